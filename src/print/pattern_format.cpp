@@ -1,0 +1,732 @@
+#include "print/pattern_format.h"
+
+#include "shared/number_text.h"
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace rz {
+
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+
+const char *const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+const char *const kDayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+QString monthName(int month, bool shortForm)
+{
+    const QString n = QString::fromLatin1(kMonthNames[month - 1]);
+    return shortForm ? n.left(3) : n;
+}
+
+QString dayName(int dayOfWeek, bool shortForm)
+{
+    const QString n = QString::fromLatin1(kDayNames[dayOfWeek - 1]);
+    return shortForm ? n.left(3) : n;
+}
+
+// Named patterns of the platform's formatting.
+QString namedPattern(const QString &pattern)
+{
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("general number"), QStringLiteral("0.##############")},
+        {QStringLiteral("currency"), QStringLiteral("￥#,##0.00;￥-#,##0.00")},
+        {QStringLiteral("fixed"), QStringLiteral("0.00")},
+        {QStringLiteral("standard"), QStringLiteral("#,##0.00")},
+        {QStringLiteral("percent"), QStringLiteral("0.00%")},
+        {QStringLiteral("scientific"), QStringLiteral("0.00E+00")},
+        {QStringLiteral("general date"), QStringLiteral("c")},
+        {QStringLiteral("long date"), QStringLiteral("dddddd")},
+        {QStringLiteral("medium date"), QStringLiteral("yy-mmm-dd")},
+        {QStringLiteral("short date"), QStringLiteral("ddddd")},
+        {QStringLiteral("long time"), QStringLiteral("ttttt")},
+        {QStringLiteral("medium time"), QStringLiteral("hh:nn AMPM")},
+        {QStringLiteral("short time"), QStringLiteral("hh:nn")},
+    };
+    return named.value(pattern.trimmed().toLower(), pattern);
+}
+
+// ---- pattern sections -------------------------------------------------------------------------
+
+// Splits at ";" outside quotes and escapes.
+QStringList splitSections(const QString &pattern)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            cur += c;
+            cur += pattern.at(++i);
+            continue;
+        } else if (!quoted && c == QLatin1Char(';')) {
+            out.append(cur);
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out.append(cur);
+    return out;
+}
+
+enum class SectionKind { Number, Date, Text };
+
+bool isDateLetter(QChar c)
+{
+    switch (c.toLower().unicode()) {
+    case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 'c': case 't':
+        return true;
+    default:
+        return false;
+    }
+}
+
+SectionKind classify(const QString &section)
+{
+    bool number = false, text = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (isDateLetter(c))
+            return SectionKind::Date;
+        if (section.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0
+            || section.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0)
+            return SectionKind::Date;
+        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            number = true;
+        if (c == QLatin1Char('@') || c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>'))
+            text = true;
+    }
+    if (!number && text)
+        return SectionKind::Text;
+    return SectionKind::Number;
+}
+
+// ---- numbers ----------------------------------------------------------------------------------
+
+struct NumToken {
+    enum Kind { Zero, Hash, Point, Comma, Percent, Exponent, Literal } kind;
+    QString text;       // literal text; exponent: "+" or "-"
+    int expZeros = 0;   // exponent: minimum digits
+};
+
+QList<NumToken> tokenizeNumber(const QString &section)
+{
+    QList<NumToken> out;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = section.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype stop = end < 0 ? section.size() : end;
+            out.append(NumToken{NumToken::Literal, section.mid(i + 1, stop - i - 1)});
+            i = stop;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < section.size())
+                out.append(NumToken{NumToken::Literal, QString(section.at(++i))});
+        } else if (c == QLatin1Char('0')) {
+            out.append(NumToken{NumToken::Zero, {}});
+        } else if (c == QLatin1Char('#')) {
+            out.append(NumToken{NumToken::Hash, {}});
+        } else if (c == QLatin1Char('.')) {
+            out.append(NumToken{NumToken::Point, {}});
+        } else if (c == QLatin1Char(',')) {
+            out.append(NumToken{NumToken::Comma, {}});
+        } else if (c == QLatin1Char('%')) {
+            out.append(NumToken{NumToken::Percent, {}});
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < section.size()
+                   && (section.at(i + 1) == QLatin1Char('+') || section.at(i + 1) == QLatin1Char('-'))) {
+            NumToken t{NumToken::Exponent, QString(section.at(i + 1))};
+            t.text.prepend(c);
+            i += 2;
+            while (i < section.size() && (section.at(i) == QLatin1Char('0') || section.at(i) == QLatin1Char('#'))) {
+                if (section.at(i) == QLatin1Char('0'))
+                    ++t.expZeros;
+                ++i;
+            }
+            --i;
+            out.append(t);
+        } else {
+            if (!out.isEmpty() && out.last().kind == NumToken::Literal)
+                out.last().text += c;
+            else
+                out.append(NumToken{NumToken::Literal, QString(c)});
+        }
+    }
+    return out;
+}
+
+QString groupThousands(const QString &digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return out;
+}
+
+// Rounds |value| to `places` decimals (halves away from zero) and gives whole and fraction figures.
+void roundedFigures(const DecimalNumber &value, int places, QString &whole, QString &fraction)
+{
+    DecimalNumber mag = value;
+    mag.negative = false;
+    QString figs = mag.scaled(places).roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero, 400)
+                       .value_or(QStringLiteral("0"));
+    if (figs.size() <= places)
+        figs = QString(places - figs.size() + 1, QLatin1Char('0')) + figs;
+    whole = figs.left(figs.size() - places);
+    fraction = figs.right(places);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole == QLatin1String("0"))
+        whole.clear();
+}
+
+// Formats the magnitude of `value` with one number section; `isZero` reports whether every
+// printed figure is 0 (so that no "-0.00" appears).
+QString formatNumberSection(const DecimalNumber &valueIn, const QString &section, bool *isZero)
+{
+    const QList<NumToken> toks = tokenizeNumber(section);
+    qsizetype pointAt = -1, expAt = -1;
+    bool percent = false;
+    for (qsizetype i = 0; i < toks.size(); ++i) {
+        if (toks[i].kind == NumToken::Point && pointAt < 0)
+            pointAt = i;
+        if (toks[i].kind == NumToken::Exponent && expAt < 0)
+            expAt = i;
+        if (toks[i].kind == NumToken::Percent)
+            percent = true;
+    }
+    const qsizetype intEnd = pointAt >= 0 ? pointAt : (expAt >= 0 ? expAt : toks.size());
+    const qsizetype fracEnd = expAt >= 0 ? expAt : toks.size();
+
+    // Integer placeholders, grouping and scaling commas.
+    int intPlaces = 0;
+    bool grouping = false;
+    int scaleCommas = 0;
+    qsizetype lastIntDigit = -1;
+    for (qsizetype i = 0; i < intEnd; ++i)
+        if (toks[i].kind == NumToken::Zero || toks[i].kind == NumToken::Hash) {
+            ++intPlaces;
+            lastIntDigit = i;
+        }
+    for (qsizetype i = 0; i < intEnd; ++i) {
+        if (toks[i].kind != NumToken::Comma)
+            continue;
+        if (i < lastIntDigit)
+            grouping = true;
+        else
+            ++scaleCommas;
+    }
+    int fracPlaces = 0;
+    for (qsizetype i = pointAt + 1; pointAt >= 0 && i < fracEnd; ++i)
+        if (toks[i].kind == NumToken::Zero || toks[i].kind == NumToken::Hash)
+            ++fracPlaces;
+
+    DecimalNumber value = valueIn;
+    value.negative = false;
+    if (percent)
+        value = value.scaled(2);
+    if (scaleCommas > 0)
+        value = value.scaled(-3 * scaleCommas);
+
+    QString whole, fraction;
+    QString expText;
+    if (expAt >= 0) {
+        // Scientific: as many whole figures as the pattern has whole places (at least one).
+        const int lead = std::max(intPlaces, 1);
+        int e10 = 0;
+        if (!value.isZero()) {
+            const int magnitude = int(value.digits.size()) + value.exponent - 1;
+            e10 = magnitude - (lead - 1);
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            roundedFigures(value.scaled(-e10), fracPlaces, whole, fraction);
+            if (whole.size() <= lead)
+                break;
+            ++e10; // 9.99 rounded up to 10.0
+        }
+        const NumToken &et = toks[expAt];
+        QString digits = QString::number(std::abs(e10));
+        if (digits.size() < et.expZeros)
+            digits = QString(et.expZeros - digits.size(), QLatin1Char('0')) + digits;
+        const QChar sign = e10 < 0 ? QLatin1Char('-') : (et.text.endsWith(QLatin1Char('+')) ? QLatin1Char('+') : QChar());
+        expText = QString(et.text.at(0)) + (sign.isNull() ? QString() : QString(sign)) + digits;
+    } else {
+        roundedFigures(value, fracPlaces, whole, fraction);
+    }
+    *isZero = !whole.contains(QRegularExpression(QStringLiteral("[1-9]")))
+        && !fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
+
+    QString out;
+    // Whole part: figures fill the placeholders from the right; extra figures go to the first.
+    if (grouping) {
+        int zeros = 0;
+        for (qsizetype i = 0; i < intEnd; ++i)
+            if (toks[i].kind == NumToken::Zero)
+                ++zeros;
+        QString figs = whole;
+        if (figs.size() < zeros)
+            figs = QString(zeros - figs.size(), QLatin1Char('0')) + figs;
+        bool placed = false;
+        for (qsizetype i = 0; i < intEnd; ++i) {
+            const NumToken &t = toks[i];
+            if (t.kind == NumToken::Literal)
+                out += t.text;
+            else if (t.kind == NumToken::Percent)
+                out += QLatin1Char('%');
+            else if ((t.kind == NumToken::Zero || t.kind == NumToken::Hash) && !placed) {
+                out += groupThousands(figs);
+                placed = true;
+            }
+        }
+    } else {
+        QStringList parts(intEnd);
+        qsizetype next = whole.size() - 1;
+        qsizetype firstDigit = -1;
+        for (qsizetype i = intEnd - 1; i >= 0; --i) {
+            const NumToken &t = toks[i];
+            if (t.kind == NumToken::Zero || t.kind == NumToken::Hash) {
+                firstDigit = i;
+                if (next >= 0)
+                    parts[i] = whole.at(next--);
+                else if (t.kind == NumToken::Zero)
+                    parts[i] = QStringLiteral("0");
+            } else if (t.kind == NumToken::Literal) {
+                parts[i] = t.text;
+            } else if (t.kind == NumToken::Percent) {
+                parts[i] = QStringLiteral("%");
+            }
+        }
+        if (next >= 0) {
+            const QString extra = whole.left(next + 1);
+            if (firstDigit >= 0)
+                parts[firstDigit].prepend(extra);
+            else
+                parts.append(extra);
+        }
+        out += parts.join(QString());
+    }
+    if (pointAt >= 0) {
+        out += QLatin1Char('.');
+        // Optional (#) places drop trailing zeros; required (0) places keep them.
+        int required = 0, seen = 0;
+        for (qsizetype i = pointAt + 1; i < fracEnd; ++i) {
+            if (toks[i].kind == NumToken::Zero || toks[i].kind == NumToken::Hash) {
+                ++seen;
+                if (toks[i].kind == NumToken::Zero)
+                    required = seen;
+            }
+        }
+        int keep = int(fraction.size());
+        while (keep > required && fraction.at(keep - 1) == QLatin1Char('0'))
+            --keep;
+        int place = 0;
+        for (qsizetype i = pointAt + 1; i < fracEnd; ++i) {
+            const NumToken &t = toks[i];
+            if (t.kind == NumToken::Zero || t.kind == NumToken::Hash) {
+                if (place < keep)
+                    out += fraction.at(place);
+                ++place;
+            } else if (t.kind == NumToken::Literal) {
+                out += t.text;
+            } else if (t.kind == NumToken::Percent) {
+                out += QLatin1Char('%');
+            }
+        }
+    }
+    if (expAt >= 0) {
+        out += expText;
+        for (qsizetype i = expAt + 1; i < toks.size(); ++i) {
+            if (toks[i].kind == NumToken::Literal)
+                out += toks[i].text;
+            else if (toks[i].kind == NumToken::Percent)
+                out += QLatin1Char('%');
+        }
+    }
+    return out;
+}
+
+QString formatNumber(const DecimalNumber &value, const QStringList &sections)
+{
+    bool zero = false;
+    const QString first = sections.value(0);
+    if (value.isZero() && sections.size() >= 3 && !sections.at(2).isEmpty())
+        return formatNumberSection(value, sections.at(2), &zero);
+    if (value.negative && sections.size() >= 2 && !sections.at(1).isEmpty())
+        return formatNumberSection(value, sections.at(1), &zero);
+    const QString body = formatNumberSection(value, first, &zero);
+    return value.negative && !zero ? QLatin1Char('-') + body : body;
+}
+
+// ---- dates ------------------------------------------------------------------------------------
+
+std::optional<double> daySerial(const DateTimeValue &v)
+{
+    if (!v.date.isValid())
+        return std::nullopt;
+    const double days = double(kDayZero.daysTo(v.date));
+    const double frac = v.time.isValid() ? v.time.msecsSinceStartOfDay() / 86400000.0 : 0.0;
+    // Before day zero the time still counts forward from midnight, as the platform does.
+    return days < 0 ? days - frac : days + frac;
+}
+
+std::optional<DateTimeValue> fromSerial(double serial)
+{
+    // Years 100 to 9999, the range the platform's dates cover.
+    if (!(serial >= -657434.0 && serial < 2958466.0))
+        return std::nullopt;
+    const double whole = std::trunc(serial);
+    const double frac = std::abs(serial - whole);
+    DateTimeValue v;
+    v.date = kDayZero.addDays(qint64(whole));
+    const int ms = int(std::llround(frac * 86400000.0 / 1000.0) * 1000);
+    v.time = QTime::fromMSecsSinceStartOfDay(std::min(ms, 86399000));
+    return v;
+}
+
+int weekdaySundayFirst(const QDate &d) { return d.dayOfWeek() % 7 + 1; }
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString formatDateSection(const DateTimeValue &v, const QString &section);
+
+QString shortDate(const DateTimeValue &v) { return formatDateSection(v, QStringLiteral("yyyy/m/d")); }
+QString longDate(const DateTimeValue &v) { return formatDateSection(v, QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")); }
+QString longTime(const DateTimeValue &v) { return formatDateSection(v, QStringLiteral("h:nn:ss")); }
+
+QString formatDateSection(const DateTimeValue &v, const QString &section)
+{
+    const QDate &d = v.date;
+    const QTime t = v.time.isValid() ? v.time : QTime(0, 0);
+    const bool twelveHour = section.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
+        || section.contains(QLatin1String("A/P"), Qt::CaseInsensitive)
+        || section.contains(QLatin1String("AMPM"), Qt::CaseInsensitive);
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+
+    QString out;
+    bool afterHour = false; // "m" right after an hour shows minutes
+    for (qsizetype i = 0; i < section.size();) {
+        const QChar c = section.at(i);
+        const QChar lc = c.toLower();
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = section.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype stop = end < 0 ? section.size() : end;
+            out += section.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < section.size())
+                out += section.at(i + 1);
+            i += 2;
+            continue;
+        }
+        if (section.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            const QString s = t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            out += c.isLower() ? s.toLower() : s;
+            i += 5;
+            continue;
+        }
+        if (section.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+            const QString s = t.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
+            out += c.isLower() ? s.toLower() : s;
+            i += 3;
+            continue;
+        }
+        if (section.mid(i, 4).compare(QLatin1String("AMPM"), Qt::CaseInsensitive) == 0) {
+            out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            i += 4;
+            continue;
+        }
+        if (!isDateLetter(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < section.size() && section.at(i + run).toLower() == lc)
+            ++run;
+        i += run;
+        bool hourToken = false;
+        switch (lc.unicode()) {
+        case 'd':
+            if (run == 1) out += QString::number(d.day());
+            else if (run == 2) out += twoDigits(d.day());
+            else if (run == 3) out += dayName(d.dayOfWeek(), true);
+            else if (run == 4) out += dayName(d.dayOfWeek(), false);
+            else if (run == 5) out += shortDate(v);
+            else out += longDate(v);
+            break;
+        case 'm':
+            if (afterHour && run <= 2)
+                out += run == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
+            else if (run == 1) out += QString::number(d.month());
+            else if (run == 2) out += twoDigits(d.month());
+            else if (run == 3) out += monthName(d.month(), true);
+            else out += monthName(d.month(), false);
+            break;
+        case 'y':
+            if (run == 1) out += QString::number(d.dayOfYear());
+            else if (run == 2) out += twoDigits(d.year() % 100);
+            else out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            break;
+        case 'h': {
+            const int h = twelveHour ? hour12 : t.hour();
+            out += run == 1 ? QString::number(h) : twoDigits(h);
+            hourToken = true;
+            break;
+        }
+        case 'n':
+            out += run == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
+            break;
+        case 's':
+            out += run == 1 ? QString::number(t.second()) : twoDigits(t.second());
+            break;
+        case 'w':
+            if (run == 1) {
+                out += QString::number(weekdaySundayFirst(d));
+            } else {
+                const QDate jan1(d.year(), 1, 1);
+                const int week = (d.dayOfYear() - 1 + weekdaySundayFirst(jan1) - 1) / 7 + 1;
+                out += QString::number(week);
+            }
+            break;
+        case 'q':
+            out += QString::number((d.month() - 1) / 3 + 1);
+            break;
+        case 'c':
+            out += shortDate(v);
+            if (t != QTime(0, 0))
+                out += QLatin1Char(' ') + longTime(v);
+            break;
+        case 't':
+            if (run >= 5)
+                out += longTime(v);
+            else
+                out += QString(run, c);
+            break;
+        default:
+            break;
+        }
+        // Separators between an hour and its minutes keep the minute reading.
+        if (hourToken)
+            afterHour = true;
+        else
+            afterHour = false;
+        while (afterHour && i < section.size() && (section.at(i) == QLatin1Char(':') || section.at(i) == QLatin1Char(' '))) {
+            out += section.at(i);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// ---- text patterns ----------------------------------------------------------------------------
+
+QString formatTextSection(const QString &text, const QString &section)
+{
+    int places = 0;
+    bool lower = false, upper = false;
+    for (const QChar c : section) {
+        if (c == QLatin1Char('@') || c == QLatin1Char('&'))
+            ++places;
+        else if (c == QLatin1Char('<'))
+            lower = true;
+        else if (c == QLatin1Char('>'))
+            upper = true;
+    }
+    QString body = lower ? text.toLower() : upper ? text.toUpper() : text;
+    if (places == 0)
+        return body;
+    // "@" pads with blanks on the left; "&" pads with nothing.
+    QString out;
+    qsizetype next = body.size() - 1;
+    QStringList parts(section.size());
+    for (qsizetype i = section.size() - 1; i >= 0; --i) {
+        const QChar c = section.at(i);
+        if (c == QLatin1Char('@'))
+            parts[i] = next >= 0 ? QString(body.at(next--)) : QStringLiteral(" ");
+        else if (c == QLatin1Char('&'))
+            parts[i] = next >= 0 ? QString(body.at(next--)) : QString();
+        else if (c != QLatin1Char('<') && c != QLatin1Char('>'))
+            parts[i] = QString(c);
+    }
+    if (next >= 0) {
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QChar c = section.at(i);
+            if (c == QLatin1Char('@') || c == QLatin1Char('&')) {
+                parts[i].prepend(body.left(next + 1));
+                break;
+            }
+        }
+    }
+    return parts.join(QString());
+}
+
+// ---- reading dates ----------------------------------------------------------------------------
+
+int monthFromName(const QString &name)
+{
+    for (int m = 1; m <= 12; ++m) {
+        const QString full = QString::fromLatin1(kMonthNames[m - 1]);
+        if (name.compare(full, Qt::CaseInsensitive) == 0 || name.compare(full.left(3), Qt::CaseInsensitive) == 0)
+            return m;
+    }
+    return 0;
+}
+
+int fullYear(int y, qsizetype figures)
+{
+    // Two-figure years: 00-29 are 2000-2029, 30-99 are 1930-1999.
+    if (figures <= 2)
+        return y < 30 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+std::optional<QTime> readTime(const QString &text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P|上午|下午)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int h = m.captured(1).toInt();
+    const int n = m.captured(2).toInt();
+    const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    const QString ampm = m.captured(4).toUpper();
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12)
+            return std::nullopt;
+        const bool pm = ampm.startsWith(QLatin1Char('P')) || ampm == QStringLiteral("下午");
+        h = h % 12 + (pm ? 12 : 0);
+    }
+    const QTime t(h, n, s);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QDate> readDate(const QString &text)
+{
+    static const QRegularExpression ymd(QStringLiteral("^(\\d{4}|\\d{2})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?$"));
+    static const QRegularExpression dmy(
+        QStringLiteral("^(\\d{1,2})[-/ ]([A-Za-z]{3,9})[-/ ,]+(\\d{4}|\\d{2})$"));
+    static const QRegularExpression mdy(
+        QStringLiteral("^([A-Za-z]{3,9})[-/ ]+(\\d{1,2}),?[-/ ]+(\\d{4}|\\d{2})$"));
+    static const QRegularExpression ym(QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*月?$"));
+    QRegularExpressionMatch m = ymd.match(text);
+    if (m.hasMatch()) {
+        const QDate d(fullYear(m.captured(1).toInt(), m.captured(1).size()), m.captured(2).toInt(),
+                      m.captured(3).toInt());
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    m = dmy.match(text);
+    if (m.hasMatch()) {
+        const int month = monthFromName(m.captured(2));
+        const QDate d(fullYear(m.captured(3).toInt(), m.captured(3).size()), month, m.captured(1).toInt());
+        return month && d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    m = mdy.match(text);
+    if (m.hasMatch()) {
+        const int month = monthFromName(m.captured(1));
+        const QDate d(fullYear(m.captured(3).toInt(), m.captured(3).size()), month, m.captured(2).toInt());
+        return month && d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    m = ym.match(text);
+    if (m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), 1);
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<DateTimeValue> ReadDateText(const QString &textIn)
+{
+    const QString text = textIn.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const std::optional<QDate> d = readDate(text))
+        return DateTimeValue{*d, QTime(0, 0)};
+    if (const std::optional<QTime> t = readTime(text))
+        return DateTimeValue{kDayZero, *t};
+    // A date and a time separated by blanks.
+    const qsizetype gap = text.indexOf(QLatin1Char(' '));
+    if (gap > 0) {
+        for (qsizetype at = gap; at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+            const std::optional<QDate> d = readDate(text.left(at).trimmed());
+            const std::optional<QTime> t = readTime(text.mid(at + 1).trimmed());
+            if (d && t)
+                return DateTimeValue{*d, *t};
+        }
+    }
+    return std::nullopt;
+}
+
+QString FormatWithPattern(const QString &text, const QString &patternIn)
+{
+    if (patternIn.isEmpty())
+        return text;
+    const QString pattern = namedPattern(patternIn);
+    const QStringList sections = splitSections(pattern);
+
+    std::optional<DecimalNumber> number = ReadNumberText(text);
+    std::optional<DateTimeValue> date;
+    if (!number) {
+        date = ReadDateText(text);
+        if (!date)
+            return text;
+    }
+
+    const QString &first = sections.value(0);
+    switch (classify(first)) {
+    case SectionKind::Date: {
+        if (!date) {
+            date = fromSerial(number->toDouble());
+            if (!date)
+                return text;
+        }
+        return formatDateSection(*date, first);
+    }
+    case SectionKind::Text:
+        return formatTextSection(text, first);
+    case SectionKind::Number:
+        break;
+    }
+    if (!number) {
+        const std::optional<double> serial = daySerial(*date);
+        if (!serial)
+            return text;
+        number = ReadNumberText(QString::number(*serial, 'g', 15));
+        if (!number)
+            return text;
+    }
+    return formatNumber(*number, sections);
+}
+
+} // namespace rz
