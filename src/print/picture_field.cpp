@@ -1,0 +1,46 @@
+#include "print/picture_field.h"
+
+#include "print/print_surface.h"
+#include "print/render_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace rz {
+
+bool IsJpegPictureFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(10);
+    if (head.size() < 10)
+        return false;
+    const QByteArray mark = head.mid(6, 4).toUpper();
+    return mark == "JFIF" || mark == "EXIF";
+}
+
+void DrawPictureField(PrintSurface &s, const FieldDraw &f, const QString &path)
+{
+    if (!QFileInfo::exists(path) || !IsJpegPictureFile(path))
+        return;
+    // Read afresh for every copy: the file is the picture the window holds now.
+    QImage picture;
+    if (!picture.load(path, "JPEG") || picture.isNull())
+        throw RenderError(RenderErrorNumber::InvalidPicture, QStringLiteral("无效图片"));
+    s.paintPicture(picture, f.left, f.boxTop(), f.width, f.height);
+}
+
+void DrawAuthorField(PrintSurface &s, const FieldDraw &f, const QString &title, const QString &address)
+{
+    s.setFontSize(5.5);
+    s.print(title);
+    s.setFontSize(8.5);
+    s.CurrentX = RoundTenth(f.left, f.mode);
+    s.print(address);
+}
+
+} // namespace rz

@@ -1,0 +1,252 @@
+#include "print/print_surface.h"
+
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <cstring>
+
+namespace rz {
+
+namespace {
+constexpr double kMmPerInch = 25.4;
+// Measured widths kept per font before the memo is dropped (one batch reuses few texts).
+constexpr qsizetype kWidthMemoLimit = 4096;
+} // namespace
+
+struct PrintSurface::FontEntry {
+    FontEntry(const QFont &f, QPaintDevice *device) : qfont(f), metrics(f, device) {}
+    QFont qfont;
+    QFontMetricsF metrics;
+    double ascentMm = 0;
+    double lineMm = 0;
+    QHash<QString, double> widths;
+};
+
+PrintSurface::PrintSurface(QPainter *painter) : painter_(painter)
+{
+    metricsDevice_ = painter->device();
+    unitsPerMmX_ = metricsDevice_->logicalDpiX() / kMmPerInch;
+    unitsPerMmY_ = metricsDevice_->logicalDpiY() / kMmPerInch;
+    dotMm_ = 1.0 / unitsPerMmX_;
+}
+
+PrintSurface::PrintSurface(double dpi)
+{
+    metricsImage_ = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    metricsImage_->setDotsPerMeterX(dpm);
+    metricsImage_->setDotsPerMeterY(dpm);
+    metricsDevice_ = metricsImage_.get();
+    unitsPerMmX_ = metricsDevice_->logicalDpiX() / kMmPerInch;
+    unitsPerMmY_ = metricsDevice_->logicalDpiY() / kMmPerInch;
+    dotMm_ = 1.0 / unitsPerMmX_;
+}
+
+PrintSurface::~PrintSurface() = default;
+
+void PrintSurface::setScaleOrigin(double scaleLeft, double scaleTop)
+{
+    scaleLeft_ = scaleLeft;
+    scaleTop_ = scaleTop;
+}
+
+QPointF PrintSurface::toDevice(double x, double y) const
+{
+    return QPointF((x - scaleLeft_) * unitsPerMmX_, (y - scaleTop_) * unitsPerMmY_);
+}
+
+PrintSurface::FontEntry &PrintSurface::lookup(const FieldFont &f)
+{
+    std::string key = f.name.toStdString();
+    char flags[1 + sizeof(double)];
+    flags[0] = char((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) | (f.strikethrough ? 8 : 0));
+    std::memcpy(flags + 1, &f.size, sizeof(double));
+    key.push_back('\0');
+    key.append(flags, sizeof flags);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end())
+        return *it->second;
+
+    QFont q(f.name);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikethrough);
+    q.setPointSizeF(f.size > 0 ? f.size : 0.1);
+    // Device-independent advances, so that a layout measured for the screen, a PDF and a
+    // printer breaks lines at the same places.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setKerning(false);
+    auto e = std::make_unique<FontEntry>(q, metricsDevice_);
+    e->ascentMm = e->metrics.ascent() / unitsPerMmY_;
+    e->lineMm = e->metrics.height() / unitsPerMmY_;
+    FontEntry &ref = *e;
+    fonts_.emplace(std::move(key), std::move(e));
+    return ref;
+}
+
+PrintSurface::FontEntry &PrintSurface::entry()
+{
+    if (!current_)
+        current_ = &lookup(font_);
+    return *current_;
+}
+
+void PrintSurface::setFont(const FieldFont &font)
+{
+    if (current_ && font == font_)
+        return;
+    font_ = font;
+    current_ = &lookup(font_);
+}
+
+void PrintSurface::setFontSize(double points)
+{
+    if (current_ && points == font_.size)
+        return;
+    font_.size = points;
+    current_ = &lookup(font_);
+}
+
+double PrintSurface::lineWidth(FontEntry &e, const QString &line)
+{
+    if (line.isEmpty())
+        return 0;
+    auto it = e.widths.constFind(line);
+    if (it != e.widths.cend())
+        return *it;
+    if (e.widths.size() >= kWidthMemoLimit)
+        e.widths.clear();
+    const double w = e.metrics.horizontalAdvance(line) / unitsPerMmX_;
+    e.widths.insert(line, w);
+    return w;
+}
+
+double PrintSurface::textWidth(const QString &text)
+{
+    FontEntry &e = entry();
+    if (!text.contains(QLatin1Char('\n')))
+        return lineWidth(e, text);
+    double widest = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        qsizetype stop = end;
+        if (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
+            --stop;
+        widest = std::max(widest, lineWidth(e, text.mid(start, stop - start)));
+        start = end + 1;
+    }
+    return widest;
+}
+
+double PrintSurface::textHeight(const QString &text)
+{
+    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+    return double(lines) * entry().lineMm;
+}
+
+void PrintSurface::print(const QString &text)
+{
+    FontEntry &e = entry();
+    if (!text.isEmpty()) {
+        if (painter_) {
+            if (painterFont_ != &e) {
+                painter_->setFont(e.qfont);
+                painterFont_ = &e;
+            }
+            if (painterPen_ != 0) {
+                painter_->setPen(QPen(Qt::black));
+                painterPen_ = 0;
+            }
+            painter_->drawText(toDevice(CurrentX, CurrentY + e.ascentMm), text);
+        }
+        if (recording_) {
+            DrawOp op;
+            op.kind = DrawOp::Kind::Text;
+            op.x = CurrentX - scaleLeft_;
+            op.y = CurrentY - scaleTop_;
+            op.text = text;
+            op.fontSize = font_.size;
+            op.fontName = font_.name;
+            op.bold = font_.bold;
+            ops_.append(op);
+        }
+    }
+    CurrentY += e.lineMm;
+    CurrentX = scaleLeft_;
+}
+
+void PrintSurface::line(double x1, double y1, double x2, double y2)
+{
+    if (painter_) {
+        if (painterPen_ != drawWidth_) {
+            QPen pen(Qt::black);
+            pen.setWidthF(drawWidth_ * dotMm_ * unitsPerMmX_);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter_->setPen(pen);
+            painterPen_ = drawWidth_;
+        }
+        painter_->drawLine(QLineF(toDevice(x1, y1), toDevice(x2, y2)));
+    }
+    if (recording_) {
+        DrawOp op;
+        op.kind = DrawOp::Kind::Line;
+        op.x = x1 - scaleLeft_;
+        op.y = y1 - scaleTop_;
+        op.x2 = x2 - scaleLeft_;
+        op.y2 = y2 - scaleTop_;
+        op.penWidth = drawWidth_;
+        ops_.append(op);
+    }
+}
+
+void PrintSurface::circle(double cx, double cy, double radius)
+{
+    if (painter_) {
+        if (painterPen_ != drawWidth_) {
+            QPen pen(Qt::black);
+            pen.setWidthF(drawWidth_ * dotMm_ * unitsPerMmX_);
+            pen.setCapStyle(Qt::RoundCap);
+            painter_->setPen(pen);
+            painterPen_ = drawWidth_;
+        }
+        painter_->setBrush(Qt::NoBrush);
+        painter_->drawEllipse(toDevice(cx, cy), radius * unitsPerMmX_, radius * unitsPerMmY_);
+    }
+    if (recording_) {
+        DrawOp op;
+        op.kind = DrawOp::Kind::Circle;
+        op.x = cx - scaleLeft_;
+        op.y = cy - scaleTop_;
+        op.radius = radius;
+        op.penWidth = drawWidth_;
+        ops_.append(op);
+    }
+}
+
+void PrintSurface::paintPicture(const QImage &picture, double x, double y, double width, double height)
+{
+    if (painter_) {
+        const QPointF a = toDevice(x, y);
+        const QPointF b = toDevice(x + width, y + height);
+        painter_->drawImage(QRectF(a, b), picture);
+    }
+    if (recording_) {
+        DrawOp op;
+        op.kind = DrawOp::Kind::Picture;
+        op.x = x - scaleLeft_;
+        op.y = y - scaleTop_;
+        op.x2 = x + width - scaleLeft_;
+        op.y2 = y + height - scaleTop_;
+        op.imageSize = picture.size();
+        ops_.append(op);
+    }
+}
+
+} // namespace rz

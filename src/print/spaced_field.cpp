@@ -1,0 +1,123 @@
+#include "print/spaced_field.h"
+
+#include "print/print_surface.h"
+#include "template/field_kinds.h"
+
+#include <QStringList>
+
+namespace rz {
+
+namespace {
+const QString kOne = QStringLiteral("1");
+const QChar kPoint(0x2E);
+const QChar kSeal(0xD7);
+const QChar kYuan(0xFFE5);
+
+// The characters of the text, a surrogate pair kept together as one character.
+QStringList characters(const QString &text)
+{
+    QStringList out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(text.mid(i, 2));
+            ++i;
+        } else {
+            out.append(QString(text.at(i)));
+        }
+    }
+    return out;
+}
+} // namespace
+
+void DrawSealMark(PrintSurface &s, double x, double y)
+{
+    s.CurrentX = x;
+    s.CurrentY = y;
+    s.circle(x + 1.5, y + 1.5, 1.5);
+    s.CurrentX = x;
+    s.CurrentY = y;
+    s.line(x + 0.44, y + 0.44, x + 2.56, y + 2.56);
+    s.CurrentX = x;
+    s.CurrentY = y;
+    s.line(x + 0.44, y + 2.56, x + 2.56, y + 0.44);
+}
+
+void DrawSpacedCurrencySign(PrintSurface &s, double x, double y, const RenderMode &mode)
+{
+    double w, h;
+    int pen;
+    if (mode.previewCurrencySign) {
+        w = 0.8 * s.textWidth(kOne);
+        h = 0.7 * s.textHeight(kOne);
+        pen = std::max(RoundDots(s.fontSize() / 10.0), 1);
+    } else {
+        w = 0.85 * s.textWidth(kOne);
+        h = 0.8 * s.textHeight(kOne);
+        pen = std::max(RoundDots(s.fontSize() / 3.5), 1);
+        if (s.fontBold())
+            pen = RoundDots(pen * 1.1);
+    }
+    // The pen in force before the sign is given back: it must not widen later lines.
+    const int saved = s.drawWidth();
+    s.setDrawWidth(pen);
+    DrawYuanStrokes(s, x, y + 0.2 * h, w, h);
+    s.setDrawWidth(saved);
+}
+
+bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
+{
+    const QStringList chars = characters(text);
+    const QString last = chars.isEmpty() ? QString() : chars.last();
+    const bool amount = IsAmountKind(f.kind);
+    const int align = int(f.alignLR);
+
+    float x;
+    const bool rightStart = align == 3 || (f.alignLR == 0 && amount);
+    if (rightStart)
+        x = RoundTenth(f.right() - s.textWidth(last), f.mode);
+    else
+        x = RoundTenth(f.left, f.mode);
+    s.CurrentX = x;
+
+    const double T = f.boxTop();
+    float y;
+    if (f.alignTB == 2)
+        y = RoundTenth((f.height - s.textHeight(last)) / 2 + T, f.mode);
+    else if (f.alignTB == 3)
+        y = RoundTenth(f.height - s.textHeight(last) + T, f.mode);
+    else
+        y = RoundTenth(T, f.mode);
+    s.CurrentY = y;
+
+    const bool becomesRight = amount && f.alignLR == 0;
+    if (!rightStart) {
+        for (qsizetype k = 0; k < chars.size(); ++k) {
+            s.CurrentX = float(x + f.pitch * double(k));
+            s.CurrentY = y;
+            s.print(chars.at(k));
+        }
+        return becomesRight;
+    }
+
+    s.CurrentX = x;
+    s.CurrentY = y;
+    for (qsizetype k = chars.size() - 1; k >= 0; --k) {
+        const QString &ch = chars.at(k);
+        if (ch.size() == 1 && ch.at(0) == kPoint)
+            continue;
+        if (ch.size() == 1 && ch.at(0) == kSeal) {
+            DrawSealMark(s, x, y);
+        } else if (ch.size() == 1 && ch.at(0) == kYuan) {
+            DrawSpacedCurrencySign(s, x, y, f.mode);
+        } else {
+            s.CurrentX = x;
+            s.CurrentY = y;
+            s.print(ch);
+        }
+        x = float(double(x) - f.pitch);
+    }
+    return becomesRight;
+}
+
+} // namespace rz

@@ -1,0 +1,23 @@
+#pragma once
+// Spaced printing: one character per box, the boxes a pitch apart, in one line. Amounts run
+// right to left from the box's right edge, so the units figure sits in the rightmost box; the
+// point takes no box, "×" becomes a circled sealing cross and "￥" is drawn with strokes.
+#include "print/field_draw.h"
+
+#include <QString>
+
+namespace rz {
+
+class PrintSurface;
+
+// Draws the field and returns true when its horizontal alignment must become "3" (an amount
+// field whose alignment was unset): the caller stores that in the field's properties, so that
+// it holds for later prints and previews of the loaded template.
+bool DrawSpacedField(PrintSurface &surface, const FieldDraw &field, const QString &text);
+
+// The circled sealing cross in the box with top-left corner (x, y): 3 mm across.
+void DrawSealMark(PrintSurface &surface, double x, double y);
+// The stroked "￥" of spaced printing in the box with top-left corner (x, y).
+void DrawSpacedCurrencySign(PrintSurface &surface, double x, double y, const RenderMode &mode);
+
+} // namespace rz

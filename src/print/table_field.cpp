@@ -1,0 +1,93 @@
+#include "print/table_field.h"
+
+#include "print/print_surface.h"
+#include "print/text_field.h"
+#include "shared/number_text.h"
+
+namespace rz {
+
+namespace {
+const QString kZero = QStringLiteral("0");
+
+void drawRules(PrintSurface &s, const FieldDraw &f, double spacing)
+{
+    if (!(spacing > 0))
+        return;
+    const double L = f.left, T = f.top, W = f.width, H = f.height;
+    for (int k = 1; k <= MaxTableRules && H - spacing / 2 > k * spacing; ++k) {
+        const double y = T + k * spacing + f.off;
+        s.line(L, y, L + W, y);
+    }
+}
+
+// One row whose top is w.Y: aligned on its own width, shrunk and wrapped at the available width.
+void drawRow(PrintSurface &s, const FieldDraw &f, FieldTextWriter &w, QString t)
+{
+    const double A = w.available();
+    w.X = w.horizontalStart(t);
+    s.CurrentX = w.X;
+    while (s.textWidth(t) > A) {
+        if (f.shrink)
+            w.shrinkFont(t, A);
+        w.startLine(t);
+        const qsizetype over = FirstOverflow(s, t, t.size(), A);
+        // A first character wider than the box still goes on a line of its own.
+        const qsizetype take = over == 0 ? t.size() : std::max<qsizetype>(over - 1, 1);
+        if (take >= t.size())
+            break;
+        const QString piece = t.left(take);
+        t.remove(0, take);
+        s.print(piece);
+        w.signMark = false;
+        w.Y = float(s.CurrentY);
+    }
+    w.startLine(t);
+    s.print(t);
+    w.signMark = false;
+    s.setFontSize(f.fontSize);
+}
+} // namespace
+
+void DrawTableField(PrintSurface &s, const FieldDraw &f, const QString &text)
+{
+    const double spacing = LeadingNumber(f.lineSpacing);
+    drawRules(s, f, spacing);
+
+    FieldTextWriter w(s, f);
+    const float y0 = w.verticalStart();
+    s.CurrentY = y0;
+    w.Y = y0;
+    int rows = 0;
+
+    const auto advance = [&] {
+        ++rows;
+        const double th = s.textHeight(kZero);
+        if (th < float(spacing)) {
+            w.Y = float(y0 + rows * spacing);
+            s.CurrentY = w.Y;
+        } else {
+            w.Y = float(s.CurrentY);
+        }
+    };
+
+    QString rest = text;
+    while (true) {
+        const qsizetype lf = rest.indexOf(QLatin1Char('\n'));
+        if (lf < 0)
+            break;
+        const bool crlf = lf > 0 && rest.at(lf - 1) == QLatin1Char('\r');
+        const qsizetype p = crlf ? lf - 1 : lf;
+        const QString row = rest.left(p);
+        if (lf + 1 >= rest.size()) {
+            rest = row;
+            break;
+        }
+        rest.remove(0, lf + 1);
+        drawRow(s, f, w, row);
+        advance();
+    }
+    drawRow(s, f, w, rest);
+    advance();
+}
+
+} // namespace rz

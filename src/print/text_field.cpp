@@ -1,0 +1,237 @@
+#include "print/text_field.h"
+
+#include "print/print_surface.h"
+#include "print/render_error.h"
+#include "shared/number_text.h"
+
+#include <cmath>
+
+namespace rz {
+
+namespace {
+const QChar kYuan(0xFFE5);
+const QString kZero = QStringLiteral("0");
+const QString kOne = QStringLiteral("1");
+// Fonts are never made smaller than this, whatever the minimum setting says.
+constexpr double kSmallestFontSize = 1.0;
+} // namespace
+
+float RoundTenth(double mm, const RenderMode &mode)
+{
+    if (!mode.roundPositions)
+        return float(mm);
+    return float(std::nearbyint(mm * 10.0) / 10.0);
+}
+
+int RoundDots(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+void DrawYuanStrokes(PrintSurface &s, double x0, double y0, double w, double h)
+{
+    struct Stroke {
+        double a1, b1, a2, b2;
+    };
+    static constexpr Stroke strokes[] = {
+        {-0.1, 0, 0.1, 0},   // top serif, left
+        {0.9, 0, 1.1, 0},    // top serif, right
+        {0, 0, 0.5, 0.4},    // left arm
+        {1, 0, 0.5, 0.4},    // right arm
+        {0, 0.4, 1, 0.4},    // upper bar
+        {0, 0.64, 1, 0.64},  // lower bar
+        {0.5, 0.4, 0.5, 1},  // stem
+        {0.3, 1, 0.7, 1},    // foot
+    };
+    for (const Stroke &k : strokes)
+        s.line(x0 + k.a1 * w, y0 + k.b1 * h, x0 + k.a2 * w, y0 + k.b2 * h);
+}
+
+double MinimumFontSize(const QString &text)
+{
+    const std::optional<DecimalNumber> n = ReadNumberText(text);
+    if (!n)
+        throw RenderError(RenderErrorNumber::TypeMismatch, QStringLiteral("类型不匹配"));
+    return std::max(n->toDouble(), kSmallestFontSize);
+}
+
+qsizetype FirstOverflow(PrintSurface &s, const QString &text, qsizetype limit, double width)
+{
+    if (limit <= 0)
+        return 0;
+    const auto wider = [&](qsizetype k) {
+        return s.textWidth(k == text.size() ? text : text.left(k)) > width;
+    };
+    if (!wider(limit))
+        return 0;
+    qsizetype lo = 1, hi = limit; // the answer lies in [lo, hi]
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (wider(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+std::optional<QString> TakeNextLine(PrintSurface &s, QString &rest, double width)
+{
+    const qsizetype n = rest.size();
+    qsizetype brk = -1;
+    int brkLen = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        const QChar c = rest.at(k);
+        if (c == QLatin1Char('\r') && k + 1 < n && rest.at(k + 1) == QLatin1Char('\n')) {
+            brk = k;
+            brkLen = 2;
+            break;
+        }
+        if (c == QLatin1Char('\n')) {
+            brk = k;
+            brkLen = 1;
+            break;
+        }
+    }
+    // Widths are tested only on prefixes before the first break.
+    const qsizetype limit = brk >= 0 ? brk : n;
+    const qsizetype over = FirstOverflow(s, rest, limit, width);
+    if (over > 0) {
+        // A first character wider than the box still goes on a line of its own.
+        const qsizetype take = std::max<qsizetype>(over - 1, 1);
+        if (take >= n)
+            return std::nullopt;
+        QString line = rest.left(take);
+        rest.remove(0, take);
+        return line;
+    }
+    if (brk < 0)
+        return std::nullopt;
+    QString line = rest.left(brk);
+    if (brk + brkLen >= n) {
+        rest = line;
+        return std::nullopt;
+    }
+    rest.remove(0, brk + brkLen);
+    return line;
+}
+
+FieldTextWriter::FieldTextWriter(PrintSurface &surface, const FieldDraw &field)
+    : s_(surface), f_(field), available_(field.width - field.marginL - field.marginR)
+{
+}
+
+float FieldTextWriter::horizontalStart(const QString &measured) const
+{
+    const double L = f_.left, W = f_.width;
+    double x = L + f_.marginL;
+    const int align = int(f_.alignLR);
+    if (align == 2 || align == 3) {
+        const double tw = s_.textWidth(measured);
+        if (W > tw)
+            x = align == 2 ? L + (W - tw) / 2 : L + W - tw - f_.marginR;
+    }
+    return float(x);
+}
+
+float FieldTextWriter::verticalStart() const
+{
+    double y;
+    if (f_.alignTB == 2) {
+        const double th = s_.textHeight(kZero);
+        y = f_.top + (f_.height - th) / 2 + f_.off;
+    } else if (f_.alignTB == 3) {
+        const double th = s_.textHeight(kZero);
+        y = f_.top + f_.height - th - double(f_.marginD) + f_.off;
+    } else {
+        y = f_.top + f_.marginU + f_.off;
+    }
+    return RoundTenth(y, f_.mode);
+}
+
+void FieldTextWriter::shrinkFont(const QString &rest, double width)
+{
+    while (s_.textWidth(rest) > width) {
+        s_.setFontSize(s_.fontSize() / 1.1);
+        const double minimum = MinimumFontSize(f_.minFontSize);
+        if (minimum >= s_.fontSize()) {
+            s_.setFontSize(minimum);
+            break;
+        }
+    }
+}
+
+void FieldTextWriter::drawCurrencySign(double x, double y)
+{
+    const double w = 0.8 * s_.textWidth(kOne);
+    const double h = 0.7 * s_.textHeight(kOne);
+    // The sign's own pen; the pen in force before it is given back so that border lines of
+    // later fields and copies keep their width.
+    const int saved = s_.drawWidth();
+    s_.setDrawWidth(std::max(RoundDots(s_.fontSize() / 10.0), 1));
+    DrawYuanStrokes(s_, x, y + 0.2 * h, w, h);
+    s_.setDrawWidth(saved);
+}
+
+void FieldTextWriter::startLine(QString &text)
+{
+    s_.CurrentX = X;
+    if (text.startsWith(kYuan)) {
+        drawCurrencySign(X, Y);
+        text.remove(0, 1);
+        s_.CurrentY = Y;
+        signMark = true;
+    }
+    if (signMark)
+        s_.CurrentX = X + s_.textWidth(kZero);
+}
+
+void FieldTextWriter::printLine(const QString &line, float lineSpacing)
+{
+    s_.print(line);
+    signMark = false;
+    const float th = float(s_.textHeight(kZero));
+    if (th < lineSpacing) {
+        Y = float(s_.CurrentY + lineSpacing - th);
+        s_.CurrentY = Y;
+    } else {
+        Y = float(s_.CurrentY);
+    }
+}
+
+void DrawTextField(PrintSurface &s, const FieldDraw &f, const QString &text)
+{
+    FieldTextWriter w(s, f);
+    const double A = w.available();
+    const float LS = float(LeadingNumber(f.lineSpacing));
+
+    w.X = w.horizontalStart(text);
+    s.CurrentX = w.X;
+    w.Y = w.verticalStart();
+    s.CurrentY = w.Y;
+
+    QString rest = text;
+    // Phase 1: while the rest is too wide, shrink (once) and wrap at the box width.
+    while (s.textWidth(rest) > A) {
+        if (f.shrink)
+            w.shrinkFont(rest, A);
+        w.startLine(rest);
+        std::optional<QString> line = TakeNextLine(s, rest, A);
+        if (!line)
+            break;
+        w.printLine(*line, LS);
+    }
+    // Phase 2: the line breaks of what is left.
+    while (rest.contains(QLatin1Char('\n'))) {
+        std::optional<QString> line = TakeNextLine(s, rest, A);
+        if (!line)
+            break;
+        w.startLine(*line);
+        w.printLine(*line, LS);
+    }
+    w.startLine(rest);
+    s.print(rest);
+    w.signMark = false;
+}
+
+} // namespace rz

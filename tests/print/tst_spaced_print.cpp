@@ -1,0 +1,242 @@
+// Spaced printing: one character per box, right to left for amounts, with the point taking no
+// box, circled sealing crosses and the stroked currency sign.
+#include "print/render_error.h"
+#include "render_fixture.h"
+#include "rz_test.h"
+
+using namespace rz;
+using namespace rz::test;
+
+namespace {
+constexpr double kEps = 1e-3;
+const QString kYuan = QStringLiteral("￥");
+const QString kSeal = QStringLiteral("×");
+
+// A spaced field with its right edge at 100 mm (left 50, width 50).
+TemplateField &spaced(RenderFixture &fx, const QString &kind, const QString &value, const QString &pitch,
+                      const QString &alignLR = QStringLiteral("0"))
+{
+    TemplateField &f = fx.field(1, 50, 20, 50, 8, value);
+    f.LB = kind;
+    f.JJ = pitch;
+    f.props.FieldAlignLR = alignLR;
+    return f;
+}
+} // namespace
+
+class TestSpacedPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void amountRightToLeft();
+    void leftToRightPrintsEveryCharacter_data();
+    void leftToRightPrintsEveryCharacter();
+    void capitalsWithSealingCrosses();
+    void textFieldRightAlignedUsesMarks();
+    void unroundedPitchSteps();
+    void verticalAlignment_data();
+    void verticalAlignment();
+    void emptyValueDrawsNothingButSetsAlignment();
+    void spacedSignPen_data();
+    void spacedSignPen();
+    void pitchWithUnitFails();
+};
+
+void TestSpacedPrint::amountRightToLeft()
+{
+    RenderFixture fx;
+    TemplateField &f = spaced(fx, QStringLiteral("￥金额_小写"), kYuan + QStringLiteral("1234.50"), QStringLiteral("5"));
+    fx.render();
+
+    const double x0 = roundTenth(100 - fx.widthOf(QStringLiteral("0")));
+    const QList<DrawOp> t = fx.texts();
+    const QStringList chars{"0", "5", "4", "3", "2", "1"};
+    const QList<double> xs{x0, x0 - 5, x0 - 10, x0 - 15, x0 - 20, x0 - 25};
+    QCOMPARE(t.size(), chars.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        QCOMPARE(t.at(i).text, chars.at(i));
+        QVERIFY(std::abs(t.at(i).x - xs.at(i)) < kEps);
+        QVERIFY(std::abs(t.at(i).y - 20) < kEps);
+    }
+    // The stroked sign in the next box to the left; its top-left serif starts 0.1 w left of it.
+    const QList<DrawOp> l = fx.lines();
+    QCOMPARE(l.size(), 8);
+    const double w = 0.85 * fx.widthOf(QStringLiteral("1"));
+    QVERIFY(std::abs(l.at(0).x - (x0 - 30 - 0.1 * w)) < kEps);
+    QVERIFY(std::abs(l.at(2).x - (x0 - 30)) < kEps); // left arm starts at the box
+    QCOMPARE(f.props.FieldAlignLR, QStringLiteral("3"));
+}
+
+void TestSpacedPrint::leftToRightPrintsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("alignLR");
+    QTest::newRow("left") << "1";
+    QTest::newRow("centre is left") << "2";
+}
+
+void TestSpacedPrint::leftToRightPrintsEveryCharacter()
+{
+    QFETCH(QString, alignLR);
+    RenderFixture fx;
+    TemplateField &f = spaced(fx, QStringLiteral("￥金额_小写"), kYuan + QStringLiteral("12.5"), QStringLiteral("5"), alignLR);
+    f.PX = 50.04 * TwipsPerMm;
+    fx.render();
+    const QList<DrawOp> t = fx.texts();
+    QCOMPARE(t.size(), 5);
+    const QStringList chars{kYuan, "1", "2", ".", "5"};
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        QCOMPARE(t.at(i).text, chars.at(i));
+        QVERIFY(std::abs(t.at(i).x - (50.0 + 5 * i)) < kEps);
+    }
+    QVERIFY(fx.lines().isEmpty());
+    QCOMPARE(f.props.FieldAlignLR, alignLR);
+}
+
+void TestSpacedPrint::capitalsWithSealingCrosses()
+{
+    RenderFixture fx;
+    spaced(fx, QStringLiteral("金额_大写"), kSeal + kSeal + QStringLiteral("壹贰叁"), QStringLiteral("6"));
+    fx.render();
+    const double x0 = roundTenth(100 - fx.widthOf(QStringLiteral("叁")));
+    const QList<DrawOp> t = fx.texts();
+    QCOMPARE(t.size(), 3);
+    QCOMPARE(t.at(0).text, QStringLiteral("叁"));
+    QVERIFY(std::abs(t.at(2).x - (x0 - 12)) < kEps);
+
+    const QList<DrawOp> c = fx.circles();
+    QCOMPARE(c.size(), 2);
+    QVERIFY(std::abs(c.at(0).x - (x0 - 18 + 1.5)) < kEps);
+    QVERIFY(std::abs(c.at(1).x - (x0 - 24 + 1.5)) < kEps);
+    QVERIFY(std::abs(c.at(0).y - (20 + 1.5)) < kEps);
+    QCOMPARE(c.at(0).radius, 1.5);
+    // Two diagonals per cross, ending on the circle at 45 degrees.
+    const QList<DrawOp> l = fx.lines();
+    QCOMPARE(l.size(), 4);
+    QVERIFY(std::abs(l.at(0).x - (x0 - 18 + 0.44)) < kEps);
+    QVERIFY(std::abs(l.at(0).y2 - (20 + 2.56)) < kEps);
+    QVERIFY(std::abs(l.at(1).y - (20 + 2.56)) < kEps);
+    QVERIFY(std::abs(l.at(1).y2 - (20 + 0.44)) < kEps);
+}
+
+void TestSpacedPrint::textFieldRightAlignedUsesMarks()
+{
+    RenderFixture fx;
+    TemplateField &f = spaced(fx, QStringLiteral("输入框"), kYuan + kSeal + QStringLiteral("7.5"), QStringLiteral("5"),
+                              QStringLiteral("3"));
+    fx.render();
+    const QList<DrawOp> t = fx.texts();
+    QCOMPARE(t.size(), 2); // "5" and "7"; the point takes no box
+    QVERIFY(std::abs(t.at(0).x - t.at(1).x - 5) < kEps);
+    QCOMPARE(fx.circles().size(), 1);
+    QCOMPARE(fx.lines().size(), 2 + 8);
+    QVERIFY(std::abs(fx.circles().first().x - (t.at(1).x - 5 + 1.5)) < kEps);
+
+    // An input field left unset goes left to right and keeps its alignment.
+    RenderFixture fx2;
+    TemplateField &g = spaced(fx2, QStringLiteral("输入框"), QStringLiteral("7.5"), QStringLiteral("5"));
+    fx2.render();
+    QCOMPARE(fx2.texts().size(), 3);
+    QCOMPARE(g.props.FieldAlignLR, QStringLiteral("0"));
+    Q_UNUSED(f);
+}
+
+void TestSpacedPrint::unroundedPitchSteps()
+{
+    RenderFixture fx;
+    spaced(fx, QStringLiteral("金额_小写"), QStringLiteral("1234"), QStringLiteral("4.5"), QStringLiteral("3"));
+    fx.render();
+    const QList<DrawOp> t = fx.texts();
+    QCOMPARE(t.size(), 4);
+    for (qsizetype i = 1; i < t.size(); ++i)
+        QVERIFY(std::abs(t.at(i - 1).x - t.at(i).x - 4.5) < kEps);
+    QVERIFY(std::abs(t.at(3).x - (t.at(0).x - 13.5)) < kEps);
+}
+
+void TestSpacedPrint::verticalAlignment_data()
+{
+    QTest::addColumn<QString>("alignTB");
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("unset") << "0" << "top";
+    QTest::newRow("middle") << "2" << "middle";
+    QTest::newRow("bottom") << "3" << "bottom";
+}
+
+void TestSpacedPrint::verticalAlignment()
+{
+    QFETCH(QString, alignTB);
+    QFETCH(QString, rule);
+    RenderFixture fx;
+    TemplateField &f = spaced(fx, QStringLiteral("输入框"), QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("1"));
+    f.props.FieldAlignTB = alignTB;
+    fx.doc.paperTopOffset = 1000;
+    fx.render();
+    const double T = 21, H = 8, th = fx.heightOf(QStringLiteral("2"));
+    double y = T;
+    if (rule == QLatin1String("middle"))
+        y = (H - th) / 2 + T;
+    else if (rule == QLatin1String("bottom"))
+        y = H - th + T;
+    for (const DrawOp &op : fx.texts())
+        QVERIFY(std::abs(op.y - roundTenth(y)) < kEps);
+}
+
+void TestSpacedPrint::emptyValueDrawsNothingButSetsAlignment()
+{
+    RenderFixture fx;
+    TemplateField &f = spaced(fx, QStringLiteral("金额_大写"), QString(), QStringLiteral("5"));
+    fx.render();
+    QVERIFY(fx.surface->ops().isEmpty());
+    QCOMPARE(f.props.FieldAlignLR, QStringLiteral("3"));
+}
+
+void TestSpacedPrint::spacedSignPen_data()
+{
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("dots");
+    QTest::newRow("10.5") << 10.5 << false << false << 3;
+    QTest::newRow("12") << 12.0 << false << false << 3;
+    QTest::newRow("18") << 18.0 << false << false << 5;
+    QTest::newRow("18 bold") << 18.0 << true << false << 6;
+    QTest::newRow("preview 4.5") << 4.5 << false << true << 1;
+    QTest::newRow("preview 15") << 15.0 << false << true << 2;
+    QTest::newRow("preview 36") << 36.0 << false << true << 4;
+    QTest::newRow("preview 45 bold") << 45.0 << true << true << 4;
+}
+
+void TestSpacedPrint::spacedSignPen()
+{
+    QFETCH(double, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, preview);
+    QFETCH(int, dots);
+    RenderFixture fx;
+    TemplateField &f = spaced(fx, QStringLiteral("￥金额_小写"), kYuan + QStringLiteral("1"), QStringLiteral("9"));
+    f.font.size = size;
+    f.font.bold = bold;
+    fx.render(preview ? RenderMode::preview() : RenderMode::printer());
+    const QList<DrawOp> l = fx.lines();
+    QCOMPARE(l.size(), 8);
+    for (const DrawOp &op : l)
+        QCOMPARE(op.penWidth, dots);
+    // The preview draws the sign in the proportions of plain text.
+    const double w = (preview ? 0.8 : 0.85) * fx.widthOf(QStringLiteral("1"), size);
+    QVERIFY(std::abs((l.at(1).x2 - l.at(0).x) - 1.2 * w) < kEps);
+    QCOMPARE(fx.surface->drawWidth(), 1);
+}
+
+void TestSpacedPrint::pitchWithUnitFails()
+{
+    RenderFixture fx;
+    spaced(fx, QStringLiteral("金额_小写"), QStringLiteral("12"), QStringLiteral("5mm"));
+    bool failed = false;
+    try {
+        fx.render();
+    } catch (const RenderError &e) {
+        failed = e.number() == RenderErrorNumber::TypeMismatch;
+    }
+    QVERIFY(failed);
+}
+
+RZ_TEST_MAIN(TestSpacedPrint)
+#include "tst_spaced_print.moc"
