@@ -1,0 +1,35 @@
+-- Template/initialize/initialize.vqx: the blank template every new template is copied from.
+-- It holds the oldest columns only; the schema upgrade adds the rest to each copy.
+CREATE TABLE TT (
+  xh VARCHAR(50) COLLATE NOCASE,
+  Name VARCHAR(255) COLLATE NOCASE,
+  WH VARCHAR(50) COLLATE NOCASE,
+  HT VARCHAR(50) COLLATE NOCASE,
+  Pic BLOB,
+  PRThpx REAL,
+  PRThpy REAL,
+  PRTzpx REAL,
+  PRTzpy REAL,
+  PRTotn SMALLINT
+);
+INSERT INTO TT (xh) VALUES ('0001');
+
+CREATE TABLE List (
+  Id VARCHAR(50) COLLATE NOCASE,
+  LB VARCHAR(255) COLLATE NOCASE,
+  diminish VARCHAR(50) COLLATE NOCASE,
+  PX REAL,
+  PY REAL,
+  WH REAL,
+  HT REAL,
+  Font VARCHAR(255) COLLATE NOCASE,
+  FontSize REAL,
+  JJ VARCHAR(50) COLLATE NOCASE,
+  initialize VARCHAR(255) COLLATE NOCASE
+);
+
+CREATE TABLE ytlb (
+  BH INTEGER PRIMARY KEY AUTOINCREMENT,
+  id VARCHAR(50) COLLATE NOCASE,
+  YT VARCHAR(255) COLLATE NOCASE
+);

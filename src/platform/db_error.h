@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+#include <stdexcept>
+
+namespace rz {
+
+// A failure of the data layer: a number and a description, shown by the handlers through the
+// standard failure message. Descriptions never carry the database password.
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString &description)
+        : std::runtime_error(description.toStdString()), number_(number), description_(description)
+    {
+    }
+    int number() const { return number_; }
+    QString description() const { return description_; }
+
+private:
+    int number_;
+    QString description_;
+};
+
+// Numbers for failures that happen before SQLite has a say.
+namespace DbErrorNumber {
+constexpr int FileNotFound = 3024;     // "could not find file"
+constexpr int NotADatabase = 3031;     // wrong password, foreign or damaged file
+constexpr int NoCurrentRecord = 3021;  // end of rows or deleted row
+constexpr int ItemNotFound = 3265;     // unknown field name
+constexpr int ObjectClosed = 3704;     // recordset or connection not open
+constexpr int FileLocked = 3045;       // busy after waiting
+} // namespace DbErrorNumber
+
+} // namespace rz

@@ -1,0 +1,97 @@
+#include "platform/program_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace rz {
+
+namespace {
+QString &overrideSlot()
+{
+    static QString folder;
+    return folder;
+}
+
+QString cleaned(const QString &p) { return QDir::cleanPath(QDir::fromNativeSeparators(p)); }
+
+bool writableDir(const QString &dir)
+{
+    QFileInfo info(dir);
+    return info.isDir() && info.isWritable();
+}
+
+QString computeFolder()
+{
+    const QByteArray env = qgetenv("RARIZAVEZEV_HOME");
+    if (!env.isEmpty())
+        return cleaned(QString::fromLocal8Bit(env));
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    if (writableDir(exeDir))
+        return cleaned(exeDir);
+    QString xdg = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    if (xdg.isEmpty())
+        xdg = QDir::homePath() + QStringLiteral("/.local/share");
+    return cleaned(xdg + QStringLiteral("/rarizavezev"));
+}
+} // namespace
+
+QString ProgramFolder::path()
+{
+    if (!overrideSlot().isEmpty())
+        return overrideSlot();
+    static const QString computed = computeFolder();
+    return computed;
+}
+
+QString ProgramFolder::rel(const QString &relative)
+{
+    QString r = QDir::fromNativeSeparators(relative);
+    while (r.startsWith(QLatin1Char('/')))
+        r.remove(0, 1);
+    return path() + QLatin1Char('/') + r;
+}
+
+void ProgramFolder::setOverride(const QString &folder) { overrideSlot() = folder.isEmpty() ? QString() : cleaned(folder); }
+
+QString ProgramFolder::shippedFolder()
+{
+    const QByteArray env = qgetenv("RARIZAVEZEV_SHIPPED");
+    if (!env.isEmpty())
+        return cleaned(QString::fromLocal8Bit(env));
+    if (QCoreApplication::instance()) {
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        // An installed copy keeps its shipped files in ../share/rarizavezev.
+        const QString shared = cleaned(exeDir + QStringLiteral("/../share/rarizavezev"));
+        if (QFileInfo::exists(shared + QStringLiteral("/data/data.mdb")))
+            return shared;
+        return cleaned(exeDir);
+    }
+    return QDir::currentPath();
+}
+
+void ProgramFolder::seedFromShipped()
+{
+    const QString from = shippedFolder();
+    const QString to = path();
+    if (QDir(from).canonicalPath() == QDir(to).canonicalPath())
+        return;
+    for (const QString &sub : {QStringLiteral("data"), QStringLiteral("Template")}) {
+        QDirIterator it(from + QLatin1Char('/') + sub, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString src = it.next();
+            const QString target = to + src.mid(from.size());
+            if (QFileInfo::exists(target))
+                continue;
+            QDir().mkpath(QFileInfo(target).path());
+            if (QFile::copy(src, target))
+                QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    QDir().mkpath(to + QStringLiteral("/Temp"));
+}
+
+} // namespace rz

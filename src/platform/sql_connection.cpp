@@ -1,0 +1,428 @@
+#include "platform/sql_connection.h"
+
+#include "platform/install_settings.h"
+#include "platform/jet_sql.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <openssl/evp.h>
+
+#include <cmath>
+#include <optional>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace rz {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+struct KeyCache {
+    QString password;
+    QByteArray pragma; // "PRAGMA key = \"x'...'\""
+};
+
+KeyCache &keyCache()
+{
+    static KeyCache cache;
+    return cache;
+}
+
+// A raw 256-bit key derived once per run, so that opening a file skips SQLCipher's own
+// (deliberately slow) passphrase derivation.
+QByteArray keyPragma()
+{
+    const QString password = InstallSettings::databasePassword();
+    KeyCache &c = keyCache();
+    if (c.pragma.isEmpty() || c.password != password) {
+        const QByteArray pw = password.toUtf8();
+        static const QByteArray salt("RariZavezev.database.key.v1");
+        unsigned char key[32];
+        PKCS5_PBKDF2_HMAC(pw.constData(), static_cast<int>(pw.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), static_cast<int>(salt.size()),
+                          100000, EVP_sha256(), sizeof key, key);
+        c.password = password;
+        c.pragma = "PRAGMA key = \"x'" + QByteArray(reinterpret_cast<const char *>(key), sizeof key).toHex() + "'\"";
+        OPENSSL_cleanse(key, sizeof key);
+    }
+    return c.pragma;
+}
+
+QString errorText(sqlite3 *db, int rc)
+{
+    if (db)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+int errorNumber(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return DbErrorNumber::NotADatabase;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DbErrorNumber::FileLocked;
+    case SQLITE_CANTOPEN: return DbErrorNumber::FileNotFound;
+    default: return -2147217900 + (rc & 0xFF); // provider-style numbers for statement errors
+    }
+}
+
+// Exact decimal text of a Currency value stored as ten-thousandths.
+QString currencyText(qint64 scaled)
+{
+    const bool negative = scaled < 0;
+    quint64 v = negative ? static_cast<quint64>(-(scaled + 1)) + 1 : static_cast<quint64>(scaled);
+    QString whole = QString::number(v / 10000);
+    QString frac = QStringLiteral("%1").arg(v % 10000, 4, 10, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    QString s = frac.isEmpty() ? whole : whole + QLatin1Char('.') + frac;
+    return negative ? QLatin1Char('-') + s : s;
+}
+
+// Ten-thousandths of a decimal text or number; no value when it is not a number.
+std::optional<qint64> currencyScaled(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return static_cast<qint64>(std::llround(v.toDouble() * 10000.0));
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
+        || v.typeId() == QMetaType::ULongLong)
+        return v.toLongLong() * 10000;
+    QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        negative = s.startsWith(QLatin1Char('-'));
+        s.remove(0, 1);
+    }
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? s : s.left(dot);
+    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    for (QChar ch : whole + frac)
+        if (!ch.isDigit())
+            return std::nullopt;
+    // Round half away from zero at the fifth decimal, as the currency type keeps four.
+    bool roundUp = frac.size() > 4 && frac[4] >= QLatin1Char('5');
+    frac = frac.left(4).leftJustified(4, QLatin1Char('0'));
+    bool ok = false;
+    qint64 scaled = whole.toLongLong(&ok) * 10000 + frac.toLongLong();
+    if (!ok)
+        return std::nullopt;
+    if (roundUp)
+        ++scaled;
+    return negative ? -scaled : scaled;
+}
+
+} // namespace
+
+namespace sqlvalue {
+
+QVariant fromStorage(const QVariant &raw, const QString &declType)
+{
+    if (raw.isNull())
+        return raw;
+    const QString t = declType.trimmed().toUpper();
+    if (t.startsWith(u"BIT"))
+        return QVariant(raw.toLongLong() != 0);
+    if (t.startsWith(u"CURRENCY")) {
+        if (raw.typeId() == QMetaType::LongLong)
+            return QVariant(currencyText(raw.toLongLong()));
+        return raw; // text that was stored unconverted
+    }
+    return raw;
+}
+
+QVariant toStorage(const QVariant &value, const QString &declType)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    const QString t = declType.trimmed().toUpper();
+    if (t.startsWith(u"BIT")) {
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            return QVariant(qlonglong(s.compare(u"true", Qt::CaseInsensitive) == 0 || s == u"-1" || s == u"1"));
+        }
+        return QVariant(qlonglong(value.toBool() ? 1 : 0));
+    }
+    if (t.startsWith(u"CURRENCY")) {
+        if (auto scaled = currencyScaled(value))
+            return QVariant(qlonglong(*scaled));
+        return value;
+    }
+    if (value.typeId() == QMetaType::Bool && (t.startsWith(u"VARCHAR") || t.startsWith(u"LONGTEXT")))
+        return QVariant(value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+    return value;
+}
+
+} // namespace sqlvalue
+
+// ---- SqlConnection ----
+
+std::unique_ptr<SqlConnection> SqlConnection::openWithFlags(const QString &path, int flags, bool probe)
+{
+    if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo(path).isFile())
+        throw DbError(DbErrorNumber::FileNotFound, QStringLiteral("找不到文件 '%1'。").arg(path));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = errorText(db, rc);
+        sqlite3_close_v2(db);
+        throw DbError(errorNumber(rc), msg + QStringLiteral(" (") + path + QLatin1Char(')'));
+    }
+    std::unique_ptr<SqlConnection> conn(new SqlConnection(db, path));
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    const QByteArray keySql = keyPragma();
+    if (sqlite3_exec(db, keySql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(DbErrorNumber::NotADatabase, QStringLiteral("无法打开数据库。"));
+    if (probe) {
+        // The key is only checked when the file is first read: read it now.
+        const int prc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (prc != SQLITE_OK) {
+            if ((prc & 0xFF) == SQLITE_BUSY || (prc & 0xFF) == SQLITE_LOCKED)
+                throw DbError(DbErrorNumber::FileLocked, QStringLiteral("文件已被占用。(%1)").arg(path));
+            throw DbError(DbErrorNumber::NotADatabase,
+                          QStringLiteral("不可识别的数据库格式或密码无效。(%1)").arg(path));
+        }
+    }
+    return conn;
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::open(const QString &path)
+{
+    return openWithFlags(path, SQLITE_OPEN_READWRITE, true);
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::create(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(DbErrorNumber::NotADatabase, QStringLiteral("文件已存在。(%1)").arg(path));
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+}
+
+SqlConnection::~SqlConnection()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+void SqlConnection::resetKeyCache() { keyCache() = KeyCache(); }
+
+void SqlConnection::raise(int rc) const { throw DbError(errorNumber(rc), errorText(db_, rc)); }
+
+void SqlConnection::executeNative(const QString &sql, const QVariantList &params)
+{
+    SqlStatement st(*this, sql);
+    st.bind(params);
+    while (st.step()) {
+    }
+}
+
+void SqlConnection::execute(const QString &jetSql, const QVariantList &params)
+{
+    jet::AlterColumn alter;
+    if (jet::parseAlterColumn(jetSql, &alter)) {
+        alterColumnType(alter.table, alter.column, alter.sqliteType);
+        return;
+    }
+    executeNative(jet::translate(jetSql), params);
+}
+
+qint64 SqlConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int SqlConnection::changes() const { return sqlite3_changes(db_); }
+
+void SqlConnection::beginTransaction() { executeNative(QStringLiteral("BEGIN IMMEDIATE")); }
+
+void SqlConnection::commit() { executeNative(QStringLiteral("COMMIT")); }
+
+void SqlConnection::rollback()
+{
+    if (inTransaction())
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool SqlConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+QString SqlConnection::declaredType(const QString &table, const QString &column)
+{
+    SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(jet::quoteIdentifier(table)));
+    while (st.step()) {
+        if (st.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return st.value(2).toString();
+    }
+    return {};
+}
+
+// SQLite cannot change a column's type in place: rebuild the table with the new declared
+// type, inside one transaction so a failure leaves the old table as it was.
+void SqlConnection::alterColumnType(const QString &table, const QString &column, const QString &sqliteType)
+{
+    struct Col {
+        QString name, type, dflt;
+        bool notnull = false;
+        int pk = 0;
+    };
+    QList<Col> cols;
+    {
+        SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(jet::quoteIdentifier(table)));
+        while (st.step())
+            cols.append({st.value(1).toString(), st.value(2).toString(), st.value(4).toString(),
+                         st.value(3).toInt() != 0, st.value(5).toInt()});
+    }
+    if (cols.isEmpty())
+        throw DbError(-2147217865, QStringLiteral("找不到表 '%1'。").arg(table));
+    bool found = false;
+    for (auto &c : cols)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
+            c.type = sqliteType;
+            found = true;
+        }
+    if (!found)
+        throw DbError(-2147217904, QStringLiteral("找不到字段 '%1'。").arg(column));
+
+    bool autoinc = false;
+    {
+        SqlStatement st(*this, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"));
+        st.bind({table});
+        if (st.step())
+            autoinc = st.value(0).toString().contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
+    }
+    QStringList defs, names;
+    for (const auto &c : cols) {
+        QString d = jet::quoteIdentifier(c.name) + QLatin1Char(' ') + c.type;
+        if (c.pk && autoinc && !c.type.contains(u"PRIMARY", Qt::CaseInsensitive))
+            d += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        else if (c.pk && !c.type.contains(u"PRIMARY", Qt::CaseInsensitive))
+            d += QStringLiteral(" PRIMARY KEY");
+        if (c.notnull)
+            d += QStringLiteral(" NOT NULL");
+        if (!c.dflt.isEmpty())
+            d += QStringLiteral(" DEFAULT ") + c.dflt;
+        defs << d;
+        names << jet::quoteIdentifier(c.name);
+    }
+    const QString tmp = jet::quoteIdentifier(QStringLiteral("__rz_rebuild_") + table);
+    const QString q = jet::quoteIdentifier(table);
+    const bool own = !inTransaction();
+    if (own)
+        beginTransaction();
+    try {
+        executeNative(QStringLiteral("CREATE TABLE %1 (%2)").arg(tmp, defs.join(QStringLiteral(", "))));
+        executeNative(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(tmp, names.join(u','), q));
+        executeNative(QStringLiteral("DROP TABLE %1").arg(q));
+        executeNative(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, q));
+        if (own)
+            commit();
+    } catch (...) {
+        if (own)
+            rollback();
+        throw;
+    }
+}
+
+// ---- SqlStatement ----
+
+SqlStatement::SqlStatement(SqlConnection &conn, const QString &sql) : conn_(conn)
+{
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(conn.handle(), text.constData(), static_cast<int>(text.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        conn.raise(rc);
+}
+
+SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+
+void SqlStatement::bind(const QVariantList &params, const QStringList &declaredTypes)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant v = i < declaredTypes.size() ? sqlvalue::toStorage(params[i], declaredTypes[i]) : params[i];
+        const int idx = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(stmt_, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(stmt_, idx, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort: rc = sqlite3_bind_int64(stmt_, idx, v.toLongLong()); break;
+            case QMetaType::ULongLong: rc = sqlite3_bind_int64(stmt_, idx, static_cast<qint64>(v.toULongLong())); break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(stmt_, idx, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, idx, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt_, idx, s.constData(), static_cast<sqlite3_uint64>(s.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            conn_.raise(rc);
+    }
+}
+
+bool SqlStatement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    conn_.raise(rc);
+}
+
+int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString SqlStatement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+
+QString SqlStatement::columnDeclType(int i) const
+{
+    const char *t = sqlite3_column_decltype(stmt_, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QString SqlStatement::columnTable(int i) const
+{
+    const char *t = sqlite3_column_table_name(stmt_, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QString SqlStatement::columnOrigin(int i) const
+{
+    const char *t = sqlite3_column_origin_name(stmt_, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QVariant SqlStatement::value(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_BLOB: {
+        const void *p = sqlite3_column_blob(stmt_, i);
+        return QVariant(QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(stmt_, i)));
+    }
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)));
+    }
+    }
+}
+
+} // namespace rz

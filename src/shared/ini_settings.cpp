@@ -1,0 +1,20 @@
+#include "shared/ini_settings.h"
+
+#include "platform/profile_file.h"
+#include "platform/program_folder.h"
+
+namespace rz {
+
+QString ReadIniValue(const QString &file, const QString &section, const QString &key)
+{
+    return profile::read(file, section, key);
+}
+
+int WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    return profile::write(file, section, key, value) ? 1 : 0;
+}
+
+QString DataIniPath() { return ProgramFolder::rel(QStringLiteral("data/Data.ini")); }
+
+} // namespace rz

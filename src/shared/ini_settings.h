@@ -1,0 +1,16 @@
+#pragma once
+// data/Data.ini access. A missing file, section or key reads as ""; neither routine raises.
+#include <QString>
+
+namespace rz {
+
+inline const QString UnnamedSection; // the section whose name is the empty text
+
+QString ReadIniValue(const QString &file, const QString &section, const QString &key);
+// Non-zero on success, like the profile function it stands in for; callers ignore it.
+int WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value);
+
+// Program folder + "/data/Data.ini".
+QString DataIniPath();
+
+} // namespace rz

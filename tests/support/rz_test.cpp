@@ -1,0 +1,32 @@
+#include "rz_test.h"
+
+#include <QDir>
+
+namespace rz::test {
+
+QString shippedFolder()
+{
+    const QByteArray env = qgetenv("RARIZAVEZEV_SHIPPED");
+    return env.isEmpty() ? QString::fromUtf8(RZ_SHIPPED_DIR) : QString::fromLocal8Bit(env);
+}
+
+void prepareEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("RARIZAVEZEV_SHIPPED", shippedFolder().toLocal8Bit());
+    // Keep the per-user registry store and XDG entries of tests away from the real home.
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+}
+
+TempProgramFolder::TempProgramFolder()
+{
+    ProgramFolder::setOverride(dir_.path());
+    ProgramFolder::seedFromShipped();
+}
+
+TempProgramFolder::~TempProgramFolder() { ProgramFolder::setOverride(QString()); }
+
+} // namespace rz::test

@@ -1,0 +1,46 @@
+#pragma once
+// Common ground for the Qt Test executables: offscreen platform, font substitutions,
+// scripted UI services, and a fresh program folder per test built from the shipped files.
+#include "platform/fonts.h"
+#include "platform/program_folder.h"
+#include "platform/ui_services.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace rz::test {
+
+// A throw-away program folder seeded with the build's shipped data/ and Template/.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    TempProgramFolder(const TempProgramFolder &) = delete;
+    TempProgramFolder &operator=(const TempProgramFolder &) = delete;
+    QString path() const { return dir_.path(); }
+    QString file(const QString &relative) const { return dir_.path() + QLatin1Char('/') + relative; }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Directory holding the shipped files of this build (set by CTest).
+QString shippedFolder();
+
+void prepareEnvironment();
+
+} // namespace rz::test
+
+#define RZ_TEST_MAIN(TestObject)                                                                              \
+    int main(int argc, char *argv[])                                                                          \
+    {                                                                                                         \
+        rz::test::prepareEnvironment();                                                                       \
+        QApplication app(argc, argv);                                                                         \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                              \
+        rz::installFontSubstitutions();                                                                       \
+        rz::installScriptedUi();                                                                              \
+        TestObject tc;                                                                                        \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                            \
+        return QTest::qExec(&tc, argc, argv);                                                                 \
+    }
