@@ -1,0 +1,270 @@
+#include "shared/aes_cipher.h"
+
+#include "platform/gbk.h"
+#include "platform/ui_services.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/evp.h>
+
+#include <cstring>
+
+namespace rz {
+
+namespace {
+
+void showCipherMessage(const QString &text)
+{
+    ui().message(text, QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::None);
+}
+
+const EVP_CIPHER *cipherFor(int keyBits)
+{
+    switch (keyBits) {
+    case 128: return EVP_aes_128_ecb();
+    case 192: return EVP_aes_192_ecb();
+    case 256: return EVP_aes_256_ecb();
+    default: return nullptr;
+    }
+}
+
+void runBlocks(EVP_CIPHER_CTX *ctx, char *data, qint64 length)
+{
+    auto *bytes = reinterpret_cast<unsigned char *>(data);
+    while (length > 0) {
+        const int part = static_cast<int>(std::min<qint64>(length, Class1::FileChunk));
+        int written = 0;
+        if (EVP_CipherUpdate(ctx, bytes, &written, bytes, part) != 1 || written != part)
+            throw CipherError(5, QStringLiteral("AES block transform failed"));
+        bytes += part;
+        length -= part;
+    }
+}
+
+QByteArray zeroExtended(QByteArray bytes, int size)
+{
+    bytes.truncate(size);
+    if (bytes.size() < size)
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+void checkRange(const QByteArray &array, qsizetype offset)
+{
+    if (offset < 0 || offset > array.size() - Class1::BlockSize)
+        throw CipherError(9, QStringLiteral("Subscript out of range"));
+}
+
+void openOrThrow(QFile &file, QIODevice::OpenMode mode)
+{
+    if (mode & QIODevice::ReadOnly && !file.exists())
+        throw CipherError(53, QStringLiteral("File not found"));
+    if (!file.open(mode))
+        throw CipherError(75, QStringLiteral("Path/File access error"));
+}
+
+void readExactly(QFile &file, char *into, qint64 length)
+{
+    if (file.read(into, length) != length)
+        throw CipherError(75, QStringLiteral("Path/File access error"));
+}
+
+void writeExactly(QFile &file, const char *from, qint64 length)
+{
+    if (length > 0 && file.write(from, length) != length)
+        throw CipherError(75, QStringLiteral("Path/File access error"));
+}
+
+} // namespace
+
+Class1::Class1() : enc_(EVP_CIPHER_CTX_new()), dec_(EVP_CIPHER_CTX_new())
+{
+    if (!enc_ || !dec_)
+        throw CipherError(7, QStringLiteral("Out of memory"));
+}
+
+Class1::~Class1()
+{
+    EVP_CIPHER_CTX_free(enc_);
+    EVP_CIPHER_CTX_free(dec_);
+}
+
+int Class1::SetCipherKey(const QByteArray &pass, int KeyBits)
+{
+    const EVP_CIPHER *cipher = cipherFor(KeyBits);
+    if (!cipher)
+        throw CipherError(1, QStringLiteral("cRijndael.SetCipherKey - Illegal KeyBits Value"));
+    if (pass.size() < KeyBits / 8)
+        throw CipherError(9, QStringLiteral("Subscript out of range"));
+    const auto *key = reinterpret_cast<const unsigned char *>(pass.constData());
+    if (EVP_CipherInit_ex(enc_, cipher, nullptr, key, nullptr, 1) != 1
+        || EVP_CipherInit_ex(dec_, cipher, nullptr, key, nullptr, 0) != 1)
+        throw CipherError(5, QStringLiteral("AES key setup failed"));
+    // Framing is ours; the transform sees whole blocks only.
+    EVP_CIPHER_CTX_set_padding(enc_, 0);
+    EVP_CIPHER_CTX_set_padding(dec_, 0);
+    keySet_ = true;
+    return 0;
+}
+
+int Class1::SetCipherKeyString(const QString &PassPhrase, int KeyBits)
+{
+    return SetCipherKey(zeroExtended(toGbk(PassPhrase), 32), KeyBits);
+}
+
+void Class1::requireKey() const
+{
+    if (!keySet_)
+        throw CipherError(5, QStringLiteral("AES key not set"));
+}
+
+void Class1::encryptBlocks(char *data, qint64 length)
+{
+    requireKey();
+    runBlocks(enc_, data, length);
+}
+
+void Class1::decryptBlocks(char *data, qint64 length)
+{
+    requireKey();
+    runBlocks(dec_, data, length);
+}
+
+void Class1::BlockEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int p, int q)
+{
+    checkRange(plaintext, p);
+    checkRange(ciphertext, q);
+    char block[BlockSize];
+    std::memcpy(block, plaintext.constData() + p, BlockSize); // plaintext may be ciphertext
+    encryptBlocks(block, BlockSize);
+    std::memcpy(ciphertext.data() + q, block, BlockSize);
+}
+
+void Class1::BlockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int p, int q)
+{
+    checkRange(plaintext, p);
+    checkRange(ciphertext, q);
+    char block[BlockSize];
+    std::memcpy(block, ciphertext.constData() + q, BlockSize);
+    decryptBlocks(block, BlockSize);
+    std::memcpy(plaintext.data() + p, block, BlockSize);
+}
+
+int Class1::ArrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int appendsize)
+{
+    const qsizetype n = plaintext.size();
+    const qsizetype size = appendsize ? BlockSize * (n / BlockSize + 1)
+                                      : (n + BlockSize - 1) / BlockSize * BlockSize;
+    QByteArray out(size, '\0');
+    std::memcpy(out.data(), plaintext.constData(), static_cast<size_t>(n));
+    if (appendsize)
+        out[size - 1] = static_cast<char>(n % BlockSize);
+    encryptBlocks(out.data(), size);
+    ciphertext = out;
+    return 0;
+}
+
+int Class1::ArrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize)
+{
+    const qsizetype m = ciphertext.size();
+    if (m % BlockSize != 0) {
+        showCipherMessage(QStringLiteral("ciphertext size not a multiple of block size"));
+        return -1;
+    }
+    QByteArray out = ciphertext;
+    decryptBlocks(out.data(), m);
+    if (!appendsize) {
+        plaintext = out;
+        return 0;
+    }
+    // No block means no length byte either: as bad as a length byte out of range.
+    const int length = m > 0 ? static_cast<unsigned char>(out.at(m - 1)) : BlockSize;
+    if (length >= BlockSize) {
+        plaintext = out;
+        showCipherMessage(QStringLiteral("warning - incorrect length field"));
+        return 1;
+    }
+    out.truncate(m - BlockSize + length);
+    plaintext = out;
+    return 0;
+}
+
+int Class1::FileEncrypt(const QString &PlaintextFileName, const QString &CiphertextFileName)
+{
+    requireKey();
+    QFile in(PlaintextFileName);
+    openOrThrow(in, QIODevice::ReadOnly);
+    const qint64 length = in.size();
+    QFile out(CiphertextFileName);
+    openOrThrow(out, QIODevice::WriteOnly | QIODevice::Truncate);
+
+    qint64 total = BlockSize * (length / BlockSize + 1);
+    QByteArray buffer;
+    while (total > FileChunk) {
+        buffer.resize(FileChunk);
+        readExactly(in, buffer.data(), FileChunk);
+        encryptBlocks(buffer.data(), FileChunk);
+        writeExactly(out, buffer.constData(), FileChunk);
+        total -= FileChunk;
+    }
+    buffer = QByteArray(total, '\0');
+    readExactly(in, buffer.data(), length - in.pos()); // always less than total
+    buffer[total - 1] = static_cast<char>(length % BlockSize);
+    encryptBlocks(buffer.data(), total);
+    writeExactly(out, buffer.constData(), total);
+    if (!out.flush())
+        throw CipherError(75, QStringLiteral("Path/File access error"));
+    return 0;
+}
+
+int Class1::FileDecrypt(const QString &PlaintextFileName, const QString &CiphertextFileName)
+{
+    requireKey();
+    const QFileInfo info(CiphertextFileName);
+    if (!info.exists() || !info.isFile())
+        throw CipherError(53, QStringLiteral("File not found"));
+    qint64 remaining = info.size();
+    if (remaining == 0 || remaining % BlockSize != 0) {
+        showCipherMessage(QStringLiteral("File Size Error - ciphertext file not a multiple of block size"));
+        return 1;
+    }
+    QFile in(CiphertextFileName);
+    openOrThrow(in, QIODevice::ReadOnly);
+    QFile out(PlaintextFileName);
+    openOrThrow(out, QIODevice::WriteOnly | QIODevice::Truncate);
+
+    QByteArray buffer;
+    while (remaining > FileChunk) {
+        buffer.resize(FileChunk);
+        readExactly(in, buffer.data(), FileChunk);
+        decryptBlocks(buffer.data(), FileChunk);
+        writeExactly(out, buffer.constData(), FileChunk);
+        remaining -= FileChunk;
+    }
+    buffer.resize(remaining);
+    readExactly(in, buffer.data(), remaining);
+    decryptBlocks(buffer.data(), remaining);
+    const int length = static_cast<unsigned char>(buffer.at(remaining - 1));
+    int result = 0;
+    if (length < BlockSize) {
+        writeExactly(out, buffer.constData(), remaining - BlockSize + length);
+    } else {
+        // Wrong key or damaged file: keep every byte, but do not call it a success.
+        showCipherMessage(QStringLiteral("warning - incorrect length field in decrypted file.\nWrong key or keysize?"));
+        writeExactly(out, buffer.constData(), remaining);
+        result = 1;
+    }
+    if (!out.flush())
+        throw CipherError(75, QStringLiteral("Path/File access error"));
+    return result;
+}
+
+Class1 &SharedCipher()
+{
+    static Class1 cipher;
+    return cipher;
+}
+
+} // namespace rz

@@ -1,0 +1,82 @@
+#pragma once
+// AES (FIPS-197) in ECB mode with the program's framings for byte arrays and files. The block
+// transform is OpenSSL's; data enciphered by earlier versions must keep deciphering, so nothing
+// here may change the cipher or the framings.
+//
+// Framings: "without length byte" pads the data with zero bytes to whole blocks; "with length
+// byte" pads to 16 × (length div 16 + 1) bytes and puts length mod 16 into the last byte.
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
+
+namespace rz {
+
+// A misuse of the cipher (wrong key size, bytes outside an array, file errors): a number and
+// a description for the standard failure message of the calling handler.
+class CipherError : public std::runtime_error {
+public:
+    CipherError(int number, const QString &description)
+        : std::runtime_error(description.toStdString()), number_(number), description_(description)
+    {
+    }
+    int number() const { return number_; }
+    QString description() const { return description_; }
+
+private:
+    int number_;
+    QString description_;
+};
+
+class Class1 {
+public:
+    Class1();
+    ~Class1();
+    Class1(const Class1 &) = delete;
+    Class1 &operator=(const Class1 &) = delete;
+
+    // KeyBits 128, 192 or 256: the key is the first KeyBits/8 bytes of pass. Returns 0.
+    // Another KeyBits raises error 1 and keeps the earlier key.
+    int SetCipherKey(const QByteArray &pass, int KeyBits);
+    // The pass phrase's GBK bytes, cut or zero-extended to 32 bytes, as the key.
+    int SetCipherKeyString(const QString &PassPhrase, int KeyBits);
+
+    // One 16-byte block from plaintext[p] into ciphertext[q]; the two may be the same array.
+    void BlockEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int p, int q);
+    // One 16-byte block from ciphertext[q] into plaintext[p].
+    void BlockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int p, int q);
+
+    // ciphertext becomes the framed, enciphered plaintext; appendsize non-zero adds the length
+    // byte. Returns 0.
+    int ArrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int appendsize);
+    // Returns 0 on success. -1 (after a message, plaintext untouched) when the ciphertext is not
+    // whole blocks; 1 (after a message, plaintext holding every deciphered byte) when the length
+    // byte is out of range.
+    int ArrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize);
+
+    // The file framing with the length byte, in chunks of 4,000,000 bytes. Returns 0.
+    int FileEncrypt(const QString &PlaintextFileName, const QString &CiphertextFileName);
+    // Returns 0 on success, 1 after a message when the file is not whole blocks (nothing
+    // written) or its length byte is out of range (the last block is then written uncut).
+    int FileDecrypt(const QString &PlaintextFileName, const QString &CiphertextFileName);
+
+    static constexpr int BlockSize = 16;
+    static constexpr qint64 FileChunk = 4000000;
+
+private:
+    // In-place ECB over whole blocks.
+    void encryptBlocks(char *data, qint64 length);
+    void decryptBlocks(char *data, qint64 length);
+    void requireKey() const;
+
+    EVP_CIPHER_CTX *enc_ = nullptr;
+    EVP_CIPHER_CTX *dec_ = nullptr;
+    bool keySet_ = false;
+};
+
+// The one cipher object of the run, made on first use.
+Class1 &SharedCipher();
+
+} // namespace rz
