@@ -1,0 +1,29 @@
+#pragma once
+// Document names become file names under Template/. Only plain file names pass: a name from the
+// name box, a dialog or another program never reaches a path outside that folder.
+#include <QString>
+
+#include <optional>
+
+namespace rz {
+
+// The message shown when a name is refused.
+inline const QString BadDocumentNameMessage =
+    QStringLiteral("单据名称只能是普通文件名，不能包含路径、\"..\"、控制字符或 <>:\"|?* 等字符！");
+
+// True when `name` can be used as it stands as Template/<name>.vqx: not empty, no "/", "\",
+// "..", control character or character that file systems of the offices refuse, not "." and
+// not longer than a file name may be.
+bool IsPlainDocumentName(const QString &name);
+
+// Template/<name>.vqx under the program folder (no check).
+QString TemplatePathFor(const QString &name);
+// Template/initialize/initialize.vqx.
+QString BlankTemplatePath();
+
+// The file name part of a path handed in or chosen: the text after the last "/" or "\".
+QString FileNamePart(const QString &path);
+// The document name of an imported file name: without a trailing ".vqx" in any letter case.
+QString DocumentNameFromFileName(const QString &fileName);
+
+} // namespace rz
