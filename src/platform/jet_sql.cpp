@@ -197,6 +197,8 @@ QString translate(const QString &sql)
                     ++e;
                 if (e > k) {
                     topN = sql.mid(k, e - k).toInt();
+                    while (e < n && sql[e].isSpace())
+                        ++e;
                     j = e;
                 } else {
                     out += word;

@@ -49,7 +49,9 @@ QString ProgramFolder::path()
 
 QString ProgramFolder::rel(const QString &relative)
 {
-    QString r = QDir::fromNativeSeparators(relative);
+    // Callers may still spell paths the Windows way ("\\data\\data.mdb").
+    QString r = relative;
+    r.replace(QLatin1Char('\\'), QLatin1Char('/'));
     while (r.startsWith(QLatin1Char('/')))
         r.remove(0, 1);
     return path() + QLatin1Char('/') + r;

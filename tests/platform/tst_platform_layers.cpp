@@ -1,0 +1,120 @@
+#include "rz_test.h"
+
+#include "platform/fonts.h"
+#include "platform/jet_sql.h"
+#include "platform/program_folder.h"
+#include "platform/sql_connection.h"
+#include "shared/data_access.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+
+using namespace rz;
+
+class TestPlatformLayers : public QObject {
+    Q_OBJECT
+private slots:
+    void templateFacesResolveToInstalledFaces_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("宋体") << QStringLiteral("宋体") << QStringLiteral("AR PL UMing CN");
+        QTest::newRow("SimSun") << QStringLiteral("SimSun") << QStringLiteral("AR PL UMing CN");
+        QTest::newRow("新宋体") << QStringLiteral("新宋体") << QStringLiteral("AR PL UMing CN");
+        QTest::newRow("黑体") << QStringLiteral("黑体") << QStringLiteral("WenQuanYi Zen Hei");
+        QTest::newRow("SimHei") << QStringLiteral("SimHei") << QStringLiteral("WenQuanYi Zen Hei");
+        QTest::newRow("楷体_GB2312") << QStringLiteral("楷体_GB2312") << QStringLiteral("AR PL UKai CN");
+        QTest::newRow("仿宋_GB2312") << QStringLiteral("仿宋_GB2312") << QStringLiteral("AR PL UMing CN");
+        QTest::newRow("隶书") << QStringLiteral("隶书") << QStringLiteral("AR PL UKai CN");
+        QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
+        QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif");
+    }
+    void templateFacesResolveToInstalledFaces()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, expected);
+        if (!QFontDatabase::families().contains(expected))
+            QSKIP("font package not installed");
+        QCOMPARE(resolvedFamily(face), expected);
+    }
+
+    void jetStatementsTranslate_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("sqlite");
+        QTest::newRow("memo column") << "alter table List add column Formula Memo "
+                                     << "ALTER TABLE \"List\" ADD COLUMN \"Formula\" LONGTEXT COLLATE NOCASE";
+        QTest::newRow("text column") << "alter table khxx add column cydj Text(50)"
+                                     << "ALTER TABLE \"khxx\" ADD COLUMN \"cydj\" VARCHAR(50) COLLATE NOCASE";
+        QTest::newRow("bit default") << "alter table TT add column SameJE bit default True"
+                                     << "ALTER TABLE \"TT\" ADD COLUMN \"SameJE\" BIT DEFAULT 1";
+        QTest::newRow("numeric name") << "alter table Temp add column 16 Memo "
+                                      << "ALTER TABLE \"Temp\" ADD COLUMN \"16\" LONGTEXT COLLATE NOCASE";
+        QTest::newRow("image") << "alter table List add column Pic image"
+                               << "ALTER TABLE \"List\" ADD COLUMN \"Pic\" BLOB";
+        QTest::newRow("currency") << "alter table Record add column JE Currency "
+                                  << "ALTER TABLE \"Record\" ADD COLUMN \"JE\" CURRENCY";
+        QTest::newRow("update with true") << "update TT set SameJE=True" << "update TT set SameJE=1";
+        QTest::newRow("brackets and jet strings") << "select [1],[16] from Temp where x=\"a'b\""
+                                                  << "select \"1\",\"16\" from Temp where x='a''b'";
+        QTest::newRow("top") << "select top 1 * from djlb order by BH desc" << "select * from djlb order by BH desc LIMIT 1";
+        QTest::newRow("literal kept") << "select * from x where a='True'" << "select * from x where a='True'";
+    }
+    void jetStatementsTranslate()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, sqlite);
+        QCOMPARE(jet::translate(jet), sqlite);
+    }
+
+    void seedingCopiesOnlyWhatIsMissing()
+    {
+        QTemporaryDir dir;
+        ProgramFolder::setOverride(dir.path());
+        QDir().mkpath(dir.path() + QStringLiteral("/data"));
+        QFile own(dir.path() + QStringLiteral("/data/data.mdb"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("mine");
+        own.close();
+        ProgramFolder::seedFromShipped();
+        QFile again(dir.path() + QStringLiteral("/data/data.mdb"));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), QByteArray("mine"));
+        QVERIFY(QFile::exists(dir.path() + QStringLiteral("/data/Record.mdb")));
+        QVERIFY(QFile::exists(dir.path() + QStringLiteral("/Template/initialize/initialize.vqx")));
+        QVERIFY(QDir(dir.path() + QStringLiteral("/Temp")).exists());
+        QCOMPARE(ProgramFolder::rel(QStringLiteral("\\data\\Data.ini")), dir.path() + QStringLiteral("/data/Data.ini"));
+        ProgramFolder::setOverride(QString());
+    }
+
+    void lockedFileWaitsThenFails()
+    {
+        test::TempProgramFolder folder;
+        const QString path = ProgramFolder::rel(QStringLiteral("data/data.mdb"));
+        auto holder = SqlConnection::open(path);
+        holder->executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
+        holder->executeNative(QStringLiteral("UPDATE Version SET Version='x'"));
+        DataAccess().CurrentDatabasePath = path;
+        QElapsedTimer t;
+        t.start();
+        bool failed = false;
+        try {
+            OpenConnection();
+        } catch (const DbError &e) {
+            failed = true;
+            QCOMPARE(e.number(), DbErrorNumber::FileLocked);
+        }
+        QVERIFY(failed);
+        QVERIFY(t.elapsed() >= 1000);
+        holder->rollback();
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select * from Version"), CursorType::Keyset, LockType::ReadOnly);
+        QCOMPARE(SharedRecordset().text(QStringLiteral("Version")), QStringLiteral("4.48"));
+        CloseConnection();
+    }
+};
+
+RZ_TEST_MAIN(TestPlatformLayers)
+#include "tst_platform_layers.moc"
