@@ -1,0 +1,84 @@
+#include "print/page_setup.h"
+
+#include "print/custom_paper.h"
+#include "print/paper_forms.h"
+#include "print/print_surface.h"
+#include "template/template_model.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace rz {
+
+void PageSetup::applyTo(PrintSurface &surface) const { surface.setScaleOrigin(scaleLeft, scaleTop); }
+
+PageSetup ComputePageSetup(const PrintSettings &s, double paperWidthTwips, double paperHeightTwips)
+{
+    PageSetup p;
+    p.formName = CustomPaperFormName;
+    p.docWidth = paperWidthTwips * 1000.0 / TwipsPerMm;
+    p.docHeight = int(std::nearbyint(paperHeightTwips * 1000.0 / TwipsPerMm));
+    if (s.PRTPaperSize == papers::A4)
+        p.paperTopOffset = 210000 - p.docHeight;
+    else if (s.PRTPaperSize == papers::B4)
+        p.paperTopOffset = 250000 - p.docHeight;
+    else if (s.PRTPaperSize == papers::A3)
+        p.paperTopOffset = 297000 - p.docHeight;
+    if (s.PRTotn == 1)
+        p.paperTopOffset = 0;
+    p.landscape = s.PRTotn == 2;
+    if (s.PRTmod == QStringLiteral("差"))
+        p.quality = -1;
+    else if (s.PRTmod == QStringLiteral("一般"))
+        p.quality = -2;
+    else if (s.PRTmod == QStringLiteral("好"))
+        p.quality = -3;
+    else if (s.PRTmod == QStringLiteral("最好"))
+        p.quality = -4;
+    if (s.PRTotn == 1) {
+        p.scaleTop = -double(s.PRThpy);
+        p.scaleLeft = -double(s.PRThpx);
+    } else {
+        p.scaleTop = -double(s.PRTzpy);
+        p.scaleLeft = -double(s.PRTzpx);
+    }
+    return p;
+}
+
+PageSetup PreparePrinterPage(QPrinter &printer, const PrintSettings &s, double paperWidthTwips, double paperHeightTwips)
+{
+    PageSetup p = ComputePageSetup(s, paperWidthTwips, paperHeightTwips);
+    const QString device = printer.outputFormat() == QPrinter::PdfFormat ? QString() : printer.printerName();
+
+    QPageLayout layout = printer.pageLayout();
+    if (s.PRTPaperSize == papers::Custom) {
+        ApplyCustomPaperSize(p.formName, device, p.docWidth, p.docHeight);
+        const int index = GetPaperFormIndex(p.formName, device);
+        const std::optional<PaperForm> form = PaperForms::at(device, index);
+        if (form) {
+            const QSizeF mm(form->size.width() / 1000.0, form->size.height() / 1000.0);
+            layout.setPageSize(QPageSize(mm, QPageSize::Millimeter, form->name, QPageSize::ExactMatch));
+        } else {
+            p.paperRefused = true;
+        }
+    } else if (s.PRTPaperSize == papers::A4) {
+        layout.setPageSize(QPageSize(QPageSize::A4));
+    } else if (s.PRTPaperSize == papers::B4) {
+        layout.setPageSize(QPageSize(QPageSize::B4));
+    } else if (s.PRTPaperSize == papers::A3) {
+        layout.setPageSize(QPageSize(QPageSize::A3));
+    }
+    layout.setOrientation(p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setUnits(QPageLayout::Millimeter);
+    layout.setMargins(QMarginsF(0, 0, 0, 0));
+    printer.setFullPage(true);
+    if (!printer.setPageLayout(layout) && s.PRTPaperSize == papers::Custom)
+        p.paperRefused = true;
+    return p;
+}
+
+} // namespace rz
