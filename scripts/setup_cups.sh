@@ -65,6 +65,10 @@ if ! lpstat -p "$QUEUE" >/dev/null 2>&1; then
     fi
     lpadmin -p "$QUEUE" -E -v cups-pdf:/ -m "$model"
 fi
+# cups-pdf's PostScript stage cuts a custom width to whole points (230 mm becomes 651 pt) and
+# would centre the drawing on that sheet; keep it at the paper's top-left corner, where the
+# program's millimetres start.
+lpadmin -p "$QUEUE" -o position-default=top-left
 cupsenable "$QUEUE" >/dev/null 2>&1 || true
 cupsaccept "$QUEUE" >/dev/null 2>&1 || true
 

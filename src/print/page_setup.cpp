@@ -59,8 +59,11 @@ PageSetup PreparePrinterPage(QPrinter &printer, const PrintSettings &s, double p
         const int index = GetPaperFormIndex(p.formName, device);
         const std::optional<PaperForm> form = PaperForms::at(device, index);
         if (form) {
-            const QSizeF mm(form->size.width() / 1000.0, form->size.height() / 1000.0);
-            layout.setPageSize(QPageSize(mm, QPageSize::Millimeter, form->name, QPageSize::ExactMatch));
+            // Whole points: a print system that takes custom sizes in points would otherwise cut
+            // the fraction and then fit the drawing to the smaller sheet.
+            const double ptPerThousandth = 72.0 / 25400.0;
+            const QSize points(qRound(form->size.width() * ptPerThousandth), qRound(form->size.height() * ptPerThousandth));
+            layout.setPageSize(QPageSize(points, form->name, QPageSize::ExactMatch));
         } else {
             p.paperRefused = true;
         }
