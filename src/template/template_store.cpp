@@ -8,7 +8,7 @@
 #include "template/designer_paper.h"
 #include "template/document_name.h"
 #include "template/field_kinds.h"
-#include "template/jpeg_check.h"
+#include "shared/jpeg_file.h"
 #include "template/scratch_pictures.h"
 #include "template/template_file.h"
 
@@ -116,14 +116,14 @@ TemplateDocument documentToSave(DesignerStoreView &view)
     doc.header.WH = view.widthText();
     doc.header.HT = view.heightText();
     const QString img = DesignerBackgroundSetting();
-    if (img.size() > 5 && QFileInfo::exists(img) && IsJpegPictureFile(img))
+    if (img.size() > 5 && QFileInfo::exists(img) && IsJpegFile(img))
         doc.header.Pic = readWholeFile(img);
     for (TemplateField f : view.document().fields) {
         f.Pic.clear();
         f.initialize.reset();
         if (f.LB == kinds::Picture) {
             const QString pic = DesignerScratch().fieldPicturePath(f.id);
-            if (QFileInfo::exists(pic) && IsJpegPictureFile(pic))
+            if (QFileInfo::exists(pic) && IsJpegFile(pic))
                 f.Pic = readWholeFile(pic);
         }
         doc.fields.insert(f.id, f);

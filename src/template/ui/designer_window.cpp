@@ -1,0 +1,727 @@
+#include "template/ui/designer_window.h"
+
+#include "platform/install_settings.h"
+#include "platform/ui_services.h"
+#include "shared/jpeg_file.h"
+#include "shared/product.h"
+#include "shared/ui/mouse_wheel_hook.h"
+#include "template/designer_paper.h"
+#include "template/document_name.h"
+#include "template/field_kinds.h"
+#include "template/scratch_pictures.h"
+#include "template/ui/banner_strip.h"
+#include "template/ui/designer_paper_widget.h"
+#include "template/ui/field_box.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace rz {
+namespace {
+
+const QString kPrompt = QStringLiteral("提示");
+
+// The standard failure message of the window's own handlers.
+void failure(const QString &description, const QString &what)
+{
+    ui().message(QStringLiteral("错误0:") + description + QLatin1Char('\n') + what, kPrompt, MsgButtons::Ok,
+                 MsgIcon::Exclamation);
+}
+
+struct ToolbarBox {
+    const char *glyph;
+    const char *tip;
+    bool shown;
+};
+constexpr ToolbarBox kToolbar[12] = {
+    {"＋", "增加字段", true},     {"－", "删除字段", false},     {"图", "选择背景图片", true},
+    {"✕", "删除背景图片", true}, {"色", "选择背景颜色", true}, {"字", "字体", false},
+    {"⇤", "往左对齐", true},     {"⇥", "往右对齐", true},     {"⤒", "往上对齐", true},
+    {"⤓", "往下对齐", true},     {"↔", "宽度相等", true},     {"↕", "高度相等", true},
+};
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    return l;
+}
+
+} // namespace
+
+FormDJSJ::FormDJSJ(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("FormDJSJ"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    formLoad();
+}
+
+FormDJSJ::~FormDJSJ()
+{
+    if (!unloaded_) {
+        DeleteBackgroundCopy();
+        DesignerScratch().deleteFieldPictures();
+    }
+}
+
+int FormDJSJ::px(double twips) const
+{
+    return static_cast<int>(std::lround(twips / TwipsPerPixel(this)));
+}
+
+void FormDJSJ::buildControls()
+{
+    banner_ = new BannerStrip(BannerWindow::Designer, this);
+    banner_->setObjectName(QStringLiteral("BannerStrip"));
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setSingleShot(true);
+    timer1_->setInterval(50);
+    connect(timer1_, &QTimer::timeout, this, &FormDJSJ::onTimer1);
+    timer3_ = new QTimer(this);
+    timer3_->setObjectName(QStringLiteral("Timer3"));
+    timer3_->setSingleShot(true);
+    timer3_->setInterval(600);
+    connect(timer3_, &QTimer::timeout, this, &FormDJSJ::onTimer3);
+
+    // Toolbar.
+    frame3_ = new QFrame(this);
+    frame3_->setObjectName(QStringLiteral("Frame3"));
+    frame3_->setFrameShape(QFrame::StyledPanel);
+    for (int i = 0; i < 12; ++i) {
+        auto *b = new QToolButton(frame3_);
+        b->setObjectName(QStringLiteral("Picture4_") + QString::number(i));
+        b->setText(QString::fromUtf8(kToolbar[i].glyph));
+        b->setToolTip(QString::fromUtf8(kToolbar[i].tip));
+        b->setAutoRaise(true);
+        b->setVisible(kToolbar[i].shown);
+        b->setEnabled(kToolbar[i].shown);
+        connect(b, &QToolButton::clicked, this, [this, i] { onToolbar(i); });
+        toolbar_ << b;
+    }
+
+    // Grid options.
+    frame4_ = new QFrame(this);
+    frame4_->setObjectName(QStringLiteral("Frame4"));
+    frame4_->setFrameShape(QFrame::StyledPanel);
+    auto *gridRow = new QHBoxLayout(frame4_);
+    gridRow->setContentsMargins(6, 2, 6, 2);
+    check2_ = new QCheckBox(QStringLiteral("磁吸"), frame4_);
+    check2_->setObjectName(QStringLiteral("Check2"));
+    check2_->setChecked(true);
+    check1_ = new QCheckBox(QStringLiteral("显示栅格"), frame4_);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    combo1_ = new QComboBox(frame4_);
+    combo1_->setObjectName(QStringLiteral("Combo1"));
+    combo1_->setEditable(true);
+    combo1_->setMinimumWidth(50);
+    label3_ = new QLabel(QStringLiteral("■"), frame4_);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setFrameShape(QFrame::Box); // the square Shape1 around it
+    label3_->setCursor(Qt::PointingHandCursor);
+    label3_->installEventFilter(this);
+    QPalette labelPalette = label3_->palette();
+    labelPalette.setColor(QPalette::WindowText, gridColour_);
+    label3_->setPalette(labelPalette);
+    gridRow->addWidget(check2_);
+    gridRow->addSpacing(12);
+    gridRow->addWidget(check1_);
+    gridRow->addWidget(caption(QStringLiteral("间距"), frame4_));
+    gridRow->addWidget(combo1_);
+    gridRow->addWidget(caption(QStringLiteral("毫米"), frame4_));
+    gridRow->addSpacing(12);
+    gridRow->addWidget(caption(QStringLiteral("颜色"), frame4_));
+    gridRow->addWidget(label3_);
+    gridRow->addStretch(1);
+    connect(check1_, &QCheckBox::clicked, this, &FormDJSJ::paperRedrawWithGrid);
+    connect(combo1_, &QComboBox::editTextChanged, this, [this] { paperRedrawWithGrid(); });
+    connect(combo1_, &QComboBox::activated, this, [this] { paperRedrawWithGrid(); });
+
+    // Design area.
+    frame1_ = new QFrame(this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setFrameShape(QFrame::StyledPanel);
+    frame1_->installEventFilter(this);
+    paper_ = new DesignerPaper(frame1_);
+    connect(paper_, &DesignerPaper::doubleClicked, this, &FormDJSJ::chooseBackgroundPicture);
+    connect(paper_, &DesignerPaper::mousePressed, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPointF t) {
+        state_.PaperPressX = t.x();
+        state_.PaperPressY = t.y();
+    });
+    hscroll_ = new QScrollBar(Qt::Horizontal, frame1_);
+    hscroll_->setObjectName(QStringLiteral("HScroll1"));
+    vscroll_ = new QScrollBar(Qt::Vertical, frame1_);
+    vscroll_->setObjectName(QStringLiteral("VScroll1"));
+    for (QScrollBar *bar : {hscroll_, vscroll_}) {
+        bar->setRange(0, ScrollBarMax);
+        bar->setPageStep(ScrollBarLargeChange);
+        bar->setSingleStep(1);
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->hide();
+        WatchWheelBarFocus(bar);
+    }
+    connect(hscroll_, &QScrollBar::valueChanged, this, &FormDJSJ::onHScroll);
+    connect(vscroll_, &QScrollBar::valueChanged, this, &FormDJSJ::onVScroll);
+
+    // Right panel.
+    frame2_ = new QFrame(this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setFrameShape(QFrame::StyledPanel);
+    auto *panel = new QVBoxLayout(frame2_);
+    panel->setContentsMargins(4, 4, 4, 4);
+    panel->setSpacing(4);
+    list_ = new QTreeWidget(frame2_);
+    list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setRootIsDecorated(false);
+    list_->setColumnCount(1);
+    list_->setHeaderLabels({QStringLiteral("单据名称")});
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        LoadTemplateFromList(*this, item ? item->text(0) : QString(), list_->topLevelItemCount() == 0);
+    });
+    panel->addWidget(list_, 1);
+    panel->addWidget(caption(QStringLiteral("单据名称："), frame2_));
+    text5_ = new QPlainTextEdit(frame2_);
+    text5_->setObjectName(QStringLiteral("Text5"));
+    text5_->setFixedHeight(48);
+    panel->addWidget(text5_);
+    auto *sizeCaption = new QHBoxLayout;
+    sizeCaption->addWidget(caption(QStringLiteral("单据尺寸"), frame2_));
+    sizeCaption->addWidget(caption(QStringLiteral("(毫米)"), frame2_));
+    panel->addLayout(sizeCaption);
+    textW_ = new QLineEdit(frame2_);
+    textW_->setObjectName(QStringLiteral("TextW"));
+    textH_ = new QLineEdit(frame2_);
+    textH_->setObjectName(QStringLiteral("TextH"));
+    for (auto [label, box] : {std::pair{QStringLiteral("宽"), textW_}, std::pair{QStringLiteral("高"), textH_}}) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(caption(label, frame2_));
+        row->addWidget(box, 1);
+        panel->addLayout(row);
+        box->installEventFilter(this);
+    }
+    struct Cmd {
+        const char *name;
+        const char *text;
+        std::function<void()> run;
+    };
+    const Cmd cmds[] = {
+        {"Command4", "新增", [this] { ResetDesignerDocument(*this); }},
+        {"Command2", "保存", [this] { SaveDesignerTemplate(*this); }},
+        {"Command5", "导入", [this] { ImportDesignerTemplate(*this); }},
+        {"Command6", "导出", [this] { ExportDesignerTemplate(*this); }},
+        {"Command7", "删除", [this] { DeleteDesignerTemplate(*this); }},
+        {"Command3", "退出", [this] { close(); }},
+    };
+    for (const Cmd &c : cmds) {
+        auto *b = new QPushButton(QString::fromUtf8(c.text), frame2_);
+        b->setObjectName(QString::fromLatin1(c.name));
+        connect(b, &QPushButton::clicked, this, c.run);
+        panel->addWidget(b);
+    }
+
+    command9_ = new QPushButton(QStringLiteral("帮助说明"), this);
+    command9_->setObjectName(QStringLiteral("Command9"));
+    connect(command9_, &QPushButton::clicked, this, &FormDJSJ::showHelp);
+
+    // Command menu of the design area.
+    cmdMenu_ = new QMenu(QStringLiteral("Cmd"), this);
+    cmdMenu_->setObjectName(QStringLiteral("LMSJCMD"));
+    auto item = [this](const char *name, const char *text, const char *button) {
+        QAction *a = cmdMenu_->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        const QString target = QString::fromLatin1(button);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (auto *b = findChild<QPushButton *>(target))
+                b->click();
+        });
+    };
+    auto separator = [this](const char *name) { cmdMenu_->addSeparator()->setObjectName(QString::fromLatin1(name)); };
+    item("LMSJXZ", "新增", "Command4");
+    item("LMSJBC", "保存", "Command2");
+    separator("LMSJNULL10");
+    item("LMSJDR", "导入", "Command5");
+    item("LMSJDC", "导出", "Command6");
+    separator("LMSJNULL11");
+    item("LMSJSC", "删除", "Command7");
+    separator("LMSJNULL12");
+    item("LMSJTC", "退出", "Command3");
+}
+
+void FormDJSJ::formLoad()
+{
+    resize(px(15240), px(10710));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.center() - rect().center());
+    }
+    setWindowTitle(GetProductTitle());
+    // The main window's icon is the application's icon.
+    setWindowIcon(QApplication::windowIcon());
+    setWindowState(Qt::WindowMaximized);
+
+    list_->header()->resizeSection(0, px(5500));
+    paper_->setSizeTwips(13041, 7200.9);
+    paper_->setLeftTwips(0);
+    paper_->setTopTwips(PaperTopInFrame);
+    // The designer starts without a background; a copy an earlier session left stays.
+    SetDesignerBackgroundSetting(QString());
+    DesignerScratch().ensureFolder();
+    ResetDesignerDocument(*this);
+    RefreshDesignerTemplateList(*this);
+    combo1_->addItems({QStringLiteral("5"), QStringLiteral("10")});
+    combo1_->setEditText(QStringLiteral("5"));
+    banner_->start();
+    timer3_->start();
+    layoutControls();
+}
+
+void FormDJSJ::enableTimer3()
+{
+    timer3_->start();
+}
+
+// ---- layout ----
+
+void FormDJSJ::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void FormDJSJ::layoutControls()
+{
+    if (isMinimized())
+        return;
+    const double tpp = TwipsPerPixel(this);
+    const double W = width() * tpp;
+    const double H = height() * tpp;
+    auto place = [&](QWidget *w, double left, double top, double width, double height) {
+        w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+    };
+    const double bannerH = 90 * tpp;
+    place(banner_, 0, 0, W, bannerH);
+
+    const double f3Top = bannerH + 100;
+    const double f3H = 495;
+    const double f1Top = f3Top + f3H + 50;
+    const double f1Left = 100;
+    const double f1H = H - f1Top - 1000;
+    const double f2W = 1575;
+    const double f2Left = W - f2W - 200;
+    place(frame2_, f2Left, f1Top, f2W, f1H);
+    const double f1W = f2Left - 200;
+    place(frame1_, f1Left, f1Top, f1W, f1H);
+
+    double left = 100;
+    for (int i = 0; i < 12; ++i) {
+        place(toolbar_[i], left, 82, 330, 330);
+        left += 330 + 30;
+    }
+    const double f3W = left - 30 + 100;
+    place(frame3_, f1Left, f3Top, f3W, f3H);
+    const double f4Left = f1Left + f3W;
+    place(frame4_, f4Left, f3Top, f1Left + f1W - f4Left, f3H);
+
+    const double c9W = 1200, c9H = 330;
+    place(command9_, f2Left + f2W - c9W, f3Top + 100, c9W, c9H);
+
+    const double barW = vscroll_->sizeHint().width() * tpp;
+    const double barH = hscroll_->sizeHint().height() * tpp;
+    place(vscroll_, f1W - barW, 100, barW, f1H - barH - 100);
+    place(hscroll_, 0, f1H - barH, f1W - barW, barH);
+    vscroll_->raise();
+    hscroll_->raise();
+}
+
+double FormDJSJ::frameWidthTwips() const
+{
+    return frame1_->width() * TwipsPerPixel(this);
+}
+
+double FormDJSJ::frameHeightTwips() const
+{
+    return frame1_->height() * TwipsPerPixel(this);
+}
+
+// ---- DesignerStoreView ----
+
+QString FormDJSJ::nameText() const { return text5_->toPlainText(); }
+void FormDJSJ::setNameText(const QString &text) { text5_->setPlainText(text); }
+QString FormDJSJ::widthText() const { return textW_->text(); }
+void FormDJSJ::setWidthText(const QString &text) { textW_->setText(text); }
+QString FormDJSJ::heightText() const { return textH_->text(); }
+void FormDJSJ::setHeightText(const QString &text) { textH_->setText(text); }
+
+void FormDJSJ::setTemplateList(const QStringList &names)
+{
+    list_->clear();
+    for (const QString &n : names)
+        list_->addTopLevelItem(new QTreeWidgetItem(QStringList{n}));
+}
+
+void FormDJSJ::focusNameBox() { text5_->setFocus(); }
+void FormDJSJ::focusWidthBox() { textW_->setFocus(); }
+void FormDJSJ::focusHeightBox() { textH_->setFocus(); }
+
+void FormDJSJ::setBusy(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void FormDJSJ::documentReplaced()
+{
+    for (auto it = boxes_.begin(); it != boxes_.end();) {
+        if (!doc_.contains(it.key())) {
+            delete it.value();
+            it = boxes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const TemplateField &f : doc_.fields) {
+        if (!boxes_.contains(f.id))
+            boxes_.insert(f.id, new FieldBox(f.id, paper_));
+    }
+}
+
+void FormDJSJ::redrawAllFieldsNow()
+{
+    onTimer1();
+}
+
+void FormDJSJ::requestRedraw()
+{
+    timer1_->start();
+}
+
+void FormDJSJ::setPaperSize(double widthTwips, double heightTwips)
+{
+    paper_->setSizeTwips(widthTwips, heightTwips);
+    paper_->setLeftTwips(0);
+    paper_->setTopTwips(PaperTopInFrame);
+}
+
+void FormDJSJ::placeScrollBars()
+{
+    if (NeedsScrollBar(paper_->widthTwips(), frameWidthTwips())) {
+        hscroll_->show();
+    } else {
+        hscroll_->hide();
+        hscroll_->setValue(0);
+        paper_->setLeftTwips(0);
+    }
+    if (NeedsScrollBar(paper_->heightTwips(), frameHeightTwips())) {
+        vscroll_->show();
+    } else {
+        vscroll_->hide();
+        vscroll_->setValue(0);
+        paper_->setTopTwips(PaperTopInFrame);
+    }
+}
+
+void FormDJSJ::clearPaperPicture()
+{
+    paper_->clearDrawing();
+}
+
+void FormDJSJ::paintBackground(const QString &path)
+{
+    PaintDesignerBackground(path);
+}
+
+void FormDJSJ::repaintPaperAndGrid()
+{
+    paperRedrawWithGrid();
+}
+
+void FormDJSJ::runBannerGuard()
+{
+    BannerRefreshGuard(banner_);
+}
+
+// ---- paper, grid and background ----
+
+void FormDJSJ::PaintDesignerBackground(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path) || !IsJpegFile(path))
+        return;
+    setCursor(Qt::BusyCursor);
+    QImageReader reader(path);
+    const QImage img = reader.read();
+    unsetCursor();
+    if (img.isNull()) {
+        failure(reader.errorString(), QStringLiteral("图片载入失败或无图片！"));
+        return;
+    }
+    paper_->paintStretched(img);
+}
+
+void FormDJSJ::paperRedrawWithGrid()
+{
+    paper_->clearDrawing();
+    const QString img = DesignerBackgroundSetting();
+    if (img.size() > 5 && QFileInfo::exists(img))
+        PaintDesignerBackground(img);
+    if (check1_->isChecked()) {
+        // Never more lines than the paper has pixels.
+        const double onePixelMm = TwipsPerPixel(this) / TwipsPerMm;
+        const double s = GridSpacingMm(combo1_->currentText(), onePixelMm);
+        paper_->drawGrid(ComputeGridLines(paper_->widthTwips(), paper_->heightTwips(), s), gridColour_);
+    }
+    requestRedraw();
+}
+
+void FormDJSJ::chooseGridColour()
+{
+    const std::optional<QColor> chosen = ui().chooseColor(dialogColour_);
+    if (chosen) {
+        dialogColour_ = *chosen;
+        gridColour_ = *chosen;
+    } else if (dialogColour_ == QColor(0, 0, 0)) {
+        // A cancel while the dialog still holds colour 0 gives black.
+        gridColour_ = QColor(0, 0, 0);
+    } else {
+        return;
+    }
+    QPalette pal = label3_->palette();
+    pal.setColor(QPalette::WindowText, gridColour_);
+    label3_->setPalette(pal);
+    paperRedrawWithGrid();
+}
+
+void FormDJSJ::chooseBackgroundColour()
+{
+    const std::optional<QColor> chosen = ui().chooseColor(dialogColour_);
+    if (chosen) {
+        dialogColour_ = *chosen;
+        paper_->setBackColor(*chosen);
+    } else if (dialogColour_ == QColor(0, 0, 0)) {
+        paper_->setBackColor(QColor(0, 0, 0));
+    } else {
+        return;
+    }
+    paperRedrawWithGrid();
+}
+
+void FormDJSJ::chooseBackgroundPicture()
+{
+    state_.PaperPressX = 0;
+    state_.PaperPressY = 0;
+    runBannerGuard();
+    FileDialogRequest req;
+    req.title = QStringLiteral("选择图片");
+    req.filter = QStringLiteral("图片文件(*.JPG)");
+    const std::optional<QString> chosen = ui().openFile(req);
+    if (!chosen || chosen->isEmpty())
+        return;
+    ScratchPictures &scratch = DesignerScratch();
+    scratch.ensureFolder();
+    // Kept under a prefix so that a chosen "tazu.jpg" or "3.jpg" never takes the place of the
+    // loaded background or of a field's picture.
+    const QString copy = scratch.copyPathFor(QStringLiteral("bg_") + FileNamePart(*chosen));
+    const bool same = QFileInfo(*chosen).canonicalFilePath() == QFileInfo(copy).canonicalFilePath()
+                      && QFileInfo::exists(copy);
+    const QString old = DesignerBackgroundSetting();
+    if (!same && old.size() > 5 && QFileInfo::exists(old) && scratch.owns(old))
+        QFile::remove(old);
+    if (!same) {
+        QFile::remove(copy);
+        if (!QFile::copy(*chosen, copy)) {
+            failure(QStringLiteral("文件复制失败"), QStringLiteral("图片文件选择错误！"));
+            return;
+        }
+    }
+    SetDesignerBackgroundSetting(copy);
+    PaintDesignerBackground(copy);
+    paperRedrawWithGrid();
+}
+
+void FormDJSJ::removeBackgroundPicture()
+{
+    paper_->clearDrawing();
+    DeleteBackgroundCopy();
+    paperRedrawWithGrid();
+}
+
+void FormDJSJ::applyPaperSize(bool widthBox)
+{
+    QLineEdit *box = widthBox ? textW_ : textH_;
+    if (PaperSizeNeedsClamp(box->text()))
+        box->setText(ClampedPaperText(box->text()));
+    const double current = widthBox ? paper_->widthTwips() : paper_->heightTwips();
+    const double wanted = PaperMillimetres(box->text()) * TwipsPerMm;
+    if (!PaperSizeChanged(current, wanted))
+        return;
+    for (QLineEdit *b : {textW_, textH_})
+        if (PaperSizeNeedsClamp(b->text()))
+            b->setText(ClampedPaperText(b->text()));
+    setPaperSize(PaperMillimetres(textW_->text()) * TwipsPerMm, PaperMillimetres(textH_->text()) * TwipsPerMm);
+    placeScrollBars();
+    const QString img = DesignerBackgroundSetting();
+    if (img.size() < 6)
+        return;
+    if (QFileInfo::exists(img))
+        PaintDesignerBackground(img);
+}
+
+void FormDJSJ::onHScroll(int value)
+{
+    paper_->setLeftTwips(ScrolledPaperLeft(frameWidthTwips(), paper_->widthTwips(), value));
+}
+
+void FormDJSJ::onVScroll(int value)
+{
+    paper_->setTopTwips(ScrolledPaperTop(frameHeightTwips(), paper_->heightTwips(), value));
+}
+
+// ---- timers, toolbar, help, close ----
+
+void FormDJSJ::onTimer1()
+{
+    timer1_->stop();
+    documentReplaced();
+    for (const TemplateField &f : doc_.fields) {
+        FieldBox *box = boxes_.value(f.id);
+        if (!box)
+            continue;
+        QString picture;
+        if (f.LB == kinds::Picture && !(LeadingNumber(f.JJ) != 0)) {
+            picture = DesignerScratch().fieldPicturePath(f.id);
+            DesignerScratch().raiseHighest(f.id);
+            if (!IsJpegFile(picture))
+                picture.clear();
+        }
+        box->showField(f, FullRedrawLook(f, state_.FieldSelected.contains(f.id), picture));
+    }
+}
+
+void FormDJSJ::onTimer3()
+{
+    timer3_->stop();
+    if (!state_.ShellVqxName.isEmpty())
+        ImportDesignerTemplate(*this);
+}
+
+void FormDJSJ::onToolbar(int index)
+{
+    switch (index) {
+    case 2:
+        chooseBackgroundPicture();
+        break;
+    case 3:
+        removeBackgroundPicture();
+        break;
+    case 4:
+        chooseBackgroundColour();
+        break;
+    default:
+        emit toolbarCommand(index);
+        break;
+    }
+}
+
+void FormDJSJ::showHelp()
+{
+    const QStringList notes = {
+        QStringLiteral("1、所有坐标均以毫米为单位，单据尺寸必须是实际真实尺寸；"),
+        QStringLiteral("2、大小写金额均列打印时,采用右对齐方式(红色字体显示),需将最右边与打印位置对准；"),
+        QStringLiteral("3、'√'选项、输入框、选择列表 字段类型，打印后会自动记忆上次内容，模板重新保存后会清除记忆内容；"),
+        QStringLiteral("4、双击标签编辑字体。鼠标右击标签选择字段定义及其他设置；"),
+        QStringLiteral("5、双击背景图片区域（或者右键－选择背景图片）可以选择背景图片；"),
+        QStringLiteral("6、鼠标左键单击可选中单个字段，Ctrl+左键单击可多选，也可在背景区域按住鼠标左键拉一个矩形区域框选区域内的所有字段；"),
+        QStringLiteral("7、选中字段后，在背景图片区域点鼠标右键－复制选中字段，可复制所有选中的字段；"),
+        QStringLiteral("8、所有选中的字段，可以整体鼠标拖动和删除。"),
+    };
+    QString closing = QStringLiteral("欢迎提出宝贵意见和建议，使用中如有疑问，请访问作者网站");
+    const QString web = InstallSettings::makerWebAddress();
+    if (!web.isEmpty())
+        closing += QLatin1Char(' ') + web;
+    closing += QStringLiteral("，或通过作者的即时通讯号码联系。");
+    ui().message(QStringLiteral("说明：\n\n") + notes.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n\n\n") + closing,
+                 kPrompt, MsgButtons::Ok, MsgIcon::Information);
+}
+
+void FormDJSJ::closeEvent(QCloseEvent *event)
+{
+    // The close neither asks nor saves; it clears the designer's scratch pictures.
+    DeleteBackgroundCopy();
+    DesignerScratch().deleteFieldPictures();
+    unloaded_ = true;
+    event->accept();
+}
+
+// ---- events of the size boxes, the grid colour square and the design area ----
+
+bool FormDJSJ::sizeKeyFilter(QLineEdit *box, QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    // Control keys (copy, paste, tab, escape) are not typed characters.
+    if (c.category() == QChar::Other_Control && c != u'\r' && c != u'\b')
+        return false;
+    switch (FilterSizeKey(c, box->text())) {
+    case SizeKeyVerdict::Pass:
+        return false;
+    case SizeKeyVerdict::RefuseAndDeleteSelection:
+        if (box->hasSelectedText())
+            box->del();
+        QApplication::beep();
+        return true;
+    case SizeKeyVerdict::Refuse:
+        QApplication::beep();
+        return true;
+    }
+    return false;
+}
+
+bool FormDJSJ::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == textW_ || watched == textH_) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        if (event->type() == QEvent::KeyPress)
+            return sizeKeyFilter(box, static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::FocusOut)
+            applyPaperSize(watched == textW_);
+    } else if (watched == label3_ && event->type() == QEvent::MouseButtonRelease) {
+        chooseGridColour();
+        return true;
+    } else if (watched == frame1_ && event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::RightButton) {
+            cmdMenu_->popup(me->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace rz
