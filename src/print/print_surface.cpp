@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace rz {
@@ -13,6 +15,13 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 // Measured widths kept per font before the memo is dropped (one batch reuses few texts).
 constexpr qsizetype kWidthMemoLimit = 4096;
+// Coordinates beyond this (a kilometre) come only from absurd property values; a PDF or a printer
+// given them would be damaged, so such shapes are left out.
+constexpr double kFarMm = 1e6;
+// The largest font size a printer takes.
+constexpr double kLargestFontSize = 1638;
+
+bool withinReach(double v) { return std::isfinite(v) && std::abs(v) < kFarMm; }
 } // namespace
 
 struct PrintSurface::FontEntry {
@@ -74,7 +83,7 @@ PrintSurface::FontEntry &PrintSurface::lookup(const FieldFont &f)
     q.setItalic(f.italic);
     q.setUnderline(f.underline);
     q.setStrikeOut(f.strikethrough);
-    q.setPointSizeF(f.size > 0 ? f.size : 0.1);
+    q.setPointSizeF(std::clamp(std::isfinite(f.size) ? f.size : 1.0, 0.1, kLargestFontSize));
     // Device-independent advances, so that a layout measured for the screen, a PDF and a
     // printer breaks lines at the same places.
     q.setHintingPreference(QFont::PreferNoHinting);
@@ -153,7 +162,7 @@ double PrintSurface::textHeight(const QString &text)
 void PrintSurface::print(const QString &text)
 {
     FontEntry &e = entry();
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && withinReach(CurrentX) && withinReach(CurrentY)) {
         if (painter_) {
             if (painterFont_ != &e) {
                 painter_->setFont(e.qfont);
@@ -183,6 +192,8 @@ void PrintSurface::print(const QString &text)
 
 void PrintSurface::line(double x1, double y1, double x2, double y2)
 {
+    if (!withinReach(x1) || !withinReach(y1) || !withinReach(x2) || !withinReach(y2))
+        return;
     if (painter_) {
         if (painterPen_ != drawWidth_) {
             QPen pen(Qt::black);
@@ -208,6 +219,8 @@ void PrintSurface::line(double x1, double y1, double x2, double y2)
 
 void PrintSurface::circle(double cx, double cy, double radius)
 {
+    if (!withinReach(cx) || !withinReach(cy) || !withinReach(radius))
+        return;
     if (painter_) {
         if (painterPen_ != drawWidth_) {
             QPen pen(Qt::black);
@@ -232,6 +245,8 @@ void PrintSurface::circle(double cx, double cy, double radius)
 
 void PrintSurface::paintPicture(const QImage &picture, double x, double y, double width, double height)
 {
+    if (!withinReach(x) || !withinReach(y) || !withinReach(width) || !withinReach(height))
+        return;
     if (painter_) {
         const QPointF a = toDevice(x, y);
         const QPointF b = toDevice(x + width, y + height);

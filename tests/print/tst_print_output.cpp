@@ -167,6 +167,7 @@ private slots:
     void initTestCase();
     void straightToPdf();
     void throughRealQueue();
+    void onScreenImage();
 };
 
 void TestPrintOutput::initTestCase()
@@ -259,6 +260,35 @@ void TestPrintOutput::throughRealQueue()
     QVERIFY2(std::abs(box.right() - (kBoxX + kBoxW)) < 0.3, qPrintable(where));
     QVERIFY2(std::abs(box.bottom() - (kBoxY + kBoxH)) < 0.3, qPrintable(where));
     QFile::remove(pdf);
+}
+
+void TestPrintOutput::onScreenImage()
+{
+    // The preview's canvas: a 96 dpi image, drawn by the same renderer.
+    Fixture fx;
+    const double px = 96 / 25.4;
+    QImage canvas(qRound(230 * px), qRound(127 * px), QImage::Format_RGB32);
+    canvas.setDotsPerMeterX(qRound(96 / 0.0254));
+    canvas.setDotsPerMeterY(qRound(96 / 0.0254));
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        PrintSurface surface(&painter);
+        RenderPrintPage(surface, fx.doc, RenderMode::preview());
+    }
+    int left = canvas.width(), right = -1, top = canvas.height(), bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width() / 2; ++x) // the box, not the text further right and down
+            if (y < 70 * px && qGray(canvas.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY(std::abs(left - kBoxX * px) <= 1);
+    QVERIFY(std::abs(top - kBoxY * px) <= 1);
+    QVERIFY(std::abs(right + 1 - (kBoxX + kBoxW) * px) <= 1);
+    QVERIFY(std::abs(bottom + 1 - (kBoxY + kBoxH) * px) <= 1);
 }
 
 RZ_TEST_MAIN(TestPrintOutput)

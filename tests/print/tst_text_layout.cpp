@@ -36,6 +36,7 @@ private slots:
     void signPenDoesNotLeakIntoLaterFields();
     void boxNarrowerThanOneCharacterEnds();
     void emptyValueDrawsNothing();
+    void absurdSpacingLeavesFarLinesOut();
 };
 
 void TestTextLayout::horizontalStart_data()
@@ -405,6 +406,19 @@ void TestTextLayout::emptyValueDrawsNothing()
     fx.field(1, 10, 20, 30, 10, QStringLiteral("   "));
     fx.render();
     QVERIFY(fx.surface->ops().isEmpty());
+}
+
+void TestTextLayout::absurdSpacingLeavesFarLinesOut()
+{
+    // A spacing of 1e300 mm puts the second line out of any page: it is not handed to the device.
+    RenderFixture fx;
+    TemplateField &f = fx.field(1, 10, 20, 80, 30, QStringLiteral("A\nB\nC"));
+    f.props.FieldLineSpacing = QStringLiteral("1e300");
+    f.font.size = 1e9;
+    fx.render();
+    const QList<DrawOp> t = fx.texts();
+    QCOMPARE(t.size(), 1);
+    QCOMPARE(t.first().text, QStringLiteral("A"));
 }
 
 RZ_TEST_MAIN(TestTextLayout)
