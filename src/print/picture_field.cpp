@@ -2,30 +2,16 @@
 
 #include "print/print_surface.h"
 #include "print/render_error.h"
+#include "shared/jpeg_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 namespace rz {
 
-bool IsJpegPictureFile(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(10);
-    if (head.size() < 10)
-        return false;
-    const QByteArray mark = head.mid(6, 4).toUpper();
-    return mark == "JFIF" || mark == "EXIF";
-}
-
 void DrawPictureField(PrintSurface &s, const FieldDraw &f, const QString &path)
 {
-    if (!QFileInfo::exists(path) || !IsJpegPictureFile(path))
+    if (!QFileInfo::exists(path) || !IsJpegFile(path))
         return;
     // Read afresh for every copy: the file is the picture the window holds now.
     QImage picture;

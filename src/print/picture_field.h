@@ -9,9 +9,6 @@ namespace rz {
 
 class PrintSurface;
 
-// True when the file exists and its bytes 6..9, upper-cased, read "JFIF" or "EXIF".
-bool IsJpegPictureFile(const QString &path);
-
 // Paints the JPEG file at `path` stretched over the field box; a missing file or one that is no
 // JPEG draws nothing. A JPEG that cannot be decoded raises RenderError.
 void DrawPictureField(PrintSurface &surface, const FieldDraw &field, const QString &path);
