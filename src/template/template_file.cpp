@@ -194,11 +194,29 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
             conn.execute(insert, p);
         }
 
-        DataAccess().CurrentSql = QStringLiteral("update TT set Name=?, WH=?, HT=?, Pic=? where xh='0001'");
-        conn.execute(DataAccess().CurrentSql,
-                     {doc.header.Name, doc.header.WH, doc.header.HT, blobOrNull(doc.header.Pic)});
-        if (conn.changes() < 1)
-            throw DbError(DbErrorNumber::NoCurrentRecord, QStringLiteral("无当前记录。"));
+        // Updating the header rewrites its whole row, background included, which costs more
+        // than the rest of the save; a header that is already as wanted is left alone.
+        bool unchanged = false;
+        {
+            SqlStatement current(conn, QStringLiteral("select Name, WH, HT, length(Pic) from TT where xh='0001'"));
+            if (!current.step())
+                throw DbError(DbErrorNumber::NoCurrentRecord, QStringLiteral("无当前记录。"));
+            const QVariant picLength = current.value(3);
+            unchanged = !current.value(0).isNull() && current.value(0).toString() == doc.header.Name
+                        && !current.value(1).isNull() && current.value(1).toString() == doc.header.WH
+                        && !current.value(2).isNull() && current.value(2).toString() == doc.header.HT
+                        && (picLength.isNull() ? doc.header.Pic.isEmpty()
+                                               : picLength.toLongLong() == doc.header.Pic.size());
+        }
+        if (unchanged && !doc.header.Pic.isEmpty()) {
+            SqlStatement current(conn, QStringLiteral("select Pic from TT where xh='0001'"));
+            unchanged = current.step() && current.value(0).toByteArray() == doc.header.Pic;
+        }
+        if (!unchanged) {
+            DataAccess().CurrentSql = QStringLiteral("update TT set Name=?, WH=?, HT=?, Pic=? where xh='0001'");
+            conn.execute(DataAccess().CurrentSql,
+                         {doc.header.Name, doc.header.WH, doc.header.HT, blobOrNull(doc.header.Pic)});
+        }
         conn.commit();
     } catch (...) {
         if (conn.inTransaction())

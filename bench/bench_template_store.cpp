@@ -1,0 +1,110 @@
+// Designer save and load of a template with 200 fields and a 1 MB background picture;
+// target under 100 ms each.
+#include "rz_test.h"
+
+#include "template/scratch_pictures.h"
+#include "template/template_store.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class HeadlessView : public rz::DesignerStoreView {
+public:
+    rz::TemplateDocument doc = rz::TemplateDocument::blank();
+    rz::DesignerState state;
+    QString name = QStringLiteral("bench"), width = QStringLiteral("230"), height = QStringLiteral("127");
+    rz::TemplateDocument &document() override { return doc; }
+    rz::DesignerState &designerState() override { return state; }
+    QString nameText() const override { return name; }
+    void setNameText(const QString &t) override { name = t; }
+    QString widthText() const override { return width; }
+    void setWidthText(const QString &t) override { width = t; }
+    QString heightText() const override { return height; }
+    void setHeightText(const QString &t) override { height = t; }
+    void setTemplateList(const QStringList &) override {}
+};
+
+void prepare(HeadlessView &v)
+{
+    for (int i = 1; i < 200; ++i) {
+        rz::TemplateField *f = v.doc.addField(13041);
+        f->LB = i % 3 ? QStringLiteral("输入框") : QStringLiteral("单位名称_对方");
+        f->PX = 50.0 * i;
+        f->PY = 30.0 * i;
+        f->Formula = i % 7 ? QString() : QStringLiteral("T1X+T2X");
+        f->props.FieldPrefix = QStringLiteral("￥");
+    }
+    rz::DesignerScratch().ensureFolder();
+    QByteArray jpeg(1 << 20, 'x');
+    jpeg.replace(0, 10, QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
+    const QString bg = rz::DesignerScratch().copyPathFor(QStringLiteral("bench.jpg"));
+    QFile f(bg);
+    f.open(QIODevice::WriteOnly);
+    f.write(jpeg);
+    f.close();
+    rz::SetDesignerBackgroundSetting(bg);
+}
+
+// A save under a new name: blank copy, upgrade, all rows and the whole background written.
+void BM_SaveNewTemplate(benchmark::State &state)
+{
+    rz::test::TempProgramFolder folder;
+    HeadlessView v;
+    prepare(v);
+    int n = 0;
+    for (auto _ : state) {
+        v.name = QStringLiteral("bench") + QString::number(n++);
+        rz::ScriptedUi &ui = rz::installScriptedUi();
+        rz::SaveDesignerTemplate(v);
+        if (ui.lastMessage() != QStringLiteral("保存成功！"))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveNewTemplate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same document saved again over its file (the overwrite question answered OK).
+void BM_SaveTemplateAgain(benchmark::State &state)
+{
+    rz::test::TempProgramFolder folder;
+    HeadlessView v;
+    prepare(v);
+    rz::installScriptedUi();
+    rz::SaveDesignerTemplate(v);
+    for (auto _ : state) {
+        rz::ScriptedUi &ui = rz::installScriptedUi();
+        rz::SaveDesignerTemplate(v);
+        if (ui.lastMessage() != QStringLiteral("保存成功！"))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveTemplateAgain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoadTemplate(benchmark::State &state)
+{
+    rz::test::TempProgramFolder folder;
+    HeadlessView v;
+    prepare(v);
+    rz::installScriptedUi();
+    rz::SaveDesignerTemplate(v);
+    for (auto _ : state) {
+        HeadlessView w;
+        if (!rz::LoadTemplateIntoDesigner(w, QStringLiteral("bench")) || w.doc.fields.size() != 200)
+            state.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_LoadTemplate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    rz::test::prepareEnvironment();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
