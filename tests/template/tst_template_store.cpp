@@ -234,6 +234,7 @@ void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
     exec(path, QStringLiteral("update TT set PRTname='HP', PRTPaperSize='A4', PRTmod='高', PRThpx=1.5, PRThpy=2, "
                               "PRTzpx=3, PRTzpy=4, PRTotn=2, SameJE=0"));
     exec(path, QStringLiteral("update List set initialize='typed'"));
+    exec(path, QStringLiteral("insert into ytlb (id, YT) values ('1', '顺丰')"));
 
     FakeView w;
     QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("prt")));
@@ -249,6 +250,8 @@ void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
     QCOMPARE(tt[0].value(QStringLiteral("SameJE")).toInt(), 0);
     for (const QVariantMap &r : rows(path, QStringLiteral("select initialize from List")))
         QVERIFY(r.value(QStringLiteral("initialize")).isNull());
+    // The list items of the choice fields are not the designer's: they stay.
+    QCOMPARE(rows(path, QStringLiteral("select YT from ytlb")).size(), 1);
     // The whole file reads back through the model with its printer settings.
     const TemplateDocument read = ReadTemplateFile(path);
     QCOMPARE(read.header.PRTname, std::optional<QString>(QStringLiteral("HP")));
