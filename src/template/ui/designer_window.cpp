@@ -10,6 +10,7 @@
 #include "template/field_kinds.h"
 #include "template/scratch_pictures.h"
 #include "template/ui/banner_strip.h"
+#include "template/ui/designer_canvas.h"
 #include "template/ui/designer_paper_widget.h"
 #include "template/ui/field_box.h"
 
@@ -168,10 +169,13 @@ void FormDJSJ::buildControls()
     frame1_->installEventFilter(this);
     paper_ = new DesignerPaper(frame1_);
     connect(paper_, &DesignerPaper::doubleClicked, this, &FormDJSJ::chooseBackgroundPicture);
-    connect(paper_, &DesignerPaper::mousePressed, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPointF t) {
-        state_.PaperPressX = t.x();
-        state_.PaperPressY = t.y();
-    });
+    // The field boxes, their menus and the rubber band; the paper's presses go there too.
+    canvas_ = new DesignerCanvas(*this, paper_, this);
+    canvas_->magnetOn = [this] { return check2_->isChecked(); };
+    connect(this, &FormDJSJ::toolbarCommand, canvas_, &DesignerCanvas::runToolbar);
+    connect(canvas_, &DesignerCanvas::backgroundPictureRequested, this, &FormDJSJ::chooseBackgroundPicture);
+    connect(canvas_, &DesignerCanvas::backgroundRemovalRequested, this, &FormDJSJ::removeBackgroundPicture);
+    connect(canvas_, &DesignerCanvas::backgroundColourRequested, this, &FormDJSJ::chooseBackgroundColour);
     hscroll_ = new QScrollBar(Qt::Horizontal, frame1_);
     hscroll_->setObjectName(QStringLiteral("HScroll1"));
     vscroll_ = new QScrollBar(Qt::Vertical, frame1_);
@@ -397,18 +401,12 @@ void FormDJSJ::setBusy(bool busy)
 
 void FormDJSJ::documentReplaced()
 {
-    for (auto it = boxes_.begin(); it != boxes_.end();) {
-        if (!doc_.contains(it.key())) {
-            delete it.value();
-            it = boxes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const TemplateField &f : doc_.fields) {
-        if (!boxes_.contains(f.id))
-            boxes_.insert(f.id, new FieldBox(f.id, paper_));
-    }
+    canvas_->syncBoxes();
+}
+
+FieldBox *FormDJSJ::fieldBox(int id) const
+{
+    return canvas_->box(id);
 }
 
 void FormDJSJ::redrawAllFieldsNow()
@@ -606,20 +604,7 @@ void FormDJSJ::onVScroll(int value)
 void FormDJSJ::onTimer1()
 {
     timer1_->stop();
-    documentReplaced();
-    for (const TemplateField &f : doc_.fields) {
-        FieldBox *box = boxes_.value(f.id);
-        if (!box)
-            continue;
-        QString picture;
-        if (f.LB == kinds::Picture && !(LeadingNumber(f.JJ) != 0)) {
-            picture = DesignerScratch().fieldPicturePath(f.id);
-            DesignerScratch().raiseHighest(f.id);
-            if (!IsJpegFile(picture))
-                picture.clear();
-        }
-        box->showField(f, FullRedrawLook(f, state_.FieldSelected.contains(f.id), picture));
-    }
+    canvas_->redrawAllFields();
 }
 
 void FormDJSJ::onTimer3()

@@ -28,6 +28,7 @@ class QTreeWidget;
 namespace rz {
 
 class BannerStrip;
+class DesignerCanvas;
 class DesignerPaper;
 class FieldBox;
 
@@ -67,7 +68,8 @@ public:
     void runBannerGuard() override;
 
     DesignerPaper *paper() const { return paper_; }
-    FieldBox *fieldBox(int id) const { return boxes_.value(id); }
+    FieldBox *fieldBox(int id) const;
+    DesignerCanvas *canvas() const { return canvas_; }
     QFrame *designArea() const { return frame1_; }
 
     // Handlers, public so that menus, the toolbar and other parts can run them.
@@ -105,7 +107,6 @@ private:
 
     DesignerState state_;
     TemplateDocument doc_ = TemplateDocument::blank();
-    QMap<int, FieldBox *> boxes_;
     QColor gridColour_{0xC0, 0xC0, 0xC0};
     QColor dialogColour_{0, 0, 0}; // the common dialog's colour value, shared by both colour choices
     bool unloaded_ = false;
@@ -119,6 +120,7 @@ private:
     QComboBox *combo1_ = nullptr;
     QLabel *label3_ = nullptr;
     DesignerPaper *paper_ = nullptr;
+    DesignerCanvas *canvas_ = nullptr;
     QScrollBar *hscroll_ = nullptr, *vscroll_ = nullptr;
     QTreeWidget *list_ = nullptr;
     QPlainTextEdit *text5_ = nullptr;

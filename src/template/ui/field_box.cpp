@@ -1,53 +1,43 @@
 #include "template/ui/field_box.h"
 
-#include "platform/install_settings.h"
-#include "shared/product.h"
-#include "template/field_kinds.h"
+#include "template/field_painting.h"
 #include "template/ui/designer_paper_widget.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
-
-#include <cmath>
 
 namespace rz {
 
-FieldBoxLook FullRedrawLook(const TemplateField &field, bool selected, const QString &picturePath)
+int MouseButtonBits(Qt::MouseButtons buttons)
 {
-    FieldBoxLook look;
-    const FieldKindInfo *kind = FindFieldKind(field.LB);
-    const QString index = QString::number(field.id);
-    const DesignerSample sample = kind ? kind->sample : DesignerSample::KindAndIndex;
-    switch (sample) {
-    case DesignerSample::AuthorTitle:
-        look.sample = GetProductTitle();
-        look.subSample = InstallSettings::makerWebAddress();
-        look.authorTitle = true;
-        break;
-    case DesignerSample::Nothing:
-        break;
-    case DesignerSample::TickOption:
-        look.sample = QStringLiteral("□勾选项_") + index;
-        break;
-    default:
-        look.sample = field.LB + QLatin1Char('_') + index;
-        break;
-    }
-    look.colour = field.Formula.isEmpty() ? QColor(0, 0, 255) : QColor(0, 255, 0);
-    if (selected)
-        look.colour = QColor(0, 255, 255);
-    if (field.LB == kinds::Picture)
-        look.picturePath = picturePath;
-    return look;
+    int bits = 0;
+    if (buttons & Qt::LeftButton)
+        bits |= 1;
+    if (buttons & Qt::RightButton)
+        bits |= 2;
+    if (buttons & Qt::MiddleButton)
+        bits |= 4;
+    return bits;
+}
+
+int ModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    int bits = 0;
+    if (modifiers & Qt::ShiftModifier)
+        bits |= 1;
+    if (modifiers & Qt::ControlModifier)
+        bits |= 2;
+    if (modifiers & Qt::AltModifier)
+        bits |= 4;
+    return bits;
 }
 
 FieldBox::FieldBox(int id, DesignerPaper *paper) : QWidget(paper), id_(id), paper_(paper)
 {
     setObjectName(QStringLiteral("Picture1_") + QString::number(id));
     setProperty("index", id);
-    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
 
@@ -56,70 +46,68 @@ double FieldBox::tpp() const
     return paper_->twipsPerPixel();
 }
 
-void FieldBox::showField(const TemplateField &field, const FieldBoxLook &look)
+void FieldBox::place(const TemplateField &field)
 {
     const double t = tpp();
-    setGeometry(static_cast<int>(std::lround(field.PX / t)), static_cast<int>(std::lround(field.PY / t)),
-                std::max(1, static_cast<int>(std::lround(field.WH / t))),
-                std::max(1, static_cast<int>(std::lround(field.HT / t))));
-    font_ = QFont(field.font.name);
-    font_.setPointSizeF(field.font.size > 0 ? field.font.size : 10.5);
-    font_.setBold(field.font.bold);
-    font_.setItalic(field.font.italic);
-    font_.setUnderline(field.font.underline);
-    font_.setStrikeOut(field.font.strikethrough);
+    setGeometry(TwipsToPixel(field.PX, t), TwipsToPixel(field.PY, t), std::max(1, TwipsToPixel(field.WH, t)),
+                std::max(1, TwipsToPixel(field.HT, t)));
     setToolTip(field.LB);
+}
+
+void FieldBox::setImage(const QImage &image, const FieldBoxLook &look)
+{
+    image_ = image;
     look_ = look;
-    show();
     update();
 }
 
 void FieldBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (!look_.picturePath.isEmpty() && QFileInfo::exists(look_.picturePath)) {
-        QImageReader reader(look_.picturePath);
-        const QImage img = reader.read();
-        if (!img.isNull())
-            p.drawImage(rect(), img);
+    if (image_.isNull()) {
+        p.fillRect(rect(), paper_->backColor());
+        return;
     }
-    p.setPen(look_.colour);
-    if (look_.authorTitle) {
-        QFont small = font_;
-        small.setPointSizeF(5.5);
-        p.setFont(small);
-        const int h = QFontMetrics(small).height();
-        p.drawText(QPoint(0, QFontMetrics(small).ascent()), look_.sample);
-        QFont web = font_;
-        web.setPointSizeF(8.5);
-        p.setFont(web);
-        p.drawText(QPoint(0, h + QFontMetrics(web).ascent()), look_.subSample);
-    } else {
-        p.setFont(font_);
-        p.drawText(QPoint(0, QFontMetrics(font_).ascent()), look_.sample);
-    }
-    QPen frame(look_.colour, 1, look_.dotted ? Qt::DotLine : Qt::DashDotDotLine);
-    p.setPen(frame);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.drawImage(QPoint(0, 0), image_);
+    // A box grown since its last redraw shows the paper colour beyond its old image.
+    if (image_.width() < width())
+        p.fillRect(QRect(image_.width(), 0, width() - image_.width(), height()), paper_->backColor());
+    if (image_.height() < height())
+        p.fillRect(QRect(0, image_.height(), width(), height() - image_.height()), paper_->backColor());
 }
 
 void FieldBox::mousePressEvent(QMouseEvent *e)
 {
-    emit mousePressed(id_, e->buttons(), e->modifiers(), e->position() * tpp());
+    releaseEndsDoubleClick_ = false;
+    emit mousePressed(id_, MouseButtonBits(e->button()), ModifierBits(e->modifiers()), e->position() * tpp());
 }
 
 void FieldBox::mouseMoveEvent(QMouseEvent *e)
 {
-    emit mouseMoved(id_, e->buttons(), e->modifiers(), e->position() * tpp());
+    emit mouseMoved(id_, MouseButtonBits(e->buttons()), ModifierBits(e->modifiers()), e->position() * tpp());
 }
 
 void FieldBox::mouseReleaseEvent(QMouseEvent *e)
 {
-    emit mouseReleased(id_, e->button(), e->modifiers(), e->position() * tpp());
+    const QPointF pos = e->position();
+    const bool click = e->button() == Qt::LeftButton && !releaseEndsDoubleClick_ && rect().contains(pos.toPoint());
+    releaseEndsDoubleClick_ = false;
+    // The handlers may delete this box (a field deleted from its menu).
+    QPointer<FieldBox> self(this);
+    emit mouseReleased(id_, MouseButtonBits(e->button()), ModifierBits(e->modifiers()), pos * tpp());
+    if (click && self)
+        emit clicked(id_);
 }
 
-void FieldBox::mouseDoubleClickEvent(QMouseEvent *)
+void FieldBox::mouseDoubleClickEvent(QMouseEvent *e)
 {
+    // Only the left button double-clicks; for it the second press is no press of its own and
+    // its release no click. Other buttons press again.
+    if (e->button() != Qt::LeftButton) {
+        mousePressEvent(e);
+        return;
+    }
+    releaseEndsDoubleClick_ = true;
     emit doubleClicked(id_);
 }
 

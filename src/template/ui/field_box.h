@@ -1,8 +1,12 @@
 #pragma once
-// One field box on the designer's paper (Picture1(i)), placed from the field's twips. It lets
-// the paper's drawing show through and draws the field's frame and sample over it.
+// One field box on the designer's paper (Picture1(i)). It shows its persistent image, which the
+// canvas's redraws fill with the paper beneath the box and the field's sample, and it turns the
+// mouse into the canvas's events: press, move, release, click and double-click, with the pointer
+// in twips inside the box.
 #include "template/template_model.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QWidget>
 
@@ -10,19 +14,17 @@ namespace rz {
 
 class DesignerPaper;
 
-// How a box looks after a redraw.
+// What the last redraw showed in the box.
 struct FieldBoxLook {
-    QString sample;       // text drawn at the top-left
-    QString subSample;    // the author field's web address under its title
-    bool authorTitle = false; // title in 5.5 pt over the address in 8.5 pt
-    QColor colour;        // frame and text colour
-    bool dotted = false;  // dotted frame while dragging; dash-dot-dot otherwise
-    QString picturePath;  // a picture stretched over the box ("" for none)
+    QString sample;      // the first text drawn ("" for none)
+    QColor colour;       // the frame's state colour
+    bool dotted = false; // quick redraw (dotted frame) or full redraw (dash-dot-dot)
 };
 
-// The look of a field in the full redraw: kind and index as sample text, the product title for
-// the author field, blue frame, green with a formula, cyan when selected.
-FieldBoxLook FullRedrawLook(const TemplateField &field, bool selected, const QString &picturePath);
+// Button and modifier bit sets of the canvas: buttons 1 left, 2 right, 4 middle; modifiers
+// 1 Shift, 2 Ctrl, 4 Alt.
+int MouseButtonBits(Qt::MouseButtons buttons);
+int ModifierBits(Qt::KeyboardModifiers modifiers);
 
 class FieldBox : public QWidget {
     Q_OBJECT
@@ -30,14 +32,20 @@ public:
     FieldBox(int id, DesignerPaper *paper);
     int index() const { return id_; }
 
-    // Places the box at the field's twips and repaints it with the look.
-    void showField(const TemplateField &field, const FieldBoxLook &look);
+    // Places the box at the field's twips (pixels derived from the paper's scale).
+    void place(const TemplateField &field);
+    // The persistent image, shown until the next redraw replaces it.
+    void setImage(const QImage &image, const FieldBoxLook &look);
+    const QImage &image() const { return image_; }
     const FieldBoxLook &look() const { return look_; }
 
 signals:
-    void mousePressed(int index, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF twips);
-    void mouseMoved(int index, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPointF twips);
-    void mouseReleased(int index, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF twips);
+    // buttons / button and modifiers as bit sets; positions in twips inside the box.
+    void mousePressed(int index, int button, int modifiers, QPointF twips);
+    void mouseMoved(int index, int buttons, int modifiers, QPointF twips);
+    void mouseReleased(int index, int button, int modifiers, QPointF twips);
+    // A left press and release on the box (not the release that ends a double-click).
+    void clicked(int index);
     void doubleClicked(int index);
 
 protected:
@@ -52,8 +60,9 @@ private:
 
     int id_;
     DesignerPaper *paper_;
+    QImage image_;
     FieldBoxLook look_;
-    QFont font_;
+    bool releaseEndsDoubleClick_ = false;
 };
 
 } // namespace rz
