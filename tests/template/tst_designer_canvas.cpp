@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -559,6 +560,78 @@ private slots:
         // seven digits: the ink of the first one starts about six pitches (113.4 px) left of the last one's
         const int span = redColumns.last() - redColumns.first();
         QVERIFY2(std::abs(span - 113.4) <= 6, qPrintable(QString::number(span)));
+    }
+
+    // Only on request: RZ_CANVAS_SHOT names the PNG to write (run under a real X server).
+    void screenshot()
+    {
+        const QString shot = qEnvironmentVariable("RZ_CANVAS_SHOT");
+        if (shot.isEmpty())
+            QSKIP("RZ_CANVAS_SHOT not set");
+        Designer d;
+        d.w.resize(1500, 860);
+        // a scanned waybill as the background
+        QImage scan(1300, 720, QImage::Format_RGB32);
+        scan.fill(QColor(250, 246, 236));
+        QPainter p(&scan);
+        p.setPen(QPen(QColor(200, 60, 60), 3));
+        p.drawRect(10, 10, 1280, 700);
+        p.setPen(QPen(QColor(200, 60, 60), 2));
+        for (int y = 120; y < 700; y += 95)
+            p.drawLine(10, y, 1290, y);
+        p.drawLine(650, 120, 650, 700);
+        QFont f(QStringLiteral("宋体"));
+        f.setPixelSize(34);
+        p.setFont(f);
+        p.drawText(QRect(10, 30, 1280, 80), Qt::AlignCenter, QStringLiteral("快 递 运 单"));
+        f.setPixelSize(20);
+        p.setFont(f);
+        const char *labels[] = {"寄件人", "地址", "电话", "物品", "保价金额", "日期"};
+        for (int i = 0; i < 6; ++i) {
+            p.drawText(20, 150 + 95 * i, QString::fromUtf8(labels[i]));
+            p.drawText(660, 150 + 95 * i, QString::fromUtf8(i == 0 ? "收件人" : labels[i]));
+        }
+        p.end();
+        d.ui.fileAnswers = {QString()};
+        const QString scanPath = d.folder.file(QStringLiteral("scan.jpg"));
+        QVERIFY(scan.save(scanPath, "JPG"));
+        d.ui.fileAnswers = {scanPath};
+        d.w.chooseBackgroundPicture();
+
+        struct Spec {
+            const char *kind;
+            double x, y, w, h;
+        };
+        const Spec specs[] = {
+            {"单位名称_己方", 1500, 1850, 4200, 375}, {"地址_己方", 1500, 3250, 4800, 375},
+            {"电话_己方", 1500, 4650, 2600, 375},     {"单位名称_对方", 8300, 1850, 4200, 375},
+            {"地址_对方", 8300, 3250, 4500, 375},     {"电话_对方", 8300, 4650, 2600, 375},
+            {"邮编_对方", 11000, 4650, 1700, 375},    {"多行表格", 1500, 5800, 4800, 900},
+            {"￥金额_小写", 8300, 6000, 2600, 375},   {"金额_大写", 8300, 6450, 4200, 375},
+            {"年-月-日_小写", 2000, 7300, 2200, 375}, {"'√'选项", 5000, 7300, 1400, 375},
+            {"输入框", 8300, 7300, 2600, 375},
+        };
+        int id = 1;
+        for (const Spec &s : specs)
+            d.add(id++, s.x, s.y, s.w, s.h, QString::fromUtf8(s.kind));
+        d.field(7).JJ = QStringLiteral("4.2");
+        d.field(8).props.FieldLineSpacing = QStringLiteral("4");
+        d.field(8).props.FieldLineL = d.field(8).props.FieldLineR = QStringLiteral("1");
+        d.field(9).JJ = QStringLiteral("5");
+        d.field(10).props.FieldAlignLR = QStringLiteral("2");
+        d.field(13).Formula = QStringLiteral("T9X");
+        d.field(2).props.FieldAlignTB = QStringLiteral("2");
+        d.field(0).PX = 11000;
+        d.field(0).PY = 7900;
+        d.w.findChild<QLineEdit *>(QStringLiteral("TextH"))->setText(QStringLiteral("150"));
+        d.w.applyPaperSize(false);
+        d.w.findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
+        d.w.paperRedrawWithGrid();
+        d.show();
+        // select one field by a click, as a user would
+        QTest::mouseClick(d.box(4), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::qWait(300);
+        QVERIFY(d.w.grab().save(shot));
     }
 };
 
