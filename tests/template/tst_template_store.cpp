@@ -112,6 +112,7 @@ private slots:
     void saveWithoutBlankTemplate();
     void overwriteCancelLeavesFile();
     void failedSaveLeavesOldFile();
+    void successOnlyWhenRegistered();
     void picturesGoThroughScratchFolder();
     void failedLoadLeavesBlankUnnamedDocument();
     void fieldZeroMissingKeepsBlankState();
@@ -359,6 +360,20 @@ void TestTemplateStore::failedSaveLeavesOldFile()
     v.name = QStringLiteral("fresh");
     SaveDesignerTemplate(v);
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/fresh.vqx"))));
+}
+
+void TestTemplateStore::successOnlyWhenRegistered()
+{
+    test::TempProgramFolder folder;
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("data/data.mdb"))));
+    ScriptedUi &u = freshUi();
+    FakeView v;
+    v.name = QStringLiteral("unlisted");
+    SaveDesignerTemplate(v);
+    QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("Template/unlisted.vqx"))));
+    QCOMPARE(u.messageTexts().size(), 2);
+    QVERIFY(u.lastMessage().endsWith(QStringLiteral("\n增加单据到常用单据列表失败！")));
+    QVERIFY(!u.messageTexts().contains(QStringLiteral("保存成功！")));
 }
 
 void TestTemplateStore::picturesGoThroughScratchFolder()
