@@ -11,6 +11,9 @@
 #include "template/ui/designer_paper_widget.h"
 #include "template/ui/designer_window.h"
 #include "template/ui/field_box.h"
+#include "template/ui/field_dialog_support.h"
+#include "template/ui/form_bqsx.h"
+#include "template/ui/form_wzwt.h"
 #include "template/ui/field_font_dialog.h"
 
 #include <QCheckBox>
@@ -302,6 +305,18 @@ private slots:
         QCOMPARE(editor.size(), 1);
         QVERIFY(d.w.designerState().GLGS);
         QVERIFY(!d.w.designerState().GLGSClkENB);
+        d.w.designerState().GLGS = false;
+
+        // 字段定义 and 位置微调 open their dialogs on the right-clicked field
+        d.menuItemToRun = QStringLiteral("LMSJZDDY");
+        d.rightClick(2);
+        QVERIFY(openFieldDialogs().properties);
+        QCOMPARE(d.w.designerState().PICindex, 2);
+        d.menuItemToRun = QStringLiteral("LMSJWZWT");
+        d.rightClick(2);
+        QVERIFY(openFieldDialogs().position);
+        delete openFieldDialogs().properties.data();
+        delete openFieldDialogs().position.data();
     }
 
     void deleteFromTheFieldMenu()

@@ -11,6 +11,8 @@
 #include "template/ui/designer_paper_widget.h"
 #include "template/ui/field_box.h"
 #include "template/ui/field_font_dialog.h"
+#include "template/ui/form_bqsx.h"
+#include "template/ui/form_wzwt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +86,25 @@ DesignerCanvas::DesignerCanvas(DesignerStoreView &view, DesignerPaper *paper, QW
     connect(paper_, &DesignerPaper::mouseReleased, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPointF t) { paperReleased(MouseButtonBits(b), t); });
     buildMenus(menuOwner);
+    connect(this, &DesignerCanvas::fieldPropertiesRequested, this, [this] { ShowFieldPropertiesDialog(link()); });
+    connect(this, &DesignerCanvas::positionTuningRequested, this, [this] { ShowPositionDialog(link()); });
+}
+
+DesignerLink DesignerCanvas::link()
+{
+    DesignerLink l;
+    l.designer = this;
+    l.document = &view_.document();
+    l.state = &view_.designerState();
+    l.scheduleRedraw = [this] { view_.requestRedraw(); };
+    l.paperFrameOrigin = [this] {
+        QWidget *frame = paper_->parentWidget();
+        if (!frame)
+            return QPointF();
+        return QPointF(frame->mapTo(frame->window(), QPoint(0, 0))) * paper_->twipsPerPixel();
+    };
+    l.paperSize = [this] { return QSizeF(paper_->widthTwips(), paper_->heightTwips()); };
+    return l;
 }
 
 double DesignerCanvas::paperWidth() const { return paper_->widthTwips(); }

@@ -5,6 +5,7 @@
 // It turns the boxes' and the paper's mouse events into the calls of canvas_logic.h and
 // field_editing.h; the document and the shared state are the designer window's.
 #include "template/canvas_logic.h"
+#include "template/designer_link.h"
 #include "template/field_drawing.h"
 #include "template/field_editing.h"
 #include "template/template_store.h"
@@ -45,6 +46,8 @@ public:
     QMenu *fieldMenu() const { return fieldMenu_; }
     QMenu *paperMenu() const { return paperMenu_; }
     const FieldPressState &pressState() const { return press_; }
+    // What the field dialogs need of the designer (document, state, redraw, paper frame).
+    DesignerLink link();
 
     // The full redraw of every box (the tick of Timer1).
     void redrawAllFields();
@@ -75,7 +78,8 @@ signals:
     // Formula-pick mode took field `id` as an operand (GLGSID is set, GLGSClkENB still on):
     // the formula editor appends it now.
     void formulaOperandPicked(int id, const QString &kind);
-    // Field-menu items whose dialogs live elsewhere; PICindex names the field.
+    // Field-menu items whose dialogs live elsewhere; PICindex names the field. The properties
+    // and fine-tuning dialogs open from here; the formula editor is opened by whoever listens.
     void fieldPropertiesRequested();  // 字段定义
     void formulaEditorRequested();    // 关联公式, after GLGS was switched on
     void positionTuningRequested();   // 位置微调
