@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -133,6 +134,21 @@ private slots:
         QVERIFY(d.timer1()->isActive());
         QTRY_COMPARE(pixel(d.box(2), 0, 0), QColor(0, 255, 255));
         QCOMPARE(pixel(d.box(1), 0, 0), QColor(0, 0, 255));
+    }
+
+    void redrawRequestsCoalesce()
+    {
+        Designer d;
+        d.add(1, 1500, 1500);
+        d.show();
+        const qint64 key = d.box(1)->image().cacheKey();
+        d.w.requestRedraw();
+        QThread::msleep(30); // no events run meanwhile
+        d.w.requestRedraw(); // does not push the redraw further out
+        QVERIFY2(d.timer1()->remainingTime() <= 25, qPrintable(QString::number(d.timer1()->remainingTime())));
+        QCOMPARE(d.box(1)->image().cacheKey(), key); // nothing drawn before the tick
+        QTRY_VERIFY(d.box(1)->image().cacheKey() != key);
+        QVERIFY(!d.timer1()->isActive());
     }
 
     void dragAloneSnapsWithTheMagnetAndRedrawsOnlyThatBox()

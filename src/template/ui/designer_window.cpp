@@ -416,7 +416,9 @@ void FormDJSJ::redrawAllFieldsNow()
 
 void FormDJSJ::requestRedraw()
 {
-    timer1_->start();
+    // A running timer is left alone: the redraw follows 50 ms after the first request.
+    if (!timer1_->isActive())
+        timer1_->start();
 }
 
 void FormDJSJ::setPaperSize(double widthTwips, double heightTwips)
