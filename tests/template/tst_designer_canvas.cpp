@@ -278,6 +278,42 @@ private slots:
         QTRY_COMPARE(d.box(5)->look().sample, QStringLiteral("单位名称_己方_5"));
     }
 
+    void paperMenuBackgroundCommands()
+    {
+        Designer d;
+        d.show();
+        // a cancel before any colour was chosen turns the paper black
+        d.ui.colorAnswers = {std::nullopt};
+        d.menuItemToRun = QStringLiteral("LMXZBJYS");
+        QTest::mouseClick(d.w.paper(), Qt::RightButton, {}, QPoint(300, 300));
+        QCOMPARE(d.w.paper()->backColor(), QColor(0, 0, 0));
+        d.ui.colorAnswers = {QColor(200, 220, 240)};
+        d.menuItemToRun = QStringLiteral("LMXZBJYS");
+        QTest::mouseClick(d.w.paper(), Qt::RightButton, {}, QPoint(300, 300));
+        QCOMPARE(d.w.paper()->backColor(), QColor(200, 220, 240));
+        // the boxes take the new paper colour beneath them at the redraw
+        QTRY_COMPARE(pixel(d.box(0), 2, d.box(0)->height() - 4), QColor(200, 220, 240));
+        // a cancel after a colour was chosen changes nothing
+        d.ui.colorAnswers = {std::nullopt};
+        d.menuItemToRun = QStringLiteral("LMXZBJYS");
+        QTest::mouseClick(d.w.paper(), Qt::RightButton, {}, QPoint(300, 300));
+        QCOMPARE(d.w.paper()->backColor(), QColor(200, 220, 240));
+
+        // 选择背景图片 then 删除背景图片
+        QImage scan(130, 72, QImage::Format_RGB32);
+        scan.fill(QColor(250, 240, 200));
+        const QString path = d.folder.file(QStringLiteral("scan.jpg"));
+        QVERIFY(scan.save(path, "JPG"));
+        d.ui.fileAnswers = {path};
+        d.menuItemToRun = QStringLiteral("LMSJXZBJTP");
+        QTest::mouseClick(d.w.paper(), Qt::RightButton, {}, QPoint(300, 300));
+        QVERIFY(d.w.paper()->hasPicture());
+        d.menuItemToRun = QStringLiteral("LMQCBJTP");
+        QTest::mouseClick(d.w.paper(), Qt::RightButton, {}, QPoint(300, 300));
+        QVERIFY(!d.w.paper()->hasPicture());
+        QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("IMG")), QString());
+    }
+
     void fieldMenuStatesAndCommands()
     {
         Designer d;
