@@ -1,0 +1,217 @@
+#include "template/ui/form_glgs.h"
+
+#include "platform/ui_services.h"
+#include "shared/ui/window_helpers.h"
+#include "template/ui/field_dialog_support.h"
+#include "template/ui/designer_paper_widget.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace rz {
+
+FormGLGS::FormGLGS(const DesignerLink &link) : link_(link)
+{
+    setObjectName(QStringLiteral("FormGLGS"));
+    buildControls();
+    SetUpFieldDialog(this, 5355, 3645);
+    SetFormTopmost(this);
+
+    if (link_.designer)
+        connect(link_.designer.data(), &QObject::destroyed, this, &QWidget::close);
+    if (!link_.alive())
+        return;
+
+    editedFieldIndex_ = link_.state->PICindex;
+    const TemplateField *field = link_.field(editedFieldIndex_);
+    if (!field)
+        return;
+    PlaceNextToField(this, link_, *field);
+    label2_->setText(formulaEditorCaption(field->LB, editedFieldIndex_));
+    draft_ = openFormulaDraft(field->Formula, kindLookup(), link_.state->GLGSClkENB);
+    showDraft();
+}
+
+void FormGLGS::buildControls()
+{
+    auto *top = new QVBoxLayout(this);
+    auto *frame = new QGroupBox(this);
+    auto *fl = new QVBoxLayout(frame);
+
+    label2_ = new QLabel(QStringLiteral("字段定义"), frame);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    QFont headingFont(QStringLiteral("宋体"));
+    headingFont.setPointSizeF(12);
+    label2_->setFont(headingFont);
+    label2_->setStyleSheet(QStringLiteral("color: blue"));
+    fl->addWidget(label2_);
+
+    text1_ = new QPlainTextEdit(frame);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setReadOnly(true);
+    text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->viewport()->installEventFilter(this);
+    fl->addWidget(text1_, 1);
+
+    // The keypad: 0-4 and "." over 5-9, then after a gap "+ * &" over "- /".
+    auto *pad = new QGridLayout;
+    pad->setSpacing(2);
+    const int key = std::max(1, static_cast<int>(std::lround(495 / TwipsPerPixel(this))));
+    auto makeKey = [frame, key](const QString &name, const QString &caption) {
+        auto *b = new QPushButton(caption, frame);
+        b->setObjectName(name);
+        b->setFixedSize(key, key);
+        b->setAutoDefault(false);
+        return b;
+    };
+    for (int d = 0; d <= 9; ++d) {
+        QPushButton *b = makeKey(QStringLiteral("Command1(%1)").arg(d), QString::number(d));
+        pad->addWidget(b, d / 5, d % 5);
+        connect(b, &QPushButton::clicked, this, [this, d] {
+            bool scratch = false;
+            formulaPressDigit(draft_, d, link_.alive() ? link_.state->GLGSClkENB : scratch);
+            showDraft();
+        });
+    }
+    QPushButton *point = makeKey(QStringLiteral("Command2(4)"), QStringLiteral("."));
+    pad->addWidget(point, 0, 5);
+    connect(point, &QPushButton::clicked, this, [this] {
+        formulaPressPoint(draft_);
+        showDraft();
+    });
+    pad->setColumnMinimumWidth(6, key / 2);
+    struct Op {
+        int index;
+        const char *caption;
+        QChar op;
+        const char *tip;
+        int row, column;
+    };
+    const Op ops[] = {
+        {0, "+", u'+', "加", 0, 7}, {1, "-", u'-', "减", 1, 7}, {2, "*", u'*', "乘", 0, 8},
+        {3, "/", u'/', "除", 1, 8}, {7, "&&", u'&', "", 0, 9},
+    };
+    for (const Op &o : ops) {
+        QPushButton *b = makeKey(QStringLiteral("Command2(%1)").arg(o.index), QString::fromUtf8(o.caption));
+        if (*o.tip)
+            b->setToolTip(QString::fromUtf8(o.tip));
+        pad->addWidget(b, o.row, o.column);
+        const QChar op = o.op;
+        connect(b, &QPushButton::clicked, this, [this, op] {
+            bool scratch = false;
+            formulaPressOperator(draft_, op, link_.alive() ? link_.state->GLGSClkENB : scratch);
+            showDraft();
+        });
+    }
+    auto *padRow = new QHBoxLayout;
+    padRow->addLayout(pad);
+    padRow->addStretch();
+    fl->addLayout(padRow);
+    top->addWidget(frame, 1);
+
+    auto *buttons = new QHBoxLayout;
+    auto makeButton = [this](const char *name, const char *caption) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton *help = makeButton("Command6", "说明");
+    QPushButton *clear = makeButton("Command5", "清除");
+    QPushButton *ok = makeButton("Command3", "确定");
+    QPushButton *cancel = makeButton("Command4", "取消");
+    for (QPushButton *b : {help, clear, ok, cancel})
+        buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    connect(help, &QPushButton::clicked, this, [] {
+        ui().message(formulaHelpText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        bool scratch = false;
+        formulaClear(draft_, link_.alive() ? link_.state->GLGSClkENB : scratch);
+        showDraft();
+    });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        // A field deleted while the editor was open takes no formula.
+        if (TemplateField *field = link_.field(editedFieldIndex_))
+            field->Formula = draft_.GLGSZ;
+        close();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+FieldKindLookup FormGLGS::kindLookup() const
+{
+    const DesignerLink link = link_;
+    return [link](int id) -> std::optional<QString> {
+        if (const TemplateField *f = link.field(id))
+            return f->LB;
+        return std::nullopt;
+    };
+}
+
+void FormGLGS::showDraft()
+{
+    text1_->setPlainText(draft_.display);
+    text1_->moveCursor(QTextCursor::End);
+}
+
+bool FormGLGS::pickField(int fieldId)
+{
+    if (!link_.alive() || !link_.state->GLGS)
+        return false;
+    const TemplateField *field = link_.field(fieldId);
+    if (!field)
+        return false;
+    if (!formulaPickField(draft_, fieldId, field->LB, editedFieldIndex_, link_.state->GLGSClkENB))
+        return false;
+    link_.state->GLGSID = fieldId;
+    showDraft();
+    link_.redraw();
+    return true;
+}
+
+bool FormGLGS::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press on the display empties the clipboard, so nothing copied from it travels on.
+    if (watched == text1_->viewport() && event->type() == QEvent::MouseButtonPress)
+        ui().setClipboardText(QString());
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormGLGS::closeEvent(QCloseEvent *event)
+{
+    if (link_.alive())
+        link_.state->GLGS = false;
+    link_.redraw();
+    event->accept();
+}
+
+FormGLGS *ShowFormulaEditor(const DesignerLink &link)
+{
+    QPointer<FormGLGS> &slot = openFieldDialogs().formula;
+    if (!slot && link.alive() && link.field(link.state->PICindex)) {
+        link.state->GLGS = true;
+        link.state->GLGSClkENB = false;
+    }
+    return ShowFieldDialogOnce(slot, link);
+}
+
+bool PickFormulaOperand(int fieldId)
+{
+    FormGLGS *editor = openFieldDialogs().formula.data();
+    return editor && editor->pickField(fieldId);
+}
+
+} // namespace rz
