@@ -13,6 +13,7 @@
 #include "template/ui/field_box.h"
 #include "template/ui/field_dialog_support.h"
 #include "template/ui/form_bqsx.h"
+#include "template/ui/form_glgs.h"
 #include "template/ui/form_wzwt.h"
 #include "template/ui/field_font_dialog.h"
 
@@ -356,8 +357,10 @@ private slots:
         d.rightClick(1);
         QCOMPARE(editor.size(), 1);
         QVERIFY(d.w.designerState().GLGS);
-        QVERIFY(!d.w.designerState().GLGSClkENB);
-        d.w.designerState().GLGS = false;
+        QVERIFY(openFieldDialogs().formula);
+        QVERIFY(d.w.designerState().GLGSClkENB); // the loaded editor allows the first pick
+        openFieldDialogs().formula->close();
+        QVERIFY(!d.w.designerState().GLGS);
 
         // 字段定义 and 位置微调 open their dialogs on the right-clicked field
         d.menuItemToRun = QStringLiteral("LMSJZDDY");

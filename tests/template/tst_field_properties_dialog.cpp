@@ -85,10 +85,10 @@ private slots:
         QTest::addColumn<QString>("checked");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("secondKind");
-        QTest::newRow("no key") << false << "" << "Option1(0)" << "0" << "地址_己方";
-        QTest::newRow("0") << true << "0" << "Option1(0)" << "0" << "地址_己方";
-        QTest::newRow("2 means bills first") << true << "2" << "Option1(1)" << "1" << "单位简称_己方";
-        QTest::newRow("1") << true << "1" << "Option1(1)" << "1" << "单位简称_己方";
+        QTest::newRow("no key") << false << "" << "Option1_0" << "0" << "地址_己方";
+        QTest::newRow("0") << true << "0" << "Option1_0" << "0" << "地址_己方";
+        QTest::newRow("2 means bills first") << true << "2" << "Option1_1" << "1" << "单位简称_己方";
+        QTest::newRow("1") << true << "1" << "Option1_1" << "1" << "单位简称_己方";
     }
 
     void opensInStoredOrder()
@@ -117,7 +117,7 @@ private slots:
         f.props.FieldPrefix = QStringLiteral("至");
         FormBQSX *d = open(3);
         QVERIFY(Ticked(d, QStringLiteral("Check3"))); // a stored prefix opens ticked
-        Click(d, QStringLiteral("Option1(1)"));
+        Click(d, QStringLiteral("Option1_1"));
         QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("mode")), QStringLiteral("1"));
         QCOMPARE(ListText(d), QStringLiteral("单位名称_对方"));
         QCOMPARE(Control<QListWidget>(d, QStringLiteral("List1"))->item(1)->text(), QStringLiteral("单位简称_己方"));
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(Ticked(d, QStringLiteral("Check2")));
         QVERIFY(Ticked(d, QStringLiteral("Check4")));
         QCOMPARE(Box(d, QStringLiteral("Text3"))->text(), QStringLiteral("元"));
-        QVERIFY(Ticked(d, QStringLiteral("Option3(0)")));
+        QVERIFY(Ticked(d, QStringLiteral("Option3_0")));
         QVERIFY(!Box(d, QStringLiteral("Text2"))->isEnabled());
 
         ChooseInList(d, QStringLiteral("金额_小写"));
@@ -153,10 +153,10 @@ private slots:
         Click(d, QStringLiteral("Check5"));
         QTest::keyClicks(Box(d, QStringLiteral("Text4")), QStringLiteral("0.00"));
         Click(d, QStringLiteral("Check6"));
-        Click(d, QStringLiteral("Option3(2)"));
-        Click(d, QStringLiteral("Option3(4)"));
-        Click(d, QStringLiteral("Check7(1)"));
-        Click(d, QStringLiteral("Check7(5)"));
+        Click(d, QStringLiteral("Option3_2"));
+        Click(d, QStringLiteral("Option3_4"));
+        Click(d, QStringLiteral("Check7_1"));
+        Click(d, QStringLiteral("Check7_5"));
         QTest::keyClicks(Box(d, QStringLiteral("Text5")), QStringLiteral("6"));
         Box(d, QStringLiteral("Text9"))->selectAll();
         QTest::keyClicks(Box(d, QStringLiteral("Text9")), QStringLiteral("2.5"));
@@ -197,7 +197,7 @@ private slots:
         QPointer<FormBQSX> d = open(3);
         ChooseInList(d, QStringLiteral("金额_大写"));
         Click(d, QStringLiteral("Check6"));
-        Click(d, QStringLiteral("Option1(1)"));
+        Click(d, QStringLiteral("Option1_1"));
         QFETCH(bool, viaButton);
         if (viaButton)
             Click(d, QStringLiteral("Command2"));
@@ -247,14 +247,14 @@ private slots:
         fx_->add(3, QStringLiteral("输入框"));
         FormBQSX *d = open(3);
         ChooseInList(d, QStringLiteral("多行表格"));
-        QVERIFY(Ticked(d, QStringLiteral("Option3(3)")));
-        QVERIFY(!Control<QRadioButton>(d, QStringLiteral("Option3(4)"))->isEnabled());
-        QVERIFY(!Control<QRadioButton>(d, QStringLiteral("Option3(5)"))->isEnabled());
+        QVERIFY(Ticked(d, QStringLiteral("Option3_3")));
+        QVERIFY(!Control<QRadioButton>(d, QStringLiteral("Option3_4"))->isEnabled());
+        QVERIFY(!Control<QRadioButton>(d, QStringLiteral("Option3_5"))->isEnabled());
         Click(d, QStringLiteral("Check1"));
         QVERIFY(!Ticked(d, QStringLiteral("Check1"))); // tables are never spaced
         ChooseInList(d, QStringLiteral("输入框"));
-        QVERIFY(Control<QRadioButton>(d, QStringLiteral("Option3(5)"))->isEnabled());
-        QVERIFY(Ticked(d, QStringLiteral("Option3(3)")));
+        QVERIFY(Control<QRadioButton>(d, QStringLiteral("Option3_5"))->isEnabled());
+        QVERIFY(Ticked(d, QStringLiteral("Option3_3")));
 
         ChooseInList(d, QStringLiteral("￥金额_小写"));
         Click(d, QStringLiteral("Check3"));

@@ -6,9 +6,14 @@
 #include "dialog_fixture.h"
 #include "shared/product.h"
 #include "template/ui/field_dialog_support.h"
+#include "template/ui/designer_canvas.h"
+#include "template/ui/designer_window.h"
+#include "template/ui/field_box.h"
 #include "template/ui/form_glgs.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -31,11 +36,11 @@ void Type(QWidget *d, const QString &keys)
     const QString ops = QStringLiteral("+-*/.");
     for (QChar c : keys) {
         if (c.isDigit())
-            Press(d, QStringLiteral("Command1(%1)").arg(c.digitValue()));
+            Press(d, QStringLiteral("Command1_%1").arg(c.digitValue()));
         else if (c == u'&')
-            Press(d, QStringLiteral("Command2(7)"));
+            Press(d, QStringLiteral("Command2_7"));
         else
-            Press(d, QStringLiteral("Command2(%1)").arg(ops.indexOf(c)));
+            Press(d, QStringLiteral("Command2_%1").arg(ops.indexOf(c)));
     }
 }
 
@@ -85,8 +90,8 @@ private slots:
         QCOMPARE(d->windowTitle(), GetProductTitle());
         QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!d->parent());
-        QCOMPARE(d->findChild<QPushButton *>(QStringLiteral("Command2(7)"))->text(), QStringLiteral("&&"));
-        QCOMPARE(d->findChild<QPushButton *>(QStringLiteral("Command2(3)"))->toolTip(), QStringLiteral("除"));
+        QCOMPARE(d->findChild<QPushButton *>(QStringLiteral("Command2_7"))->text(), QStringLiteral("&&"));
+        QCOMPARE(d->findChild<QPushButton *>(QStringLiteral("Command2_3"))->toolTip(), QStringLiteral("除"));
     }
 
     void openingShowsStoredFormula()
@@ -201,6 +206,43 @@ private slots:
         auto *display = d->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
         QTest::mousePress(display->viewport(), Qt::LeftButton);
         QCOMPARE(ui.clipboard, QString());
+    }
+
+    // The whole road in the designer: 关联公式 on the field menu, a click on another field box,
+    // 确定, and the field keeps its formula.
+    void pickedOnTheDesignerCanvas()
+    {
+        rz::test::TempProgramFolder folder;
+        FormDJSJ w;
+        w.showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (auto [id, kind] : {std::pair{1, QStringLiteral("金额_小写")}, {2, QStringLiteral("输入框")}}) {
+            TemplateField f;
+            f.id = id;
+            f.LB = kind;
+            f.PX = 1500 + 3000 * id;
+            f.PY = 1500;
+            w.document().fields.insert(id, f);
+        }
+        w.documentReplaced();
+        w.redrawAllFieldsNow();
+        w.designerState().PICindex = 1;
+        w.canvas()->fieldMenu()->findChild<QAction *>(QStringLiteral("LMSJGLGS"))->trigger();
+        QPointer<FormGLGS> editor = openFieldDialogs().formula.data();
+        QVERIFY(editor);
+        QVERIFY(w.designerState().GLGS && w.designerState().GLGSClkENB);
+
+        auto *box2 = w.findChild<FieldBox *>(QStringLiteral("Picture1_2"));
+        QVERIFY(box2);
+        QTest::mouseClick(box2, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(editor->GLGSZ(), QStringLiteral("T2X"));
+        QCOMPARE(ShownFormula(editor), QStringLiteral(" 输入框2 "));
+        QCOMPARE(w.designerState().GLGSID, 2);
+        Type(editor, QStringLiteral("*3"));
+        Press(editor, QStringLiteral("Command3"));
+        QTRY_VERIFY(editor.isNull());
+        QCOMPARE(w.document().fields[1].Formula, QStringLiteral("T2X*3"));
+        QVERIFY(!w.designerState().GLGS);
     }
 
     void helpText()

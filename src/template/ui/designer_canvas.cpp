@@ -12,6 +12,7 @@
 #include "template/ui/field_box.h"
 #include "template/ui/field_font_dialog.h"
 #include "template/ui/form_bqsx.h"
+#include "template/ui/form_glgs.h"
 #include "template/ui/form_wzwt.h"
 
 #include <QAction>
@@ -88,6 +89,8 @@ DesignerCanvas::DesignerCanvas(DesignerStoreView &view, DesignerPaper *paper, QW
     buildMenus(menuOwner);
     connect(this, &DesignerCanvas::fieldPropertiesRequested, this, [this] { ShowFieldPropertiesDialog(link()); });
     connect(this, &DesignerCanvas::positionTuningRequested, this, [this] { ShowPositionDialog(link()); });
+    connect(this, &DesignerCanvas::formulaEditorRequested, this, [this] { ShowFormulaEditor(link()); });
+    connect(this, &DesignerCanvas::formulaOperandPicked, this, [](int id) { PickFormulaOperand(id); });
 }
 
 DesignerLink DesignerCanvas::link()

@@ -51,7 +51,7 @@ private:
     BorderLine line_;
 };
 
-QString Indexed(const char *name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+QString Indexed(const char *name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
 
 void ShowCheckedText(QCheckBox *check, QLineEdit *box, const CheckedText &state)
 {

@@ -75,7 +75,7 @@ void FormGLGS::buildControls()
         return b;
     };
     for (int d = 0; d <= 9; ++d) {
-        QPushButton *b = makeKey(QStringLiteral("Command1(%1)").arg(d), QString::number(d));
+        QPushButton *b = makeKey(QStringLiteral("Command1_%1").arg(d), QString::number(d));
         pad->addWidget(b, d / 5, d % 5);
         connect(b, &QPushButton::clicked, this, [this, d] {
             bool scratch = false;
@@ -83,7 +83,7 @@ void FormGLGS::buildControls()
             showDraft();
         });
     }
-    QPushButton *point = makeKey(QStringLiteral("Command2(4)"), QStringLiteral("."));
+    QPushButton *point = makeKey(QStringLiteral("Command2_4"), QStringLiteral("."));
     pad->addWidget(point, 0, 5);
     connect(point, &QPushButton::clicked, this, [this] {
         formulaPressPoint(draft_);
@@ -102,7 +102,7 @@ void FormGLGS::buildControls()
         {3, "/", u'/', "除", 1, 8}, {7, "&&", u'&', "", 0, 9},
     };
     for (const Op &o : ops) {
-        QPushButton *b = makeKey(QStringLiteral("Command2(%1)").arg(o.index), QString::fromUtf8(o.caption));
+        QPushButton *b = makeKey(QStringLiteral("Command2_%1").arg(o.index), QString::fromUtf8(o.caption));
         if (*o.tip)
             b->setToolTip(QString::fromUtf8(o.tip));
         pad->addWidget(b, o.row, o.column);
