@@ -1,22 +1,26 @@
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/ui/qt_ui_services.h"
+#include "shared/product.h"
+#include "template/ui/designer_window.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RariZavezev"));
+    QApplication::setApplicationDisplayName(rz::GetProductTitle());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     rz::installFontSubstitutions();
     rz::setUi(std::make_unique<rz::QtUiServices>());
     rz::ProgramFolder::seedFromShipped();
+    QDir().mkpath(rz::ProgramFolder::rel(QStringLiteral("Temp")));
 
-    QLabel placeholder(QStringLiteral("岚木打印助手V4.48"));
-    placeholder.setObjectName(QStringLiteral("placeholder"));
-    placeholder.resize(400, 120);
-    placeholder.show();
+    // The designer is the first window the program has; start-up grows into login and main window.
+    rz::FormDJSJ designer;
+    designer.show();
     return app.exec();
 }
