@@ -1,24 +1,15 @@
 #pragma once
 #include <QString>
 
-#include <stdexcept>
+#include "platform/app_error.h"
 
 namespace rz {
 
 // A failure of the data layer: a number and a description, shown by the handlers through the
 // standard failure message. Descriptions never carry the database password.
-class DbError : public std::runtime_error {
+class DbError : public AppError {
 public:
-    DbError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description)
-    {
-    }
-    int number() const { return number_; }
-    QString description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using AppError::AppError;
 };
 
 // Numbers for failures that happen before SQLite has a say.

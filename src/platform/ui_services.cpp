@@ -35,6 +35,11 @@ void showFailure(int number, const QString &description, const QString &whatFail
                  QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
+void showFailure(const AppError &error, const QString &whatFailed)
+{
+    showFailure(error.number(), error.description(), whatFailed);
+}
+
 MsgResult ScriptedUi::message(const QString &text, const QString &title, MsgButtons buttons, MsgIcon icon)
 {
     prompts.append({QStringLiteral("message"), text, title, buttons, icon});

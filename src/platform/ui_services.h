@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes, input boxes, common dialogs and the clipboard go through here, so that
 // tests can answer every prompt and nothing ever waits on a real modal dialog.
+#include "platform/app_error.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -46,6 +48,7 @@ void setUi(std::unique_ptr<UiServices> services);
 
 // The standard failure report: "错误" & number & ":" & description & line break & what failed.
 void showFailure(int number, const QString &description, const QString &whatFailed);
+void showFailure(const AppError &error, const QString &whatFailed);
 
 // Records every prompt and answers from queues; unanswered prompts take a default
 // (OK / Yes for messages, cancel for dialogs and input boxes).

@@ -1,5 +1,6 @@
 #include "print/pattern_format.h"
 
+#include "shared/date_pattern.h"
 #include "shared/number_text.h"
 
 #include <QHash>
@@ -588,104 +589,15 @@ QString formatTextSection(const QString &text, const QString &section)
 
 // ---- reading dates ----------------------------------------------------------------------------
 
-int monthFromName(const QString &name)
-{
-    for (int m = 1; m <= 12; ++m) {
-        const QString full = QString::fromLatin1(kMonthNames[m - 1]);
-        if (name.compare(full, Qt::CaseInsensitive) == 0 || name.compare(full.left(3), Qt::CaseInsensitive) == 0)
-            return m;
-    }
-    return 0;
-}
-
-int fullYear(int y, qsizetype figures)
-{
-    // Two-figure years: 00-29 are 2000-2029, 30-99 are 1930-1999.
-    if (figures <= 2)
-        return y < 30 ? 2000 + y : 1900 + y;
-    return y;
-}
-
-std::optional<QTime> readTime(const QString &text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P|上午|下午)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    int h = m.captured(1).toInt();
-    const int n = m.captured(2).toInt();
-    const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-    const QString ampm = m.captured(4).toUpper();
-    if (!ampm.isEmpty()) {
-        if (h < 1 || h > 12)
-            return std::nullopt;
-        const bool pm = ampm.startsWith(QLatin1Char('P')) || ampm == QStringLiteral("下午");
-        h = h % 12 + (pm ? 12 : 0);
-    }
-    const QTime t(h, n, s);
-    if (!t.isValid())
-        return std::nullopt;
-    return t;
-}
-
-std::optional<QDate> readDate(const QString &text)
-{
-    static const QRegularExpression ymd(QStringLiteral("^(\\d{4}|\\d{2})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?$"));
-    static const QRegularExpression dmy(
-        QStringLiteral("^(\\d{1,2})[-/ ]([A-Za-z]{3,9})[-/ ,]+(\\d{4}|\\d{2})$"));
-    static const QRegularExpression mdy(
-        QStringLiteral("^([A-Za-z]{3,9})[-/ ]+(\\d{1,2}),?[-/ ]+(\\d{4}|\\d{2})$"));
-    static const QRegularExpression ym(QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*月?$"));
-    QRegularExpressionMatch m = ymd.match(text);
-    if (m.hasMatch()) {
-        const QDate d(fullYear(m.captured(1).toInt(), m.captured(1).size()), m.captured(2).toInt(),
-                      m.captured(3).toInt());
-        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-    }
-    m = dmy.match(text);
-    if (m.hasMatch()) {
-        const int month = monthFromName(m.captured(2));
-        const QDate d(fullYear(m.captured(3).toInt(), m.captured(3).size()), month, m.captured(1).toInt());
-        return month && d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-    }
-    m = mdy.match(text);
-    if (m.hasMatch()) {
-        const int month = monthFromName(m.captured(1));
-        const QDate d(fullYear(m.captured(3).toInt(), m.captured(3).size()), month, m.captured(2).toInt());
-        return month && d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-    }
-    m = ym.match(text);
-    if (m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), 1);
-        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-std::optional<DateTimeValue> ReadDateText(const QString &textIn)
+std::optional<DateTimeValue> ReadDateText(const QString &text)
 {
-    const QString text = textIn.trimmed();
-    if (text.isEmpty())
+    const std::optional<DateTimeText> v = ReadDateTimeText(text);
+    if (!v)
         return std::nullopt;
-    if (const std::optional<QDate> d = readDate(text))
-        return DateTimeValue{*d, QTime(0, 0)};
-    if (const std::optional<QTime> t = readTime(text))
-        return DateTimeValue{kDayZero, *t};
-    // A date and a time separated by blanks.
-    const qsizetype gap = text.indexOf(QLatin1Char(' '));
-    if (gap > 0) {
-        for (qsizetype at = gap; at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
-            const std::optional<QDate> d = readDate(text.left(at).trimmed());
-            const std::optional<QTime> t = readTime(text.mid(at + 1).trimmed());
-            if (d && t)
-                return DateTimeValue{*d, *t};
-        }
-    }
-    return std::nullopt;
+    // A time alone is a time on day zero, as date serials count them.
+    return DateTimeValue{v->date.value_or(kDayZero), v->time.value_or(QTime(0, 0))};
 }
 
 QString FormatWithPattern(const QString &text, const QString &patternIn)

@@ -1,24 +1,15 @@
 #pragma once
 #include <QString>
 
-#include <stdexcept>
+#include "platform/app_error.h"
 
 namespace rz {
 
 // A failure while a page is drawn. The renderer catches none of its own; the print job and the
 // preview end through their failure path and show number and description.
-class RenderError : public std::runtime_error {
+class RenderError : public AppError {
 public:
-    RenderError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description)
-    {
-    }
-    int number() const { return number_; }
-    QString description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using AppError::AppError;
 };
 
 namespace RenderErrorNumber {

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <stdexcept>
+#include "platform/app_error.h"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
@@ -16,18 +16,9 @@ namespace rz {
 
 // A misuse of the cipher (wrong key size, bytes outside an array, file errors): a number and
 // a description for the standard failure message of the calling handler.
-class CipherError : public std::runtime_error {
+class CipherError : public AppError {
 public:
-    CipherError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description)
-    {
-    }
-    int number() const { return number_; }
-    QString description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using AppError::AppError;
 };
 
 class Class1 {

@@ -31,18 +31,26 @@ int fullYear(const QString &figures)
     return y;
 }
 
-bool isTimeOfDay(const QString &text)
+std::optional<QTime> timeOfDay(const QString &text)
 {
     static const QRegularExpression re(
         QStringLiteral("^([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?\\s*(AM|PM|A|P|上午|下午)?$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
-        return false;
-    const int h = m.captured(1).toInt();
-    if (!m.captured(4).isEmpty() && (h < 1 || h > 12))
-        return false;
-    return h <= 23 && m.captured(2).toInt() <= 59 && (m.captured(3).isEmpty() || m.captured(3).toInt() <= 59);
+        return std::nullopt;
+    int h = m.captured(1).toInt();
+    const QString ampm = m.captured(4).toUpper();
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12)
+            return std::nullopt;
+        const bool pm = ampm.startsWith(QLatin1Char('P')) || ampm == QStringLiteral("下午");
+        h = h % 12 + (pm ? 12 : 0);
+    }
+    const QTime t(h, m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
 }
 
 std::optional<QDate> dateAlone(const QString &text)
@@ -86,19 +94,27 @@ QString padded(int value, int width)
 
 } // namespace
 
-std::optional<QDate> DateOfText(const QString &text)
+std::optional<DateTimeText> ReadDateTimeText(const QString &text)
 {
     const QString s = text.trimmed();
     if (const std::optional<QDate> d = dateAlone(s))
-        return d;
+        return DateTimeText{d, std::nullopt};
+    if (const std::optional<QTime> t = timeOfDay(s))
+        return DateTimeText{std::nullopt, t};
     // A date and a time of day apart by blanks; the date may hold blanks itself ("Mar 5, 2026 9:07").
     for (qsizetype at = s.indexOf(QLatin1Char(' ')); at > 0; at = s.indexOf(QLatin1Char(' '), at + 1)) {
-        if (isTimeOfDay(s.mid(at + 1).trimmed())) {
+        if (const std::optional<QTime> t = timeOfDay(s.mid(at + 1).trimmed())) {
             if (const std::optional<QDate> d = dateAlone(s.left(at).trimmed()))
-                return d;
+                return DateTimeText{d, t};
         }
     }
     return std::nullopt;
+}
+
+std::optional<QDate> DateOfText(const QString &text)
+{
+    const std::optional<DateTimeText> v = ReadDateTimeText(text);
+    return v ? v->date : std::nullopt;
 }
 
 bool IsDateText(const QString &text)

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -15,6 +16,13 @@ namespace rz {
 
 // The short date form, in date-pattern codes; an empty pattern writes it.
 inline const QString kShortDatePattern = QStringLiteral("yyyy/m/d");
+
+// A date, a time of day, or both, as a text denotes them (forms as for DateOfText below).
+struct DateTimeText {
+    std::optional<QDate> date;
+    std::optional<QTime> time;
+};
+std::optional<DateTimeText> ReadDateTimeText(const QString &text);
 
 // The calendar date a text denotes, blanks around it allowed and a time of day after it
 // ("9:07", "09:07:30", "1:05 PM") dropped. Forms, with figures 0-9 only:
