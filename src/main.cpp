@@ -1,16 +1,16 @@
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
+#include "platform/ui/application.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shared/product.h"
 #include "template/ui/designer_window.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    rz::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RariZavezev"));
     QApplication::setApplicationDisplayName(rz::GetProductTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));

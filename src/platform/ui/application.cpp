@@ -1,0 +1,20 @@
+#include "platform/ui/application.h"
+
+#include "platform/app_error.h"
+#include "platform/ui_services.h"
+
+namespace rz {
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("操作失败！"));
+    } catch (const std::exception &e) {
+        showFailure(0, QString::fromLocal8Bit(e.what()), QStringLiteral("操作失败！"));
+    }
+    return false;
+}
+
+} // namespace rz
