@@ -70,10 +70,10 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
     const QStringList chars = characters(text);
     const QString last = chars.isEmpty() ? QString() : chars.last();
     const bool amount = IsAmountKind(f.kind);
-    const int align = int(f.alignLR);
 
     float x;
-    const bool rightStart = align == 3 || (f.alignLR == 0 && amount);
+    // Only exactly 3 (or an unset amount) runs right to left; 3.5 and the like go left to right.
+    const bool rightStart = f.alignLR == 3 || (f.alignLR == 0 && amount);
     if (rightStart)
         x = RoundTenth(f.right() - s.textWidth(last), f.mode);
     else

@@ -125,7 +125,8 @@ float FieldTextWriter::horizontalStart(const QString &measured) const
 {
     const double L = f_.left, W = f_.width;
     double x = L + f_.marginL;
-    const int align = int(f_.alignLR);
+    // Only exactly 2 and 3 centre and right-align; 2.5 and the like are left.
+    const double align = f_.alignLR;
     if (align == 2 || align == 3) {
         const double tw = s_.textWidth(measured);
         if (W > tw)

@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -168,6 +171,7 @@ private slots:
     void straightToPdf();
     void throughRealQueue();
     void onScreenImage();
+    void sampleSheetOnRequest();
 };
 
 void TestPrintOutput::initTestCase()
@@ -289,6 +293,112 @@ void TestPrintOutput::onScreenImage()
     QVERIFY(std::abs(top - kBoxY * px) <= 1);
     QVERIFY(std::abs(right + 1 - (kBoxX + kBoxW) * px) <= 1);
     QVERIFY(std::abs(bottom + 1 - (kBoxY + kBoxH) * px) <= 1);
+}
+
+// A sample waybill of every drawn kind, printed to the PDF named by RZ_PRINT_SHOT, for a person
+// to look at: wrapped and shrunk text, spaced amounts with sealing crosses and a drawn "￥", a
+// ruled table, border lines, a picture and the author lines.
+void TestPrintOutput::sampleSheetOnRequest()
+{
+    const QString pdf = qEnvironmentVariable("RZ_PRINT_SHOT");
+    if (pdf.isEmpty())
+        QSKIP("RZ_PRINT_SHOT not set");
+    QTemporaryDir dir;
+    TemplateDocument tmpl;
+    tmpl.header.WH = QStringLiteral("230");
+    tmpl.header.HT = QStringLiteral("127");
+    RenderDocument doc;
+    doc.tmpl = &tmpl;
+    doc.pictureFolder = dir.path();
+    doc.authorTitle = QStringLiteral("岚木打印助手V4.48");
+    doc.authorAddress = QStringLiteral("www.example.cn");
+
+    // A round red stamp as the picture.
+    QImage stamp(200, 200, QImage::Format_RGB32);
+    stamp.fill(Qt::white);
+    {
+        QPainter p(&stamp);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::red, 10));
+        p.drawEllipse(QRectF(10, 10, 180, 180));
+        p.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 40));
+        p.drawText(QRectF(0, 0, 200, 200), Qt::AlignCenter, QStringLiteral("收讫"));
+    }
+    stamp.save(dir.filePath(QStringLiteral("7.jpg")), "JPG");
+
+    const auto add = [&](int id, const QString &kind, double x, double y, double w, double h, const QString &value,
+                         double size = 12) -> TemplateField & {
+        TemplateField f;
+        f.id = id;
+        f.LB = kind;
+        f.PX = x * TwipsPerMm;
+        f.PY = y * TwipsPerMm;
+        f.WH = w * TwipsPerMm;
+        f.HT = h * TwipsPerMm;
+        f.font.size = size;
+        tmpl.fields.insert(id, f);
+        doc.values.insert(id, value);
+        return tmpl.fields[id];
+    };
+    const auto box = [](TemplateField &f) {
+        f.props.FieldLineL = f.props.FieldLineR = f.props.FieldLineU = f.props.FieldLineD = QStringLiteral("1");
+    };
+
+    add(0, QStringLiteral("作者网址"), 150, 115, 60, 8, {});
+    // Wrapped at the box width, with a prefix.
+    TemplateField &addr = add(1, QStringLiteral("地址_对方"), 15, 10, 60, 20,
+                              QStringLiteral("上海市浦东新区世纪大道一百号环球金融中心七十八楼"));
+    addr.props.FieldPrefix = QStringLiteral("地址：");
+    addr.props.FieldMarginL = QStringLiteral("1");
+    addr.props.FieldMarginU = QStringLiteral("1");
+    addr.props.FieldLineSpacing = QStringLiteral("6");
+    box(addr);
+    // Shrunk to fit one line.
+    TemplateField &name = add(2, QStringLiteral("单位名称_对方"), 15, 35, 60, 8,
+                              QStringLiteral("上海岚木信息科技有限公司浦东分公司"), 14);
+    name.diminish = QStringLiteral("1");
+    name.props.FieldAlignTB = QStringLiteral("2");
+    box(name);
+    // Amount in figures with the drawn sign, right-aligned plain text.
+    TemplateField &fig = add(3, QStringLiteral("￥金额_小写"), 15, 50, 60, 8, QStringLiteral("￥1234.50"));
+    fig.props.FieldAlignLR = QStringLiteral("3");
+    fig.props.FieldLineD = QStringLiteral("1");
+    // Spaced amounts: figures and capitals with sealing crosses, right to left.
+    TemplateField &sp = add(4, QStringLiteral("￥金额_小写"), 90, 10, 60, 8, QStringLiteral("￥1234.50"));
+    sp.JJ = QStringLiteral("5");
+    box(sp);
+    TemplateField &cap = add(5, QStringLiteral("金额_大写"), 90, 22, 60, 8, QStringLiteral("××壹仟贰佰叁拾肆"));
+    cap.JJ = QStringLiteral("5");
+    box(cap);
+    // A ruled table with a sign row.
+    TemplateField &table = add(6, QStringLiteral("多行表格"), 90, 40, 80, 40,
+                               QStringLiteral("办公用品\r\n打印纸 A4 五箱\r\n￥560.00\n墨盒 黑色 两只，彩色 三只，另加清洁套件一套"), 10.5);
+    table.props.FieldLineSpacing = QStringLiteral("10");
+    table.props.FieldMarginL = QStringLiteral("1");
+    table.props.FieldMarginU = QStringLiteral("2");
+    box(table);
+    // A picture over a crossed box.
+    TemplateField &pic = add(7, QStringLiteral("图片"), 180, 10, 30, 30, {});
+    pic.props.FieldLineLR = pic.props.FieldLineRL = QStringLiteral("1");
+    box(pic);
+    // Centred date under a bottom line.
+    TemplateField &date = add(8, QStringLiteral("日期"), 15, 65, 60, 8, QStringLiteral("2009年9月28日"));
+    date.props.FieldAlignLR = QStringLiteral("2");
+    date.props.FieldLineD = QStringLiteral("1");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PrintSettings settings;
+    const PageSetup page = PreparePrinterPage(printer, settings, tmpl.paperWidthTwips(), tmpl.paperHeightTwips());
+    QVERIFY(!page.paperRefused);
+    QPainter painter;
+    QVERIFY(painter.begin(&printer));
+    PrintSurface surface(&painter);
+    page.applyTo(surface);
+    RenderPrintPage(surface, doc);
+    painter.end();
+    QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 RZ_TEST_MAIN(TestPrintOutput)

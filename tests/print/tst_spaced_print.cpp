@@ -71,6 +71,7 @@ void TestSpacedPrint::leftToRightPrintsEveryCharacter_data()
     QTest::addColumn<QString>("alignLR");
     QTest::newRow("left") << "1";
     QTest::newRow("centre is left") << "2";
+    QTest::newRow("3.5 is not right") << "3.5";
 }
 
 void TestSpacedPrint::leftToRightPrintsEveryCharacter()

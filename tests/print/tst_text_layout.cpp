@@ -50,6 +50,8 @@ void TestTextLayout::horizontalStart_data()
     QTest::newRow("unset uses left margin") << "0" << 3.0 << 0.0 << "ABC" << "left";
     QTest::newRow("left") << "1" << 1.5 << 4.0 << "ABC" << "left";
     QTest::newRow("other number is left") << "7" << 2.0 << 0.0 << "ABC" << "left";
+    QTest::newRow("2.5 is left") << "2.5" << 2.0 << 0.0 << "ABC" << "left";
+    QTest::newRow("3.5 is left") << "3.5" << 2.0 << 1.0 << "ABC" << "left";
     QTest::newRow("centre ignores margins") << "2" << 5.0 << 9.0 << "ABCDEF" << "centre";
     QTest::newRow("right uses right margin") << "3" << 5.0 << 2.0 << "ABCDEF" << "right";
     QTest::newRow("centre too wide") << "2" << 1.0 << 0.0 << QString(40, QLatin1Char('W')) << "left";
