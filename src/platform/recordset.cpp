@@ -84,8 +84,21 @@ void Recordset::skipDeletedForward()
         ++pos_;
 }
 
+// A changed or added row that is left without update() is stored, not silently dropped; an added
+// row that got no value is given up.
+void Recordset::storePendingChange()
+{
+    if (!adding_ && !dirty_.contains(true))
+        return;
+    if (dirty_.contains(true))
+        update();
+    else
+        cancelUpdate();
+}
+
 void Recordset::moveNext()
 {
+    storePendingChange();
     if (eof())
         noCurrentRecord();
     ++pos_;
@@ -94,6 +107,7 @@ void Recordset::moveNext()
 
 void Recordset::movePrevious()
 {
+    storePendingChange();
     if (pos_ < 0)
         noCurrentRecord();
     --pos_;
@@ -103,12 +117,14 @@ void Recordset::movePrevious()
 
 void Recordset::moveFirst()
 {
+    storePendingChange();
     pos_ = 0;
     skipDeletedForward();
 }
 
 void Recordset::moveLast()
 {
+    storePendingChange();
     pos_ = static_cast<int>(rows_.size()) - 1;
     while (pos_ >= 0 && rows_[pos_].deleted)
         --pos_;
@@ -203,6 +219,7 @@ void Recordset::setValue(const QString &name, const QVariant &v) { setValue(requ
 void Recordset::addNew()
 {
     requireWritable();
+    storePendingChange();
     adding_ = true;
     pending_ = Row();
     pending_.values.resize(names_.size());

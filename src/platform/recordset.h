@@ -14,7 +14,8 @@ enum class LockType { ReadOnly = 1, Optimistic = 3 };
 
 // A client-side recordset: the rows of one statement held in memory, walked with eof/moveNext,
 // fields found by name without regard to case. Opened with LockType::Optimistic on a one-table
-// select, rows can be added, changed and deleted through it.
+// select, rows can be added, changed and deleted through it. Moving to another row or adding a
+// new one stores a pending change first, as the recordsets the callers were written for do.
 class Recordset {
 public:
     // Statements of Jet's dialect; values from users or files go in `params` as bound values.
@@ -62,6 +63,7 @@ private:
     const Row &currentRow() const;
     void requireWritable() const;
     void skipDeletedForward();
+    void storePendingChange();
 
     bool open_ = false;
     bool writable_ = false;

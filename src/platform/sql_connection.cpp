@@ -295,9 +295,27 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
         if (st.step())
             autoinc = st.value(0).toString().contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
     }
+    // The table's indexes go with the old table; they are made again on the new one.
+    QStringList indexes;
+    {
+        SqlStatement st(*this, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name=? "
+                                              "AND sql IS NOT NULL"));
+        st.bind({table});
+        while (st.step())
+            indexes << st.value(0).toString();
+    }
     QStringList defs, names;
     for (const auto &c : cols) {
         QString d = jet::quoteIdentifier(c.name) + QLatin1Char(' ') + c.type;
+        // The declared type leaves out the collation: keep the column's own (text compares
+        // without regard to case).
+        const char *collation = nullptr;
+        if (!c.type.contains(u"COLLATE", Qt::CaseInsensitive)
+            && sqlite3_table_column_metadata(db_, nullptr, table.toUtf8().constData(), c.name.toUtf8().constData(),
+                                             nullptr, &collation, nullptr, nullptr, nullptr)
+                   == SQLITE_OK
+            && collation && qstricmp(collation, "BINARY") != 0)
+            d += QStringLiteral(" COLLATE ") + QString::fromUtf8(collation);
         if (c.pk && autoinc && !c.type.contains(u"PRIMARY", Qt::CaseInsensitive))
             d += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
         else if (c.pk && !c.type.contains(u"PRIMARY", Qt::CaseInsensitive))
@@ -319,6 +337,8 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
         executeNative(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(tmp, names.join(u','), q));
         executeNative(QStringLiteral("DROP TABLE %1").arg(q));
         executeNative(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, q));
+        for (const QString &index : indexes)
+            executeNative(index);
         if (own)
             commit();
     } catch (...) {

@@ -135,6 +135,85 @@ private slots:
         QCOMPARE(names, QStringList({QStringLiteral("a"), QStringLiteral("B2"), QStringLiteral("d")}));
     }
 
+    // A change left without update() is stored when the recordset moves on or adds a row.
+    void movingOnStoresAPendingChange()
+    {
+        test::TempProgramFolder folder;
+        DataAccess().CurrentDatabasePath = ProgramFolder::rel(QStringLiteral("data/data.mdb"));
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select * from czfl order by ID"), CursorType::Static, LockType::Optimistic);
+        Recordset &rs = SharedRecordset();
+        rs.addNew();
+        rs.setValue(QStringLiteral("ID"), 0);
+        rs.setValue(QStringLiteral("FL"), QStringLiteral("a"));
+        rs.addNew(); // stores "a"
+        rs.setValue(QStringLiteral("ID"), 1);
+        rs.setValue(QStringLiteral("FL"), QStringLiteral("b"));
+        rs.moveFirst(); // stores "b"; the current row is a real row again
+        QCOMPARE(rs.text(QStringLiteral("FL")), QStringLiteral("a"));
+        rs.addNew();
+        rs.moveFirst(); // an added row without values is given up
+        QCOMPARE(rs.recordCount(), 2);
+        CloseConnection();
+
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select * from czfl order by ID"), CursorType::Static, LockType::Optimistic);
+        for (Recordset &r = SharedRecordset(); !r.eof(); r.moveNext())
+            r.setValue(QStringLiteral("FL"), r.text(QStringLiteral("FL")).toUpper());
+        CloseConnection();
+
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select FL from czfl order by ID"), CursorType::Keyset, LockType::ReadOnly);
+        QStringList names;
+        for (Recordset &r = SharedRecordset(); !r.eof(); r.moveNext())
+            names << r.text(0);
+        CloseConnection();
+        QCOMPARE(names, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    }
+
+    // Changing a column's type rebuilds the table: its rows, indexes and case-blind text stay.
+    void alterColumnKeepsIndexesAndCaseBlindText()
+    {
+        test::TempProgramFolder folder;
+        const QString db = ProgramFolder::rel(QStringLiteral("data/data.mdb"));
+        {
+            auto conn = SqlConnection::open(db);
+            conn->execute(QStringLiteral("insert into khxx (BH, DWJC, Mail) values (?, ?, ?)"),
+                          {QStringLiteral("S00001"), QStringLiteral("Abc"), QStringLiteral("m")});
+            conn->execute(QStringLiteral("ALTER TABLE khxx ALTER COLUMN Mail Text(100)"));
+            QCOMPARE(conn->declaredType(QStringLiteral("khxx"), QStringLiteral("Mail")), QStringLiteral("VARCHAR(100)"));
+            SqlStatement idx(*conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='khxx' "
+                                                   "ORDER BY name"));
+            QStringList names;
+            while (idx.step())
+                names << idx.value(0).toString();
+            QCOMPARE(names, QStringList({QStringLiteral("khxx_BH"), QStringLiteral("khxx_DWJC")}));
+        }
+        DataAccess().CurrentDatabasePath = db;
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select * from khxx where DWJC=? and BH=?"), CursorType::Keyset,
+                            LockType::ReadOnly, {QStringLiteral("ABC"), QStringLiteral("s00001")});
+        QCOMPARE(SharedRecordset().recordCount(), 1);
+        QCOMPARE(SharedRecordset().text(QStringLiteral("Mail")), QStringLiteral("m"));
+        CloseConnection();
+
+        // The template upgrade's Memo change keeps the other List columns case-blind.
+        const QString path = freshTemplate(folder, QStringLiteral("t3"));
+        {
+            auto conn = SqlConnection::open(path);
+            conn->execute(QStringLiteral("insert into List (Id, LB, initialize) values (?, ?, ?)"),
+                          {QStringLiteral("0"), QStringLiteral("Abc"), QStringLiteral("x")});
+        }
+        UpgradeTemplateSchema(path);
+        QCOMPARE(declType(path, QStringLiteral("List"), QStringLiteral("initialize")).left(8), QStringLiteral("LONGTEXT"));
+        DataAccess().CurrentDatabasePath = path;
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select * from List where LB=?"), CursorType::Keyset, LockType::ReadOnly,
+                            {QStringLiteral("aBC")});
+        QCOMPARE(SharedRecordset().recordCount(), 1);
+        CloseConnection();
+    }
+
     void currencyAndBooleansReadBackExactly()
     {
         test::TempProgramFolder folder;
