@@ -20,7 +20,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(rz::ProgramFolder::rel(QStringLiteral("Temp")));
 
     // The designer is the first window the program has; start-up grows into login and main window.
-    rz::FormDJSJ designer;
-    designer.show();
+    // The designer deletes itself when closed, so it must live on the heap.
+    auto *designer = new rz::FormDJSJ;
+    designer->show();
     return app.exec();
 }

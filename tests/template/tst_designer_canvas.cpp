@@ -483,6 +483,10 @@ private slots:
         QTest::keyClicks(size, QStringLiteral("7.5"));
         QCOMPARE(dialog.selectedFont().pointSizeF(), 7.5);
         QCOMPARE(dialog.selectedFont().family(), QStringLiteral("宋体"));
+        // The captions carry shortcut letters: each needs its box as buddy, or "&" shows.
+        for (QLabel *caption : dialog.findChildren<QLabel *>())
+            if (caption->text().contains(u'&'))
+                QVERIFY2(caption->buddy(), qPrintable(caption->text()));
     }
 
     void fontSizeTexts_data()

@@ -50,8 +50,10 @@ FieldFontDialog::FieldFontDialog(const QFont &initial, QWidget *parent) : QDialo
     setObjectName(QStringLiteral("FieldFontDialog"));
     setWindowTitle(QStringLiteral("字体"));
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("字体(&F):"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("大小(&S):"), this), 0, 1);
+    auto *familyCaption = new QLabel(QStringLiteral("字体(&F):"), this);
+    auto *sizeCaption = new QLabel(QStringLiteral("大小(&S):"), this);
+    grid->addWidget(familyCaption, 0, 0);
+    grid->addWidget(sizeCaption, 0, 1);
     familyEdit_ = new QLineEdit(initial.family(), this);
     familyEdit_->setObjectName(QStringLiteral("familyEdit"));
     families_ = new QListWidget(this);
@@ -62,6 +64,9 @@ FieldFontDialog::FieldFontDialog(const QFont &initial, QWidget *parent) : QDialo
     sizes_ = new QListWidget(this);
     sizes_->setObjectName(QStringLiteral("sizeList"));
     sizes_->addItems(OfferedFontSizeTexts());
+    // With their buddies the captions show the shortcut letters instead of a bare "&".
+    familyCaption->setBuddy(familyEdit_);
+    sizeCaption->setBuddy(sizeEdit_);
     grid->addWidget(familyEdit_, 1, 0);
     grid->addWidget(families_, 2, 0);
     grid->addWidget(sizeEdit_, 1, 1);
