@@ -106,8 +106,11 @@ QString read(const QString &file, const QString &section, const QString &key)
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    bool exists = false;
-    QList<QByteArray> lines = readLines(file, &exists);
+    bool readable = false;
+    QList<QByteArray> lines = readLines(file, &readable);
+    // Never replace a file we could not read with one holding only this key.
+    if (!readable && QFileInfo::exists(file))
+        return false;
     const QByteArray keyLine = toGbk(key.trimmed()) + '=' + toGbk(value);
 
     qsizetype sectionStart = -1; // index of the header line
