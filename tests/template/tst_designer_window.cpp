@@ -84,6 +84,7 @@ private slots:
     void scrollBarsFollowPaper();
     void backgroundChoiceAndClose();
     void saveLoadThroughControls();
+    void newKeepsGridOnResizedPaper();
     void handedInFileImportedByTimer();
     void helpAndCommandMenu();
     void screenshot();
@@ -313,6 +314,31 @@ void TestDesignerWindow::saveLoadThroughControls()
     QCOMPARE(w.document().fields.keys(), QList<int>({0, 1}));
     QVERIFY(w.fieldBox(1));
     QCOMPARE(w.fieldBox(1)->look().sample, QStringLiteral("单位名称_己方_1"));
+}
+
+void TestDesignerWindow::newKeepsGridOnResizedPaper()
+{
+    // A size change without a background keeps the paper's drawing; so 新增, which sets the
+    // paper back to 230 x 127 mm, still shows a ticked grid.
+    test::TempProgramFolder folder;
+    installScriptedUi();
+    FormDJSJ w;
+    child<QCheckBox>(&w, "Check1")->click();
+    auto *tw = child<QLineEdit>(&w, "TextW");
+    tw->setText(QStringLiteral("300"));
+    leave(tw);
+    // Grid-coloured pixels along a row near the top of the paper's own drawing.
+    auto gridShown = [&] {
+        const QImage &d = w.paper()->drawing();
+        int hits = 0;
+        for (int x = 0; x < 200 && x < d.width(); ++x)
+            hits += QColor(d.pixel(x, 3)) == QColor(0xC0, 0xC0, 0xC0);
+        return hits >= 5;
+    };
+    QVERIFY(gridShown());
+    child<QPushButton>(&w, "Command4")->click();
+    QCOMPARE(w.paper()->widthTwips(), 13041.0);
+    QVERIFY(gridShown());
 }
 
 void TestDesignerWindow::handedInFileImportedByTimer()

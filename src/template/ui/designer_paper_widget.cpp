@@ -62,11 +62,15 @@ void DesignerPaper::ensureDrawingSize()
     const QSize px(std::max(1, toPixels(width_)), std::max(1, toPixels(height_)));
     if (drawing_.size() == px)
         return;
-    // A new size keeps nothing of the old drawing; the callers repaint it.
-    drawing_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    drawing_.fill(Qt::transparent);
-    hasPicture_ = false;
-    grid_ = GridLines();
+    // Like a picture box that keeps its drawing, a new size keeps what was drawn where it
+    // still fits: a size change without a background leaves the grid standing.
+    QImage resized(px, QImage::Format_ARGB32_Premultiplied);
+    resized.fill(Qt::transparent);
+    if (!drawing_.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, drawing_);
+    }
+    drawing_ = resized;
     update();
 }
 
