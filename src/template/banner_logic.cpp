@@ -13,11 +13,11 @@ namespace {
 
 const QString kPagePath = QStringLiteral("/lmpnts/");
 
-BannerPageSpec makeSpec(const char *page, BannerQuery query, bool scheme, int stopMs, BannerGuardCompare guard,
+BannerPageSetup makeSpec(const char *page, BannerQuery query, bool scheme, int stopMs, BannerGuardCompare guard,
                         const char *guardName, double pointSize, const char *fallback, const char *label,
                         const char *timer)
 {
-    BannerPageSpec s;
+    BannerPageSetup s;
     s.page = QString::fromLatin1(page);
     s.query = query;
     s.explicitScheme = scheme;
@@ -68,7 +68,7 @@ bool isUtf8Name(const QByteArray &name) { return name == "utf-8" || name == "utf
 
 } // namespace
 
-BannerPageSpec bannerPageSpec(BannerWindow window)
+BannerPageSetup bannerPageSpec(BannerWindow window)
 {
     using Q = BannerQuery;
     using G = BannerGuardCompare;

@@ -23,7 +23,7 @@ enum class BannerGuardCompare {
 
 // What one window's strip looks like and does. The object names are those of the window's
 // own controls, so a window finds its browser, fallback strip, label and stop timer by name.
-struct BannerPageSpec {
+struct BannerPageSetup {
     QString page;               // "login.asp", "main.asp", ...
     BannerQuery query = BannerQuery::None;
     bool explicitScheme = false;  // only the main window writes "http://" itself
@@ -47,7 +47,7 @@ struct BannerPageSpec {
 //   printing window  BannerPrintingPage  / BannerPrintingPass
 //   designer         BannerDesignerPage  / BannerDesignerPass
 // The page text deciphers to BannerServerAddress + "/lmpnts/" + page name.
-BannerPageSpec bannerPageSpec(BannerWindow window);
+BannerPageSetup bannerPageSpec(BannerWindow window);
 
 // The query of a window's page ("" for none); width in pixels as plain decimal digits.
 QString bannerQuery(BannerQuery query, const QString &version, int screenWidthPixels);

@@ -162,8 +162,8 @@ void TestBannerStrip::setGuard(const BannerStrip &strip, const QString &plain, c
 {
     QString cipher = plain;
     QVERIFY(EncryptText(cipher, QStringLiteral("37")));
-    InstallSettings::setValue(strip.spec().cipherKey, cipher);
-    InstallSettings::setValue(strip.spec().passPhraseKey, passPhrase);
+    InstallSettings::setValue(strip.pageSetup().cipherKey, cipher);
+    InstallSettings::setValue(strip.pageSetup().passPhraseKey, passPhrase);
 }
 
 void TestBannerStrip::noServerAddressShowsTitleAtOnce()
@@ -385,8 +385,8 @@ void TestBannerStrip::guardOffWithoutSettings()
     server_->answer(QStringLiteral("/lmpnts/djsj.asp"), missing);
     BannerStrip strip(BannerWindow::Designer);
     strip.setHooks(hooks(server_->port()));
-    InstallSettings::setValue(strip.spec().cipherKey, cipher);
-    InstallSettings::setValue(strip.spec().passPhraseKey, pass);
+    InstallSettings::setValue(strip.pageSetup().cipherKey, cipher);
+    InstallSettings::setValue(strip.pageSetup().passPhraseKey, pass);
     QSignalSpy done(&strip, &BannerStrip::loadFinished);
     strip.start();
     QVERIFY(done.wait(5000));
@@ -495,8 +495,8 @@ void TestBannerStrip::guardRefusesForeignServer()
     QVERIFY(!BannerRefreshGuard(&strip));
     QVERIFY(ui.prompts.isEmpty());
     // A setting that is no hex text at all is an installation fault the cipher reports.
-    InstallSettings::setValue(strip.spec().cipherKey, QStringLiteral("xyz, uvw"));
-    InstallSettings::setValue(strip.spec().passPhraseKey, QStringLiteral("37"));
+    InstallSettings::setValue(strip.pageSetup().cipherKey, QStringLiteral("xyz, uvw"));
+    InstallSettings::setValue(strip.pageSetup().passPhraseKey, QStringLiteral("37"));
     QVERIFY(!BannerRefreshGuard(&strip));
     QCOMPARE(ui.messageTexts(), QStringList{QStringLiteral("Text not Hex data")});
     QCOMPARE(fetched_.size(), 1);

@@ -672,11 +672,11 @@ private slots:
         d.ui.fileAnswers = {scanPath};
         d.w.chooseBackgroundPicture();
 
-        struct Spec {
+        struct Case {
             const char *kind;
             double x, y, w, h;
         };
-        const Spec specs[] = {
+        const Case cases[] = {
             {"单位名称_己方", 1500, 1850, 4200, 375}, {"地址_己方", 1500, 3250, 4800, 375},
             {"电话_己方", 1500, 4650, 2600, 375},     {"单位名称_对方", 8300, 1850, 4200, 375},
             {"地址_对方", 8300, 3250, 4500, 375},     {"电话_对方", 8300, 4650, 2600, 375},
@@ -686,7 +686,7 @@ private slots:
             {"输入框", 8300, 7300, 2600, 375},
         };
         int id = 1;
-        for (const Spec &s : specs)
+        for (const Case &s : cases)
             d.add(id++, s.x, s.y, s.w, s.h, QString::fromUtf8(s.kind));
         d.field(7).JJ = QStringLiteral("4.2");
         d.field(8).props.FieldLineSpacing = QStringLiteral("4");

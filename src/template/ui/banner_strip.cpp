@@ -44,12 +44,12 @@ QString decipherPageAddress(const QString &cipher, const QString &passPhrase)
 } // namespace
 
 BannerStrip::BannerStrip(BannerWindow window, QWidget *parent)
-    : QWidget(parent), window_(window), spec_(bannerPageSpec(window))
+    : QWidget(parent), window_(window), pageSetup_(bannerPageSpec(window))
 {
     setObjectName(QStringLiteral("BannerStrip"));
 
     browser_ = new BannerView(this);
-    browser_->setObjectName(spec_.browserName);
+    browser_->setObjectName(pageSetup_.browserName);
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
     browser_->setFrameShape(QFrame::NoFrame);
@@ -59,16 +59,16 @@ BannerStrip::BannerStrip(BannerWindow window, QWidget *parent)
     connect(browser_, &QTextBrowser::anchorClicked, this, &BannerStrip::openLink);
 
     fallback_ = new QWidget(this);
-    fallback_->setObjectName(spec_.fallbackName);
+    fallback_->setObjectName(pageSetup_.fallbackName);
     fallback_->setAutoFillBackground(true);
     QPalette strip = fallback_->palette();
     strip.setColor(QPalette::Window, kFallbackColour);
     fallback_->setPalette(strip);
 
     label_ = new QLabel(fallback_);
-    label_->setObjectName(spec_.labelName);
+    label_->setObjectName(pageSetup_.labelName);
     QFont font(QStringLiteral("隶书"));
-    font.setPointSizeF(spec_.labelPointSize);
+    font.setPointSizeF(pageSetup_.labelPointSize);
     label_->setFont(font);
     QPalette text = label_->palette();
     text.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
@@ -85,9 +85,9 @@ BannerStrip::BannerStrip(BannerWindow window, QWidget *parent)
     stack_->setCurrentWidget(browser_);
 
     stopTimer_ = new QTimer(this);
-    stopTimer_->setObjectName(spec_.timerName);
+    stopTimer_->setObjectName(pageSetup_.timerName);
     stopTimer_->setSingleShot(true);
-    stopTimer_->setInterval(spec_.stopAfterMs);
+    stopTimer_->setInterval(pageSetup_.stopAfterMs);
     connect(stopTimer_, &QTimer::timeout, this, &BannerStrip::onStopTimer);
 }
 
@@ -96,7 +96,7 @@ BannerStrip::~BannerStrip() { stop(); }
 void BannerStrip::setHooks(Hooks hooks)
 {
     hooks_ = std::move(hooks);
-    stopTimer_->setInterval(hooks_.stopAfterMs >= 0 ? hooks_.stopAfterMs : spec_.stopAfterMs);
+    stopTimer_->setInterval(hooks_.stopAfterMs >= 0 ? hooks_.stopAfterMs : pageSetup_.stopAfterMs);
 }
 
 void BannerStrip::start()
@@ -110,7 +110,7 @@ void BannerStrip::start()
         showFallback();
         return;
     }
-    navigate(bannerPageAddress(server, bannerHostDigit(randomFraction()), spec_.page, query(), spec_.explicitScheme));
+    navigate(bannerPageAddress(server, bannerHostDigit(randomFraction()), pageSetup_.page, query(), pageSetup_.explicitScheme));
 }
 
 bool BannerStrip::refreshGuard()
@@ -118,18 +118,18 @@ bool BannerStrip::refreshGuard()
     if (isBusy())
         stop();
     const QString server = serverAddress();
-    if (spec_.guard == BannerGuardCompare::None || server.isEmpty())
+    if (pageSetup_.guard == BannerGuardCompare::None || server.isEmpty())
         return false;
     // An installation without guard settings simply has no guard; nothing to tell the user.
-    const QString cipher = InstallSettings::value(spec_.cipherKey).trimmed();
-    const QString pass = InstallSettings::value(spec_.passPhraseKey);
+    const QString cipher = InstallSettings::value(pageSetup_.cipherKey).trimmed();
+    const QString pass = InstallSettings::value(pageSetup_.passPhraseKey);
     if (cipher.isEmpty() || pass.isEmpty())
         return false;
 
     BannerGuardInput in;
-    in.compare = spec_.guard;
+    in.compare = pageSetup_.guard;
     in.server = server;
-    in.page = spec_.page;
+    in.page = pageSetup_.page;
     in.deciphered = decipherPageAddress(cipher, pass);
     in.query = query();
     in.currentAddress = currentAddress_;
@@ -261,7 +261,7 @@ int BannerStrip::screenWidth() const
 
 QString BannerStrip::serverAddress() const { return InstallSettings::bannerServerAddress().trimmed(); }
 
-QString BannerStrip::query() const { return bannerQuery(spec_.query, GetProductVersion(), screenWidth()); }
+QString BannerStrip::query() const { return bannerQuery(pageSetup_.query, GetProductVersion(), screenWidth()); }
 
 bool BannerRefreshGuard(BannerStrip *strip) { return strip && strip->refreshGuard(); }
 

@@ -62,7 +62,7 @@ public:
     QString requestedAddress() const { return requestedAddress_; }
 
     BannerWindow window() const { return window_; }
-    const BannerPageSpec &spec() const { return spec_; }
+    const BannerPageSetup &pageSetup() const { return pageSetup_; }
     QTextBrowser *browser() const { return browser_; }
     QWidget *fallbackStrip() const { return fallback_; }
     QLabel *fallbackLabel() const { return label_; }
@@ -85,7 +85,7 @@ private:
     QString query() const;
 
     BannerWindow window_;
-    BannerPageSpec spec_;
+    BannerPageSetup pageSetup_;
     Hooks hooks_;
     QStackedLayout *stack_ = nullptr;
     QTextBrowser *browser_ = nullptr;
