@@ -13,7 +13,7 @@ namespace {
 
 const QString kPagePath = QStringLiteral("/lmpnts/");
 
-BannerPageSetup makeSpec(const char *page, BannerQuery query, bool scheme, int stopMs, BannerGuardCompare guard,
+BannerPageSetup makePageSetup(const char *page, BannerQuery query, bool scheme, int stopMs, BannerGuardCompare guard,
                         const char *guardName, double pointSize, const char *fallback, const char *label,
                         const char *timer)
 {
@@ -74,18 +74,18 @@ BannerPageSetup bannerPageSpec(BannerWindow window)
     using G = BannerGuardCompare;
     switch (window) {
     case BannerWindow::Login:
-        return makeSpec("login.asp", Q::None, false, 5000, G::None, nullptr, 21.75, "Picture1", "Label4", "Timer1");
+        return makePageSetup("login.asp", Q::None, false, 5000, G::None, nullptr, 21.75, "Picture1", "Label4", "Timer1");
     case BannerWindow::Main:
-        return makeSpec("main.asp", Q::VersionAndWidth, true, 10000, G::AfterFirstDot, "Main", 36, "Picture1",
+        return makePageSetup("main.asp", Q::VersionAndWidth, true, 10000, G::AfterFirstDot, "Main", 36, "Picture1",
                         "Label4", "Timer1");
     case BannerWindow::CustomerEditor:
-        return makeSpec("xzyh.asp", Q::None, false, 10000, G::LastCharacters, "Customer", 21.75, "Picture1",
+        return makePageSetup("xzyh.asp", Q::None, false, 10000, G::LastCharacters, "Customer", 21.75, "Picture1",
                         "Label10", "Timer1");
     case BannerWindow::Printing:
-        return makeSpec("djdy.asp", Q::Width, false, 10000, G::AfterFirstDot, "Printing", 36, "Picture10",
+        return makePageSetup("djdy.asp", Q::Width, false, 10000, G::AfterFirstDot, "Printing", 36, "Picture10",
                         "Label10", "Timer3");
     case BannerWindow::Designer:
-        return makeSpec("djsj.asp", Q::Width, false, 10000, G::AfterFirstDot, "Designer", 36, "Picture10",
+        return makePageSetup("djsj.asp", Q::Width, false, 10000, G::AfterFirstDot, "Designer", 36, "Picture10",
                         "Label10", "Timer2");
     }
     return {};
