@@ -68,7 +68,7 @@ bool isUtf8Name(const QByteArray &name) { return name == "utf-8" || name == "utf
 
 } // namespace
 
-BannerPageSetup bannerPageSpec(BannerWindow window)
+BannerPageSetup bannerPageSetup(BannerWindow window)
 {
     using Q = BannerQuery;
     using G = BannerGuardCompare;

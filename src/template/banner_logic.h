@@ -47,7 +47,7 @@ struct BannerPageSetup {
 //   printing window  BannerPrintingPage  / BannerPrintingPass
 //   designer         BannerDesignerPage  / BannerDesignerPass
 // The page text deciphers to BannerServerAddress + "/lmpnts/" + page name.
-BannerPageSetup bannerPageSpec(BannerWindow window);
+BannerPageSetup bannerPageSetup(BannerWindow window);
 
 // The query of a window's page ("" for none); width in pixels as plain decimal digits.
 QString bannerQuery(BannerQuery query, const QString &version, int screenWidthPixels);

@@ -59,7 +59,7 @@ void TestBannerLogic::windows()
     QFETCH(QString, fallback);
     QFETCH(QString, label);
     QFETCH(double, points);
-    const BannerPageSetup s = bannerPageSpec(BannerWindow(window));
+    const BannerPageSetup s = bannerPageSetup(BannerWindow(window));
     QCOMPARE(s.page, page);
     QCOMPARE(bannerQuery(s.query, QStringLiteral("4.48"), 1280), query);
     QCOMPARE(s.stopAfterMs, stopMs);

@@ -44,7 +44,7 @@ QString decipherPageAddress(const QString &cipher, const QString &passPhrase)
 } // namespace
 
 BannerStrip::BannerStrip(BannerWindow window, QWidget *parent)
-    : QWidget(parent), window_(window), pageSetup_(bannerPageSpec(window))
+    : QWidget(parent), window_(window), pageSetup_(bannerPageSetup(window))
 {
     setObjectName(QStringLiteral("BannerStrip"));
 
