@@ -6,6 +6,7 @@
 #include "template/ui/designer_paper_widget.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,6 +33,27 @@ void SetUpFieldDialog(QWidget *dialog, double widthTwips, double heightTwips)
     const QSize wanted(static_cast<int>(std::lround(widthTwips / tpp)), static_cast<int>(std::lround(heightTwips / tpp)));
     // Larger fonts than the design's may need more room than the design size.
     dialog->setFixedSize(wanted.expandedTo(dialog->minimumSizeHint()));
+}
+
+const TemplateField *AttachToCurrentField(QWidget *dialog, const DesignerLink &link, int &editedFieldIndex)
+{
+    if (link.designer)
+        QObject::connect(link.designer.data(), &QObject::destroyed, dialog, &QWidget::close);
+    if (!link.alive())
+        return nullptr;
+    editedFieldIndex = link.state->PICindex;
+    const TemplateField *field = link.field(editedFieldIndex);
+    if (field)
+        PlaceNextToField(dialog, link, *field);
+    return field;
+}
+
+QPushButton *MakeDialogButton(QWidget *dialog, const char *objectName, const char *caption)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), dialog);
+    b->setObjectName(QLatin1String(objectName));
+    b->setAutoDefault(false);
+    return b;
 }
 
 void PlaceNextToField(QWidget *dialog, const DesignerLink &link, const TemplateField &field)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPushButton;
 
 namespace rz {
 
@@ -47,6 +48,14 @@ void SetUpFieldDialog(QWidget *dialog, double widthTwips, double heightTwips);
 
 // Moves the dialog right of the field box, a little above it, and back onto the screen.
 void PlaceNextToField(QWidget *dialog, const DesignerLink &link, const TemplateField &field);
+
+// Ties a dialog to the designer (it closes, unwritten, when the designer goes), takes the field
+// PICindex names into editedFieldIndex and places the dialog next to it. The field, or none
+// when the designer is gone or has no such field.
+const TemplateField *AttachToCurrentField(QWidget *dialog, const DesignerLink &link, int &editedFieldIndex);
+
+// A push button of a field dialog that Enter does not press by default.
+QPushButton *MakeDialogButton(QWidget *dialog, const char *objectName, const char *caption);
 
 // The key filter of the millimetre boxes, installed on each box it guards: digits, one ".",
 // Enter and Backspace pass; a blank deletes the selection; every other typed character is

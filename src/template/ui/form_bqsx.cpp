@@ -69,17 +69,9 @@ FormBQSX::FormBQSX(const DesignerLink &link) : link_(link)
     buildControls();
     SetUpFieldDialog(this, 5700, 6975);
 
-    // A designer that goes away takes the dialog with it, unwritten.
-    if (link_.designer)
-        connect(link_.designer.data(), &QObject::destroyed, this, &QWidget::close);
-    if (!link_.alive())
-        return;
-
-    editedFieldIndex_ = link_.state->PICindex;
-    const TemplateField *field = link_.field(editedFieldIndex_);
+    const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
         return;
-    PlaceNextToField(this, link_, *field);
 
     const FieldKindOrder order = FieldKindOrderFromMode(ReadIniValue(DataIniPath(), UnnamedSection, kModeKey));
     form_ = OpenFieldPropertiesForm(*field, order);
@@ -240,15 +232,9 @@ void FormBQSX::buildControls()
     top->addWidget(frame, 1);
 
     auto *buttons = new QHBoxLayout;
-    auto makeButton = [this](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    QPushButton *help = makeButton("Command3", "说明");
-    QPushButton *ok = makeButton("Command1", "确定");
-    QPushButton *cancel = makeButton("Command2", "取消");
+    QPushButton *help = MakeDialogButton(this, "Command3", "说明");
+    QPushButton *ok = MakeDialogButton(this, "Command1", "确定");
+    QPushButton *cancel = MakeDialogButton(this, "Command2", "取消");
     buttons->addWidget(help);
     buttons->addStretch();
     buttons->addWidget(ok);

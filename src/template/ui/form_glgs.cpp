@@ -26,16 +26,9 @@ FormGLGS::FormGLGS(const DesignerLink &link) : link_(link)
     SetUpFieldDialog(this, 5355, 3645);
     SetFormTopmost(this);
 
-    if (link_.designer)
-        connect(link_.designer.data(), &QObject::destroyed, this, &QWidget::close);
-    if (!link_.alive())
-        return;
-
-    editedFieldIndex_ = link_.state->PICindex;
-    const TemplateField *field = link_.field(editedFieldIndex_);
+    const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
         return;
-    PlaceNextToField(this, link_, *field);
     label2_->setText(formulaEditorCaption(field->LB, editedFieldIndex_));
     draft_ = openFormulaDraft(field->Formula, kindLookup(), link_.state->GLGSClkENB);
     showDraft();
@@ -120,16 +113,10 @@ void FormGLGS::buildControls()
     top->addWidget(frame, 1);
 
     auto *buttons = new QHBoxLayout;
-    auto makeButton = [this](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    QPushButton *help = makeButton("Command6", "说明");
-    QPushButton *clear = makeButton("Command5", "清除");
-    QPushButton *ok = makeButton("Command3", "确定");
-    QPushButton *cancel = makeButton("Command4", "取消");
+    QPushButton *help = MakeDialogButton(this, "Command6", "说明");
+    QPushButton *clear = MakeDialogButton(this, "Command5", "清除");
+    QPushButton *ok = MakeDialogButton(this, "Command3", "确定");
+    QPushButton *cancel = MakeDialogButton(this, "Command4", "取消");
     for (QPushButton *b : {help, clear, ok, cancel})
         buttons->addWidget(b);
     top->addLayout(buttons);

@@ -21,16 +21,9 @@ FormWZWT::FormWZWT(const DesignerLink &link) : link_(link)
     buildControls();
     SetUpFieldDialog(this, 4545, 4575);
 
-    if (link_.designer)
-        connect(link_.designer.data(), &QObject::destroyed, this, &QWidget::close);
-    if (!link_.alive())
-        return;
-
-    editedFieldIndex_ = link_.state->PICindex;
-    const TemplateField *field = link_.field(editedFieldIndex_);
+    const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
         return;
-    PlaceNextToField(this, link_, *field);
     label2_->setText(field->LB + QLatin1Char('_') + QString::number(editedFieldIndex_));
     const PositionBoxes b = PositionBoxesOf(*field);
     text1_->setText(b.left);
