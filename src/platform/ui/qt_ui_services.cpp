@@ -34,6 +34,17 @@ QMessageBox::Icon toIcon(MsgIcon i)
     }
     return QMessageBox::NoIcon;
 }
+QString startPath(const FileDialogRequest &req)
+{
+    return req.initialName.isEmpty() ? req.initialDir : req.initialDir + QLatin1Char('/') + req.initialName;
+}
+
+std::optional<QString> chosen(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
 } // namespace
 
 MsgResult QtUiServices::message(const QString &text, const QString &title, MsgButtons buttons, MsgIcon icon)
@@ -60,20 +71,12 @@ std::optional<QString> QtUiServices::inputBox(const QString &prompt, const QStri
 
 std::optional<QString> QtUiServices::openFile(const FileDialogRequest &req)
 {
-    const QString dir = req.initialName.isEmpty() ? req.initialDir : req.initialDir + QLatin1Char('/') + req.initialName;
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), req.title, dir, req.filter);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), req.title, startPath(req), req.filter));
 }
 
 std::optional<QString> QtUiServices::saveFile(const FileDialogRequest &req)
 {
-    const QString dir = req.initialName.isEmpty() ? req.initialDir : req.initialDir + QLatin1Char('/') + req.initialName;
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), req.title, dir, req.filter);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), req.title, startPath(req), req.filter));
 }
 
 std::optional<QFont> QtUiServices::chooseFont(const QFont &initial)
