@@ -373,9 +373,10 @@ void ImportDesignerTemplate(DesignerStoreView &view)
         return;
 
     BusyPointer busy(view);
-    auto checkFile = [](const QString &path) {
-        if (const std::optional<QString> problem = CheckTemplateFile(path))
-            throw DbError(DbErrorNumber::NotADatabase, *problem);
+    // The check runs on the staging copy; its message names the file the user chose.
+    auto checkFile = [&source](const QString &path) {
+        if (std::optional<QString> problem = CheckTemplateFile(path))
+            throw DbError(DbErrorNumber::NotADatabase, problem->replace(path, source));
     };
     try {
         if (sameFile(source, target)) {

@@ -599,6 +599,8 @@ void TestTemplateStore::importRefusesForeignFiles()
         w.state.ShellVqxName = src;
         ImportDesignerTemplate(w);
         QVERIFY2(u.lastMessage().endsWith(QStringLiteral("\n导入操作失败")), qPrintable(u.lastMessage()));
+        // The message speaks of the user's file, not of the staging copy.
+        QVERIFY2(!u.lastMessage().contains(QStringLiteral(".rz_copy_")), qPrintable(u.lastMessage()));
         QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/") + QFileInfo(src).fileName())));
     }
     QCOMPARE(ListTemplateNames(folder.file(QStringLiteral("Template"))), QStringList());
