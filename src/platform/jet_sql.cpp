@@ -178,6 +178,10 @@ QString translate(const QString &sql)
             }
             out += QLatin1Char('\'') + sql.mid(i + 1, close - i - 1) + QLatin1Char('\'');
             i = close + 1;
+        } else if (c == QLatin1Char('&')) {
+            // Jet joins texts with '&'; in SQLite that would be a bitwise and.
+            out += QStringLiteral("||");
+            ++i;
         } else if (isWordChar(c)) {
             qsizetype j = i;
             while (j < n && isWordChar(sql[j]))

@@ -42,7 +42,10 @@ void Recordset::open(const QString &sql, SqlConnection &conn, CursorType, LockTy
             table = t;
         }
         static const QRegularExpression selectHead(QStringLiteral(R"(^\s*select\s+)"), QRegularExpression::CaseInsensitiveOption);
-        if (oneTable && selectHead.match(native).hasMatch()) {
+        static const QRegularExpression distinctHead(QStringLiteral(R"(^\s*select\s+distinct\b)"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        // Distinct rows stand for no single table row: such a recordset stays read-only.
+        if (oneTable && selectHead.match(native).hasMatch() && !distinctHead.match(native).hasMatch()) {
             table_ = table;
             writable_ = true;
             text = native;

@@ -60,6 +60,7 @@ private slots:
         QTest::newRow("brackets and jet strings") << "select [1],[16] from Temp where x=\"a'b\""
                                                   << "select \"1\",\"16\" from Temp where x='a''b'";
         QTest::newRow("top") << "select top 1 * from djlb order by BH desc" << "select * from djlb order by BH desc LIMIT 1";
+        QTest::newRow("text join") << "select DWMC & LXR from khxx where a='x&y'" << "select DWMC || LXR from khxx where a='x&y'";
         QTest::newRow("literal kept") << "select * from x where a='True'" << "select * from x where a='True'";
     }
     void jetStatementsTranslate()

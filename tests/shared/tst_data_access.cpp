@@ -214,6 +214,18 @@ private slots:
         CloseConnection();
     }
 
+    void distinctRowsOpenReadOnly()
+    {
+        test::TempProgramFolder folder;
+        DataAccess().CurrentDatabasePath = ProgramFolder::rel(QStringLiteral("data/data.mdb"));
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select distinct czdj from xtyh"), CursorType::Static, LockType::Optimistic);
+        QCOMPARE(SharedRecordset().recordCount(), 1);
+        QCOMPARE(SharedRecordset().text(0), QStringLiteral("管理员"));
+        QVERIFY_THROWS_EXCEPTION(DbError, SharedRecordset().setValue(0, QStringLiteral("x")));
+        CloseConnection();
+    }
+
     void currencyAndBooleansReadBackExactly()
     {
         test::TempProgramFolder folder;
