@@ -129,8 +129,14 @@ QVariant fromStorage(const QVariant &raw, const QString &declType)
     if (raw.isNull())
         return raw;
     const QString t = declType.trimmed().toUpper();
-    if (t.startsWith(u"BIT"))
+    if (t.startsWith(u"BIT")) {
+        if (raw.typeId() == QMetaType::QString) {
+            // A text that reached the column through a plain statement.
+            const QString s = raw.toString().trimmed();
+            return QVariant(s.compare(u"true", Qt::CaseInsensitive) == 0 || (s.toLongLong() != 0));
+        }
         return QVariant(raw.toLongLong() != 0);
+    }
     if (t.startsWith(u"CURRENCY")) {
         if (raw.typeId() == QMetaType::LongLong)
             return QVariant(currencyText(raw.toLongLong()));

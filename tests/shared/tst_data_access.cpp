@@ -253,6 +253,15 @@ private slots:
         }
         CloseConnection();
         QCOMPARE(back, amounts);
+
+        // Texts bound by a plain statement into a bit column read back as booleans.
+        DataAccess().CurrentDatabasePath = ProgramFolder::rel(QStringLiteral("data/Record.mdb"));
+        ExecuteSql(QStringLiteral("update Record set Flag=? where djmc=?"), {QStringLiteral("True"), QStringLiteral("100")});
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select Flag from Record where djmc='100'"), CursorType::Keyset,
+                            LockType::ReadOnly);
+        QCOMPARE(SharedRecordset().value(0), QVariant(true));
+        CloseConnection();
     }
 
     void openFailsCleanly_data()
