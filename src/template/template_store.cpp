@@ -491,7 +491,8 @@ int NextDocumentListId(const std::optional<QString> &newestId)
 {
     if (!newestId)
         return 0;
-    const double next = std::nearbyint(LeadingNumber(*newestId)) + 1;
+    // Rounded to a whole number only after adding one, as the 16-bit ID column takes it.
+    const double next = std::nearbyint(LeadingNumber(*newestId) + 1);
     if (next > 32767 || next < -32768)
         throw DbError(6, QStringLiteral("溢出"));
     return static_cast<int>(next);

@@ -652,6 +652,9 @@ void TestTemplateStore::registrationIds()
     QVERIFY(u.prompts.isEmpty());
     QCOMPARE(NextDocumentListId(std::nullopt), 0);
     QCOMPARE(NextDocumentListId(QStringLiteral("41")), 42);
+    // A fractional ID is rounded (half to even) after the one is added.
+    QCOMPARE(NextDocumentListId(QStringLiteral("2.5")), 4);
+    QCOMPARE(NextDocumentListId(QStringLiteral("1.5")), 2);
     QVERIFY_THROWS_EXCEPTION(DbError, NextDocumentListId(QStringLiteral("32767")));
 }
 
