@@ -137,6 +137,25 @@ private slots:
         QCOMPARE(pixel(d.box(1), 0, 0), QColor(0, 0, 255));
     }
 
+    void pressRaisesLabelThenBoxOverOtherFields()
+    {
+        Designer d;
+        d.add(1, 1500, 1500);
+        d.add(2, 1700, 1600);
+        d.show();
+        QTest::mousePress(d.box(1), Qt::LeftButton, {}, QPoint(10, 10));
+        const QObjectList order = d.w.paper()->children();
+        const auto at = [&](const QString &name) {
+            for (qsizetype i = 0; i < order.size(); ++i)
+                if (order.at(i)->objectName() == name)
+                    return i;
+            return qsizetype(-1);
+        };
+        QVERIFY(at(QStringLiteral("Label1_1")) > at(QStringLiteral("Picture1_2")));
+        QVERIFY(at(QStringLiteral("Picture1_1")) > at(QStringLiteral("Label1_1")));
+        QTest::mouseRelease(d.box(1), Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
     void redrawRequestsCoalesce()
     {
         Designer d;

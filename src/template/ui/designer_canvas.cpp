@@ -300,6 +300,9 @@ void DesignerCanvas::fieldPressed(int id, int, int, QPointF at)
 {
     if (!PressOnField(doc(), state(), press_, id, at.x(), at.y()))
         return;
+    // The label first, then its box over it: both come above every other field.
+    if (QLabel *l = labels_.value(id))
+        l->raise();
     if (FieldBox *b = boxes_.value(id))
         b->raise();
 }
