@@ -238,18 +238,23 @@ std::optional<DecimalNumber> ReadNumberText(const QString &text)
     bool haveCurrency = false;
     bool negative = false;
 
-    // In front: a currency sign and a sign, in either order.
-    for (int round = 0; round < 2; ++round) {
-        skipBlanks(s, i);
-        if (i < s.size() && !haveSign && isSign(s.at(i))) {
-            haveSign = true;
-            negative = s.at(i) == QLatin1Char('-');
-            ++i;
-        } else if (i < s.size() && !haveCurrency && isCurrencySign(s.at(i))) {
-            haveCurrency = true;
-            ++i;
+    // A currency sign and a sign, in either order, each at most once in the whole text.
+    auto takeSignAndCurrency = [&] {
+        for (int round = 0; round < 2; ++round) {
+            skipBlanks(s, i);
+            if (i < s.size() && !haveSign && isSign(s.at(i))) {
+                haveSign = true;
+                negative = s.at(i) == QLatin1Char('-');
+                ++i;
+            } else if (i < s.size() && !haveCurrency && isCurrencySign(s.at(i))) {
+                haveCurrency = true;
+                ++i;
+            }
         }
-    }
+    };
+
+    // In front.
+    takeSignAndCurrency();
     skipBlanks(s, i);
 
     // The whole part, either plain figures or groups of three after a first group of one to three.
@@ -290,17 +295,7 @@ std::optional<DecimalNumber> ReadNumberText(const QString &text)
     }
 
     // Behind: whatever of the two was not used in front.
-    for (int round = 0; round < 2; ++round) {
-        skipBlanks(s, i);
-        if (i < s.size() && !haveSign && isSign(s.at(i))) {
-            haveSign = true;
-            negative = s.at(i) == QLatin1Char('-');
-            ++i;
-        } else if (i < s.size() && !haveCurrency && isCurrencySign(s.at(i))) {
-            haveCurrency = true;
-            ++i;
-        }
-    }
+    takeSignAndCurrency();
     skipBlanks(s, i);
     if (i != s.size())
         return std::nullopt;
