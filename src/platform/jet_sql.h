@@ -21,7 +21,7 @@ struct AlterColumn {
     QString column;
     QString sqliteType;
 };
-// "ALTER TABLE t ALTER COLUMN c Type" -> its parts; false for any other statement.
+// "ALTER TABLE t ALTER COLUMN c Type" -> table, column and new type; false for any other statement.
 bool parseAlterColumn(const QString &sql, AlterColumn *out);
 
 QString quoteIdentifier(const QString &name);

@@ -67,10 +67,10 @@ bool RegistryStore::createKey(RegistryRoot root, const QString &subKey)
     QJsonObject all = load();
     const QString id = keyId(root, subKey);
     // Every key along the path exists after a create.
-    const QStringList parts = id.split(u'\\');
+    const QStringList steps = id.split(u'\\');
     QString path;
     bool changed = false;
-    for (const QString &p : parts) {
+    for (const QString &p : steps) {
         path = path.isEmpty() ? p : path + u'\\' + p;
         if (!all.contains(path)) {
             all.insert(path, QJsonObject());

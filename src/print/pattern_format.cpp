@@ -304,7 +304,7 @@ QString formatNumberSection(const DecimalNumber &valueIn, const QString &section
             }
         }
     } else {
-        QStringList parts(intEnd);
+        QStringList cells(intEnd);
         qsizetype next = whole.size() - 1;
         qsizetype firstDigit = -1;
         for (qsizetype i = intEnd - 1; i >= 0; --i) {
@@ -312,23 +312,23 @@ QString formatNumberSection(const DecimalNumber &valueIn, const QString &section
             if (t.kind == NumToken::Zero || t.kind == NumToken::Hash) {
                 firstDigit = i;
                 if (next >= 0)
-                    parts[i] = whole.at(next--);
+                    cells[i] = whole.at(next--);
                 else if (t.kind == NumToken::Zero)
-                    parts[i] = QStringLiteral("0");
+                    cells[i] = QStringLiteral("0");
             } else if (t.kind == NumToken::Literal) {
-                parts[i] = t.text;
+                cells[i] = t.text;
             } else if (t.kind == NumToken::Percent) {
-                parts[i] = QStringLiteral("%");
+                cells[i] = QStringLiteral("%");
             }
         }
         if (next >= 0) {
             const QString extra = whole.left(next + 1);
             if (firstDigit >= 0)
-                parts[firstDigit].prepend(extra);
+                cells[firstDigit].prepend(extra);
             else
-                parts.append(extra);
+                cells.append(extra);
         }
-        out += parts.join(QString());
+        out += cells.join(QString());
     }
     if (pointAt >= 0) {
         out += QLatin1Char('.');
@@ -565,26 +565,26 @@ QString formatTextSection(const QString &text, const QString &section)
     // "@" pads with blanks on the left; "&" pads with nothing.
     QString out;
     qsizetype next = body.size() - 1;
-    QStringList parts(section.size());
+    QStringList cells(section.size());
     for (qsizetype i = section.size() - 1; i >= 0; --i) {
         const QChar c = section.at(i);
         if (c == QLatin1Char('@'))
-            parts[i] = next >= 0 ? QString(body.at(next--)) : QStringLiteral(" ");
+            cells[i] = next >= 0 ? QString(body.at(next--)) : QStringLiteral(" ");
         else if (c == QLatin1Char('&'))
-            parts[i] = next >= 0 ? QString(body.at(next--)) : QString();
+            cells[i] = next >= 0 ? QString(body.at(next--)) : QString();
         else if (c != QLatin1Char('<') && c != QLatin1Char('>'))
-            parts[i] = QString(c);
+            cells[i] = QString(c);
     }
     if (next >= 0) {
-        for (qsizetype i = 0; i < parts.size(); ++i) {
+        for (qsizetype i = 0; i < cells.size(); ++i) {
             const QChar c = section.at(i);
             if (c == QLatin1Char('@') || c == QLatin1Char('&')) {
-                parts[i].prepend(body.left(next + 1));
+                cells[i].prepend(body.left(next + 1));
                 break;
             }
         }
     }
-    return parts.join(QString());
+    return cells.join(QString());
 }
 
 // ---- reading dates ----------------------------------------------------------------------------
