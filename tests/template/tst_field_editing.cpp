@@ -2,6 +2,8 @@
 // sizes, underline and strikethrough, and removing a field's picture.
 #include "rz_test.h"
 
+#include "field_fixture.h"
+
 #include "template/field_editing.h"
 #include "template/scratch_pictures.h"
 
@@ -9,22 +11,11 @@
 #include <QtTest>
 
 using namespace rz;
+using rz::test::box;
+using rz::test::PaperH;
+using rz::test::PaperW;
 
 namespace {
-
-constexpr double PaperW = 13041;
-constexpr double PaperH = 7200.9;
-
-TemplateField box(int id, double left, double top, double width = 1200, double height = 375)
-{
-    TemplateField f;
-    f.id = id;
-    f.PX = left;
-    f.PY = top;
-    f.WH = width;
-    f.HT = height;
-    return f;
-}
 
 TemplateDocument docWithIds(const QList<int> &ids)
 {
