@@ -23,11 +23,11 @@ struct CurrentUser {
 // 14 fax, 15 remark (index 0 holds slot 1). A batch keeps the same slots as the Temp rows.
 struct CounterpartyHandOver {
     static constexpr int kSlotCount = 15;
-    std::array<QString, kSlotCount> slots;
+    std::array<QString, kSlotCount> texts;
     qint64 printCount = 1;     // documents the next print job covers
     QString customerNumber;    // the unit's BH, or "-1" for an outside request
-    const QString &slot(int oneBased) const { return slots.at(static_cast<size_t>(oneBased - 1)); }
-    QString &slot(int oneBased) { return slots.at(static_cast<size_t>(oneBased - 1)); }
+    const QString &slot(int oneBased) const { return texts.at(static_cast<size_t>(oneBased - 1)); }
+    QString &slot(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
 };
 
 struct SessionState {
