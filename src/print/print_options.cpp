@@ -2,6 +2,7 @@
 
 #include "platform/db_error.h"
 #include "platform/sql_connection.h"
+#include "shared/data_access.h"
 #include "shared/ini_settings.h"
 
 #include <QRegularExpression>
@@ -36,6 +37,7 @@ void StorePrintOptionsIni(const PrintOptions &o)
 
 void WriteTemplatePrinterColumns(const QString &templatePath, const PrintSettings &s)
 {
+    UpgradeTemplateSchema(templatePath); // an old file may lack the printer columns
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(templatePath);
     conn->execute(QStringLiteral("update TT set PRThpx = ?, PRThpy = ?, PRTzpx = ?, PRTzpy = ?, PRTotn = ?, "
                                  "PRTname = ?, PRTPaperSize = ?, PRTmod = ? where xh = '0001'"),

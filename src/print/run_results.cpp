@@ -4,6 +4,7 @@
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
+#include "shared/data_access.h"
 #include "shared/ini_settings.h"
 #include "template/field_kinds.h"
 
@@ -21,6 +22,7 @@ void RememberFieldContents(const QString &templatePath, const RenderDocument &do
 {
     if (!doc.tmpl)
         return;
+    UpgradeTemplateSchema(templatePath); // an old file may lack the initialize column
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(templatePath);
     QStringList missing;
     conn->beginTransaction();

@@ -5,8 +5,12 @@
 #include "print/print_job.h"
 #include "template/template_model.h"
 
+#include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QRectF>
 #include <QList>
+#include <QPointF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -153,6 +157,40 @@ inline QStringList pageNames(const QList<PdfWord> &words, const QStringList &nam
         if (names.contains(w.text))
             out << w.text;
     return out;
+}
+
+// The dark pixels of a region of one page, in millimetres, from a rendering at `dpi`; empty when
+// the region is blank. Print queues may turn text into outlines, so positions are read from ink.
+inline QRectF inkBox(const QString &pdf, int page, const QRectF &regionMm, int dpi, const QString &scratch)
+{
+    const double px = dpi / 25.4;
+    const int x = int(regionMm.x() * px), y = int(regionMm.y() * px);
+    const QString stem = scratch + QStringLiteral("/ink");
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"), QString::number(page),
+             QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), QStringLiteral("-x"), QString::number(x),
+             QStringLiteral("-y"), QString::number(y), QStringLiteral("-W"), QString::number(int(regionMm.width() * px)),
+             QStringLiteral("-H"), QString::number(int(regionMm.height() * px)), pdf, stem});
+    QImage img(stem + QStringLiteral(".pgm"));
+    QFile::remove(stem + QStringLiteral(".pgm"));
+    if (img.isNull())
+        return {};
+    img = img.convertToFormat(QImage::Format_Grayscale8);
+    int left = img.width(), right = -1, top = img.height(), bottom = -1;
+    for (int r = 0; r < img.height(); ++r) {
+        const uchar *line = img.constScanLine(r);
+        for (int c = 0; c < img.width(); ++c) {
+            if (line[c] < 128) {
+                left = std::min(left, c);
+                right = std::max(right, c);
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+            }
+        }
+    }
+    if (right < 0)
+        return {};
+    return QRectF(QPointF((x + left) / px, (y + top) / px), QPointF((x + right + 1) / px, (y + bottom + 1) / px));
 }
 
 } // namespace rz::test

@@ -87,7 +87,9 @@ void TestPreview::samePositionsAsThePdf()
         const QString where = QStringLiteral("op %1 '%2': pdf %3,%4 screen %5,%6")
                                   .arg(i).arg(a.text).arg(a.x).arg(a.y).arg(b.x).arg(b.y);
         QVERIFY2(std::abs(a.x - b.x) < 0.35, qPrintable(where));
-        QVERIFY2(std::abs(a.y - b.y) < 0.1, qPrintable(where));
+        // A wrapped line follows the line height each device measures.
+        const bool nextLine = i > 0 && pdf.at(i - 1).kind == DrawOp::Kind::Text && pdf.at(i - 1).x == a.x && pdf.at(i - 1).y < a.y;
+        QVERIFY2(std::abs(a.y - b.y) < (nextLine ? 0.35 : 0.1), qPrintable(where));
         QVERIFY2(std::abs(a.x2 - b.x2) < 0.35 && std::abs(a.y2 - b.y2) < 0.1, qPrintable(where));
     }
     // Left-aligned text starts where the field does on both.

@@ -352,8 +352,10 @@ void TestPrintJob::drawingFailureEndsTheRun()
     QVERIFY2(out.message.startsWith(QStringLiteral("错误13:")), qPrintable(out.message));
     QVERIFY(out.message.contains(QStringLiteral("操作失败！")));
     QVERIFY(out.message.contains(QStringLiteral("1/3")));
-    // Document 1 went out whole and keeps its record and serial; row 1 is back in the window.
-    QCOMPARE(pdfPageCount(pdf), 2);
+    // Document 1 went out whole and keeps its record and serial; the page begun for document 2
+    // goes out as far as it was drawn; row 1 is back in the window.
+    QCOMPARE(pdfPageCount(pdf), 3);
+    QCOMPARE(pageNames(pdfWords(pdf), source.names).mid(0, 2), QStringList({"ALPHA", "ALPHA"}));
     QCOMPARE(sink.saved, QStringList{"ALPHA"});
     QCOMPARE(source.current.value(2), QStringLiteral("0010"));
     QCOMPARE(source.loads, QList<qint64>({2, 1}));

@@ -179,13 +179,13 @@ void TestPrintOptions::dialogLoadsTheMembers()
 void TestPrintOptions::orientationShowsItsStoredPair()
 {
     installScriptedUi();
-    PdfPrinterSeam seam(QString());
+    PdfPrinterSeam seam{QString()};
     PrintOptionsDialog dlg(sampleOptions(), QStringLiteral("运单"), seam);
     child<QLineEdit>(&dlg, "Text1")->setText(QStringLiteral("33"));
-    QTest::mouseClick(child<QRadioButton>(&dlg, "Option1_2"), Qt::LeftButton);
+    child<QRadioButton>(&dlg, "Option1_2")->click();
     QCOMPARE(child<QLineEdit>(&dlg, "Text1")->text(), QStringLiteral("8"));
     QCOMPARE(child<QLineEdit>(&dlg, "Text2")->text(), QStringLiteral("7"));
-    QTest::mouseClick(child<QRadioButton>(&dlg, "Option1_1"), Qt::LeftButton);
+    child<QRadioButton>(&dlg, "Option1_1")->click();
     QCOMPARE(child<QLineEdit>(&dlg, "Text1")->text(), QStringLiteral("-2")); // the typed 33 is gone
     // Arrow buttons step the shown box.
     child<QPushButton>(&dlg, "Command2")->click();
@@ -202,7 +202,7 @@ void TestPrintOptions::orientationShowsItsStoredPair()
 void TestPrintOptions::okStoresEverything()
 {
     TempProgramFolder folder;
-    installScriptedUi();
+    ScriptedUi &scripted = installScriptedUi();
     const QString name = QStringLiteral("运单");
     const QString path = TemplatePathFor(name);
     QVERIFY(QFile::copy(BlankTemplatePath(), path));
@@ -211,7 +211,7 @@ void TestPrintOptions::okStoresEverything()
     PdfPrinterSeam seam(QString(), {QStringLiteral("PDF"), QStringLiteral("Other")});
     PrintOptionsDialog dlg(sampleOptions(), name, seam);
     QSignalSpy applied(&dlg, &PrintOptionsDialog::applied);
-    QTest::mouseClick(child<QRadioButton>(&dlg, "Option1_2"), Qt::LeftButton);
+    child<QRadioButton>(&dlg, "Option1_2")->click();
     child<QLineEdit>(&dlg, "Text1")->setText(QStringLiteral("3"));
     child<QLineEdit>(&dlg, "Text2")->setText(QStringLiteral("-1.5"));
     child<QComboBox>(&dlg, "Combo1")->setCurrentText(QStringLiteral("未安装的打印机")); // stored as typed
@@ -220,6 +220,7 @@ void TestPrintOptions::okStoresEverything()
     child<QPushButton>(&dlg, "Command1")->click();
 
     QCOMPARE(applied.size(), 1);
+    QVERIFY2(scripted.prompts.isEmpty(), qPrintable(scripted.lastMessage()));
     const PrintOptions o = applied.at(0).at(0).value<PrintOptions>();
     QCOMPARE(o.printer.PRTotn, 2);
     QCOMPARE(o.printer.PRTzpy, 3.0f);
@@ -256,7 +257,7 @@ void TestPrintOptions::okWithoutTemplateStoresMembersAndIni()
 {
     TempProgramFolder folder;
     ScriptedUi &scripted = installScriptedUi();
-    PdfPrinterSeam seam(QString());
+    PdfPrinterSeam seam{QString()};
     PrintOptionsDialog dlg(sampleOptions(), QStringLiteral("没有模板的单据"), seam);
     QSignalSpy applied(&dlg, &PrintOptionsDialog::applied);
     child<QPushButton>(&dlg, "Command1")->click();
@@ -269,7 +270,7 @@ void TestPrintOptions::cancelStoresNothing()
 {
     TempProgramFolder folder;
     installScriptedUi();
-    PdfPrinterSeam seam(QString());
+    PdfPrinterSeam seam{QString()};
     PrintOptionsDialog dlg(sampleOptions(), QStringLiteral("运单"), seam);
     QSignalSpy applied(&dlg, &PrintOptionsDialog::applied);
     child<QComboBox>(&dlg, "Combo2")->setCurrentIndex(0);

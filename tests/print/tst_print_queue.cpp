@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace rz;
@@ -90,6 +91,19 @@ void TestPrintQueue::initTestCase()
     PaperForms::reset();
 }
 
+namespace {
+
+// The name field's ink on every page of a PDF.
+QList<QRectF> nameInk(const QString &pdf, int pages, const QString &scratch)
+{
+    QList<QRectF> boxes;
+    for (int page = 1; page <= pages; ++page)
+        boxes << inkBox(pdf, page, QRectF(kNameX - 3, kNameY - 3, 100, 12), 300, scratch);
+    return boxes;
+}
+
+} // namespace
+
 void TestPrintQueue::batchWithCopiesArrives()
 {
     BatchSource source;
@@ -111,20 +125,36 @@ void TestPrintQueue::batchWithCopiesArrives()
     const QString pdf = waitForJob(outDir_, run.documentName);
     QVERIFY2(!pdf.isEmpty(), qPrintable("no output for " + run.documentName + " in " + outDir_));
     QCOMPARE(pdfPageCount(pdf), 6);
-    const QList<PdfWord> words = pdfWords(pdf);
-    QCOMPARE(pageNames(words, source.names), QStringList({"ALPHA", "ALPHA", "BRAVO", "BRAVO", "CHARLIE", "CHARLIE"}));
+    // The same run printed straight to PDF is the reference: the queue's pages must carry the
+    // same names in the same order at the same place.
+    QTemporaryDir scratch;
+    const QString direct = scratch.filePath(QStringLiteral("direct.pdf"));
+    {
+        BatchSource again;
+        again.settings.PRTmod = source.settings.PRTmod;
+        PdfPrinterSeam seam(direct);
+        PrintJob reference(seam);
+        PrintRun directRun = run;
+        QCOMPARE(reference.run(again, directRun).status, PrintOutcome::Status::Completed);
+        QCOMPARE(pageNames(pdfWords(direct), again.names), QStringList({"ALPHA", "ALPHA", "BRAVO", "BRAVO", "CHARLIE", "CHARLIE"}));
+    }
+    const QList<QRectF> queued = nameInk(pdf, 6, scratch.path());
+    const QList<QRectF> expected = nameInk(direct, 6, scratch.path());
     for (int page = 1; page <= 6; ++page) {
         // cups-pdf cuts a custom width to whole points: 230 mm arrives as 651 pt.
         const QSizeF size = pdfPageSizeMm(pdf, page);
         QVERIFY2(std::abs(size.width() - 230) < 0.5 && std::abs(size.height() - 127) < 0.5,
                  qPrintable(QStringLiteral("page %1: %2 x %3 mm").arg(page).arg(size.width()).arg(size.height())));
-        const auto name = std::find_if(words.begin(), words.end(),
-                                       [&](const PdfWord &w) { return w.page == page && source.names.contains(w.text); });
-        QVERIFY(name != words.end());
-        const QString where = QStringLiteral("page %1: %2 at %3, %4").arg(page).arg(name->text).arg(name->topLeftMm.x()).arg(name->topLeftMm.y());
+        const QRectF got = queued.at(page - 1), want = expected.at(page - 1);
+        const QString where = QStringLiteral("page %1: name ink %2,%3 to %4,%5, straight to PDF %6,%7 to %8,%9")
+                                  .arg(page).arg(got.left()).arg(got.top()).arg(got.right()).arg(got.bottom())
+                                  .arg(want.left()).arg(want.top()).arg(want.right()).arg(want.bottom());
         qInfo("%s", qPrintable(where));
-        QVERIFY2(std::abs(name->topLeftMm.x() - kNameX) < 0.4, qPrintable(where));
-        QVERIFY2(std::abs(name->topLeftMm.y() - kNameY) < 1.0, qPrintable(where));
+        QVERIFY2(!got.isEmpty() && !want.isEmpty(), qPrintable(where));
+        QVERIFY2(std::abs(got.left() - kNameX) < 0.5, qPrintable(where));
+        QVERIFY2(std::abs(got.left() - want.left()) < 0.3 && std::abs(got.top() - want.top()) < 0.3, qPrintable(where));
+        // The width tells the names apart: the order is the reference's.
+        QVERIFY2(std::abs(got.right() - want.right()) < 0.3 && std::abs(got.bottom() - want.bottom()) < 0.3, qPrintable(where));
     }
     QFile::remove(pdf);
 }
@@ -153,7 +183,11 @@ void TestPrintQueue::cancelledRunSendsWhatPrinted()
     const QString pdf = waitForJob(outDir_, run.documentName);
     QVERIFY2(!pdf.isEmpty(), qPrintable("no output for " + run.documentName));
     QCOMPARE(pdfPageCount(pdf), 3);
-    QCOMPARE(pageNames(pdfWords(pdf), source.names), QStringList({"ALPHA", "ALPHA", "BRAVO"}));
+    // Pages 1 and 2 carry the first name, page 3 the second (other ink).
+    QTemporaryDir scratch;
+    const QList<QRectF> ink = nameInk(pdf, 3, scratch.path());
+    QVERIFY(std::abs(ink.at(0).width() - ink.at(1).width()) < 0.1);
+    QVERIFY(std::abs(ink.at(2).left() - ink.at(0).left()) > 0.2 || std::abs(ink.at(2).right() - ink.at(0).right()) > 0.2);
     QFile::remove(pdf);
 }
 
