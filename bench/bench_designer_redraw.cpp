@@ -27,12 +27,12 @@ constexpr int kFields = 200;
 
 struct Bench {
     test::TempProgramFolder folder;
-    std::unique_ptr<FormDJSJ> w;
+    std::unique_ptr<DesignerWindow> w;
 
     Bench()
     {
         installScriptedUi();
-        w = std::make_unique<FormDJSJ>();
+        w = std::make_unique<DesignerWindow>();
         w->resize(1400, 900);
         w->showNormal();
         // A background like a scanned form, and the grid.

@@ -24,7 +24,7 @@ FieldPointer FieldPointerAt(double width, double height, double x, double y)
 bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id,
                   double x, double y)
 {
-    if (st.GLGS)
+    if (st.formulaPickMode)
         return false;
     const TemplateField *f = doc.find(id);
     if (!f)
@@ -100,7 +100,7 @@ QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPr
                          int buttons, double x, double y, bool magnet, double paperWidth, double paperHeight)
 {
     QList<int> changed;
-    if (st.GLGS)
+    if (st.formulaPickMode)
         return changed;
     TemplateField *f = doc.find(id);
     if (!f)
@@ -109,9 +109,9 @@ QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPr
     if (buttons == mouse::LeftButton && !press.ResizeRight && !press.ResizeBottom) {
         const double dx = x - press.FieldPressX;
         const double dy = y - press.FieldPressY;
-        if (st.FieldSelected.contains(id)) {
+        if (st.selectedFieldIds.contains(id)) {
             for (auto it = doc.fields.begin(); it != doc.fields.end(); ++it) {
-                if (!st.FieldSelected.contains(it.key()))
+                if (!st.selectedFieldIds.contains(it.key()))
                     continue;
                 TemplateField &g = it.value();
                 g.PX += dx;
@@ -157,7 +157,7 @@ QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPr
 FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, FieldPressState &press, int id,
                             int button, int modifiers, double x, double y)
 {
-    if (st.GLGS)
+    if (st.formulaPickMode)
         return FieldRelease::Ignored;
     press.ResizeRight = false;
     press.ResizeBottom = false;
@@ -167,16 +167,16 @@ FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, Fiel
 
     if (button == mouse::LeftButton && f->PX == press.FieldPressLeft && f->PY == press.FieldPressTop
         && x == press.FieldClickX && y == press.FieldClickY) {
-        const bool wasSelected = st.FieldSelected.contains(id);
+        const bool wasSelected = st.selectedFieldIds.contains(id);
         if (modifiers != mouse::Ctrl)
-            st.FieldSelected.clear();
+            st.selectedFieldIds.clear();
         if (wasSelected)
-            st.FieldSelected.remove(id);
+            st.selectedFieldIds.remove(id);
         else
-            st.FieldSelected.insert(id);
+            st.selectedFieldIds.insert(id);
     }
     if (button == mouse::RightButton) {
-        st.PICindex = id;
+        st.menuFieldId = id;
         return FieldRelease::FieldMenu;
     }
     return FieldRelease::Redraw;
@@ -184,29 +184,29 @@ FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, Fiel
 
 bool FormulaPickAccepts(const DesignerState &st, int id)
 {
-    return st.GLGS && st.GLGSClkENB && id != st.PICindex;
+    return st.formulaPickMode && st.formulaPickClickAllowed && id != st.menuFieldId;
 }
 
 RubberBand RubberBandAt(const DesignerState &st, int buttons, double x, double y)
 {
     RubberBand band;
-    if (!(st.PaperPressX > 0 && st.PaperPressY > 0 && buttons == mouse::LeftButton))
+    if (!(st.paperPressX > 0 && st.paperPressY > 0 && buttons == mouse::LeftButton))
         return band;
     band.visible = true;
     double left, width, top, height;
-    if (st.PaperPressX >= x) {
+    if (st.paperPressX >= x) {
         left = x;
-        width = st.PaperPressX - x;
+        width = st.paperPressX - x;
     } else {
-        left = st.PaperPressX;
-        width = x - st.PaperPressX;
+        left = st.paperPressX;
+        width = x - st.paperPressX;
     }
-    if (st.PaperPressY >= y) {
+    if (st.paperPressY >= y) {
         top = y;
-        height = st.PaperPressY - y;
+        height = st.paperPressY - y;
     } else {
-        top = st.PaperPressY;
-        height = y - st.PaperPressY;
+        top = st.paperPressY;
+        height = y - st.paperPressY;
     }
     band.rect = QRectF(left, top, width, height);
     return band;
@@ -214,17 +214,17 @@ RubberBand RubberBandAt(const DesignerState &st, int buttons, double x, double y
 
 bool SelectFieldsInBand(const TemplateDocument &doc, DesignerState &st, double x, double y)
 {
-    if (x == st.PaperPressX || y == st.PaperPressY)
+    if (x == st.paperPressX || y == st.paperPressY)
         return false;
-    const double left = std::min(x, st.PaperPressX);
-    const double right = std::max(x, st.PaperPressX);
-    const double top = std::min(y, st.PaperPressY);
-    const double bottom = std::max(y, st.PaperPressY);
-    st.FieldSelected.clear();
+    const double left = std::min(x, st.paperPressX);
+    const double right = std::max(x, st.paperPressX);
+    const double top = std::min(y, st.paperPressY);
+    const double bottom = std::max(y, st.paperPressY);
+    st.selectedFieldIds.clear();
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
         const TemplateField &f = it.value();
         if (f.PX > left && f.PX + f.WH < right && f.PY > top && f.PY + f.HT < bottom)
-            st.FieldSelected.insert(it.key());
+            st.selectedFieldIds.insert(it.key());
     }
     return true;
 }
@@ -239,7 +239,7 @@ FieldMenuState FieldMenuStateFor(const TemplateDocument &doc, const DesignerStat
     m.strikethroughChecked = f->font.strikethrough;
     m.formulaEnabled = IsFormulaKind(f->LB);
     m.pictureEnabled = f->LB == kinds::Picture;
-    m.alignmentEnabled = st.FieldSelected.contains(id);
+    m.alignmentEnabled = st.selectedFieldIds.contains(id);
     return m;
 }
 

@@ -59,7 +59,7 @@ void ApplyMagnet(TemplateDocument &doc, int draggedId);
 enum class FieldRelease {
     Ignored,   // formula-pick mode: no redraw either
     Redraw,
-    FieldMenu, // PICindex set: open the field menu, then redraw
+    FieldMenu, // menuFieldId set: open the field menu, then redraw
 };
 // Release of `button` on box `id` with `modifiers`. A left-alone release that did not move the
 // box and sits on the press point flips the field's selection; without Ctrl alone it also
@@ -68,8 +68,8 @@ FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, Fiel
                             int button, int modifiers, double x, double y);
 
 // The click that follows a release: in formula-pick mode it picks `id` as an operand when the
-// editor allows one and `id` is not the field being edited. Sets GLGSID; the caller passes the
-// operand to the formula editor, clears GLGSClkENB and redraws.
+// editor allows one and `id` is not the field being edited. Sets lastPickedOperandId; the caller passes the
+// operand to the formula editor, clears formulaPickClickAllowed and redraws.
 bool FormulaPickAccepts(const DesignerState &st, int id);
 
 // The rubber band while the pointer moves over the paper: shown only when the last press on the

@@ -6,14 +6,14 @@
 namespace rz {
 
 struct DesignerState {
-    QString ShellVqxName;   // a .vqx path handed in from outside; the import takes and empties it
-    int PICindex = 0;       // the field last right-clicked: target of the field menu and dialogs
-    bool GLGS = false;      // formula-pick mode
-    bool GLGSClkENB = false;
-    int GLGSID = 0;         // the operand picked last
-    QSet<int> FieldSelected; // ids of the selected fields
-    double PaperPressX = 0; // last press on the paper, twips
-    double PaperPressY = 0;
+    QString handedInTemplatePath; // a .vqx path handed in from outside; the import takes and empties it (ShellVqxName)
+    int menuFieldId = 0;          // the field last right-clicked: target of the field menu and dialogs (PICindex)
+    bool formulaPickMode = false; // clicks on field boxes pick formula operands (GLGS)
+    bool formulaPickClickAllowed = false; // the next field click may become an operand (GLGSClkENB)
+    int lastPickedOperandId = 0;          // the operand picked last, framed in red (GLGSID)
+    QSet<int> selectedFieldIds;           // ids of the selected fields (FieldSelected)
+    double paperPressX = 0;               // last press on the paper, twips
+    double paperPressY = 0;
 };
 
 } // namespace rz

@@ -180,9 +180,9 @@ bool IsSpacedInDesigner(const TemplateField &f) { return prop(f.JJ) != 0; }
 
 QColor FieldStateColour(const TemplateField &f, const DesignerState &st, FieldRedraw redraw)
 {
-    if (st.GLGS && f.id == st.GLGSID && f.id != st.PICindex)
+    if (st.formulaPickMode && f.id == st.lastPickedOperandId && f.id != st.menuFieldId)
         return fieldcolour::Red;
-    if (redraw == FieldRedraw::Full && st.FieldSelected.contains(f.id))
+    if (redraw == FieldRedraw::Full && st.selectedFieldIds.contains(f.id))
         return fieldcolour::Cyan;
     return f.Formula.isEmpty() ? fieldcolour::Blue : fieldcolour::Green;
 }

@@ -65,7 +65,7 @@ struct FieldDrawing {
 // What the drawing reads besides the field.
 struct FieldDrawContext {
     QDateTime now;              // today's date and the clock at the redraw
-    const DesignerState *state = nullptr; // GLGS, GLGSID, PICindex, FieldSelected
+    const DesignerState *state = nullptr; // formulaPickMode, lastPickedOperandId, menuFieldId, selectedFieldIds
     QString productTitle;       // 作者网址: GetProductTitle
     QString makerWebAddress;    // 作者网址: the installation's MakerWebAddress
     QString picturePath;        // 图片: the field's scratch picture

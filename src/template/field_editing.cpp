@@ -14,7 +14,7 @@ int AddDesignerField(TemplateDocument &doc, DesignerState &st, double paperWidth
     TemplateField *f = doc.addField(paperWidth);
     if (!f)
         return -1;
-    st.FieldSelected.remove(f->id);
+    st.selectedFieldIds.remove(f->id);
     return f->id;
 }
 
@@ -22,9 +22,9 @@ QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double p
 {
     QList<int> sources;
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
-        if (st.FieldSelected.contains(it.key())) {
+        if (st.selectedFieldIds.contains(it.key())) {
             sources << it.key();
-            st.FieldSelected.remove(it.key());
+            st.selectedFieldIds.remove(it.key());
         }
     }
     QList<int> copies;
@@ -49,8 +49,8 @@ QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double p
         copy.HT = source.HT;
         copy.font = source.font;
         copy.props = source.props;
-        copy.PX = source.PX + st.PaperPressX - firstLeft;
-        copy.PY = source.PY + st.PaperPressY - firstTop;
+        copy.PX = source.PX + st.paperPressX - firstLeft;
+        copy.PY = source.PY + st.paperPressY - firstTop;
         if (copy.PX < 0)
             copy.PX = 0;
         if (copy.PX + copy.WH > paperWidth)
@@ -60,7 +60,7 @@ QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double p
         if (copy.PY + copy.HT > paperHeight)
             copy.PY = paperHeight - copy.HT;
         doc.fields.insert(j, copy);
-        st.FieldSelected.insert(j);
+        st.selectedFieldIds.insert(j);
         copies << j;
     }
     return copies;
@@ -69,20 +69,20 @@ QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double p
 QList<int> DeleteDesignerFields(TemplateDocument &doc, DesignerState &st)
 {
     QList<int> deleted;
-    const int target = st.PICindex;
-    if (st.FieldSelected.contains(target)) {
+    const int target = st.menuFieldId;
+    if (st.selectedFieldIds.contains(target)) {
         const QList<int> ids = doc.fields.keys();
         for (int id : ids) {
-            if (id > 0 && st.FieldSelected.contains(id)) {
+            if (id > 0 && st.selectedFieldIds.contains(id)) {
                 doc.removeField(id);
-                st.FieldSelected.remove(id);
+                st.selectedFieldIds.remove(id);
                 deleted << id;
             }
         }
     } else if (target != 0) {
         if (doc.removeField(target))
             deleted << target;
-        st.FieldSelected.remove(target);
+        st.selectedFieldIds.remove(target);
     } else {
         ui().message(QStringLiteral("不能删除该标签！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
     }
@@ -108,7 +108,7 @@ QList<int> AlignSelectedFields(TemplateDocument &doc, const DesignerState &st, F
     bool any = false;
     double reference = 0;
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
-        if (!st.FieldSelected.contains(it.key()))
+        if (!st.selectedFieldIds.contains(it.key()))
             continue;
         const double v = measure(it.value());
         if (!any)
@@ -121,7 +121,7 @@ QList<int> AlignSelectedFields(TemplateDocument &doc, const DesignerState &st, F
         return changed;
 
     for (auto it = doc.fields.begin(); it != doc.fields.end(); ++it) {
-        if (!st.FieldSelected.contains(it.key()))
+        if (!st.selectedFieldIds.contains(it.key()))
             continue;
         TemplateField &f = it.value();
         const double v = measure(f);
@@ -142,21 +142,21 @@ QList<int> AlignSelectedFields(TemplateDocument &doc, const DesignerState &st, F
 
 bool ToggleFieldUnderline(TemplateDocument &doc, const DesignerState &st, bool checked)
 {
-    if (TemplateField *f = doc.find(st.PICindex))
+    if (TemplateField *f = doc.find(st.menuFieldId))
         f->font.underline = !checked;
     return !checked;
 }
 
 bool ToggleFieldStrikethrough(TemplateDocument &doc, const DesignerState &st, bool checked)
 {
-    if (TemplateField *f = doc.find(st.PICindex))
+    if (TemplateField *f = doc.find(st.menuFieldId))
         f->font.strikethrough = !checked;
     return !checked;
 }
 
 void DeleteFieldPicture(const DesignerState &st)
 {
-    const QString path = DesignerScratch().fieldPicturePath(st.PICindex);
+    const QString path = DesignerScratch().fieldPicturePath(st.menuFieldId);
     QFile file(path);
     if (!file.exists())
         return;

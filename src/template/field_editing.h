@@ -20,8 +20,8 @@ int AddDesignerField(TemplateDocument &doc, DesignerState &st, double paperWidth
 // selected it shows "复制前请先选中字段!" and returns nothing.
 QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double paperWidth, double paperHeight);
 
-// 删除 on field PICindex: every selected field but field 0 when PICindex is selected, else field
-// PICindex alone; on an unselected field 0 "不能删除该标签！". Returns the deleted ids.
+// 删除 on field menuFieldId: every selected field but field 0 when menuFieldId is selected, else field
+// menuFieldId alone; on an unselected field 0 "不能删除该标签！". Returns the deleted ids.
 QList<int> DeleteDesignerFields(TemplateDocument &doc, DesignerState &st);
 
 enum class FieldAlignment { Left, Right, Top, Bottom, EqualWidth, EqualHeight };
@@ -29,12 +29,12 @@ enum class FieldAlignment { Left, Right, Top, Bottom, EqualWidth, EqualHeight };
 // size. Nothing is clamped; unselected fields never move. Returns the ids changed.
 QList<int> AlignSelectedFields(TemplateDocument &doc, const DesignerState &st, FieldAlignment how);
 
-// 下划线 / 删除线 on field PICindex: `checked` is the item's mark (set from the field when the
+// 下划线 / 删除线 on field menuFieldId: `checked` is the item's mark (set from the field when the
 // menu opened); the field's flag becomes !checked. Returns the new state.
 bool ToggleFieldUnderline(TemplateDocument &doc, const DesignerState &st, bool checked);
 bool ToggleFieldStrikethrough(TemplateDocument &doc, const DesignerState &st, bool checked);
 
-// 删除图片: deletes the scratch picture of field PICindex when there is one. A file that cannot
+// 删除图片: deletes the scratch picture of field menuFieldId when there is one. A file that cannot
 // be deleted is reported with the standard failure message.
 void DeleteFieldPicture(const DesignerState &st);
 

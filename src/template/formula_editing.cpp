@@ -37,53 +37,53 @@ QString formulaEditorCaption(const QString &fieldKind, int fieldId)
     return fieldKind + QString::number(fieldId) + QStringLiteral(" =");
 }
 
-FormulaDraft openFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf, bool &GLGSClkENB)
+FormulaDraft openFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf, bool &formulaPickClickAllowed)
 {
-    GLGSClkENB = true;
+    formulaPickClickAllowed = true;
     return FormulaDraft{storedFormula, DisplayFormulaText(storedFormula.trimmed(), kindOf)};
 }
 
-void formulaPressDigit(FormulaDraft &draft, int digit, bool &GLGSClkENB)
+void formulaPressDigit(FormulaDraft &draft, int digit, bool &formulaPickClickAllowed)
 {
     if (digit < 0 || digit > 9)
         return;
     const QChar c(u'0' + digit);
-    draft.GLGSZ += c;
+    draft.stored += c;
     draft.display += c;
-    GLGSClkENB = false;
+    formulaPickClickAllowed = false;
 }
 
-void formulaPressOperator(FormulaDraft &draft, QChar op, bool &GLGSClkENB)
+void formulaPressOperator(FormulaDraft &draft, QChar op, bool &formulaPickClickAllowed)
 {
     if (op != QLatin1Char('+') && op != QLatin1Char('-') && op != QLatin1Char('*') && op != QLatin1Char('/')
         && op != QLatin1Char('&'))
         return;
-    draft.GLGSZ += op;
+    draft.stored += op;
     draft.display += op;
-    GLGSClkENB = true;
+    formulaPickClickAllowed = true;
 }
 
 void formulaPressPoint(FormulaDraft &draft)
 {
-    draft.GLGSZ += QLatin1Char('.');
+    draft.stored += QLatin1Char('.');
     draft.display += QLatin1Char('.');
 }
 
-bool formulaPickField(FormulaDraft &draft, int fieldId, const QString &fieldKind, int PICindex, bool &GLGSClkENB)
+bool formulaPickField(FormulaDraft &draft, int fieldId, const QString &fieldKind, int menuFieldId, bool &formulaPickClickAllowed)
 {
-    if (!GLGSClkENB || fieldId == PICindex)
+    if (!formulaPickClickAllowed || fieldId == menuFieldId)
         return false;
-    draft.GLGSZ += formulaFieldOperand(fieldId);
+    draft.stored += formulaFieldOperand(fieldId);
     draft.display += formulaReadableOperand(fieldKind, fieldId);
-    GLGSClkENB = false;
+    formulaPickClickAllowed = false;
     return true;
 }
 
-void formulaClear(FormulaDraft &draft, bool &GLGSClkENB)
+void formulaClear(FormulaDraft &draft, bool &formulaPickClickAllowed)
 {
-    draft.GLGSZ.clear();
+    draft.stored.clear();
     draft.display.clear();
-    GLGSClkENB = true;
+    formulaPickClickAllowed = true;
 }
 
 QString formulaHelpText()

@@ -68,6 +68,9 @@ struct FieldFont {
 };
 
 // One row of List. Defaults are those of a field newly added in the designer.
+// Naming rule for the model: a member that mirrors a stored column keeps the column's name
+// (LB, JJ, PX, WH, Formula, Pic, FieldNoPrint ...), so code, file format and SQL read alike;
+// everything that is not stored gets a readable camelCase name.
 struct TemplateField {
     int id = 0;                                // List Id (stored as text)
     QString LB = QStringLiteral("单位名称_己方"); // kind, see field_kinds.h

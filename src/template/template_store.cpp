@@ -172,7 +172,7 @@ void resetDocument(DesignerStoreView &view)
     zero.PY = (paperH - zero.HT) * 0.35;
     doc = TemplateDocument();
     doc.fields.insert(0, zero);
-    view.designerState().FieldSelected.clear();
+    view.designerState().selectedFieldIds.clear();
     view.documentReplaced();
     view.requestRedraw();
 }
@@ -349,7 +349,7 @@ void ImportDesignerTemplate(DesignerStoreView &view)
 {
     QString source;
     DesignerState &state = view.designerState();
-    if (state.ShellVqxName.isEmpty()) {
+    if (state.handedInTemplatePath.isEmpty()) {
         FileDialogRequest req;
         req.title = QStringLiteral("选择单据格式数据文件");
         req.filter = QStringLiteral("单据格式数据文件(*.vqx)");
@@ -358,8 +358,8 @@ void ImportDesignerTemplate(DesignerStoreView &view)
             return;
         source = *chosen;
     } else {
-        source = state.ShellVqxName;
-        state.ShellVqxName.clear();
+        source = state.handedInTemplatePath;
+        state.handedInTemplatePath.clear();
     }
 
     const QString fileName = FileNamePart(source);

@@ -62,7 +62,7 @@ void SaveDesignerTemplate(DesignerStoreView &view);
 bool LoadTemplateIntoDesigner(DesignerStoreView &view, const QString &name);
 // Command4: a blank document.
 void ResetDesignerDocument(DesignerStoreView &view);
-// Command5 (and Timer3): import designerState().ShellVqxName or a chosen file.
+// Command5 (and Timer3): import designerState().handedInTemplatePath or a chosen file.
 void ImportDesignerTemplate(DesignerStoreView &view);
 // Command6.
 void ExportDesignerTemplate(DesignerStoreView &view);

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(p2.FieldClickY, 8.0);
         QCOMPARE(p2.FieldPressY, 30.0);
 
-        st.GLGS = true;
+        st.formulaPickMode = true;
         FieldPressState p3;
         QVERIFY(!PressOnField(doc, st, p3, 0, 50, 50));
         QCOMPARE(p3.FieldPressX, 0.0);
@@ -100,14 +100,14 @@ private slots:
         QFETCH(QList<int>, after);
         TemplateDocument doc = docOf({box(0, 0, 0), box(1, 2000, 0), box(2, 4000, 0)});
         DesignerState st;
-        st.FieldSelected = setOf(before);
+        st.selectedFieldIds = setOf(before);
         FieldPressState press;
         PressOnField(doc, st, press, 1, 50, 50);
         const FieldRelease r = ReleaseOnField(doc, st, press, 1, button, modifiers, 50, 50);
-        QCOMPARE(st.FieldSelected, setOf(after));
+        QCOMPARE(st.selectedFieldIds, setOf(after));
         QCOMPARE(r, button == 2 ? FieldRelease::FieldMenu : FieldRelease::Redraw);
         if (button == 2)
-            QCOMPARE(st.PICindex, 1);
+            QCOMPARE(st.menuFieldId, 1);
     }
 
     void releaseAfterMoveOrElsewhereIsNoClick()
@@ -118,12 +118,12 @@ private slots:
         PressOnField(doc, st, press, 1, 50, 50);
         // pointer released on another spot of the box
         ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 65, 50);
-        QVERIFY(st.FieldSelected.isEmpty());
+        QVERIFY(st.selectedFieldIds.isEmpty());
         // box moved between press and release
         PressOnField(doc, st, press, 1, 50, 50);
         MoveOverField(doc, st, press, 1, mouse::LeftButton, 80, 50, false, PaperW, PaperH);
         ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 50, 50);
-        QVERIFY(st.FieldSelected.isEmpty());
+        QVERIFY(st.selectedFieldIds.isEmpty());
         QVERIFY(!press.ResizeRight && !press.ResizeBottom);
     }
 
@@ -136,11 +136,11 @@ private slots:
         ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 0, 0); // no click: point differs
         PressOnField(doc, st, press, 1, 0, 60);
         ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 0, 60);
-        QVERIFY(st.FieldSelected.isEmpty());
+        QVERIFY(st.selectedFieldIds.isEmpty());
         // the point of the earlier press still counts
         PressOnField(doc, st, press, 1, 0, 10);
         ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 40, 60);
-        QCOMPARE(st.FieldSelected, QSet<int>{1});
+        QCOMPARE(st.selectedFieldIds, QSet<int>{1});
     }
 
     void formulaPickModeIgnoresReleases()
@@ -149,7 +149,7 @@ private slots:
         DesignerState st;
         FieldPressState press;
         press.ResizeRight = true;
-        st.GLGS = true;
+        st.formulaPickMode = true;
         QCOMPARE(ReleaseOnField(doc, st, press, 1, mouse::RightButton, 0, 0, 0), FieldRelease::Ignored);
         QVERIFY(press.ResizeRight);
         QVERIFY(MoveOverField(doc, st, press, 1, mouse::LeftButton, 50, 50, true, PaperW, PaperH).isEmpty());
@@ -159,7 +159,7 @@ private slots:
     {
         TemplateDocument doc = docOf({box(0, 100, 100), box(1, 3000, 3000), box(2, 6000, 300), box(3, 8000, 8000 - 2000)});
         DesignerState st;
-        st.FieldSelected = {1, 2};
+        st.selectedFieldIds = {1, 2};
         FieldPressState press;
         PressOnField(doc, st, press, 1, 500, 100);
         const QList<int> moved = MoveOverField(doc, st, press, 1, mouse::LeftButton, 700, -300, true, PaperW, PaperH);
@@ -226,7 +226,7 @@ private slots:
     {
         TemplateDocument doc = docOf({box(1, 0, 1000), box(2, 5000, 1000)});
         DesignerState st;
-        st.FieldSelected = {1};
+        st.selectedFieldIds = {1};
         FieldPressState press;
         PressOnField(doc, st, press, 1, 10, 10);
         MoveOverField(doc, st, press, 1, mouse::LeftButton, 10 + 3760, 10, true, PaperW, PaperH);
@@ -262,7 +262,7 @@ private slots:
     {
         TemplateDocument doc = docOf({box(1, 1000, 1000, 400, 375)});
         DesignerState st;
-        st.FieldSelected = {1, 2};
+        st.selectedFieldIds = {1, 2};
         FieldPressState press;
         PressOnField(doc, st, press, 1, 390, 100); // right edge zone
         QVERIFY(press.ResizeRight && !press.ResizeBottom);
@@ -316,8 +316,8 @@ private slots:
         QFETCH(bool, visible);
         QFETCH(QRectF, rect);
         DesignerState st;
-        st.PaperPressX = press.x();
-        st.PaperPressY = press.y();
+        st.paperPressX = press.x();
+        st.paperPressY = press.y();
         const RubberBand band = RubberBandAt(st, buttons, pointer.x(), pointer.y());
         QCOMPARE(band.visible, visible);
         if (visible)
@@ -328,20 +328,20 @@ private slots:
     {
         TemplateDocument doc = docOf({box(0, 1000, 1000), box(1, 1001, 2000), box(2, 5000, 1000), box(3, 1500, 1500)});
         DesignerState st;
-        st.FieldSelected = {2};
-        st.PaperPressX = 1000; // a box whose Left equals the band's left is not inside
-        st.PaperPressY = 900;
+        st.selectedFieldIds = {2};
+        st.paperPressX = 1000; // a box whose Left equals the band's left is not inside
+        st.paperPressY = 900;
         QVERIFY(SelectFieldsInBand(doc, st, 3000, 2500));
-        QCOMPARE(st.FieldSelected, (QSet<int>{1, 3}));
+        QCOMPARE(st.selectedFieldIds, (QSet<int>{1, 3}));
 
-        st.PaperPressX = 0;
-        st.PaperPressY = 0; // a press on the paper's edge: no band shown, the release still selects
+        st.paperPressX = 0;
+        st.paperPressY = 0; // a press on the paper's edge: no band shown, the release still selects
         QVERIFY(SelectFieldsInBand(doc, st, 6300, 1400));
-        QCOMPARE(st.FieldSelected, (QSet<int>{0, 2}));
+        QCOMPARE(st.selectedFieldIds, (QSet<int>{0, 2}));
         // a band that ends on the press's x changes nothing
-        st.PaperPressX = 500;
+        st.paperPressX = 500;
         QVERIFY(!SelectFieldsInBand(doc, st, 500, 9000));
-        QCOMPARE(st.FieldSelected, (QSet<int>{0, 2}));
+        QCOMPARE(st.selectedFieldIds, (QSet<int>{0, 2}));
     }
 
     void formulaPick_data()
@@ -362,9 +362,9 @@ private slots:
         QFETCH(int, edited);
         QFETCH(bool, accepted);
         DesignerState st;
-        st.GLGS = glgs;
-        st.GLGSClkENB = enabled;
-        st.PICindex = edited;
+        st.formulaPickMode = glgs;
+        st.formulaPickClickAllowed = enabled;
+        st.menuFieldId = edited;
         QCOMPARE(FormulaPickAccepts(st, 3), accepted);
     }
 
@@ -376,7 +376,7 @@ private slots:
         doc.find(2)->LB = QStringLiteral("图片");
         doc.find(2)->font.strikethrough = true;
         DesignerState st;
-        st.FieldSelected = {2};
+        st.selectedFieldIds = {2};
         FieldMenuState m1 = FieldMenuStateFor(doc, st, 1);
         QVERIFY(m1.underlineChecked && !m1.strikethroughChecked && m1.formulaEnabled && !m1.pictureEnabled);
         QVERIFY(!m1.alignmentEnabled);

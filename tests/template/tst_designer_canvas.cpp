@@ -12,9 +12,9 @@
 #include "template/ui/designer_window.h"
 #include "template/ui/field_box.h"
 #include "template/ui/field_dialog_support.h"
-#include "template/ui/form_bqsx.h"
-#include "template/ui/form_glgs.h"
-#include "template/ui/form_wzwt.h"
+#include "template/ui/field_properties_dialog.h"
+#include "template/ui/formula_editor_dialog.h"
+#include "template/ui/position_tuning_dialog.h"
 #include "template/ui/field_font_dialog.h"
 
 #include <QCheckBox>
@@ -38,7 +38,7 @@ namespace {
 struct Designer {
     test::TempProgramFolder folder;
     ScriptedUi &ui = installScriptedUi();
-    FormDJSJ w;
+    DesignerWindow w;
     QStringList menusShown;
     QString menuItemToRun; // triggered when the next menu opens
 
@@ -84,7 +84,7 @@ struct Designer {
     double tpp() const { return w.paper()->twipsPerPixel(); }
     FieldBox *box(int id) const { return w.findChild<FieldBox *>(QStringLiteral("Picture1_") + QString::number(id)); }
     TemplateField &field(int id) { return w.document().fields[id]; }
-    QSet<int> &selected() { return w.designerState().FieldSelected; }
+    QSet<int> &selected() { return w.designerState().selectedFieldIds; }
     QTimer *timer1() const { return w.findChild<QTimer *>(QStringLiteral("Timer1")); }
 
     // A point inside box `id`, in its pixels.
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(d.menusShown.last(), QStringLiteral("LMSJMAIN"));
         QMenu *menu = d.w.canvas()->fieldMenu();
         auto act = [menu](const char *n) { return menu->findChild<QAction *>(QString::fromLatin1(n)); };
-        QCOMPARE(d.w.designerState().PICindex, 1);
+        QCOMPARE(d.w.designerState().menuFieldId, 1);
         QVERIFY(!act("LMZZDQ")->isEnabled() && !act("LMKDXD")->isEnabled());
         QVERIFY(act("LMSJGLGS")->isEnabled());
         QVERIFY(!act("LMSJXZTP")->isEnabled() && !act("LMSJSCTP")->isEnabled());
@@ -371,21 +371,21 @@ private slots:
 
         // 关联公式 turns formula-pick mode on
         QSignalSpy editor(d.w.canvas(), &DesignerCanvas::formulaEditorRequested);
-        d.w.designerState().GLGSClkENB = true;
+        d.w.designerState().formulaPickClickAllowed = true;
         d.menuItemToRun = QStringLiteral("LMSJGLGS");
         d.rightClick(1);
         QCOMPARE(editor.size(), 1);
-        QVERIFY(d.w.designerState().GLGS);
+        QVERIFY(d.w.designerState().formulaPickMode);
         QVERIFY(openFieldDialogs().formula);
-        QVERIFY(d.w.designerState().GLGSClkENB); // the loaded editor allows the first pick
+        QVERIFY(d.w.designerState().formulaPickClickAllowed); // the loaded editor allows the first pick
         openFieldDialogs().formula->close();
-        QVERIFY(!d.w.designerState().GLGS);
+        QVERIFY(!d.w.designerState().formulaPickMode);
 
         // 字段定义 and 位置微调 open their dialogs on the right-clicked field
         d.menuItemToRun = QStringLiteral("LMSJZDDY");
         d.rightClick(2);
         QVERIFY(openFieldDialogs().properties);
-        QCOMPARE(d.w.designerState().PICindex, 2);
+        QCOMPARE(d.w.designerState().menuFieldId, 2);
         d.menuItemToRun = QStringLiteral("LMSJWZWT");
         d.rightClick(2);
         QVERIFY(openFieldDialogs().position);
@@ -468,7 +468,7 @@ private slots:
         QCOMPARE(d.field(1).font.size, 10.5);
         QVERIFY(d.field(1).font.bold);
         QVERIFY(d.field(1).font.underline); // not the dialog's business
-        QCOMPARE(d.w.designerState().PICindex, 1);
+        QCOMPARE(d.w.designerState().menuFieldId, 1);
         QCOMPARE(d.selected(), QSet<int>{1}); // the double-click flips the selection
 
         // cancelled: nothing changes
@@ -479,7 +479,7 @@ private slots:
         // in formula-pick mode the dialog does not open
         const int fontPrompts = int(std::count_if(d.ui.prompts.begin(), d.ui.prompts.end(),
                                                   [](const auto &p) { return p.kind == QStringLiteral("font"); }));
-        d.w.designerState().GLGS = true;
+        d.w.designerState().formulaPickMode = true;
         d.doubleClick(1);
         QCOMPARE(int(std::count_if(d.ui.prompts.begin(), d.ui.prompts.end(),
                                    [](const auto &p) { return p.kind == QStringLiteral("font"); })),
@@ -581,9 +581,9 @@ private slots:
         d.add(3, 7500, 1500);
         d.show();
         DesignerState &st = d.w.designerState();
-        st.GLGS = true;
-        st.GLGSClkENB = true;
-        st.PICindex = 1;
+        st.formulaPickMode = true;
+        st.formulaPickClickAllowed = true;
+        st.menuFieldId = 1;
         QSignalSpy picked(d.w.canvas(), &DesignerCanvas::formulaOperandPicked);
         QTest::mouseClick(d.box(1), Qt::LeftButton, {}, QPoint(10, 10)); // its own formula: nothing
         QCOMPARE(picked.size(), 0);
@@ -591,8 +591,8 @@ private slots:
         QCOMPARE(picked.size(), 1);
         QCOMPARE(picked[0][0].toInt(), 2);
         QCOMPARE(picked[0][1].toString(), QStringLiteral("金额_小写"));
-        QCOMPARE(st.GLGSID, 2);
-        QVERIFY(!st.GLGSClkENB);
+        QCOMPARE(st.lastPickedOperandId, 2);
+        QVERIFY(!st.formulaPickClickAllowed);
         QTest::mouseClick(d.box(3), Qt::LeftButton, {}, QPoint(10, 10)); // until the editor allows again
         QCOMPARE(picked.size(), 1);
         QVERIFY(d.selected().isEmpty()); // clicks select nothing in pick mode

@@ -96,7 +96,7 @@ void TestDesignerWindow::opensWithBlankDocument()
     installScriptedUi();
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("img"), folder.file(QStringLiteral("x.jpg")));
     QFile(folder.file(QStringLiteral("Template/有一个.vqx"))).open(QIODevice::WriteOnly);
-    FormDJSJ w;
+    DesignerWindow w;
     QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("IMG")), QString());
     QCOMPARE(w.windowTitle(), QStringLiteral("岚木打印助手V4.48"));
     QCOMPARE(child<QPlainTextEdit>(&w, "Text5")->toPlainText(), QString());
@@ -159,7 +159,7 @@ void TestDesignerWindow::gridLineCounts()
     QFETCH(int, vertical);
     test::TempProgramFolder folder;
     installScriptedUi();
-    FormDJSJ w;
+    DesignerWindow w;
     child<QComboBox>(&w, "Combo1")->setEditText(spacing);
     child<QCheckBox>(&w, "Check1")->click();
     const GridLines &g = w.paper()->gridDrawn();
@@ -177,7 +177,7 @@ void TestDesignerWindow::paperSizeThreshold()
 {
     test::TempProgramFolder folder;
     installScriptedUi();
-    FormDJSJ w;
+    DesignerWindow w;
     auto *tw = child<QLineEdit>(&w, "TextW");
     auto *th = child<QLineEdit>(&w, "TextH");
     th->setText(QStringLiteral("200"));
@@ -201,7 +201,7 @@ void TestDesignerWindow::paperSizeClampedAndKeys()
 {
     test::TempProgramFolder folder;
     installScriptedUi();
-    FormDJSJ w;
+    DesignerWindow w;
     auto *tw = child<QLineEdit>(&w, "TextW");
     tw->setText(QStringLiteral("99999"));
     leave(tw);
@@ -240,7 +240,7 @@ void TestDesignerWindow::scrollBarsFollowPaper()
 {
     test::TempProgramFolder folder;
     installScriptedUi();
-    FormDJSJ w;
+    DesignerWindow w;
     w.setWindowState(Qt::WindowNoState);
     w.show();
     w.resize(900, 600);
@@ -268,7 +268,7 @@ void TestDesignerWindow::backgroundChoiceAndClose()
     ScriptedUi &u = installScriptedUi();
     const QString pic = makeFormPicture(folder.file(QStringLiteral("form.jpg")));
     u.fileAnswers = {pic};
-    auto *w = new FormDJSJ;
+    auto *w = new DesignerWindow;
     w->chooseBackgroundPicture();
     const QString img = ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("IMG"));
     QVERIFY(img.startsWith(DesignerScratch().folder()));
@@ -293,7 +293,7 @@ void TestDesignerWindow::saveLoadThroughControls()
 {
     test::TempProgramFolder folder;
     ScriptedUi &u = installScriptedUi();
-    FormDJSJ w;
+    DesignerWindow w;
     w.document().addField(13041);
     w.documentReplaced();
     child<QPlainTextEdit>(&w, "Text5")->setPlainText(QStringLiteral("控件单"));
@@ -322,7 +322,7 @@ void TestDesignerWindow::newKeepsGridOnResizedPaper()
     // paper back to 230 x 127 mm, still shows a ticked grid.
     test::TempProgramFolder folder;
     installScriptedUi();
-    FormDJSJ w;
+    DesignerWindow w;
     child<QCheckBox>(&w, "Check1")->click();
     auto *tw = child<QLineEdit>(&w, "TextW");
     tw->setText(QStringLiteral("300"));
@@ -346,18 +346,18 @@ void TestDesignerWindow::handedInFileImportedByTimer()
     test::TempProgramFolder folder;
     ScriptedUi &u = installScriptedUi();
     {
-        FormDJSJ first;
+        DesignerWindow first;
         child<QPlainTextEdit>(&first, "Text5")->setPlainText(QStringLiteral("外来"));
         child<QPushButton>(&first, "Command2")->click();
     }
     const QString outside = folder.file(QStringLiteral("外来.vqx"));
     QVERIFY(QFile::rename(folder.file(QStringLiteral("Template/外来.vqx")), outside));
     u.prompts.clear();
-    FormDJSJ w;
-    w.ShellVqxName() = outside;
-    w.enableTimer3();
+    DesignerWindow w;
+    w.handedInTemplatePath() = outside;
+    w.enableImportTimer();
     QTRY_COMPARE_WITH_TIMEOUT(u.lastMessage(), QStringLiteral("导入完毕。\n外来"), 3000);
-    QVERIFY(w.ShellVqxName().isEmpty());
+    QVERIFY(w.handedInTemplatePath().isEmpty());
     QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("Template/外来.vqx"))));
 }
 
@@ -365,7 +365,7 @@ void TestDesignerWindow::helpAndCommandMenu()
 {
     test::TempProgramFolder folder;
     ScriptedUi &u = installScriptedUi();
-    FormDJSJ w;
+    DesignerWindow w;
     child<QPushButton>(&w, "Command9")->click();
     const QString help = u.lastMessage();
     QVERIFY(help.startsWith(QStringLiteral("说明：\n\n1、所有坐标均以毫米为单位")));
@@ -398,7 +398,7 @@ void TestDesignerWindow::screenshot()
         QFile(folder.file(QStringLiteral("Template/") + QString::fromUtf8(n) + QStringLiteral(".vqx")))
             .open(QIODevice::WriteOnly);
     u.fileAnswers = {makeFormPicture(folder.file(QStringLiteral("scan.jpg")))};
-    FormDJSJ w;
+    DesignerWindow w;
     w.resize(1280, 800);
     w.showNormal();
     w.chooseBackgroundPicture();
@@ -418,7 +418,7 @@ void TestDesignerWindow::screenshot()
     w.document().fields[0].PX = 11200;
     w.document().fields[0].PY = 6100;
     w.document().fields[3].Formula = QStringLiteral("T1X");
-    w.designerState().FieldSelected.insert(2);
+    w.designerState().selectedFieldIds.insert(2);
     child<QPlainTextEdit>(&w, "Text5")->setPlainText(QStringLiteral("快递运单"));
     child<QLineEdit>(&w, "TextW")->setText(QStringLiteral("300"));
     leave(child<QLineEdit>(&w, "TextW"));

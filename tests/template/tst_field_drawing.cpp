@@ -204,11 +204,11 @@ private slots:
         QFETCH(QColor, full);
         QFETCH(QColor, quick);
         DesignerState st;
-        st.GLGS = glgs;
-        st.GLGSID = glgsId;
-        st.PICindex = picIndex;
+        st.formulaPickMode = glgs;
+        st.lastPickedOperandId = glgsId;
+        st.menuFieldId = picIndex;
         if (selected)
-            st.FieldSelected.insert(3);
+            st.selectedFieldIds.insert(3);
         TemplateField f = field(3, QStringLiteral("输入框"));
         f.Formula = formula;
         FixedMetrics m;
@@ -250,7 +250,7 @@ private slots:
         QFETCH(QLineF, expected);
         FixedMetrics m;
         DesignerState st;
-        st.FieldSelected.insert(3);
+        st.selectedFieldIds.insert(3);
         TemplateField f = field(3, QStringLiteral("输入框"), 1200, 375);
         QString FieldProperties::*member = nullptr;
         for (const FieldPropertyColumn &c : FieldPropertyColumns())

@@ -43,7 +43,7 @@ private slots:
     {
         TemplateDocument doc = docWithIds({0, 1, 2, 3, 4, 5});
         DesignerState st;
-        st.FieldSelected = {1, 6};
+        st.selectedFieldIds = {1, 6};
         QCOMPARE(AddDesignerField(doc, st, PaperW), 6);
         const TemplateField &f = *doc.find(6);
         QCOMPARE(f.PX, 5920.5);
@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(f.diminish, QStringLiteral("0"));
         QVERIFY(f.Formula.isEmpty());
         QCOMPARE(f.props, FieldProperties());
-        QCOMPARE(st.FieldSelected, QSet<int>{1}); // the new one unselected, the others unchanged
+        QCOMPARE(st.selectedFieldIds, QSet<int>{1}); // the new one unselected, the others unchanged
 
         doc.removeField(2);
         QCOMPARE(AddDesignerField(doc, st, PaperW), 2);
@@ -77,12 +77,12 @@ private slots:
         doc.find(3)->props.FieldPrefix = QStringLiteral("人民币");
         doc.find(3)->Pic = QByteArray("jpeg bytes");
         DesignerState st;
-        st.FieldSelected = {1, 3};
-        st.PaperPressX = 4000;
-        st.PaperPressY = 3000;
+        st.selectedFieldIds = {1, 3};
+        st.paperPressX = 4000;
+        st.paperPressY = 3000;
         const QList<int> copies = CopySelectedFields(doc, st, PaperW, PaperH);
         QCOMPARE(copies, (QList<int>{2, 4}));
-        QCOMPARE(st.FieldSelected, (QSet<int>{2, 4}));
+        QCOMPARE(st.selectedFieldIds, (QSet<int>{2, 4}));
         QCOMPARE(QPointF(doc.find(2)->PX, doc.find(2)->PY), QPointF(4000, 3000));
         QCOMPARE(QPointF(doc.find(4)->PX, doc.find(4)->PY), QPointF(4500, 3600));
         const TemplateField &c = *doc.find(4);
@@ -105,9 +105,9 @@ private slots:
         doc.fields.insert(2, box(2, 3000, 1000));
         doc.fields.insert(3, box(3, 1000, 1000, 14000, 375));
         DesignerState st;
-        st.FieldSelected = {1, 2, 3};
-        st.PaperPressX = 12000;
-        st.PaperPressY = 7000;
+        st.selectedFieldIds = {1, 2, 3};
+        st.paperPressX = 12000;
+        st.paperPressY = 7000;
         const QList<int> copies = CopySelectedFields(doc, st, PaperW, PaperH);
         QCOMPARE(copies, (QList<int>{4, 5, 6}));
         QCOMPARE(QPointF(doc.find(4)->PX, doc.find(4)->PY), QPointF(PaperW - 1200, PaperH - 375));
@@ -115,9 +115,9 @@ private slots:
         QCOMPARE(doc.find(6)->PX, PaperW - 14000); // wider than the paper: negative Left
 
         // a point left of and above everything pushes copies to 0
-        st.FieldSelected = {2};
-        st.PaperPressX = -100;
-        st.PaperPressY = -5;
+        st.selectedFieldIds = {2};
+        st.paperPressX = -100;
+        st.paperPressY = -5;
         QCOMPARE(CopySelectedFields(doc, st, PaperW, PaperH), QList<int>{7});
         QCOMPARE(QPointF(doc.find(7)->PX, doc.find(7)->PY), QPointF(0, 0));
     }
@@ -163,12 +163,12 @@ private slots:
         ScriptedUi &ui = installScriptedUi();
         TemplateDocument doc = docWithIds({0, 1, 2, 3, 4});
         DesignerState st;
-        st.FieldSelected = QSet<int>(selected.begin(), selected.end());
-        st.PICindex = rightClicked;
+        st.selectedFieldIds = QSet<int>(selected.begin(), selected.end());
+        st.menuFieldId = rightClicked;
         DeleteDesignerFields(doc, st);
         QCOMPARE(doc.fields.keys(), remaining);
-        QCOMPARE(st.FieldSelected, QSet<int>(selectedAfter.begin(), selectedAfter.end()));
-        QCOMPARE(st.PICindex, rightClicked);
+        QCOMPARE(st.selectedFieldIds, QSet<int>(selectedAfter.begin(), selectedAfter.end()));
+        QCOMPARE(st.menuFieldId, rightClicked);
         QCOMPARE(ui.prompts.size(), message ? 1 : 0);
         if (message) {
             QCOMPARE(ui.prompts[0].text, QStringLiteral("不能删除该标签！"));
@@ -205,7 +205,7 @@ private slots:
         doc.fields.insert(3, box(3, 2000, 500, 1500, 500));
         doc.fields.insert(4, box(4, 9000, 6000, 500, 200));
         DesignerState st;
-        st.FieldSelected = {1, 2, 3};
+        st.selectedFieldIds = {1, 2, 3};
         AlignSelectedFields(doc, st, FieldAlignment(how));
         QCOMPARE(rects(doc), expected);
     }
@@ -217,7 +217,7 @@ private slots:
         doc.fields.insert(1, box(1, 0, 1000));
         doc.fields.insert(2, box(2, 3000, 0));
         DesignerState st;
-        st.FieldSelected = {1, 2};
+        st.selectedFieldIds = {1, 2};
         QCOMPARE(AlignSelectedFields(doc, st, FieldAlignment::Left), QList<int>{2});
         QCOMPARE(doc.find(2)->PX, 0.0);
         QCOMPARE(AlignSelectedFields(doc, st, FieldAlignment::Top), QList<int>{1});
@@ -225,15 +225,15 @@ private slots:
 
         // nothing or one selected: nothing changes
         const QList<QRectF> before = rects(doc);
-        st.FieldSelected = {};
+        st.selectedFieldIds = {};
         QVERIFY(AlignSelectedFields(doc, st, FieldAlignment::Right).isEmpty());
-        st.FieldSelected = {2};
+        st.selectedFieldIds = {2};
         QVERIFY(AlignSelectedFields(doc, st, FieldAlignment::EqualWidth).isEmpty());
         QCOMPARE(rects(doc), before);
 
         // equal width never shrinks and may reach past the paper
         doc.fields.insert(3, box(3, 12000, 0, 14000, 375));
-        st.FieldSelected = {1, 3};
+        st.selectedFieldIds = {1, 3};
         AlignSelectedFields(doc, st, FieldAlignment::EqualWidth);
         QCOMPARE(doc.find(1)->WH, 14000.0);
         QCOMPARE(doc.find(3)->WH, 14000.0);
@@ -244,7 +244,7 @@ private slots:
     {
         TemplateDocument doc = docWithIds({0, 1});
         DesignerState st;
-        st.PICindex = 1;
+        st.menuFieldId = 1;
         QVERIFY(ToggleFieldUnderline(doc, st, false));
         QVERIFY(doc.find(1)->font.underline);
         QVERIFY(!ToggleFieldUnderline(doc, st, true));
@@ -266,10 +266,10 @@ private slots:
         f.write("x");
         f.close();
         DesignerState st;
-        st.PICindex = 3;
+        st.menuFieldId = 3;
         DeleteFieldPicture(st); // no picture for 3: nothing happens
         QVERIFY(QFile::exists(scratch.fieldPicturePath(4)));
-        st.PICindex = 4;
+        st.menuFieldId = 4;
         DeleteFieldPicture(st);
         QVERIFY(!QFile::exists(scratch.fieldPicturePath(4)));
         QVERIFY(ui.prompts.isEmpty());

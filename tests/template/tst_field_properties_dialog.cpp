@@ -6,7 +6,7 @@
 #include "shared/ini_settings.h"
 #include "shared/product.h"
 #include "template/ui/field_dialog_support.h"
-#include "template/ui/form_bqsx.h"
+#include "template/ui/field_properties_dialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -56,9 +56,9 @@ private:
     std::unique_ptr<rz::test::TempProgramFolder> folder_;
     std::unique_ptr<DesignerFixture> fx_;
 
-    FormBQSX *open(int id)
+    FieldPropertiesDialog *open(int id)
     {
-        fx_->state.PICindex = id;
+        fx_->state.menuFieldId = id;
         return ShowFieldPropertiesDialog(fx_->link());
     }
 
@@ -71,7 +71,7 @@ private slots:
 
     void cleanup()
     {
-        if (FormBQSX *d = openFieldDialogs().properties)
+        if (FieldPropertiesDialog *d = openFieldDialogs().properties)
             d->close();
         QTRY_VERIFY(openFieldDialogs().properties.isNull());
         fx_.reset();
@@ -98,7 +98,7 @@ private slots:
         if (hasKey)
             WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("mode"), mode);
         fx_->add(3, QStringLiteral("输入框"));
-        FormBQSX *d = open(3);
+        FieldPropertiesDialog *d = open(3);
         QVERIFY(d);
         QFETCH(QString, checked);
         QVERIFY(Ticked(d, checked));
@@ -115,7 +115,7 @@ private slots:
     {
         TemplateField &f = fx_->add(3, QStringLiteral("单位名称_对方"));
         f.props.FieldPrefix = QStringLiteral("至");
-        FormBQSX *d = open(3);
+        FieldPropertiesDialog *d = open(3);
         QVERIFY(Ticked(d, QStringLiteral("Check3"))); // a stored prefix opens ticked
         Click(d, QStringLiteral("Option1_1"));
         QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("mode")), QStringLiteral("1"));
@@ -133,7 +133,7 @@ private slots:
         f.props.FieldSuffix = QStringLiteral(" 元 ");
         f.props.FieldAlignLR = QStringLiteral("0");
         const TemplateField before = f;
-        QPointer<FormBQSX> d = open(3);
+        QPointer<FieldPropertiesDialog> d = open(3);
         QVERIFY(Ticked(d, QStringLiteral("Check2")));
         QVERIFY(Ticked(d, QStringLiteral("Check4")));
         QCOMPARE(Box(d, QStringLiteral("Text3"))->text(), QStringLiteral("元"));
@@ -194,7 +194,7 @@ private slots:
     {
         fx_->add(3, QStringLiteral("输入框"));
         const TemplateField before = fx_->doc.fields[3];
-        QPointer<FormBQSX> d = open(3);
+        QPointer<FieldPropertiesDialog> d = open(3);
         ChooseInList(d, QStringLiteral("金额_大写"));
         Click(d, QStringLiteral("Check6"));
         Click(d, QStringLiteral("Option1_1"));
@@ -213,9 +213,9 @@ private slots:
     {
         fx_->add(3, QStringLiteral("输入框"));
         fx_->add(5, QStringLiteral("备注"));
-        QPointer<FormBQSX> d = open(3);
+        QPointer<FieldPropertiesDialog> d = open(3);
         ChooseInList(d, QStringLiteral("选择列表"));
-        fx_->state.PICindex = 5; // another field right-clicked meanwhile
+        fx_->state.menuFieldId = 5; // another field right-clicked meanwhile
         QCOMPARE(ShowFieldPropertiesDialog(fx_->link()), d.data()); // only brought forward
         Click(d, QStringLiteral("Command1"));
         QTRY_VERIFY(d.isNull());
@@ -235,7 +235,7 @@ private slots:
         QFETCH(QString, kind);
         TemplateField &f = fx_->add(3, kind);
         f.props.FieldFormat = QStringLiteral("D-MMM-YY");
-        QPointer<FormBQSX> d = open(3);
+        QPointer<FieldPropertiesDialog> d = open(3);
         QCOMPARE(ListText(d), QString());
         Click(d, QStringLiteral("Command1"));
         QTRY_VERIFY(d.isNull());
@@ -245,7 +245,7 @@ private slots:
     void controlsFollowTheKind()
     {
         fx_->add(3, QStringLiteral("输入框"));
-        FormBQSX *d = open(3);
+        FieldPropertiesDialog *d = open(3);
         ChooseInList(d, QStringLiteral("多行表格"));
         QVERIFY(Ticked(d, QStringLiteral("Option3_3")));
         QVERIFY(!Control<QRadioButton>(d, QStringLiteral("Option3_4"))->isEnabled());
@@ -272,7 +272,7 @@ private slots:
     void pitchBoxTakesOnlyMillimetres()
     {
         fx_->add(3, QStringLiteral("输入框"));
-        FormBQSX *d = open(3);
+        FieldPropertiesDialog *d = open(3);
         Click(d, QStringLiteral("Check1"));
         QLineEdit *pitch = Box(d, QStringLiteral("Text2"));
         pitch->selectAll();
@@ -290,7 +290,7 @@ private slots:
     {
         fx_->add(3, QStringLiteral("输入框"), 1000, 500);
         fx_->frame = QPointF(100, 1500);
-        FormBQSX *d = open(3);
+        FieldPropertiesDialog *d = open(3);
         // (1000 + 1200 + 100 + 280) twips = 172 pixels; the top would lie above the screen.
         QCOMPARE(d->pos(), QPoint(172, 0));
     }
@@ -298,7 +298,7 @@ private slots:
     void deletedFieldOrDesignerTakesNothing()
     {
         fx_->add(3, QStringLiteral("输入框"));
-        QPointer<FormBQSX> d = open(3);
+        QPointer<FieldPropertiesDialog> d = open(3);
         fx_->doc.removeField(3);
         Click(d, QStringLiteral("Command1"));
         QTRY_VERIFY(d.isNull());
@@ -315,7 +315,7 @@ private slots:
     void helpText()
     {
         fx_->add(3, QStringLiteral("输入框"));
-        FormBQSX *d = open(3);
+        FieldPropertiesDialog *d = open(3);
         auto &ui = installScriptedUi();
         Click(d, QStringLiteral("Command3"));
         QCOMPARE(ui.prompts.size(), 1);

@@ -66,14 +66,14 @@ void TestFormulaEditing::openingOnEmptyFormula()
 {
     bool clickEnabled = false; // off while the menu shows the editor
     const rz::FormulaDraft draft = rz::openFormulaDraft(QString(), kindOf, clickEnabled);
-    QVERIFY(draft.GLGSZ.isEmpty());
+    QVERIFY(draft.stored.isEmpty());
     QVERIFY(draft.display.isEmpty());
     QVERIFY(clickEnabled);
     QCOMPARE(rz::formulaEditorCaption(QStringLiteral("金额_大写"), 5), QStringLiteral("金额_大写5 ="));
 
     // A stored formula is kept as stored, and shown readable.
     const rz::FormulaDraft stored = rz::openFormulaDraft(QStringLiteral("T3X-1"), kindOf, clickEnabled);
-    QCOMPARE(stored.GLGSZ, QStringLiteral("T3X-1"));
+    QCOMPARE(stored.stored, QStringLiteral("T3X-1"));
     QCOMPARE(stored.display, QStringLiteral(" 金额_小写3 -1"));
 }
 
@@ -98,10 +98,10 @@ void TestFormulaEditing::keypadAndPicks()
     rz::formulaPressOperator(d, QLatin1Char('&'), on);
     QVERIFY(rz::formulaPickField(d, 7, QStringLiteral("选择列表"), edited, on));
 
-    QCOMPARE(d.GLGSZ, QStringLiteral("T3X+T1X*2&T7X"));
+    QCOMPARE(d.stored, QStringLiteral("T3X+T1X*2&T7X"));
     QCOMPARE(d.display, QStringLiteral(" 金额_小写3 + 输入框1 *2& 选择列表7 "));
     // What the display shows is what the stored text reads back as.
-    QCOMPARE(rz::DisplayFormulaText(d.GLGSZ, kindOf), d.display);
+    QCOMPARE(rz::DisplayFormulaText(d.stored, kindOf), d.display);
 }
 
 void TestFormulaEditing::pointLeavesPickPermissionAsItIs()
@@ -117,7 +117,7 @@ void TestFormulaEditing::pointLeavesPickPermissionAsItIs()
     rz::formulaPressPoint(d);
     QVERIFY(on);
     QVERIFY(rz::formulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on));
-    QCOMPARE(d.GLGSZ, QStringLiteral("T1X.-.T3X"));
+    QCOMPARE(d.stored, QStringLiteral("T1X.-.T3X"));
 }
 
 void TestFormulaEditing::clearThenBuildAgain()
@@ -127,11 +127,11 @@ void TestFormulaEditing::clearThenBuildAgain()
     rz::formulaPressDigit(d, 4, on);
     QVERIFY(!on);
     rz::formulaClear(d, on);
-    QVERIFY(d.GLGSZ.isEmpty());
+    QVERIFY(d.stored.isEmpty());
     QVERIFY(d.display.isEmpty());
     QVERIFY(on); // 清除 then 确定 stores the empty formula
     QVERIFY(rz::formulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on));
-    QCOMPARE(d.GLGSZ, QStringLiteral("T3X"));
+    QCOMPARE(d.stored, QStringLiteral("T3X"));
 }
 
 void TestFormulaEditing::everySequenceIsKept()
@@ -143,14 +143,14 @@ void TestFormulaEditing::everySequenceIsKept()
     rz::formulaPressDigit(d, 0, on);
     rz::formulaPressDigit(d, 9, on);
     rz::formulaPressOperator(d, QLatin1Char('+'), on);
-    QCOMPARE(d.GLGSZ, QStringLiteral("/-09+"));
+    QCOMPARE(d.stored, QStringLiteral("/-09+"));
     QCOMPARE(d.display, QStringLiteral("/-09+"));
 
     // Keys the keypad does not have change nothing.
     rz::formulaPressOperator(d, QLatin1Char('%'), on);
     rz::formulaPressDigit(d, 10, on);
     rz::formulaPressDigit(d, -1, on);
-    QCOMPARE(d.GLGSZ, QStringLiteral("/-09+"));
+    QCOMPARE(d.stored, QStringLiteral("/-09+"));
     QVERIFY(on);
 }
 
@@ -161,7 +161,7 @@ void TestFormulaEditing::builtFormulaEvaluates()
     rz::formulaPickField(d, 1, QStringLiteral("输入框"), 5, on);
     rz::formulaPressOperator(d, QLatin1Char('-'), on);
     rz::formulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on);
-    const rz::FormulaResult r = rz::evaluateFormula(d.GLGSZ, QHash<int, QString>{{1, "1"}, {3, "1.26"}});
+    const rz::FormulaResult r = rz::evaluateFormula(d.stored, QHash<int, QString>{{1, "1"}, {3, "1.26"}});
     QVERIFY(r.ok());
     QCOMPARE(r.text, QStringLiteral("-0.3"));
 
@@ -170,7 +170,7 @@ void TestFormulaEditing::builtFormulaEvaluates()
     rz::formulaPickField(d, 7, QStringLiteral("选择列表"), 5, on);
     rz::formulaPressDigit(d, 1, on);
     const rz::FormulaResult r2 =
-        rz::evaluateFormula(d.GLGSZ, QHash<int, QString>{{1, "1"}, {3, "1.26"}, {7, "100"}});
+        rz::evaluateFormula(d.stored, QHash<int, QString>{{1, "1"}, {3, "1.26"}, {7, "100"}});
     QCOMPARE(r2.text, QStringLiteral("0.7"));
 }
 

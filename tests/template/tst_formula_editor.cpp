@@ -9,7 +9,7 @@
 #include "template/ui/designer_canvas.h"
 #include "template/ui/designer_window.h"
 #include "template/ui/field_box.h"
-#include "template/ui/form_glgs.h"
+#include "template/ui/formula_editor_dialog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -54,9 +54,9 @@ class TestFormulaEditor : public QObject {
 private:
     std::unique_ptr<DesignerFixture> fx_;
 
-    FormGLGS *open(int id)
+    FormulaEditorDialog *open(int id)
     {
-        fx_->state.PICindex = id;
+        fx_->state.menuFieldId = id;
         return ShowFormulaEditor(fx_->link());
     }
 
@@ -71,7 +71,7 @@ private slots:
 
     void cleanup()
     {
-        if (FormGLGS *d = openFieldDialogs().formula)
+        if (FormulaEditorDialog *d = openFieldDialogs().formula)
             d->close();
         QTRY_VERIFY(openFieldDialogs().formula.isNull());
         fx_.reset();
@@ -79,12 +79,12 @@ private slots:
 
     void opening()
     {
-        fx_->state.GLGSID = 2; // the pick of an earlier editing stays
-        QPointer<FormGLGS> d = open(5);
+        fx_->state.lastPickedOperandId = 2; // the pick of an earlier editing stays
+        QPointer<FormulaEditorDialog> d = open(5);
         QVERIFY(d);
-        QVERIFY(fx_->state.GLGS);
-        QVERIFY(fx_->state.GLGSClkENB);
-        QCOMPARE(fx_->state.GLGSID, 2);
+        QVERIFY(fx_->state.formulaPickMode);
+        QVERIFY(fx_->state.formulaPickClickAllowed);
+        QCOMPARE(fx_->state.lastPickedOperandId, 2);
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("金额_大写5 ="));
         QCOMPARE(ShownFormula(d), QString());
         QCOMPARE(d->windowTitle(), GetProductTitle());
@@ -97,25 +97,25 @@ private slots:
     void openingShowsStoredFormula()
     {
         fx_->doc.fields[5].Formula = QStringLiteral(" T1X + T2X*3 ");
-        FormGLGS *d = open(5);
+        FormulaEditorDialog *d = open(5);
         QCOMPARE(ShownFormula(d), QStringLiteral(" 输入框1 + 金额_小写2 *3"));
-        QCOMPARE(d->GLGSZ(), QStringLiteral(" T1X + T2X*3 "));
+        QCOMPARE(d->formula(), QStringLiteral(" T1X + T2X*3 "));
     }
 
     void openingSurvivesOperandsOfDeletedFields()
     {
         fx_->doc.fields[5].Formula = QStringLiteral("T9X&T1");
-        FormGLGS *d = open(5);
+        FormulaEditorDialog *d = open(5);
         QVERIFY(ShownFormula(d).contains(QStringLiteral("T9X")));
     }
 
     void buildingAndPicking()
     {
-        QPointer<FormGLGS> d = open(5);
+        QPointer<FormulaEditorDialog> d = open(5);
         QVERIFY(!PickFormulaOperand(5)); // the edited field itself is no operand
         QVERIFY(PickFormulaOperand(1));
-        QCOMPARE(fx_->state.GLGSID, 1);
-        QVERIFY(!fx_->state.GLGSClkENB);
+        QCOMPARE(fx_->state.lastPickedOperandId, 1);
+        QVERIFY(!fx_->state.formulaPickClickAllowed);
         const int redrawsAfterPick = fx_->redraws;
         QCOMPARE(redrawsAfterPick, 1);
         QVERIFY(!PickFormulaOperand(2)); // one click, one operand
@@ -123,19 +123,19 @@ private slots:
         QVERIFY(!PickFormulaOperand(2)); // the point leaves picks forbidden
         Type(d, QStringLiteral("+"));
         QVERIFY(PickFormulaOperand(2));
-        QCOMPARE(fx_->state.GLGSID, 2);
+        QCOMPARE(fx_->state.lastPickedOperandId, 2);
         Type(d, QStringLiteral("*12&"));
         Type(d, QStringLiteral("."));
-        QVERIFY(fx_->state.GLGSClkENB); // after an operator the point leaves picks allowed
+        QVERIFY(fx_->state.formulaPickClickAllowed); // after an operator the point leaves picks allowed
         QVERIFY(!PickFormulaOperand(7)); // no such field
         Type(d, QStringLiteral("-5/"));
-        QCOMPARE(d->GLGSZ(), QStringLiteral("T1X.+T2X*12&.-5/"));
+        QCOMPARE(d->formula(), QStringLiteral("T1X.+T2X*12&.-5/"));
         QCOMPARE(ShownFormula(d), QStringLiteral(" 输入框1 .+ 金额_小写2 *12&.-5/"));
 
         Press(d, QStringLiteral("Command3"));
         QTRY_VERIFY(d.isNull());
         QCOMPARE(fx_->doc.fields[5].Formula, QStringLiteral("T1X.+T2X*12&.-5/"));
-        QVERIFY(!fx_->state.GLGS);
+        QVERIFY(!fx_->state.formulaPickMode);
         QCOMPARE(fx_->redraws, 3); // two picks and the closing
         QVERIFY(!PickFormulaOperand(1)); // no editor, no pick
     }
@@ -143,12 +143,12 @@ private slots:
     void clearThenConfirmStoresNoFormula()
     {
         fx_->doc.fields[5].Formula = QStringLiteral("T1X+T2X");
-        QPointer<FormGLGS> d = open(5);
+        QPointer<FormulaEditorDialog> d = open(5);
         Type(d, QStringLiteral("7"));
-        QVERIFY(!fx_->state.GLGSClkENB);
+        QVERIFY(!fx_->state.formulaPickClickAllowed);
         Press(d, QStringLiteral("Command5"));
         QCOMPARE(ShownFormula(d), QString());
-        QVERIFY(fx_->state.GLGSClkENB);
+        QVERIFY(fx_->state.formulaPickClickAllowed);
         Press(d, QStringLiteral("Command3"));
         QTRY_VERIFY(d.isNull());
         QCOMPARE(fx_->doc.fields[5].Formula, QString());
@@ -164,7 +164,7 @@ private slots:
     void cancelAndCloseBoxKeepTheFormula()
     {
         fx_->doc.fields[5].Formula = QStringLiteral("T1X");
-        QPointer<FormGLGS> d = open(5);
+        QPointer<FormulaEditorDialog> d = open(5);
         Type(d, QStringLiteral("+"));
         QVERIFY(PickFormulaOperand(2));
         QFETCH(bool, viaButton);
@@ -174,25 +174,25 @@ private slots:
             d->close();
         QTRY_VERIFY(d.isNull());
         QCOMPARE(fx_->doc.fields[5].Formula, QStringLiteral("T1X"));
-        QVERIFY(!fx_->state.GLGS);
-        QCOMPARE(fx_->state.GLGSID, 2); // the editor never resets the last pick
+        QVERIFY(!fx_->state.formulaPickMode);
+        QCOMPARE(fx_->state.lastPickedOperandId, 2); // the editor never resets the last pick
         QCOMPARE(fx_->redraws, 2);
     }
 
     void fieldDeletedWhileOpenTakesNothing()
     {
-        QPointer<FormGLGS> d = open(5);
+        QPointer<FormulaEditorDialog> d = open(5);
         Type(d, QStringLiteral("1"));
         fx_->doc.removeField(5);
         Press(d, QStringLiteral("Command3"));
         QTRY_VERIFY(d.isNull());
         QVERIFY(!fx_->doc.contains(5));
-        QVERIFY(!fx_->state.GLGS);
+        QVERIFY(!fx_->state.formulaPickMode);
     }
 
     void designerGoneEndsTheEditor()
     {
-        QPointer<FormGLGS> d = open(5);
+        QPointer<FormulaEditorDialog> d = open(5);
         fx_->designer.reset();
         QTRY_VERIFY(d.isNull());
         QVERIFY(!PickFormulaOperand(1));
@@ -202,7 +202,7 @@ private slots:
     {
         auto &ui = installScriptedUi();
         ui.clipboard = QStringLiteral("copied");
-        FormGLGS *d = open(5);
+        FormulaEditorDialog *d = open(5);
         auto *display = d->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
         QTest::mousePress(display->viewport(), Qt::LeftButton);
         QCOMPARE(ui.clipboard, QString());
@@ -213,7 +213,7 @@ private slots:
     void pickedOnTheDesignerCanvas()
     {
         rz::test::TempProgramFolder folder;
-        FormDJSJ w;
+        DesignerWindow w;
         w.showNormal();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (auto [id, kind] : {std::pair{1, QStringLiteral("金额_小写")}, {2, QStringLiteral("输入框")}}) {
@@ -226,29 +226,29 @@ private slots:
         }
         w.documentReplaced();
         w.redrawAllFieldsNow();
-        w.designerState().PICindex = 1;
+        w.designerState().menuFieldId = 1;
         w.canvas()->fieldMenu()->findChild<QAction *>(QStringLiteral("LMSJGLGS"))->trigger();
-        QPointer<FormGLGS> editor = openFieldDialogs().formula.data();
+        QPointer<FormulaEditorDialog> editor = openFieldDialogs().formula.data();
         QVERIFY(editor);
-        QVERIFY(w.designerState().GLGS && w.designerState().GLGSClkENB);
+        QVERIFY(w.designerState().formulaPickMode && w.designerState().formulaPickClickAllowed);
 
         auto *box2 = w.findChild<FieldBox *>(QStringLiteral("Picture1_2"));
         QVERIFY(box2);
         QTest::mouseClick(box2, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(editor->GLGSZ(), QStringLiteral("T2X"));
+        QCOMPARE(editor->formula(), QStringLiteral("T2X"));
         QCOMPARE(ShownFormula(editor), QStringLiteral(" 输入框2 "));
-        QCOMPARE(w.designerState().GLGSID, 2);
+        QCOMPARE(w.designerState().lastPickedOperandId, 2);
         Type(editor, QStringLiteral("*3"));
         Press(editor, QStringLiteral("Command3"));
         QTRY_VERIFY(editor.isNull());
         QCOMPARE(w.document().fields[1].Formula, QStringLiteral("T2X*3"));
-        QVERIFY(!w.designerState().GLGS);
+        QVERIFY(!w.designerState().formulaPickMode);
     }
 
     void helpText()
     {
         auto &ui = installScriptedUi();
-        FormGLGS *d = open(5);
+        FormulaEditorDialog *d = open(5);
         Press(d, QStringLiteral("Command6"));
         QCOMPARE(ui.prompts.size(), 1);
         QCOMPARE(ui.prompts[0].title, QStringLiteral("提示"));

@@ -5,7 +5,7 @@
 #include "dialog_fixture.h"
 #include "shared/product.h"
 #include "template/ui/field_dialog_support.h"
-#include "template/ui/form_wzwt.h"
+#include "template/ui/position_tuning_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,9 +34,9 @@ class TestPositionDialog : public QObject {
 private:
     std::unique_ptr<DesignerFixture> fx_;
 
-    FormWZWT *open(int id)
+    PositionTuningDialog *open(int id)
     {
-        fx_->state.PICindex = id;
+        fx_->state.menuFieldId = id;
         return ShowPositionDialog(fx_->link());
     }
 
@@ -51,7 +51,7 @@ private slots:
 
     void cleanup()
     {
-        if (FormWZWT *d = openFieldDialogs().position)
+        if (PositionTuningDialog *d = openFieldDialogs().position)
             d->close();
         QTRY_VERIFY(openFieldDialogs().position.isNull());
         fx_.reset();
@@ -59,7 +59,7 @@ private slots:
 
     void opening()
     {
-        FormWZWT *d = open(3);
+        PositionTuningDialog *d = open(3);
         QVERIFY(d);
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("输入框_3"));
         QCOMPARE(Box(d, 1)->text(), QStringLiteral("17.64"));
@@ -74,13 +74,13 @@ private slots:
 
     void authorFieldHeading()
     {
-        FormWZWT *d = open(0);
+        PositionTuningDialog *d = open(0);
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("作者网址_0"));
     }
 
     void stepsThenConfirm()
     {
-        QPointer<FormWZWT> d = open(3);
+        QPointer<PositionTuningDialog> d = open(3);
         Press(d, 2); // →
         QCOMPARE(Box(d, 1)->text(), QStringLiteral("18.64"));
         QCOMPARE(fx_->doc.fields[3].PX, 1000.0); // only the box changes before 确定
@@ -109,7 +109,7 @@ private slots:
         TemplateField &f = fx_->doc.fields[3];
         f.PX = 1000.4;
         f.PY = 499.6;
-        QPointer<FormWZWT> d = open(3);
+        QPointer<PositionTuningDialog> d = open(3);
         Press(d, 5);
         QTRY_VERIFY(d.isNull());
         QCOMPARE(fx_->doc.fields[3].PX, 1000.4);
@@ -119,7 +119,7 @@ private slots:
 
     void keptOnThePaper()
     {
-        QPointer<FormWZWT> d = open(3);
+        QPointer<PositionTuningDialog> d = open(3);
         Box(d, 1)->setText(QStringLiteral("225"));
         Box(d, 2)->setText(QStringLiteral("126"));
         Press(d, 5);
@@ -130,9 +130,9 @@ private slots:
 
     void confirmGoesToTheFieldItWasOpenedFor()
     {
-        QPointer<FormWZWT> d = open(3);
+        QPointer<PositionTuningDialog> d = open(3);
         Press(d, 2);
-        fx_->state.PICindex = 4; // another field right-clicked meanwhile
+        fx_->state.menuFieldId = 4; // another field right-clicked meanwhile
         QCOMPARE(ShowPositionDialog(fx_->link()), d.data()); // only brought forward, same values
         QCOMPARE(Box(d, 1)->text(), QStringLiteral("18.64"));
         Press(d, 5);
@@ -144,7 +144,7 @@ private slots:
     void cancelChangesNothing()
     {
         const TemplateField before = fx_->doc.fields[3];
-        QPointer<FormWZWT> d = open(3);
+        QPointer<PositionTuningDialog> d = open(3);
         Press(d, 2);
         Press(d, 6);
         QTRY_VERIFY(d.isNull());
@@ -154,7 +154,7 @@ private slots:
 
     void keyFilter()
     {
-        FormWZWT *d = open(3);
+        PositionTuningDialog *d = open(3);
         QLineEdit *box = Box(d, 3);
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("-12.5.x"));
@@ -176,7 +176,7 @@ private slots:
     {
         auto &ui = installScriptedUi();
         const TemplateField before = fx_->doc.fields[3];
-        QPointer<FormWZWT> d = open(3);
+        QPointer<PositionTuningDialog> d = open(3);
         QFETCH(int, box);
         QFETCH(QString, text);
         Box(d, box)->setText(text);

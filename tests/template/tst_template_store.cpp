@@ -549,10 +549,10 @@ void TestTemplateStore::importAsksBeforeOverwrite()
     QCOMPARE(rows(folder.file(QStringLiteral("Template/form.vqx")), QStringLiteral("select Id from List")).size(), 1);
 
     ScriptedUi &u2 = freshUi();
-    w.state.ShellVqxName = outside;
+    w.state.handedInTemplatePath = outside;
     ImportDesignerTemplate(w);
     QCOMPARE(u2.lastMessage(), QStringLiteral("导入完毕。\nform"));
-    QVERIFY(w.state.ShellVqxName.isEmpty());
+    QVERIFY(w.state.handedInTemplatePath.isEmpty());
     QCOMPARE(u2.prompts.first().kind, QStringLiteral("message")); // no file dialog
     QCOMPARE(w.doc.fields.keys(), QList<int>({0, 9}));
     QCOMPARE(w.name, QStringLiteral("form"));
@@ -570,7 +570,7 @@ void TestTemplateStore::importOntoItselfChangesNothing()
     const auto before = rows(path, QStringLiteral("select * from List order by Id"));
     ScriptedUi &u = freshUi();
     FakeView w;
-    w.state.ShellVqxName = path;
+    w.state.handedInTemplatePath = path;
     ImportDesignerTemplate(w);
     QCOMPARE(u.lastMessage(), QStringLiteral("导入完毕。\nself"));
     QCOMPARE(rows(path, QStringLiteral("select * from List order by Id")), before);
@@ -596,7 +596,7 @@ void TestTemplateStore::importRefusesForeignFiles()
     for (const QString &src : {text, trig}) {
         ScriptedUi &u = freshUi();
         FakeView w;
-        w.state.ShellVqxName = src;
+        w.state.handedInTemplatePath = src;
         ImportDesignerTemplate(w);
         QVERIFY2(u.lastMessage().endsWith(QStringLiteral("\n导入操作失败")), qPrintable(u.lastMessage()));
         // The message speaks of the user's file, not of the staging copy.
@@ -675,14 +675,14 @@ void TestTemplateStore::resetAndBackgroundStayInScratch()
     v.doc.fields.insert(3, field(3, QStringLiteral("输入框"), 0));
     v.doc.fields[0].WH = 2000;
     v.doc.fields[0].font.bold = true;
-    v.state.FieldSelected = {0, 3};
+    v.state.selectedFieldIds = {0, 3};
     ResetDesignerDocument(v);
     QVERIFY(QFileInfo::exists(foreign));
     QCOMPARE(DesignerBackgroundSetting(), QString());
     QCOMPARE(v.name, QString());
     QCOMPARE(v.width, QStringLiteral("230"));
     QCOMPARE(v.doc.fields.keys(), QList<int>{0});
-    QVERIFY(v.state.FieldSelected.isEmpty());
+    QVERIFY(v.state.selectedFieldIds.isEmpty());
     const TemplateField zero = v.doc.fields.value(0);
     QCOMPARE(zero.WH, 2000.0);         // the box keeps its size
     QVERIFY(zero.font.bold);           // and its other font flags

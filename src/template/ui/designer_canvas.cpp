@@ -11,9 +11,9 @@
 #include "template/ui/designer_paper_widget.h"
 #include "template/ui/field_box.h"
 #include "template/ui/field_font_dialog.h"
-#include "template/ui/form_bqsx.h"
-#include "template/ui/form_glgs.h"
-#include "template/ui/form_wzwt.h"
+#include "template/ui/field_properties_dialog.h"
+#include "template/ui/formula_editor_dialog.h"
+#include "template/ui/position_tuning_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,8 +127,8 @@ void DesignerCanvas::buildMenus(QWidget *owner)
     fieldMenu_->setObjectName(QStringLiteral("LMSJMAIN"));
     item(fieldMenu_, "LMSJZDDY", QStringLiteral("字段定义"), [this] { emit fieldPropertiesRequested(); });
     item(fieldMenu_, "LMSJGLGS", QStringLiteral("关联公式"), [this] {
-        state().GLGS = true;
-        state().GLGSClkENB = false;
+        state().formulaPickMode = true;
+        state().formulaPickClickAllowed = false;
         emit formulaEditorRequested();
     });
     item(fieldMenu_, "LMSJWZWT", QStringLiteral("位置微调"), [this] { emit positionTuningRequested(); });
@@ -141,10 +141,10 @@ void DesignerCanvas::buildMenus(QWidget *owner)
     item(fieldMenu_, "LMZZDQ", QStringLiteral("←左对齐"), [this] { align(FieldAlignment::Left); });
     item(fieldMenu_, "LMYYDQ", QStringLiteral("→右对齐"), [this] { align(FieldAlignment::Right); });
     fieldMenu_->addSeparator();
-    item(fieldMenu_, "LMSJXZTP", QStringLiteral("选择图片"), [this] { fieldDoubleClicked(state().PICindex); });
+    item(fieldMenu_, "LMSJXZTP", QStringLiteral("选择图片"), [this] { fieldDoubleClicked(state().menuFieldId); });
     item(fieldMenu_, "LMSJSCTP", QStringLiteral("删除图片"), [this] { DeleteFieldPicture(state()); });
     fieldMenu_->addSeparator();
-    item(fieldMenu_, "LMSJZT", QStringLiteral("字体…"), [this] { ShowFieldFontDialog(state().PICindex); });
+    item(fieldMenu_, "LMSJZT", QStringLiteral("字体…"), [this] { ShowFieldFontDialog(state().menuFieldId); });
     // The marks were set from the field as the menu opened; Qt has flipped them on the way here.
     QAction *underline = item(fieldMenu_, "LMSJXHX", QStringLiteral("下划线"), [this](bool checked) {
         ToggleFieldUnderline(doc(), state(), !checked);
@@ -279,7 +279,7 @@ void DesignerCanvas::drawBox(int id, FieldRedraw redraw)
     }
 }
 
-void DesignerCanvas::RedrawDesignerField(int id)
+void DesignerCanvas::redrawDesignerField(int id)
 {
     drawBox(id, FieldRedraw::Quick);
 }
@@ -309,7 +309,7 @@ void DesignerCanvas::fieldPressed(int id, int, int, QPointF at)
 
 void DesignerCanvas::fieldMoved(int id, int buttons, int, QPointF at)
 {
-    if (state().GLGS)
+    if (state().formulaPickMode)
         return;
     FieldBox *b = boxes_.value(id);
     const TemplateField *f = doc().find(id);
@@ -319,7 +319,7 @@ void DesignerCanvas::fieldMoved(int id, int buttons, int, QPointF at)
     const QList<int> changed = MoveOverField(doc(), state(), press_, id, buttons, at.x(), at.y(), magnetOn(),
                                              paperWidth(), paperHeight());
     for (int c : changed)
-        RedrawDesignerField(c);
+        redrawDesignerField(c);
 }
 
 void DesignerCanvas::fieldReleased(int id, int button, int modifiers, QPointF at)
@@ -345,20 +345,20 @@ void DesignerCanvas::fieldClicked(int id)
 {
     if (!FormulaPickAccepts(state(), id))
         return;
-    state().GLGSID = id;
+    state().lastPickedOperandId = id;
     const TemplateField *f = doc().find(id);
     emit formulaOperandPicked(id, f ? f->LB : QString());
-    state().GLGSClkENB = false;
+    state().formulaPickClickAllowed = false;
     view_.requestRedraw();
 }
 
 void DesignerCanvas::fieldDoubleClicked(int id)
 {
     DesignerState &st = state();
-    if (st.FieldSelected.contains(id))
-        st.FieldSelected.remove(id);
+    if (st.selectedFieldIds.contains(id))
+        st.selectedFieldIds.remove(id);
     else
-        st.FieldSelected.insert(id);
+        st.selectedFieldIds.insert(id);
     view_.requestRedraw();
     const TemplateField *f = doc().find(id);
     if (!f)
@@ -386,18 +386,18 @@ void DesignerCanvas::fieldDoubleClicked(int id)
             return;
         }
     }
-    PaintDesignerPictureField(id, *chosen);
+    paintDesignerPictureField(id, *chosen);
 }
 
 void DesignerCanvas::ShowFieldFontDialog(int id)
 {
     DesignerState &st = state();
-    if (st.GLGS)
+    if (st.formulaPickMode)
         return;
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         ui().message(QStringLiteral("检测到系统没有安装打印机,请安装一个打印机!"), kPrompt, MsgButtons::Ok,
                      MsgIcon::Information);
-    st.PICindex = id;
+    st.menuFieldId = id;
     TemplateField *f = doc().find(id);
     if (!f)
         return;
@@ -412,7 +412,7 @@ void DesignerCanvas::ShowFieldFontDialog(int id)
     view_.requestRedraw();
 }
 
-void DesignerCanvas::PaintDesignerPictureField(int id, const QString &path)
+void DesignerCanvas::paintDesignerPictureField(int id, const QString &path)
 {
     FieldBox *b = boxes_.value(id);
     if (!b)
@@ -434,8 +434,8 @@ void DesignerCanvas::PaintDesignerPictureField(int id, const QString &path)
 
 void DesignerCanvas::paperPressed(int, QPointF at)
 {
-    state().PaperPressX = at.x();
-    state().PaperPressY = at.y();
+    state().paperPressX = at.x();
+    state().paperPressY = at.y();
 }
 
 void DesignerCanvas::paperMoved(int buttons, QPointF at)

@@ -52,10 +52,10 @@ public:
     // The full redraw of every box (the tick of Timer1).
     void redrawAllFields();
     // The quick redraw of one box while it is dragged or resized.
-    void RedrawDesignerField(int id);
+    void redrawDesignerField(int id);
 
     void ShowFieldFontDialog(int id);
-    void PaintDesignerPictureField(int id, const QString &path);
+    void paintDesignerPictureField(int id, const QString &path);
 
     // Field commands; each asks for the deferred redraw where it changes what is shown.
     void addField();                    // LMSJADD, toolbar 0
@@ -75,13 +75,13 @@ public:
     void paperReleased(int button, QPointF at);
 
 signals:
-    // Formula-pick mode took field `id` as an operand (GLGSID is set, GLGSClkENB still on):
+    // Formula-pick mode took field `id` as an operand (lastPickedOperandId is set, formulaPickClickAllowed still on):
     // the formula editor appends it now.
     void formulaOperandPicked(int id, const QString &kind);
-    // Field-menu items whose dialogs live elsewhere; PICindex names the field. The properties
+    // Field-menu items whose dialogs live elsewhere; menuFieldId names the field. The properties
     // and fine-tuning dialogs open from here; the formula editor is opened by whoever listens.
     void fieldPropertiesRequested();  // 字段定义
-    void formulaEditorRequested();    // 关联公式, after GLGS was switched on
+    void formulaEditorRequested();    // 关联公式, after formulaPickMode was switched on
     void positionTuningRequested();   // 位置微调
     // Paper-menu items of the window's background commands.
     void backgroundPictureRequested(); // 选择背景图片

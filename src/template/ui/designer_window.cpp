@@ -71,7 +71,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 } // namespace
 
-FormDJSJ::FormDJSJ(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+DesignerWindow::DesignerWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                                           | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("FormDJSJ"));
@@ -80,7 +80,7 @@ FormDJSJ::FormDJSJ(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTit
     formLoad();
 }
 
-FormDJSJ::~FormDJSJ()
+DesignerWindow::~DesignerWindow()
 {
     if (!unloaded_) {
         DeleteBackgroundCopy();
@@ -88,33 +88,33 @@ FormDJSJ::~FormDJSJ()
     }
 }
 
-int FormDJSJ::px(double twips) const
+int DesignerWindow::px(double twips) const
 {
     return static_cast<int>(std::lround(twips / TwipsPerPixel(this)));
 }
 
-void FormDJSJ::buildControls()
+void DesignerWindow::buildControls()
 {
     banner_ = new BannerStrip(BannerWindow::Designer, this);
     banner_->setObjectName(QStringLiteral("BannerStrip"));
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setSingleShot(true);
-    timer1_->setInterval(50);
-    connect(timer1_, &QTimer::timeout, this, &FormDJSJ::onTimer1);
-    timer3_ = new QTimer(this);
-    timer3_->setObjectName(QStringLiteral("Timer3"));
-    timer3_->setSingleShot(true);
-    timer3_->setInterval(600);
-    connect(timer3_, &QTimer::timeout, this, &FormDJSJ::onTimer3);
+    redrawTimer_ = new QTimer(this);
+    redrawTimer_->setObjectName(QStringLiteral("Timer1"));
+    redrawTimer_->setSingleShot(true);
+    redrawTimer_->setInterval(50);
+    connect(redrawTimer_, &QTimer::timeout, this, &DesignerWindow::onRedrawTimer);
+    importTimer_ = new QTimer(this);
+    importTimer_->setObjectName(QStringLiteral("Timer3"));
+    importTimer_->setSingleShot(true);
+    importTimer_->setInterval(600);
+    connect(importTimer_, &QTimer::timeout, this, &DesignerWindow::onImportTimer);
 
     // Toolbar.
-    frame3_ = new QFrame(this);
-    frame3_->setObjectName(QStringLiteral("Frame3"));
-    frame3_->setFrameShape(QFrame::StyledPanel);
+    toolbarFrame_ = new QFrame(this);
+    toolbarFrame_->setObjectName(QStringLiteral("Frame3"));
+    toolbarFrame_->setFrameShape(QFrame::StyledPanel);
     for (int i = 0; i < 12; ++i) {
-        auto *b = new QToolButton(frame3_);
+        auto *b = new QToolButton(toolbarFrame_);
         b->setObjectName(QStringLiteral("Picture4_") + QString::number(i));
         b->setText(QString::fromUtf8(kToolbar[i].glyph));
         b->setToolTip(QString::fromUtf8(kToolbar[i].tip));
@@ -126,61 +126,61 @@ void FormDJSJ::buildControls()
     }
 
     // Grid options.
-    frame4_ = new QFrame(this);
-    frame4_->setObjectName(QStringLiteral("Frame4"));
-    frame4_->setFrameShape(QFrame::StyledPanel);
-    auto *gridRow = new QHBoxLayout(frame4_);
+    gridOptionsFrame_ = new QFrame(this);
+    gridOptionsFrame_->setObjectName(QStringLiteral("Frame4"));
+    gridOptionsFrame_->setFrameShape(QFrame::StyledPanel);
+    auto *gridRow = new QHBoxLayout(gridOptionsFrame_);
     gridRow->setContentsMargins(6, 2, 6, 2);
-    check2_ = new QCheckBox(QStringLiteral("磁吸"), frame4_);
-    check2_->setObjectName(QStringLiteral("Check2"));
-    check2_->setChecked(true);
-    check1_ = new QCheckBox(QStringLiteral("显示栅格"), frame4_);
-    check1_->setObjectName(QStringLiteral("Check1"));
-    combo1_ = new QComboBox(frame4_);
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    combo1_->setEditable(true);
-    combo1_->setMinimumWidth(50);
-    label3_ = new QLabel(QStringLiteral("■"), frame4_);
-    label3_->setObjectName(QStringLiteral("Label3"));
-    label3_->setFrameShape(QFrame::Box); // the square Shape1 around it
-    label3_->setCursor(Qt::PointingHandCursor);
-    label3_->installEventFilter(this);
-    QPalette labelPalette = label3_->palette();
+    magnetBox_ = new QCheckBox(QStringLiteral("磁吸"), gridOptionsFrame_);
+    magnetBox_->setObjectName(QStringLiteral("Check2"));
+    magnetBox_->setChecked(true);
+    gridVisibleBox_ = new QCheckBox(QStringLiteral("显示栅格"), gridOptionsFrame_);
+    gridVisibleBox_->setObjectName(QStringLiteral("Check1"));
+    gridStepBox_ = new QComboBox(gridOptionsFrame_);
+    gridStepBox_->setObjectName(QStringLiteral("Combo1"));
+    gridStepBox_->setEditable(true);
+    gridStepBox_->setMinimumWidth(50);
+    gridColourLabel_ = new QLabel(QStringLiteral("■"), gridOptionsFrame_);
+    gridColourLabel_->setObjectName(QStringLiteral("Label3"));
+    gridColourLabel_->setFrameShape(QFrame::Box); // the square Shape1 around it
+    gridColourLabel_->setCursor(Qt::PointingHandCursor);
+    gridColourLabel_->installEventFilter(this);
+    QPalette labelPalette = gridColourLabel_->palette();
     labelPalette.setColor(QPalette::WindowText, gridColour_);
-    label3_->setPalette(labelPalette);
-    gridRow->addWidget(check2_);
+    gridColourLabel_->setPalette(labelPalette);
+    gridRow->addWidget(magnetBox_);
     gridRow->addSpacing(12);
-    gridRow->addWidget(check1_);
-    gridRow->addWidget(caption(QStringLiteral("间距"), frame4_));
-    gridRow->addWidget(combo1_);
-    gridRow->addWidget(caption(QStringLiteral("毫米"), frame4_));
+    gridRow->addWidget(gridVisibleBox_);
+    gridRow->addWidget(caption(QStringLiteral("间距"), gridOptionsFrame_));
+    gridRow->addWidget(gridStepBox_);
+    gridRow->addWidget(caption(QStringLiteral("毫米"), gridOptionsFrame_));
     gridRow->addSpacing(12);
-    gridRow->addWidget(caption(QStringLiteral("颜色"), frame4_));
-    gridRow->addWidget(label3_);
+    gridRow->addWidget(caption(QStringLiteral("颜色"), gridOptionsFrame_));
+    gridRow->addWidget(gridColourLabel_);
     gridRow->addStretch(1);
-    connect(check1_, &QCheckBox::clicked, this, &FormDJSJ::paperRedrawWithGrid);
-    connect(combo1_, &QComboBox::editTextChanged, this, [this] { paperRedrawWithGrid(); });
-    connect(combo1_, &QComboBox::activated, this, [this] { paperRedrawWithGrid(); });
+    connect(gridVisibleBox_, &QCheckBox::clicked, this, &DesignerWindow::paperRedrawWithGrid);
+    connect(gridStepBox_, &QComboBox::editTextChanged, this, [this] { paperRedrawWithGrid(); });
+    connect(gridStepBox_, &QComboBox::activated, this, [this] { paperRedrawWithGrid(); });
 
     // Design area.
-    frame1_ = new QFrame(this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setFrameShape(QFrame::StyledPanel);
-    frame1_->installEventFilter(this);
-    paper_ = new DesignerPaper(frame1_);
-    connect(paper_, &DesignerPaper::doubleClicked, this, &FormDJSJ::chooseBackgroundPicture);
+    paperFrame_ = new QFrame(this);
+    paperFrame_->setObjectName(QStringLiteral("Frame1"));
+    paperFrame_->setFrameShape(QFrame::StyledPanel);
+    paperFrame_->installEventFilter(this);
+    paper_ = new DesignerPaper(paperFrame_);
+    connect(paper_, &DesignerPaper::doubleClicked, this, &DesignerWindow::chooseBackgroundPicture);
     // The field boxes, their menus and the rubber band; the paper's presses go there too.
     canvas_ = new DesignerCanvas(*this, paper_, this);
-    canvas_->magnetOn = [this] { return check2_->isChecked(); };
-    connect(this, &FormDJSJ::toolbarCommand, canvas_, &DesignerCanvas::runToolbar);
-    connect(canvas_, &DesignerCanvas::backgroundPictureRequested, this, &FormDJSJ::chooseBackgroundPicture);
-    connect(canvas_, &DesignerCanvas::backgroundRemovalRequested, this, &FormDJSJ::removeBackgroundPicture);
-    connect(canvas_, &DesignerCanvas::backgroundColourRequested, this, &FormDJSJ::chooseBackgroundColour);
-    hscroll_ = new QScrollBar(Qt::Horizontal, frame1_);
-    hscroll_->setObjectName(QStringLiteral("HScroll1"));
-    vscroll_ = new QScrollBar(Qt::Vertical, frame1_);
-    vscroll_->setObjectName(QStringLiteral("VScroll1"));
-    for (QScrollBar *bar : {hscroll_, vscroll_}) {
+    canvas_->magnetOn = [this] { return magnetBox_->isChecked(); };
+    connect(this, &DesignerWindow::toolbarCommand, canvas_, &DesignerCanvas::runToolbar);
+    connect(canvas_, &DesignerCanvas::backgroundPictureRequested, this, &DesignerWindow::chooseBackgroundPicture);
+    connect(canvas_, &DesignerCanvas::backgroundRemovalRequested, this, &DesignerWindow::removeBackgroundPicture);
+    connect(canvas_, &DesignerCanvas::backgroundColourRequested, this, &DesignerWindow::chooseBackgroundColour);
+    horizontalScroll_ = new QScrollBar(Qt::Horizontal, paperFrame_);
+    horizontalScroll_->setObjectName(QStringLiteral("HScroll1"));
+    verticalScroll_ = new QScrollBar(Qt::Vertical, paperFrame_);
+    verticalScroll_->setObjectName(QStringLiteral("VScroll1"));
+    for (QScrollBar *bar : {horizontalScroll_, verticalScroll_}) {
         bar->setRange(0, ScrollBarMax);
         bar->setPageStep(ScrollBarLargeChange);
         bar->setSingleStep(1);
@@ -188,41 +188,41 @@ void FormDJSJ::buildControls()
         bar->hide();
         WatchWheelBarFocus(bar);
     }
-    connect(hscroll_, &QScrollBar::valueChanged, this, &FormDJSJ::onHScroll);
-    connect(vscroll_, &QScrollBar::valueChanged, this, &FormDJSJ::onVScroll);
+    connect(horizontalScroll_, &QScrollBar::valueChanged, this, &DesignerWindow::onHScroll);
+    connect(verticalScroll_, &QScrollBar::valueChanged, this, &DesignerWindow::onVScroll);
 
     // Right panel.
-    frame2_ = new QFrame(this);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setFrameShape(QFrame::StyledPanel);
-    auto *panel = new QVBoxLayout(frame2_);
+    sidePanel_ = new QFrame(this);
+    sidePanel_->setObjectName(QStringLiteral("Frame2"));
+    sidePanel_->setFrameShape(QFrame::StyledPanel);
+    auto *panel = new QVBoxLayout(sidePanel_);
     panel->setContentsMargins(4, 4, 4, 4);
     panel->setSpacing(4);
-    list_ = new QTreeWidget(frame2_);
-    list_->setObjectName(QStringLiteral("ListView1"));
-    list_->setRootIsDecorated(false);
-    list_->setColumnCount(1);
-    list_->setHeaderLabels({QStringLiteral("单据名称")});
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        LoadTemplateFromList(*this, item ? item->text(0) : QString(), list_->topLevelItemCount() == 0);
+    templateList_ = new QTreeWidget(sidePanel_);
+    templateList_->setObjectName(QStringLiteral("ListView1"));
+    templateList_->setRootIsDecorated(false);
+    templateList_->setColumnCount(1);
+    templateList_->setHeaderLabels({QStringLiteral("单据名称")});
+    connect(templateList_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        LoadTemplateFromList(*this, item ? item->text(0) : QString(), templateList_->topLevelItemCount() == 0);
     });
-    panel->addWidget(list_, 1);
-    panel->addWidget(caption(QStringLiteral("单据名称："), frame2_));
-    text5_ = new QPlainTextEdit(frame2_);
-    text5_->setObjectName(QStringLiteral("Text5"));
-    text5_->setFixedHeight(48);
-    panel->addWidget(text5_);
+    panel->addWidget(templateList_, 1);
+    panel->addWidget(caption(QStringLiteral("单据名称："), sidePanel_));
+    documentNameBox_ = new QPlainTextEdit(sidePanel_);
+    documentNameBox_->setObjectName(QStringLiteral("Text5"));
+    documentNameBox_->setFixedHeight(48);
+    panel->addWidget(documentNameBox_);
     auto *sizeCaption = new QHBoxLayout;
-    sizeCaption->addWidget(caption(QStringLiteral("单据尺寸"), frame2_));
-    sizeCaption->addWidget(caption(QStringLiteral("(毫米)"), frame2_));
+    sizeCaption->addWidget(caption(QStringLiteral("单据尺寸"), sidePanel_));
+    sizeCaption->addWidget(caption(QStringLiteral("(毫米)"), sidePanel_));
     panel->addLayout(sizeCaption);
-    textW_ = new QLineEdit(frame2_);
-    textW_->setObjectName(QStringLiteral("TextW"));
-    textH_ = new QLineEdit(frame2_);
-    textH_->setObjectName(QStringLiteral("TextH"));
-    for (auto [label, box] : {std::pair{QStringLiteral("宽"), textW_}, std::pair{QStringLiteral("高"), textH_}}) {
+    paperWidthBox_ = new QLineEdit(sidePanel_);
+    paperWidthBox_->setObjectName(QStringLiteral("TextW"));
+    paperHeightBox_ = new QLineEdit(sidePanel_);
+    paperHeightBox_->setObjectName(QStringLiteral("TextH"));
+    for (auto [label, box] : {std::pair{QStringLiteral("宽"), paperWidthBox_}, std::pair{QStringLiteral("高"), paperHeightBox_}}) {
         auto *row = new QHBoxLayout;
-        row->addWidget(caption(label, frame2_));
+        row->addWidget(caption(label, sidePanel_));
         row->addWidget(box, 1);
         panel->addLayout(row);
         box->installEventFilter(this);
@@ -241,21 +241,21 @@ void FormDJSJ::buildControls()
         {"Command3", "退出", [this] { close(); }},
     };
     for (const Cmd &c : cmds) {
-        auto *b = new QPushButton(QString::fromUtf8(c.text), frame2_);
+        auto *b = new QPushButton(QString::fromUtf8(c.text), sidePanel_);
         b->setObjectName(QString::fromLatin1(c.name));
         connect(b, &QPushButton::clicked, this, c.run);
         panel->addWidget(b);
     }
 
-    command9_ = new QPushButton(QStringLiteral("帮助说明"), this);
-    command9_->setObjectName(QStringLiteral("Command9"));
-    connect(command9_, &QPushButton::clicked, this, &FormDJSJ::showHelp);
+    helpButton_ = new QPushButton(QStringLiteral("帮助说明"), this);
+    helpButton_->setObjectName(QStringLiteral("Command9"));
+    connect(helpButton_, &QPushButton::clicked, this, &DesignerWindow::showHelp);
 
     // Command menu of the design area.
-    cmdMenu_ = new QMenu(QStringLiteral("Cmd"), this);
-    cmdMenu_->setObjectName(QStringLiteral("LMSJCMD"));
+    commandMenu_ = new QMenu(QStringLiteral("Cmd"), this);
+    commandMenu_->setObjectName(QStringLiteral("LMSJCMD"));
     auto item = [this](const char *name, const char *text, const char *button) {
-        QAction *a = cmdMenu_->addAction(QString::fromUtf8(text));
+        QAction *a = commandMenu_->addAction(QString::fromUtf8(text));
         a->setObjectName(QString::fromLatin1(name));
         const QString target = QString::fromLatin1(button);
         connect(a, &QAction::triggered, this, [this, target] {
@@ -263,7 +263,7 @@ void FormDJSJ::buildControls()
                 b->click();
         });
     };
-    auto separator = [this](const char *name) { cmdMenu_->addSeparator()->setObjectName(QString::fromLatin1(name)); };
+    auto separator = [this](const char *name) { commandMenu_->addSeparator()->setObjectName(QString::fromLatin1(name)); };
     item("LMSJXZ", "新增", "Command4");
     item("LMSJBC", "保存", "Command2");
     separator("LMSJNULL10");
@@ -275,7 +275,7 @@ void FormDJSJ::buildControls()
     item("LMSJTC", "退出", "Command3");
 }
 
-void FormDJSJ::formLoad()
+void DesignerWindow::formLoad()
 {
     resize(px(15240), px(10710));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -287,7 +287,7 @@ void FormDJSJ::formLoad()
     setWindowIcon(QApplication::windowIcon());
     setWindowState(Qt::WindowMaximized);
 
-    list_->header()->resizeSection(0, px(5500));
+    templateList_->header()->resizeSection(0, px(5500));
     paper_->setSizeTwips(13041, 7200.9);
     paper_->setLeftTwips(0);
     paper_->setTopTwips(PaperTopInFrame);
@@ -296,27 +296,27 @@ void FormDJSJ::formLoad()
     DesignerScratch().ensureFolder();
     ResetDesignerDocument(*this);
     RefreshDesignerTemplateList(*this);
-    combo1_->addItems({QStringLiteral("5"), QStringLiteral("10")});
-    combo1_->setEditText(QStringLiteral("5"));
+    gridStepBox_->addItems({QStringLiteral("5"), QStringLiteral("10")});
+    gridStepBox_->setEditText(QStringLiteral("5"));
     banner_->start();
-    timer3_->start();
+    importTimer_->start();
     layoutControls();
 }
 
-void FormDJSJ::enableTimer3()
+void DesignerWindow::enableImportTimer()
 {
-    timer3_->start();
+    importTimer_->start();
 }
 
 // ---- layout ----
 
-void FormDJSJ::resizeEvent(QResizeEvent *event)
+void DesignerWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
 }
 
-void FormDJSJ::layoutControls()
+void DesignerWindow::layoutControls()
 {
     if (isMinimized())
         return;
@@ -336,9 +336,9 @@ void FormDJSJ::layoutControls()
     const double f1H = H - f1Top - 1000;
     const double f2W = 1575;
     const double f2Left = W - f2W - 200;
-    place(frame2_, f2Left, f1Top, f2W, f1H);
+    place(sidePanel_, f2Left, f1Top, f2W, f1H);
     const double f1W = f2Left - 200;
-    place(frame1_, f1Left, f1Top, f1W, f1H);
+    place(paperFrame_, f1Left, f1Top, f1W, f1H);
 
     double left = 100;
     for (int i = 0; i < 12; ++i) {
@@ -346,52 +346,52 @@ void FormDJSJ::layoutControls()
         left += 330 + 30;
     }
     const double f3W = left - 30 + 100;
-    place(frame3_, f1Left, f3Top, f3W, f3H);
+    place(toolbarFrame_, f1Left, f3Top, f3W, f3H);
     const double f4Left = f1Left + f3W;
-    place(frame4_, f4Left, f3Top, f1Left + f1W - f4Left, f3H);
+    place(gridOptionsFrame_, f4Left, f3Top, f1Left + f1W - f4Left, f3H);
 
     const double c9W = 1200, c9H = 330;
-    place(command9_, f2Left + f2W - c9W, f3Top + 100, c9W, c9H);
+    place(helpButton_, f2Left + f2W - c9W, f3Top + 100, c9W, c9H);
 
-    const double barW = vscroll_->sizeHint().width() * tpp;
-    const double barH = hscroll_->sizeHint().height() * tpp;
-    place(vscroll_, f1W - barW, 100, barW, f1H - barH - 100);
-    place(hscroll_, 0, f1H - barH, f1W - barW, barH);
-    vscroll_->raise();
-    hscroll_->raise();
+    const double barW = verticalScroll_->sizeHint().width() * tpp;
+    const double barH = horizontalScroll_->sizeHint().height() * tpp;
+    place(verticalScroll_, f1W - barW, 100, barW, f1H - barH - 100);
+    place(horizontalScroll_, 0, f1H - barH, f1W - barW, barH);
+    verticalScroll_->raise();
+    horizontalScroll_->raise();
 }
 
-double FormDJSJ::frameWidthTwips() const
+double DesignerWindow::frameWidthTwips() const
 {
-    return frame1_->width() * TwipsPerPixel(this);
+    return paperFrame_->width() * TwipsPerPixel(this);
 }
 
-double FormDJSJ::frameHeightTwips() const
+double DesignerWindow::frameHeightTwips() const
 {
-    return frame1_->height() * TwipsPerPixel(this);
+    return paperFrame_->height() * TwipsPerPixel(this);
 }
 
 // ---- DesignerStoreView ----
 
-QString FormDJSJ::nameText() const { return text5_->toPlainText(); }
-void FormDJSJ::setNameText(const QString &text) { text5_->setPlainText(text); }
-QString FormDJSJ::widthText() const { return textW_->text(); }
-void FormDJSJ::setWidthText(const QString &text) { textW_->setText(text); }
-QString FormDJSJ::heightText() const { return textH_->text(); }
-void FormDJSJ::setHeightText(const QString &text) { textH_->setText(text); }
+QString DesignerWindow::nameText() const { return documentNameBox_->toPlainText(); }
+void DesignerWindow::setNameText(const QString &text) { documentNameBox_->setPlainText(text); }
+QString DesignerWindow::widthText() const { return paperWidthBox_->text(); }
+void DesignerWindow::setWidthText(const QString &text) { paperWidthBox_->setText(text); }
+QString DesignerWindow::heightText() const { return paperHeightBox_->text(); }
+void DesignerWindow::setHeightText(const QString &text) { paperHeightBox_->setText(text); }
 
-void FormDJSJ::setTemplateList(const QStringList &names)
+void DesignerWindow::setTemplateList(const QStringList &names)
 {
-    list_->clear();
+    templateList_->clear();
     for (const QString &n : names)
-        list_->addTopLevelItem(new QTreeWidgetItem(QStringList{n}));
+        templateList_->addTopLevelItem(new QTreeWidgetItem(QStringList{n}));
 }
 
-void FormDJSJ::focusNameBox() { text5_->setFocus(); }
-void FormDJSJ::focusWidthBox() { textW_->setFocus(); }
-void FormDJSJ::focusHeightBox() { textH_->setFocus(); }
+void DesignerWindow::focusNameBox() { documentNameBox_->setFocus(); }
+void DesignerWindow::focusWidthBox() { paperWidthBox_->setFocus(); }
+void DesignerWindow::focusHeightBox() { paperHeightBox_->setFocus(); }
 
-void FormDJSJ::setBusy(bool busy)
+void DesignerWindow::setBusy(bool busy)
 {
     if (busy)
         setCursor(Qt::WaitCursor);
@@ -399,76 +399,76 @@ void FormDJSJ::setBusy(bool busy)
         unsetCursor();
 }
 
-void FormDJSJ::documentReplaced()
+void DesignerWindow::documentReplaced()
 {
     canvas_->syncBoxes();
 }
 
-FieldBox *FormDJSJ::fieldBox(int id) const
+FieldBox *DesignerWindow::fieldBox(int id) const
 {
     return canvas_->box(id);
 }
 
-void FormDJSJ::redrawAllFieldsNow()
+void DesignerWindow::redrawAllFieldsNow()
 {
-    onTimer1();
+    onRedrawTimer();
 }
 
-void FormDJSJ::requestRedraw()
+void DesignerWindow::requestRedraw()
 {
     // A running timer is left alone: the redraw follows 50 ms after the first request.
-    if (!timer1_->isActive())
-        timer1_->start();
+    if (!redrawTimer_->isActive())
+        redrawTimer_->start();
 }
 
-void FormDJSJ::setPaperSize(double widthTwips, double heightTwips)
+void DesignerWindow::setPaperSize(double widthTwips, double heightTwips)
 {
     paper_->setSizeTwips(widthTwips, heightTwips);
     paper_->setLeftTwips(0);
     paper_->setTopTwips(PaperTopInFrame);
 }
 
-void FormDJSJ::placeScrollBars()
+void DesignerWindow::placeScrollBars()
 {
     if (NeedsScrollBar(paper_->widthTwips(), frameWidthTwips())) {
-        hscroll_->show();
+        horizontalScroll_->show();
     } else {
-        hscroll_->hide();
-        hscroll_->setValue(0);
+        horizontalScroll_->hide();
+        horizontalScroll_->setValue(0);
         paper_->setLeftTwips(0);
     }
     if (NeedsScrollBar(paper_->heightTwips(), frameHeightTwips())) {
-        vscroll_->show();
+        verticalScroll_->show();
     } else {
-        vscroll_->hide();
-        vscroll_->setValue(0);
+        verticalScroll_->hide();
+        verticalScroll_->setValue(0);
         paper_->setTopTwips(PaperTopInFrame);
     }
 }
 
-void FormDJSJ::clearPaperPicture()
+void DesignerWindow::clearPaperPicture()
 {
     paper_->clearDrawing();
 }
 
-void FormDJSJ::paintBackground(const QString &path)
+void DesignerWindow::paintBackground(const QString &path)
 {
-    PaintDesignerBackground(path);
+    paintDesignerBackground(path);
 }
 
-void FormDJSJ::repaintPaperAndGrid()
+void DesignerWindow::repaintPaperAndGrid()
 {
     paperRedrawWithGrid();
 }
 
-void FormDJSJ::runBannerGuard()
+void DesignerWindow::runBannerGuard()
 {
     BannerRefreshGuard(banner_);
 }
 
 // ---- paper, grid and background ----
 
-void FormDJSJ::PaintDesignerBackground(const QString &path)
+void DesignerWindow::paintDesignerBackground(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path) || !IsJpegFile(path))
         return;
@@ -483,22 +483,22 @@ void FormDJSJ::PaintDesignerBackground(const QString &path)
     paper_->paintStretched(img);
 }
 
-void FormDJSJ::paperRedrawWithGrid()
+void DesignerWindow::paperRedrawWithGrid()
 {
     paper_->clearDrawing();
     const QString img = DesignerBackgroundSetting();
     if (img.size() > 5 && QFileInfo::exists(img))
-        PaintDesignerBackground(img);
-    if (check1_->isChecked()) {
+        paintDesignerBackground(img);
+    if (gridVisibleBox_->isChecked()) {
         // Never more lines than the paper has pixels.
         const double onePixelMm = TwipsPerPixel(this) / TwipsPerMm;
-        const double s = GridSpacingMm(combo1_->currentText(), onePixelMm);
+        const double s = GridSpacingMm(gridStepBox_->currentText(), onePixelMm);
         paper_->drawGrid(ComputeGridLines(paper_->widthTwips(), paper_->heightTwips(), s), gridColour_);
     }
     requestRedraw();
 }
 
-void FormDJSJ::chooseGridColour()
+void DesignerWindow::chooseGridColour()
 {
     const std::optional<QColor> chosen = ui().chooseColor(dialogColour_);
     if (chosen) {
@@ -510,13 +510,13 @@ void FormDJSJ::chooseGridColour()
     } else {
         return;
     }
-    QPalette pal = label3_->palette();
+    QPalette pal = gridColourLabel_->palette();
     pal.setColor(QPalette::WindowText, gridColour_);
-    label3_->setPalette(pal);
+    gridColourLabel_->setPalette(pal);
     paperRedrawWithGrid();
 }
 
-void FormDJSJ::chooseBackgroundColour()
+void DesignerWindow::chooseBackgroundColour()
 {
     const std::optional<QColor> chosen = ui().chooseColor(dialogColour_);
     if (chosen) {
@@ -530,10 +530,10 @@ void FormDJSJ::chooseBackgroundColour()
     paperRedrawWithGrid();
 }
 
-void FormDJSJ::chooseBackgroundPicture()
+void DesignerWindow::chooseBackgroundPicture()
 {
-    state_.PaperPressX = 0;
-    state_.PaperPressY = 0;
+    state_.paperPressX = 0;
+    state_.paperPressY = 0;
     runBannerGuard();
     FileDialogRequest req;
     req.title = QStringLiteral("选择图片");
@@ -559,64 +559,64 @@ void FormDJSJ::chooseBackgroundPicture()
         }
     }
     SetDesignerBackgroundSetting(copy);
-    PaintDesignerBackground(copy);
+    paintDesignerBackground(copy);
     paperRedrawWithGrid();
 }
 
-void FormDJSJ::removeBackgroundPicture()
+void DesignerWindow::removeBackgroundPicture()
 {
     paper_->clearDrawing();
     DeleteBackgroundCopy();
     paperRedrawWithGrid();
 }
 
-void FormDJSJ::applyPaperSize(bool widthBox)
+void DesignerWindow::applyPaperSize(bool widthBox)
 {
-    QLineEdit *box = widthBox ? textW_ : textH_;
+    QLineEdit *box = widthBox ? paperWidthBox_ : paperHeightBox_;
     if (PaperSizeNeedsClamp(box->text()))
         box->setText(ClampedPaperText(box->text()));
     const double current = widthBox ? paper_->widthTwips() : paper_->heightTwips();
     const double wanted = PaperMillimetres(box->text()) * TwipsPerMm;
     if (!PaperSizeChanged(current, wanted))
         return;
-    for (QLineEdit *b : {textW_, textH_})
+    for (QLineEdit *b : {paperWidthBox_, paperHeightBox_})
         if (PaperSizeNeedsClamp(b->text()))
             b->setText(ClampedPaperText(b->text()));
-    setPaperSize(PaperMillimetres(textW_->text()) * TwipsPerMm, PaperMillimetres(textH_->text()) * TwipsPerMm);
+    setPaperSize(PaperMillimetres(paperWidthBox_->text()) * TwipsPerMm, PaperMillimetres(paperHeightBox_->text()) * TwipsPerMm);
     placeScrollBars();
     const QString img = DesignerBackgroundSetting();
     if (img.size() < 6)
         return;
     if (QFileInfo::exists(img))
-        PaintDesignerBackground(img);
+        paintDesignerBackground(img);
 }
 
-void FormDJSJ::onHScroll(int value)
+void DesignerWindow::onHScroll(int value)
 {
     paper_->setLeftTwips(ScrolledPaperLeft(frameWidthTwips(), paper_->widthTwips(), value));
 }
 
-void FormDJSJ::onVScroll(int value)
+void DesignerWindow::onVScroll(int value)
 {
     paper_->setTopTwips(ScrolledPaperTop(frameHeightTwips(), paper_->heightTwips(), value));
 }
 
 // ---- timers, toolbar, help, close ----
 
-void FormDJSJ::onTimer1()
+void DesignerWindow::onRedrawTimer()
 {
-    timer1_->stop();
+    redrawTimer_->stop();
     canvas_->redrawAllFields();
 }
 
-void FormDJSJ::onTimer3()
+void DesignerWindow::onImportTimer()
 {
-    timer3_->stop();
-    if (!state_.ShellVqxName.isEmpty())
+    importTimer_->stop();
+    if (!state_.handedInTemplatePath.isEmpty())
         ImportDesignerTemplate(*this);
 }
 
-void FormDJSJ::onToolbar(int index)
+void DesignerWindow::onToolbar(int index)
 {
     switch (index) {
     case 2:
@@ -634,7 +634,7 @@ void FormDJSJ::onToolbar(int index)
     }
 }
 
-void FormDJSJ::showHelp()
+void DesignerWindow::showHelp()
 {
     const QStringList notes = {
         QStringLiteral("1、所有坐标均以毫米为单位，单据尺寸必须是实际真实尺寸；"),
@@ -655,7 +655,7 @@ void FormDJSJ::showHelp()
                  kPrompt, MsgButtons::Ok, MsgIcon::Information);
 }
 
-void FormDJSJ::closeEvent(QCloseEvent *event)
+void DesignerWindow::closeEvent(QCloseEvent *event)
 {
     // The close neither asks nor saves; it clears the designer's scratch pictures.
     DeleteBackgroundCopy();
@@ -666,7 +666,7 @@ void FormDJSJ::closeEvent(QCloseEvent *event)
 
 // ---- events of the size boxes, the grid colour square and the design area ----
 
-bool FormDJSJ::sizeKeyFilter(QLineEdit *box, QKeyEvent *event)
+bool DesignerWindow::sizeKeyFilter(QLineEdit *box, QKeyEvent *event)
 {
     const QString text = event->text();
     if (text.size() != 1)
@@ -690,21 +690,21 @@ bool FormDJSJ::sizeKeyFilter(QLineEdit *box, QKeyEvent *event)
     return false;
 }
 
-bool FormDJSJ::eventFilter(QObject *watched, QEvent *event)
+bool DesignerWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == textW_ || watched == textH_) {
+    if (watched == paperWidthBox_ || watched == paperHeightBox_) {
         auto *box = static_cast<QLineEdit *>(watched);
         if (event->type() == QEvent::KeyPress)
             return sizeKeyFilter(box, static_cast<QKeyEvent *>(event));
         if (event->type() == QEvent::FocusOut)
-            applyPaperSize(watched == textW_);
-    } else if (watched == label3_ && event->type() == QEvent::MouseButtonRelease) {
+            applyPaperSize(watched == paperWidthBox_);
+    } else if (watched == gridColourLabel_ && event->type() == QEvent::MouseButtonRelease) {
         chooseGridColour();
         return true;
-    } else if (watched == frame1_ && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == paperFrame_ && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::RightButton) {
-            cmdMenu_->popup(me->globalPosition().toPoint());
+            commandMenu_->popup(me->globalPosition().toPoint());
             return true;
         }
     }

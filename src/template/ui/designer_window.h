@@ -1,5 +1,5 @@
 #pragma once
-// The template designer window FormDJSJ: banner strip, toolbar, grid options, the paper with
+// The template designer window (FormDJSJ): banner strip, toolbar, grid options, the paper with
 // its field boxes and scroll bars, and the right-hand panel with the template list, the
 // document name, the paper size and the file commands. Controls carry their names as
 // objectName so that other parts and the tests find them.
@@ -32,17 +32,17 @@ class DesignerCanvas;
 class DesignerPaper;
 class FieldBox;
 
-class FormDJSJ : public QWidget, public DesignerStoreView {
+class DesignerWindow : public QWidget, public DesignerStoreView {
     Q_OBJECT
 public:
-    explicit FormDJSJ(QWidget *parent = nullptr);
-    ~FormDJSJ() override;
+    explicit DesignerWindow(QWidget *parent = nullptr);
+    ~DesignerWindow() override;
 
     // Public members other windows use.
     DesignerState &designerState() override { return state_; }
-    QString &ShellVqxName() { return state_.ShellVqxName; }
+    QString &handedInTemplatePath() { return state_.handedInTemplatePath; }
     // Subsystems that hand in a file on an open designer enable the import timer again.
-    void enableTimer3();
+    void enableImportTimer();
 
     // DesignerStoreView
     TemplateDocument &document() override { return doc_; }
@@ -70,7 +70,7 @@ public:
     DesignerPaper *paper() const { return paper_; }
     FieldBox *fieldBox(int id) const;
     DesignerCanvas *canvas() const { return canvas_; }
-    QFrame *designArea() const { return frame1_; }
+    QFrame *designArea() const { return paperFrame_; }
 
     // Handlers, public so that menus, the toolbar and other parts can run them.
     void paperRedrawWithGrid();      // Check1 Click
@@ -80,7 +80,7 @@ public:
     void chooseBackgroundColour();   // LMXZBJYS
     void applyPaperSize(bool widthBox); // LostFocus of TextW / TextH
     void showHelp();                 // Command9
-    void PaintDesignerBackground(const QString &path);
+    void paintDesignerBackground(const QString &path);
 
 signals:
     // Toolbar boxes whose commands belong to the field editing commands (0, 6..11).
@@ -95,8 +95,8 @@ private:
     void buildControls();
     void formLoad();
     void layoutControls();
-    void onTimer1();
-    void onTimer3();
+    void onRedrawTimer();
+    void onImportTimer();
     void onHScroll(int value);
     void onVScroll(int value);
     void onToolbar(int index);
@@ -112,21 +112,21 @@ private:
     bool unloaded_ = false;
 
     BannerStrip *banner_ = nullptr;
-    QTimer *timer1_ = nullptr;
-    QTimer *timer3_ = nullptr;
-    QFrame *frame1_ = nullptr, *frame2_ = nullptr, *frame3_ = nullptr, *frame4_ = nullptr;
+    QTimer *redrawTimer_ = nullptr;
+    QTimer *importTimer_ = nullptr;
+    QFrame *paperFrame_ = nullptr, *sidePanel_ = nullptr, *toolbarFrame_ = nullptr, *gridOptionsFrame_ = nullptr;
     QList<QToolButton *> toolbar_;
-    QCheckBox *check1_ = nullptr, *check2_ = nullptr;
-    QComboBox *combo1_ = nullptr;
-    QLabel *label3_ = nullptr;
+    QCheckBox *gridVisibleBox_ = nullptr, *magnetBox_ = nullptr;
+    QComboBox *gridStepBox_ = nullptr;
+    QLabel *gridColourLabel_ = nullptr;
     DesignerPaper *paper_ = nullptr;
     DesignerCanvas *canvas_ = nullptr;
-    QScrollBar *hscroll_ = nullptr, *vscroll_ = nullptr;
-    QTreeWidget *list_ = nullptr;
-    QPlainTextEdit *text5_ = nullptr;
-    QLineEdit *textW_ = nullptr, *textH_ = nullptr;
-    QPushButton *command9_ = nullptr;
-    QMenu *cmdMenu_ = nullptr;
+    QScrollBar *horizontalScroll_ = nullptr, *verticalScroll_ = nullptr;
+    QTreeWidget *templateList_ = nullptr;
+    QPlainTextEdit *documentNameBox_ = nullptr;
+    QLineEdit *paperWidthBox_ = nullptr, *paperHeightBox_ = nullptr;
+    QPushButton *helpButton_ = nullptr;
+    QMenu *commandMenu_ = nullptr;
 };
 
 } // namespace rz

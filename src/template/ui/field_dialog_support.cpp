@@ -41,7 +41,7 @@ const TemplateField *AttachToCurrentField(QWidget *dialog, const DesignerLink &l
         QObject::connect(link.designer.data(), &QObject::destroyed, dialog, &QWidget::close);
     if (!link.alive())
         return nullptr;
-    editedFieldIndex = link.state->PICindex;
+    editedFieldIndex = link.state->menuFieldId;
     const TemplateField *field = link.field(editedFieldIndex);
     if (field)
         PlaceNextToField(dialog, link, *field);

@@ -13,20 +13,20 @@ class QPushButton;
 
 namespace rz {
 
-class FormBQSX;
-class FormGLGS;
-class FormWZWT;
+class FieldPropertiesDialog;
+class FormulaEditorDialog;
+class PositionTuningDialog;
 
 // Each field dialog is open at most once: showing it again while it is open only brings it
 // forward, still on the field it was opened for.
 struct OpenFieldDialogs {
-    QPointer<FormBQSX> properties;
-    QPointer<FormGLGS> formula;
-    QPointer<FormWZWT> position;
+    QPointer<FieldPropertiesDialog> properties;
+    QPointer<FormulaEditorDialog> formula;
+    QPointer<PositionTuningDialog> position;
 };
 OpenFieldDialogs &openFieldDialogs();
 
-// Brings the open dialog of a slot forward, or opens a new one on the field PICindex names
+// Brings the open dialog of a slot forward, or opens a new one on the field menuFieldId names
 // (none when the designer is gone or has no such field).
 template <typename Dialog>
 Dialog *ShowFieldDialogOnce(QPointer<Dialog> &slot, const DesignerLink &link)
@@ -36,7 +36,7 @@ Dialog *ShowFieldDialogOnce(QPointer<Dialog> &slot, const DesignerLink &link)
         slot->activateWindow();
         return slot.data();
     }
-    if (!link.alive() || !link.field(link.state->PICindex))
+    if (!link.alive() || !link.field(link.state->menuFieldId))
         return nullptr;
     slot = new Dialog(link);
     slot->show();
@@ -50,7 +50,7 @@ void SetUpFieldDialog(QWidget *dialog, double widthTwips, double heightTwips);
 void PlaceNextToField(QWidget *dialog, const DesignerLink &link, const TemplateField &field);
 
 // Ties a dialog to the designer (it closes, unwritten, when the designer goes), takes the field
-// PICindex names into editedFieldIndex and places the dialog next to it. The field, or none
+// menuFieldId names into editedFieldIndex and places the dialog next to it. The field, or none
 // when the designer is gone or has no such field.
 const TemplateField *AttachToCurrentField(QWidget *dialog, const DesignerLink &link, int &editedFieldIndex);
 

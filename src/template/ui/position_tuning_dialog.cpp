@@ -1,4 +1,4 @@
-#include "template/ui/form_wzwt.h"
+#include "template/ui/position_tuning_dialog.h"
 
 #include "platform/ui_services.h"
 #include "template/ui/field_dialog_support.h"
@@ -15,7 +15,7 @@
 
 namespace rz {
 
-FormWZWT::FormWZWT(const DesignerLink &link) : link_(link)
+PositionTuningDialog::PositionTuningDialog(const DesignerLink &link) : link_(link)
 {
     setObjectName(QStringLiteral("FormWZWT"));
     buildControls();
@@ -24,25 +24,25 @@ FormWZWT::FormWZWT(const DesignerLink &link) : link_(link)
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
         return;
-    label2_->setText(field->LB + QLatin1Char('_') + QString::number(editedFieldIndex_));
+    captionLabel_->setText(field->LB + QLatin1Char('_') + QString::number(editedFieldIndex_));
     const PositionBoxes b = PositionBoxesOf(*field);
-    text1_->setText(b.left);
-    text2_->setText(b.top);
-    text3_->setText(b.width);
-    text4_->setText(b.height);
+    leftBox_->setText(b.left);
+    topBox_->setText(b.top);
+    widthBox_->setText(b.width);
+    heightBox_->setText(b.height);
 }
 
-void FormWZWT::buildControls()
+void PositionTuningDialog::buildControls()
 {
     auto *top = new QVBoxLayout(this);
 
-    label2_ = new QLabel(QStringLiteral("字段定义"), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
+    captionLabel_ = new QLabel(QStringLiteral("字段定义"), this);
+    captionLabel_->setObjectName(QStringLiteral("Label2"));
     QFont headingFont(QStringLiteral("宋体"));
     headingFont.setPointSizeF(12);
-    label2_->setFont(headingFont);
-    label2_->setStyleSheet(QStringLiteral("color: blue"));
-    top->addWidget(label2_);
+    captionLabel_->setFont(headingFont);
+    captionLabel_->setStyleSheet(QStringLiteral("color: blue"));
+    top->addWidget(captionLabel_);
 
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
@@ -53,7 +53,7 @@ void FormWZWT::buildControls()
     auto *g1 = new QGridLayout(frame1);
     auto *keys = new MillimetreKeyFilter(this);
     const char *captions[] = {"与左边距离", "与上边距离", "宽度", "高度"};
-    QLineEdit **boxes[] = {&text1_, &text2_, &text3_, &text4_};
+    QLineEdit **boxes[] = {&leftBox_, &topBox_, &widthBox_, &heightBox_};
     for (int i = 0; i < 4; ++i) {
         auto *box = new QLineEdit(frame1);
         box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
@@ -78,10 +78,10 @@ void FormWZWT::buildControls()
     };
     // Arrows as a cross for the place; "+"/"-" pairs for the size.
     const Step steps[] = {
-        {3, "↑", "上移1毫米", text2_, -1, 0, 1}, {1, "←", "左移1毫米", text1_, -1, 1, 0},
-        {2, "→", "右移1毫米", text1_, +1, 1, 2}, {4, "↓", "下移1毫米", text2_, +1, 2, 1},
-        {8, "+", "宽加1毫米", text3_, +1, 0, 4}, {7, "-", "宽减1毫米", text3_, -1, 0, 5},
-        {10, "+", "高加1毫米", text4_, +1, 2, 4}, {9, "-", "高减1毫米", text4_, -1, 2, 5},
+        {3, "↑", "上移1毫米", topBox_, -1, 0, 1}, {1, "←", "左移1毫米", leftBox_, -1, 1, 0},
+        {2, "→", "右移1毫米", leftBox_, +1, 1, 2}, {4, "↓", "下移1毫米", topBox_, +1, 2, 1},
+        {8, "+", "宽加1毫米", widthBox_, +1, 0, 4}, {7, "-", "宽减1毫米", widthBox_, -1, 0, 5},
+        {10, "+", "高加1毫米", heightBox_, +1, 2, 4}, {9, "-", "高减1毫米", heightBox_, -1, 2, 5},
     };
     g2->addWidget(new QLabel(QStringLiteral("宽"), frame2), 0, 3);
     g2->addWidget(new QLabel(QStringLiteral("高"), frame2), 2, 3);
@@ -111,16 +111,16 @@ void FormWZWT::buildControls()
     buttons->addWidget(cancel);
     top->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &FormWZWT::accept);
+    connect(ok, &QPushButton::clicked, this, &PositionTuningDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
-PositionBoxes FormWZWT::boxes() const
+PositionBoxes PositionTuningDialog::boxes() const
 {
-    return {text1_->text(), text2_->text(), text3_->text(), text4_->text()};
+    return {leftBox_->text(), topBox_->text(), widthBox_->text(), heightBox_->text()};
 }
 
-void FormWZWT::step(QLineEdit *box, double delta)
+void PositionTuningDialog::step(QLineEdit *box, double delta)
 {
     // A box emptied or pasted over with no number takes no step.
     if (const std::optional<QString> text = StepMillimetreBox(box->text(), delta))
@@ -129,7 +129,7 @@ void FormWZWT::step(QLineEdit *box, double delta)
         QApplication::beep();
 }
 
-void FormWZWT::accept()
+void PositionTuningDialog::accept()
 {
     // The field the dialog was opened for, also when another one was right-clicked since.
     TemplateField *field = link_.field(editedFieldIndex_);
@@ -150,7 +150,7 @@ void FormWZWT::accept()
     close();
 }
 
-FormWZWT *ShowPositionDialog(const DesignerLink &link)
+PositionTuningDialog *ShowPositionDialog(const DesignerLink &link)
 {
     return ShowFieldDialogOnce(openFieldDialogs().position, link);
 }

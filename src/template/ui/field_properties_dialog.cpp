@@ -1,4 +1,4 @@
-#include "template/ui/form_bqsx.h"
+#include "template/ui/field_properties_dialog.h"
 
 #include "platform/ui_services.h"
 #include "shared/ini_settings.h"
@@ -63,7 +63,7 @@ void ShowCheckedText(QCheckBox *check, QLineEdit *box, const CheckedText &state)
 
 } // namespace
 
-FormBQSX::FormBQSX(const DesignerLink &link) : link_(link)
+FieldPropertiesDialog::FieldPropertiesDialog(const DesignerLink &link) : link_(link)
 {
     setObjectName(QStringLiteral("FormBQSX"));
     buildControls();
@@ -80,7 +80,7 @@ FormBQSX::FormBQSX(const DesignerLink &link) : link_(link)
     showForm();
 }
 
-void FormBQSX::buildControls()
+void FieldPropertiesDialog::buildControls()
 {
     auto *top = new QVBoxLayout(this);
 
@@ -89,26 +89,26 @@ void FormBQSX::buildControls()
     const char *orderCaptions[] = {"快递优先", "票据优先"};
     auto *orderGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        option1_[size_t(i)] = new QRadioButton(QString::fromUtf8(orderCaptions[i]), this);
-        option1_[size_t(i)]->setObjectName(Indexed("Option1", i));
-        orderGroup->addButton(option1_[size_t(i)], i);
-        orderRow->addWidget(option1_[size_t(i)]);
+        kindOrderButtons_[size_t(i)] = new QRadioButton(QString::fromUtf8(orderCaptions[i]), this);
+        kindOrderButtons_[size_t(i)]->setObjectName(Indexed("Option1", i));
+        orderGroup->addButton(kindOrderButtons_[size_t(i)], i);
+        orderRow->addWidget(kindOrderButtons_[size_t(i)]);
         const auto order = i == 0 ? FieldKindOrder::ExpressFirst : FieldKindOrder::BillFirst;
-        connect(option1_[size_t(i)], &QRadioButton::clicked, this, [this, order] { chooseOrder(order); });
+        connect(kindOrderButtons_[size_t(i)], &QRadioButton::clicked, this, [this, order] { chooseOrder(order); });
     }
     orderRow->addStretch();
     top->addLayout(orderRow);
 
     auto *frame = new QGroupBox(this);
     auto *frameRow = new QHBoxLayout(frame);
-    list1_ = new QListWidget(frame);
-    list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setFixedWidth(120);
-    frameRow->addWidget(list1_);
-    connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
+    kindList_ = new QListWidget(frame);
+    kindList_->setObjectName(QStringLiteral("List1"));
+    kindList_->setFixedWidth(120);
+    frameRow->addWidget(kindList_);
+    connect(kindList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;
-        ChooseKind(form_, list1_->item(row)->text());
+        ChooseKind(form_, kindList_->item(row)->text());
         showForm();
     });
 
@@ -128,37 +128,37 @@ void FormBQSX::buildControls()
         t->setObjectName(QLatin1String(name));
         return t;
     };
-    check2_ = makeCheck("Check2", "自动缩小");
-    check6_ = makeCheck("Check6", "不打印");
-    check1_ = makeCheck("Check1", "均列打印");
-    check5_ = makeCheck("Check5", "格式化");
-    check3_ = makeCheck("Check3", "前缀");
-    check4_ = makeCheck("Check4", "后缀");
-    text2_ = makeBox("Text2");
-    text4_ = makeBox("Text4");
-    text1_ = makeBox("Text1");
-    text3_ = makeBox("Text3");
-    text5_ = makeBox("Text5");
-    pg->addWidget(check2_, 0, 0);
-    pg->addWidget(check6_, 0, 1, 1, 2);
-    pg->addWidget(check1_, 1, 0);
+    shrinkBox_ = makeCheck("Check2", "自动缩小");
+    noPrintBox_ = makeCheck("Check6", "不打印");
+    spacingBox_ = makeCheck("Check1", "均列打印");
+    formatBox_ = makeCheck("Check5", "格式化");
+    prefixBox_ = makeCheck("Check3", "前缀");
+    suffixBox_ = makeCheck("Check4", "后缀");
+    pitchText_ = makeBox("Text2");
+    formatText_ = makeBox("Text4");
+    prefixText_ = makeBox("Text1");
+    suffixText_ = makeBox("Text3");
+    lineSpacingText_ = makeBox("Text5");
+    pg->addWidget(shrinkBox_, 0, 0);
+    pg->addWidget(noPrintBox_, 0, 1, 1, 2);
+    pg->addWidget(spacingBox_, 1, 0);
     pg->addWidget(new QLabel(QStringLiteral("间距"), props), 1, 1);
-    pg->addWidget(text2_, 1, 2);
-    pg->addWidget(check5_, 2, 0);
+    pg->addWidget(pitchText_, 1, 2);
+    pg->addWidget(formatBox_, 2, 0);
     pg->addWidget(new QLabel(QStringLiteral("字串"), props), 2, 1);
-    pg->addWidget(text4_, 2, 2);
-    pg->addWidget(check3_, 3, 0);
+    pg->addWidget(formatText_, 2, 2);
+    pg->addWidget(prefixBox_, 3, 0);
     pg->addWidget(new QLabel(QStringLiteral("字符"), props), 3, 1);
-    pg->addWidget(text1_, 3, 2);
-    pg->addWidget(check4_, 4, 0);
+    pg->addWidget(prefixText_, 3, 2);
+    pg->addWidget(suffixBox_, 4, 0);
     pg->addWidget(new QLabel(QStringLiteral("字符"), props), 4, 1);
-    pg->addWidget(text3_, 4, 2);
+    pg->addWidget(suffixText_, 4, 2);
     pg->addWidget(new QLabel(QStringLiteral("折行间距"), props), 5, 0);
-    pg->addWidget(text5_, 5, 1, 1, 2);
+    pg->addWidget(lineSpacingText_, 5, 1, 1, 2);
     right->addWidget(props);
 
     auto *keys = new MillimetreKeyFilter(this);
-    keys->guard(text2_);
+    keys->guard(pitchText_);
 
     auto wireCheck = [this](QCheckBox *c, void (*set)(FieldPropertiesForm &, bool)) {
         connect(c, &QCheckBox::clicked, this, [this, set](bool ticked) {
@@ -166,17 +166,17 @@ void FormBQSX::buildControls()
             showForm();
         });
     };
-    wireCheck(check1_, &SetSpacing);
-    wireCheck(check2_, &SetShrink);
-    wireCheck(check3_, &SetPrefix);
-    wireCheck(check4_, &SetSuffix);
-    wireCheck(check5_, &SetFormat);
-    wireCheck(check6_, &SetNoPrint);
-    connect(text2_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.spacing.text = t; });
-    connect(text4_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.format.text = t; });
-    connect(text1_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.prefix.text = t; });
-    connect(text3_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.suffix.text = t; });
-    connect(text5_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.lineSpacing = t; });
+    wireCheck(spacingBox_, &SetSpacing);
+    wireCheck(shrinkBox_, &SetShrink);
+    wireCheck(prefixBox_, &SetPrefix);
+    wireCheck(suffixBox_, &SetSuffix);
+    wireCheck(formatBox_, &SetFormat);
+    wireCheck(noPrintBox_, &SetNoPrint);
+    connect(pitchText_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.spacing.text = t; });
+    connect(formatText_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.format.text = t; });
+    connect(prefixText_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.prefix.text = t; });
+    connect(suffixText_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.suffix.text = t; });
+    connect(lineSpacingText_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.lineSpacing = t; });
 
     // 对齐
     auto *align = new QGroupBox(QStringLiteral("对齐"), frame);
@@ -189,7 +189,7 @@ void FormBQSX::buildControls()
     for (int i = 0; i < 6; ++i) {
         auto *o = new QRadioButton(QString::fromUtf8(alignCaptions[i]), align);
         o->setObjectName(Indexed("Option3", i));
-        option3_[size_t(i)] = o;
+        alignButtons_[size_t(i)] = o;
         (i < 3 ? lr : tb)->addButton(o, i % 3 + 1);
         ag->addWidget(o, i < 3 ? 1 : 3, i % 3);
         const bool leftRight = i < 3;
@@ -207,7 +207,7 @@ void FormBQSX::buildControls()
     for (int i = 0; i < 6; ++i) {
         auto *c = new QCheckBox(borders);
         c->setObjectName(Indexed("Check7", i));
-        check7_[size_t(i)] = c;
+        borderBoxes_[size_t(i)] = c;
         auto *sample = new BorderSample(static_cast<BorderLine>(i), borders);
         sample->setObjectName(Indexed("Shape1", i));
         bg->addWidget(c, i / 2, (i % 2) * 2);
@@ -222,7 +222,7 @@ void FormBQSX::buildControls()
     for (int i = 0; i < 4; ++i) {
         auto *t = new QLineEdit(margins);
         t->setObjectName(QStringLiteral("Text%1").arg(6 + i));
-        margins_[size_t(i)] = t;
+        marginTexts_[size_t(i)] = t;
         mg->addWidget(new QLabel(QString::fromUtf8(marginCaptions[i]), margins), i / 2, (i % 2) * 2);
         mg->addWidget(t, i / 2, (i % 2) * 2 + 1);
         connect(t, &QLineEdit::textEdited, this, [this, i](const QString &s) { form_.margins[size_t(i)] = s; });
@@ -244,58 +244,58 @@ void FormBQSX::buildControls()
     connect(help, &QPushButton::clicked, this, [] {
         ui().message(FieldPropertiesHelpText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
     });
-    connect(ok, &QPushButton::clicked, this, &FormBQSX::accept);
+    connect(ok, &QPushButton::clicked, this, &FieldPropertiesDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
     // The opening state before a field fills it: the pitch box shows "0", the left and top
     // alignments are chosen.
-    text2_->setText(QStringLiteral("0"));
-    option3_[0]->setChecked(true);
-    option3_[3]->setChecked(true);
+    pitchText_->setText(QStringLiteral("0"));
+    alignButtons_[0]->setChecked(true);
+    alignButtons_[3]->setChecked(true);
 }
 
-void FormBQSX::showForm()
+void FieldPropertiesDialog::showForm()
 {
     // Check boxes and buttons react to clicks only; the list reacts to every change of row.
-    const QSignalBlocker blockList(list1_);
+    const QSignalBlocker blockList(kindList_);
 
     if (orderShown_)
-        option1_[form_.order == FieldKindOrder::BillFirst ? 1 : 0]->setChecked(true);
+        kindOrderButtons_[form_.order == FieldKindOrder::BillFirst ? 1 : 0]->setChecked(true);
     const QStringList kinds = OfferedFieldKinds(form_.order);
     QStringList shown;
-    for (int i = 0; i < list1_->count(); ++i)
-        shown << list1_->item(i)->text();
+    for (int i = 0; i < kindList_->count(); ++i)
+        shown << kindList_->item(i)->text();
     if (shown != kinds) {
-        list1_->clear();
-        list1_->addItems(kinds);
+        kindList_->clear();
+        kindList_->addItems(kinds);
     }
     const int row = form_.listKind.isEmpty() ? -1 : kinds.indexOf(form_.listKind);
-    list1_->setCurrentRow(row);
+    kindList_->setCurrentRow(row);
     if (row < 0)
-        list1_->clearSelection();
+        kindList_->clearSelection();
 
-    check2_->setChecked(form_.shrink);
-    check6_->setChecked(form_.noPrint);
-    ShowCheckedText(check1_, text2_, form_.spacing);
-    ShowCheckedText(check5_, text4_, form_.format);
-    ShowCheckedText(check3_, text1_, form_.prefix);
-    ShowCheckedText(check4_, text3_, form_.suffix);
-    if (text5_->text() != form_.lineSpacing)
-        text5_->setText(form_.lineSpacing);
+    shrinkBox_->setChecked(form_.shrink);
+    noPrintBox_->setChecked(form_.noPrint);
+    ShowCheckedText(spacingBox_, pitchText_, form_.spacing);
+    ShowCheckedText(formatBox_, formatText_, form_.format);
+    ShowCheckedText(prefixBox_, prefixText_, form_.prefix);
+    ShowCheckedText(suffixBox_, suffixText_, form_.suffix);
+    if (lineSpacingText_->text() != form_.lineSpacing)
+        lineSpacingText_->setText(form_.lineSpacing);
 
-    option3_[size_t(form_.alignLR - 1)]->setChecked(true);
-    option3_[size_t(form_.alignTB + 2)]->setChecked(true);
-    option3_[4]->setEnabled(form_.alignTBMiddleBottomEnabled);
-    option3_[5]->setEnabled(form_.alignTBMiddleBottomEnabled);
+    alignButtons_[size_t(form_.alignLR - 1)]->setChecked(true);
+    alignButtons_[size_t(form_.alignTB + 2)]->setChecked(true);
+    alignButtons_[4]->setEnabled(form_.alignTBMiddleBottomEnabled);
+    alignButtons_[5]->setEnabled(form_.alignTBMiddleBottomEnabled);
 
-    for (size_t i = 0; i < check7_.size(); ++i)
-        check7_[i]->setChecked(form_.lines[i]);
-    for (size_t i = 0; i < margins_.size(); ++i)
-        if (margins_[i]->text() != form_.margins[i])
-            margins_[i]->setText(form_.margins[i]);
+    for (size_t i = 0; i < borderBoxes_.size(); ++i)
+        borderBoxes_[i]->setChecked(form_.lines[i]);
+    for (size_t i = 0; i < marginTexts_.size(); ++i)
+        if (marginTexts_[i]->text() != form_.margins[i])
+            marginTexts_[i]->setText(form_.margins[i]);
 }
 
-void FormBQSX::chooseOrder(FieldKindOrder order)
+void FieldPropertiesDialog::chooseOrder(FieldKindOrder order)
 {
     SwitchKindOrder(form_, order);
     orderShown_ = true;
@@ -303,7 +303,7 @@ void FormBQSX::chooseOrder(FieldKindOrder order)
     showForm();
 }
 
-void FormBQSX::accept()
+void FieldPropertiesDialog::accept()
 {
     // The field the dialog was opened for; one deleted meanwhile takes nothing.
     if (TemplateField *field = link_.field(editedFieldIndex_))
@@ -311,13 +311,13 @@ void FormBQSX::accept()
     close();
 }
 
-void FormBQSX::closeEvent(QCloseEvent *event)
+void FieldPropertiesDialog::closeEvent(QCloseEvent *event)
 {
     link_.redraw();
     event->accept();
 }
 
-FormBQSX *ShowFieldPropertiesDialog(const DesignerLink &link)
+FieldPropertiesDialog *ShowFieldPropertiesDialog(const DesignerLink &link)
 {
     return ShowFieldDialogOnce(openFieldDialogs().properties, link);
 }

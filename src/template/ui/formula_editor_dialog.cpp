@@ -1,4 +1,4 @@
-#include "template/ui/form_glgs.h"
+#include "template/ui/formula_editor_dialog.h"
 
 #include "platform/ui_services.h"
 #include "shared/ui/window_helpers.h"
@@ -19,7 +19,7 @@
 
 namespace rz {
 
-FormGLGS::FormGLGS(const DesignerLink &link) : link_(link)
+FormulaEditorDialog::FormulaEditorDialog(const DesignerLink &link) : link_(link)
 {
     setObjectName(QStringLiteral("FormGLGS"));
     buildControls();
@@ -29,32 +29,32 @@ FormGLGS::FormGLGS(const DesignerLink &link) : link_(link)
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
         return;
-    label2_->setText(formulaEditorCaption(field->LB, editedFieldIndex_));
-    draft_ = openFormulaDraft(field->Formula, kindLookup(), link_.state->GLGSClkENB);
+    captionLabel_->setText(formulaEditorCaption(field->LB, editedFieldIndex_));
+    draft_ = openFormulaDraft(field->Formula, kindLookup(), link_.state->formulaPickClickAllowed);
     showDraft();
 }
 
-void FormGLGS::buildControls()
+void FormulaEditorDialog::buildControls()
 {
     auto *top = new QVBoxLayout(this);
     auto *frame = new QGroupBox(this);
     auto *fl = new QVBoxLayout(frame);
 
-    label2_ = new QLabel(QStringLiteral("字段定义"), frame);
-    label2_->setObjectName(QStringLiteral("Label2"));
+    captionLabel_ = new QLabel(QStringLiteral("字段定义"), frame);
+    captionLabel_->setObjectName(QStringLiteral("Label2"));
     QFont headingFont(QStringLiteral("宋体"));
     headingFont.setPointSizeF(12);
-    label2_->setFont(headingFont);
-    label2_->setStyleSheet(QStringLiteral("color: blue"));
-    fl->addWidget(label2_);
+    captionLabel_->setFont(headingFont);
+    captionLabel_->setStyleSheet(QStringLiteral("color: blue"));
+    fl->addWidget(captionLabel_);
 
-    text1_ = new QPlainTextEdit(frame);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setReadOnly(true);
-    text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->viewport()->installEventFilter(this);
-    fl->addWidget(text1_, 1);
+    formulaText_ = new QPlainTextEdit(frame);
+    formulaText_->setObjectName(QStringLiteral("Text1"));
+    formulaText_->setReadOnly(true);
+    formulaText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    formulaText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formulaText_->viewport()->installEventFilter(this);
+    fl->addWidget(formulaText_, 1);
 
     // The keypad: 0-4 and "." over 5-9, then after a gap "+ * &" over "- /".
     auto *pad = new QGridLayout;
@@ -72,7 +72,7 @@ void FormGLGS::buildControls()
         pad->addWidget(b, d / 5, d % 5);
         connect(b, &QPushButton::clicked, this, [this, d] {
             bool scratch = false;
-            formulaPressDigit(draft_, d, link_.alive() ? link_.state->GLGSClkENB : scratch);
+            formulaPressDigit(draft_, d, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
             showDraft();
         });
     }
@@ -102,7 +102,7 @@ void FormGLGS::buildControls()
         const QChar op = o.op;
         connect(b, &QPushButton::clicked, this, [this, op] {
             bool scratch = false;
-            formulaPressOperator(draft_, op, link_.alive() ? link_.state->GLGSClkENB : scratch);
+            formulaPressOperator(draft_, op, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
             showDraft();
         });
     }
@@ -126,19 +126,19 @@ void FormGLGS::buildControls()
     });
     connect(clear, &QPushButton::clicked, this, [this] {
         bool scratch = false;
-        formulaClear(draft_, link_.alive() ? link_.state->GLGSClkENB : scratch);
+        formulaClear(draft_, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
         showDraft();
     });
     connect(ok, &QPushButton::clicked, this, [this] {
         // A field deleted while the editor was open takes no formula.
         if (TemplateField *field = link_.field(editedFieldIndex_))
-            field->Formula = draft_.GLGSZ;
+            field->Formula = draft_.stored;
         close();
     });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
-FieldKindLookup FormGLGS::kindLookup() const
+FieldKindLookup FormulaEditorDialog::kindLookup() const
 {
     const DesignerLink link = link_;
     return [link](int id) -> std::optional<QString> {
@@ -148,56 +148,56 @@ FieldKindLookup FormGLGS::kindLookup() const
     };
 }
 
-void FormGLGS::showDraft()
+void FormulaEditorDialog::showDraft()
 {
-    text1_->setPlainText(draft_.display);
-    text1_->moveCursor(QTextCursor::End);
+    formulaText_->setPlainText(draft_.display);
+    formulaText_->moveCursor(QTextCursor::End);
 }
 
-bool FormGLGS::pickField(int fieldId)
+bool FormulaEditorDialog::pickField(int fieldId)
 {
-    if (!link_.alive() || !link_.state->GLGS)
+    if (!link_.alive() || !link_.state->formulaPickMode)
         return false;
     const TemplateField *field = link_.field(fieldId);
     if (!field)
         return false;
-    if (!formulaPickField(draft_, fieldId, field->LB, editedFieldIndex_, link_.state->GLGSClkENB))
+    if (!formulaPickField(draft_, fieldId, field->LB, editedFieldIndex_, link_.state->formulaPickClickAllowed))
         return false;
-    link_.state->GLGSID = fieldId;
+    link_.state->lastPickedOperandId = fieldId;
     showDraft();
     link_.redraw();
     return true;
 }
 
-bool FormGLGS::eventFilter(QObject *watched, QEvent *event)
+bool FormulaEditorDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // A press on the display empties the clipboard, so nothing copied from it travels on.
-    if (watched == text1_->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (watched == formulaText_->viewport() && event->type() == QEvent::MouseButtonPress)
         ui().setClipboardText(QString());
     return QWidget::eventFilter(watched, event);
 }
 
-void FormGLGS::closeEvent(QCloseEvent *event)
+void FormulaEditorDialog::closeEvent(QCloseEvent *event)
 {
     if (link_.alive())
-        link_.state->GLGS = false;
+        link_.state->formulaPickMode = false;
     link_.redraw();
     event->accept();
 }
 
-FormGLGS *ShowFormulaEditor(const DesignerLink &link)
+FormulaEditorDialog *ShowFormulaEditor(const DesignerLink &link)
 {
-    QPointer<FormGLGS> &slot = openFieldDialogs().formula;
-    if (!slot && link.alive() && link.field(link.state->PICindex)) {
-        link.state->GLGS = true;
-        link.state->GLGSClkENB = false;
+    QPointer<FormulaEditorDialog> &slot = openFieldDialogs().formula;
+    if (!slot && link.alive() && link.field(link.state->menuFieldId)) {
+        link.state->formulaPickMode = true;
+        link.state->formulaPickClickAllowed = false;
     }
     return ShowFieldDialogOnce(slot, link);
 }
 
 bool PickFormulaOperand(int fieldId)
 {
-    FormGLGS *editor = openFieldDialogs().formula.data();
+    FormulaEditorDialog *editor = openFieldDialogs().formula.data();
     return editor && editor->pickField(fieldId);
 }
 
