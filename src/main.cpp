@@ -3,7 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shared/product.h"
-#include "template/ui/designer_window.h"
+#include "designer/ui/designer_window.h"
 
 #include <QDir>
 #include <QIcon>
