@@ -15,8 +15,8 @@
 #include "print/printer_seam.h"
 #include "printing/print_records.h"
 #include "rz_test.h"
-#include "template/document_name.h"
-#include "template/template_file.h"
+#include "document/document_name.h"
+#include "document/template_file.h"
 
 #include <benchmark/benchmark.h>
 

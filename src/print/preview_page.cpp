@@ -1,7 +1,7 @@
 #include "print/preview_page.h"
 
 #include "platform/app_error.h"
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QPainter>
 

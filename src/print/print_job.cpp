@@ -6,8 +6,8 @@
 #include "print/printer_seam.h"
 #include "print/run_results.h"
 #include "print/serial_number.h"
-#include "template/document_name.h"
-#include "template/field_kinds.h"
+#include "document/document_name.h"
+#include "document/field_kinds.h"
 
 #include <QCoreApplication>
 #include <QPainter>

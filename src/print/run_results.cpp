@@ -6,7 +6,7 @@
 #include "print/field_renderer.h"
 #include "shared/data_access.h"
 #include "shared/ini_settings.h"
-#include "template/field_kinds.h"
+#include "document/field_kinds.h"
 
 #include <QStringList>
 

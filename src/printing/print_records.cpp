@@ -5,7 +5,7 @@
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
 #include "shared/number_text.h"
-#include "template/field_kinds.h"
+#include "document/field_kinds.h"
 
 namespace rz {
 

@@ -3,7 +3,7 @@
 // serial number and a remembered input box, batch rows, a source that records what the job
 // asked of it, and helpers that read an arriving PDF (pdfinfo, pdftotext -bbox).
 #include "print/print_job.h"
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QFile>
 #include <QHash>

@@ -9,8 +9,8 @@
 #include "print/printer_seam.h"
 #include "rz_test.h"
 #include "shared/ini_settings.h"
-#include "template/document_name.h"
-#include "template/template_file.h"
+#include "document/document_name.h"
+#include "document/template_file.h"
 
 #include <QFile>
 #include <QSignalSpy>

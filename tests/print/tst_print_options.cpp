@@ -10,8 +10,8 @@
 #include "print/ui/print_options_dialog.h"
 #include "rz_test.h"
 #include "shared/ini_settings.h"
-#include "template/document_name.h"
-#include "template/template_file.h"
+#include "document/document_name.h"
+#include "document/template_file.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

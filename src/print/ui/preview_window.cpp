@@ -4,7 +4,7 @@
 #include "print/window_geometry.h"
 #include "shared/product.h"
 #include "shared/ui/mouse_wheel_hook.h"
-#include "template/scratch_pictures.h"
+#include "document/scratch_pictures.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "print/printer_seam.h"
 #include "shared/number_text.h"
 #include "shared/product.h"
-#include "template/document_name.h"
+#include "document/document_name.h"
 
 #include <QApplication>
 #include <QButtonGroup>
