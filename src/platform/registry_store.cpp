@@ -1,5 +1,7 @@
 #include "platform/registry_store.h"
 
+#include "platform/file_permissions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +49,7 @@ bool save(const QJsonObject &o)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    f.setPermissions(OwnerOnlyPermissions); // per-user values, no one else's business
     f.write(QJsonDocument(o).toJson());
     return f.commit();
 }

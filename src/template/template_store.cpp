@@ -1,6 +1,7 @@
 #include "template/template_store.h"
 
 #include "platform/db_error.h"
+#include "platform/file_permissions.h"
 #include "platform/program_folder.h"
 #include "platform/ui_services.h"
 #include "shared/data_access.h"
@@ -93,6 +94,7 @@ void copyReplacing(const QString &src, const QString &dst, const std::function<v
             throw DbError(61, QStringLiteral("磁盘已满"));
     }
     tmp.close();
+    tmp.setPermissions(DocumentPermissions()); // a temporary file starts owner-only
     if (check)
         check(tmp.fileName());
     if (target.exists() && !QFile::remove(dst))

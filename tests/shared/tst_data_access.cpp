@@ -284,7 +284,8 @@ private slots:
         } else if (what == u"foreign") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("Standard Jet DB\0\0\0\0 not ours", 30);
+            static const char foreign[] = "Standard Jet DB\0\0\0\0 not ours";
+            f.write(foreign, sizeof foreign - 1);
         } else {
             QFile f(path);
             QVERIFY(f.resize(1000));

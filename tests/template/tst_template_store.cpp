@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace rz;
 
 namespace {
@@ -485,9 +487,14 @@ void TestTemplateStore::exportBeforeSaveAndAfter()
     SaveDesignerTemplate(v);
     ScriptedUi &u2 = freshUi();
     u2.fileAnswers = {target};
+    const mode_t oldMask = ::umask(027);
     ExportDesignerTemplate(v);
+    ::umask(oldMask);
     QCOMPARE(u2.lastMessage(), QStringLiteral("已成功导出到") + target);
     QVERIFY(QFileInfo::exists(target));
+    // Readable by the group as the umask allows, like any other document (not owner-only).
+    QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
     // Cancelling the dialog is silent; exporting onto the template itself keeps it.
     ScriptedUi &u3 = freshUi();

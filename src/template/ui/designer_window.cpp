@@ -211,6 +211,7 @@ void FormDJSJ::buildControls()
     text5_ = new QPlainTextEdit(frame2_);
     text5_->setObjectName(QStringLiteral("Text5"));
     text5_->setFixedHeight(48);
+    text5_->setTabChangesFocus(true); // a tab typed into a name would be invisible
     panel->addWidget(text5_);
     auto *sizeCaption = new QHBoxLayout;
     sizeCaption->addWidget(caption(QStringLiteral("单据尺寸"), frame2_));
