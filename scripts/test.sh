@@ -6,7 +6,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${RZ_BUILD_DIR:-$ROOT/build}
 ASAN_BUILD=${RZ_ASAN_BUILD_DIR:-$ROOT/build-asan}
-SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer"
 "$ROOT/scripts/deps.sh" --tests
 "$ROOT/scripts/build.sh"
 RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF \

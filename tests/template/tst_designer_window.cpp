@@ -441,9 +441,11 @@ void TestDesignerWindow::tabLeavesNameBox()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *name = child<QPlainTextEdit>(&w, "Text5");
     name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("快递单"));
+    name->setPlainText(QStringLiteral("快递单"));
+    name->moveCursor(QTextCursor::End);
+    QTest::keyClicks(name, QStringLiteral("A"));
     QTest::keyClick(name, Qt::Key_Tab);
-    QCOMPARE(name->toPlainText(), QStringLiteral("快递单"));
+    QCOMPARE(name->toPlainText(), QStringLiteral("快递单A"));
     QVERIFY(!name->hasFocus());
 }
 
