@@ -149,14 +149,18 @@ FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fie
         return failed(FormulaFailure::EndsWithOperator);
 
     auto slot = [&](qsizetype k) { return operands.value(k).value_or(Value::ofText(QString())); };
+    const Value kEmpty = Value::ofText(QString());
 
     // Pass 2: strictly left to right.
     Value running = slot(0);
     for (qsizetype k = 1; k <= operators.size(); ++k) {
         const QChar op = operators.at(k - 1);
-        const Value rhs = slot(k);
+        const Value &rhs = operands.at(k) ? *operands.at(k) : kEmpty;
         if (op == QLatin1Char('&')) {
-            running = Value::ofText(running.asText() + rhs.asText());
+            // Appended in place: a chain of joins costs the length of its result, not its square.
+            if (running.isNumber)
+                running = Value::ofText(running.asText());
+            running.text += rhs.asText();
             continue;
         }
         const std::optional<double> a = running.asNumber();
