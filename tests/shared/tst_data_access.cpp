@@ -533,7 +533,7 @@ private slots:
             conn->execute(QStringLiteral("insert into List (Id) values ('0')"));
         }
         UpgradeTemplateSchema(oldPath);
-        for (const QString table : {QStringLiteral("TT"), QStringLiteral("List")}) {
+        for (const QString &table : {QStringLiteral("TT"), QStringLiteral("List")}) {
             auto columns = [&](const QString &file) {
                 auto conn = SqlConnection::open(file);
                 SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(%1)").arg(table));

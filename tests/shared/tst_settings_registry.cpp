@@ -127,7 +127,7 @@ private slots:
         b.join();
         QCOMPARE(refused.load(), 0);
         int lostIni = 0, lostRegistry = 0;
-        for (const QString prefix : {QStringLiteral("a"), QStringLiteral("b")})
+        for (const QString &prefix : {QStringLiteral("a"), QStringLiteral("b")})
             for (int i = 0; i < perWriter; ++i) {
                 const QString key = prefix + QString::number(i);
                 lostIni += ReadIniValue(DataIniPath(), QStringLiteral("Race"), key) != key;
