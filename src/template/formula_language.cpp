@@ -122,7 +122,9 @@ FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fie
         operands[static_cast<std::size_t>(c)] = std::move(v);
         lastFilled = c;
     };
-    for (const FormulaToken &t : tokenizeFormula(formula)) {
+    const QList<FormulaToken> tokens = tokenizeFormula(formula);
+    operands.reserve(static_cast<std::size_t>(tokens.size()) + 1);
+    for (const FormulaToken &t : tokens) {
         switch (t.kind) {
         case FormulaToken::Kind::BrokenField:
             return failed(FormulaFailure::BrokenField);
