@@ -15,7 +15,8 @@ namespace rz::profile {
 
 namespace {
 constexpr int kMaxValueBytes = 1023;
-constexpr int kLockWaitMs = 5000;
+// Writers hold the lock for one short rewrite; a busy machine can keep one waiting a while.
+constexpr int kLockWaitMs = 30000;
 
 bool holdsLineBreak(const QString &text)
 {

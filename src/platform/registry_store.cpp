@@ -36,7 +36,8 @@ QString keyId(RegistryRoot root, const QString &subKey)
     return (rootName(root) + u'\\' + k).toLower();
 }
 
-constexpr int kLockWaitMs = 5000;
+// Writers hold the lock for one short rewrite; a busy machine can keep one waiting a while.
+constexpr int kLockWaitMs = 30000;
 
 QString &setAsideNotice()
 {
