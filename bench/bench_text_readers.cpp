@@ -2,7 +2,7 @@
 // Both must grow linearly: 64k characters took 1.5 s when each step copied the rest of the text.
 // Target: well under 10 ms at 64k characters, and 4x the length costs about 4x the time.
 #include "shared/date_pattern.h"
-#include "template/formula_language.h"
+#include "document/formula_language.h"
 
 #include <QHash>
 #include <QString>
