@@ -68,6 +68,11 @@ PrintingPage::PrintingPage(PrintingDocument &doc, QWidget *parent) : QWidget(par
     connect(&doc_, &PrintingDocument::fieldChanged, this, &PrintingPage::showField);
 }
 
+PrintingPage::~PrintingPage()
+{
+    removeControls();
+}
+
 int PrintingPage::px(double twips) const
 {
     return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this)));
@@ -156,8 +161,13 @@ void PrintingPage::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void PrintingPage::rebuildControls()
+void PrintingPage::removeControls()
 {
+    // The controls go before the maps that name them: a box that had the focus still reports
+    // losing it while it is deleted, and that must find no field behind it.
+    idOf_.clear();
+    for (QObject *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        w->removeEventFilter(this);
     qDeleteAll(boxes_);
     qDeleteAll(lists_);
     qDeleteAll(listButtons_);
@@ -166,8 +176,11 @@ void PrintingPage::rebuildControls()
     lists_.clear();
     listButtons_.clear();
     ticks_.clear();
-    idOf_.clear();
+}
 
+void PrintingPage::rebuildControls()
+{
+    removeControls();
     for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
         const int id = f.id;
         const QString &kind = f.LB;

@@ -24,6 +24,7 @@ class PrintingPage : public QWidget {
     Q_OBJECT
 public:
     PrintingPage(PrintingDocument &doc, QWidget *parent);
+    ~PrintingPage() override;
 
     // Size and place in the frame, in twips.
     void setSizeTwips(double width, double height);
@@ -65,6 +66,7 @@ private:
     int px(double twips) const;
     QRect pixelRect(double left, double top, double width, double height) const;
     void updateGeometryPixels();
+    void removeControls();
     void showField(int id);
     bool fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event);
 

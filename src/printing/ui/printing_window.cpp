@@ -92,6 +92,8 @@ PrintingWindow::PrintingWindow(QWidget *parent) : QMainWindow(parent)
 
 PrintingWindow::~PrintingWindow()
 {
+    // The page shows the document: it goes while the document is still there.
+    delete page_;
     if (!cleanedUp_)
         DeletePrintingPictures();
 }
