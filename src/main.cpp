@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shared/product.h"
+#include "printing/ui/printing_window.h"
 #include "template/ui/designer_window.h"
 
 #include <QDir>
@@ -23,5 +24,7 @@ int main(int argc, char *argv[])
     // The designer deletes itself when closed, so it must live on the heap.
     auto *designer = new rz::FormDJSJ;
     designer->show();
+    // Until the main window hands units over, the printing window opens beside the designer.
+    rz::ShowPrintingWindow();
     return app.exec();
 }

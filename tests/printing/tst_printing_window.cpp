@@ -385,11 +385,12 @@ void TestPrintingWindow::requestValuesFillOnceReady()
     r.values[Yuan] = QStringLiteral("12.5");
     r.lastIndex = Yuan;
     w->startRequestFill();
-    QTRY_COMPARE(fieldText(w, OtherName), QStringLiteral("请求单位"));
+    QVERIFY(!w->templateReady()); // the fill waits for the load
+    QTRY_COMPARE(r.lastIndex, 0);
+    QCOMPARE(fieldText(w, OtherName), QStringLiteral("请求单位"));
     QCOMPARE(fieldText(w, Yuan), QStringLiteral("￥12.50"));
     QCOMPARE(fieldText(w, Ymd), FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));
     QCOMPARE(fieldText(w, Figures), QString()); // above the last index: kept
-    QCOMPARE(r.lastIndex, 0);
 }
 
 void TestPrintingWindow::closingDeletesScratchPictures()
