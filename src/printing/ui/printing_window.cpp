@@ -446,6 +446,7 @@ void PrintingWindow::onTimer1()
 
 void PrintingWindow::clearFields()
 {
+    DeletePrintingPictures();
     page_->clearDrawing();
     doc_.clear();
     page_->rebuildControls();
