@@ -5,7 +5,7 @@
 
 #include "../tests/printing/printing_fixture.h"
 #include "printing/ui/printing_window.h"
-#include "template/field_kinds.h"
+#include "document/field_kinds.h"
 
 #include <QLineEdit>
 #include <QRandomGenerator>

@@ -3,8 +3,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shared/product.h"
+#include "designer/ui/designer_window.h"
 #include "printing/ui/printing_window.h"
-#include "template/ui/designer_window.h"
 
 #include <QDir>
 #include <QIcon>
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
 
     // The designer is the first window the program has; start-up grows into login and main window.
     // The designer deletes itself when closed, so it must live on the heap.
-    auto *designer = new rz::FormDJSJ;
+    auto *designer = new rz::DesignerWindow;
     designer->show();
     // Until the main window hands units over, the printing window opens beside the designer.
     rz::ShowPrintingWindow();

@@ -5,7 +5,7 @@
 #include "shared/capital_digits.h"
 #include "shared/date_pattern.h"
 #include "shared/number_text.h"
-#include "template/field_kinds.h"
+#include "document/field_kinds.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 
 #include "print/field_renderer.h"
 #include "shared/number_text.h"
-#include "template/field_kinds.h"
-#include "template/formula_language.h"
+#include "document/field_kinds.h"
+#include "document/formula_language.h"
 
 namespace rz {
 namespace {

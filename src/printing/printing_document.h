@@ -5,7 +5,7 @@
 // what changed (fieldChanged). Every rule of which value a field takes by its kind runs here.
 #include "printing/field_value_rules.h"
 #include "shared/session_state.h"
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QHash>
 #include <QList>

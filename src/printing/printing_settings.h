@@ -2,7 +2,7 @@
 // The printing window's settings: what it reads from data/Data.ini when it opens, the print
 // settings a template carries, and the choice of the document it opens with.
 #include "print/print_settings.h"
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QString>
 

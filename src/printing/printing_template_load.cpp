@@ -2,10 +2,10 @@
 
 #include "platform/app_error.h"
 #include "printing/field_value_rules.h"
-#include "template/document_name.h"
-#include "template/field_kinds.h"
-#include "template/scratch_pictures.h"
-#include "template/template_file.h"
+#include "document/document_name.h"
+#include "document/field_kinds.h"
+#include "document/scratch_pictures.h"
+#include "document/template_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a document's template for the printing window: the name check, the file, the
 // scratch pictures in the printing window's own folder, and the value each field starts with.
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QHash>
 #include <QString>

@@ -6,9 +6,9 @@
 #include "platform/program_folder.h"
 #include "shared/data_access.h"
 #include "shared/session_state.h"
-#include "template/document_name.h"
-#include "template/template_file.h"
-#include "template/template_model.h"
+#include "document/document_name.h"
+#include "document/template_file.h"
+#include "document/template_model.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "printing/printing_document.h"
 #include "printing/printing_settings.h"
 #include "shared/ini_settings.h"
-#include "template/field_kinds.h"
+#include "document/field_kinds.h"
 
 #include <QtTest>
 

@@ -9,8 +9,8 @@
 #include "printing/ui/printing_window.h"
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
-#include "template/field_kinds.h"
-#include "template/scratch_pictures.h"
+#include "document/field_kinds.h"
+#include "document/scratch_pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>

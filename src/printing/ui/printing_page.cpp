@@ -3,7 +3,7 @@
 #include "printing/field_value_rules.h"
 #include "printing/printing_document.h"
 #include "shared/jpeg_file.h"
-#include "template/field_kinds.h"
+#include "document/field_kinds.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,10 +11,10 @@
 #include "shared/product.h"
 #include "shared/session_state.h"
 #include "shared/ui/mouse_wheel_hook.h"
-#include "template/document_name.h"
-#include "template/field_kinds.h"
-#include "template/scratch_pictures.h"
-#include "template/ui/banner_strip.h"
+#include "document/document_name.h"
+#include "document/field_kinds.h"
+#include "document/scratch_pictures.h"
+#include "shared/ui/banner_strip.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "shared/number_text.h"
 #include "shared/session_state.h"
 #include "printing/printing_template_load.h"
-#include "template/ui/banner_strip.h"
+#include "shared/ui/banner_strip.h"
 
 #include <QAction>
 #include <QApplication>
