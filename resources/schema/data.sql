@@ -34,7 +34,8 @@ CREATE TABLE khxx (
   Mail LONGTEXT COLLATE NOCASE,
   AddDate LONGTEXT COLLATE NOCASE
 );
-CREATE INDEX khxx_BH ON khxx (BH);
+-- Unit numbers are unique: the editor and the import allocate them inside their write transaction.
+CREATE UNIQUE INDEX khxx_BH ON khxx (BH);
 CREATE INDEX khxx_DWJC ON khxx (DWJC);
 
 CREATE TABLE ZJDW (
