@@ -323,7 +323,7 @@ private slots:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         box(w, "txtDWMC")->setFocus();
-        QTest::keyClicks(box(w, "txtDWMC"), u"中国某某科技"_qs);
+        box(w, "txtDWMC")->insert(u"中国某某科技"_qs);  // typed through an input method
         box(w, "txtLXR")->setFocus();
         QCOMPARE(box(w, "TxtDWJC")->text(), u"中国某某"_qs);
         QVERIFY(box(w, "TextPYM")->text().startsWith(u"ZG"_qs));
@@ -412,7 +412,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         box(w, "TxtWEB")->setFocus();
         QTest::keyClicks(box(w, "TxtWEB"), u"www.example.com"_qs);
-        box(w, "txtBZ")->setFocus();
+        child<QPlainTextEdit>(w, "txtBZ")->setFocus();
         QVERIFY(button(w, "CmdWEB")->isEnabled());  // more than 3 after leaving the box
         QTest::mouseClick(button(w, "CmdWEB"), Qt::LeftButton);
         QCOMPARE(recorder.opened, (QList<QUrl>{QUrl(u"http://www.example.com"_qs)}));
