@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <array>
+#include <bitset>
 #include <vector>
 
 // Resources of a static library need an explicit reference to be linked in.
@@ -20,6 +21,7 @@ struct ProvinceName {
 struct RegionNames {
     std::vector<ProvinceName> provinces;
     QStringList specialCities;
+    std::bitset<0x10000> provinceStarts;  // first characters of the province names
 };
 
 QStringList dataLines(const QString &resource)
@@ -44,6 +46,8 @@ const RegionNames &regionNames()
         for (const QString &line : dataLines(QStringLiteral(":/address/provinces.txt"))) {
             const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             n.provinces.push_back({parts.value(0), parts.value(1)});
+            if (!parts.value(0).isEmpty())
+                n.provinceStarts.set(parts.value(0).front().unicode());
         }
         n.specialCities = dataLines(QStringLiteral(":/address/special_cities.txt"));
         return n;
@@ -54,6 +58,7 @@ const RegionNames &regionNames()
 constexpr char16_t kBlank = u' ';
 const QString kProvinceEnding = QStringLiteral("省");
 const QString kCityEnding = QStringLiteral("市");
+constexpr char16_t kCityChar = u'市';
 
 // Removes U+0020 at both ends, nothing else.
 void trimBlanks(QString &text)
@@ -66,12 +71,6 @@ void trimBlanks(QString &text)
         --end;
     if (begin > 0 || end < text.size())
         text = text.mid(begin, end - begin);
-}
-
-QString trimmedBlanks(QString text)
-{
-    trimBlanks(text);
-    return text;
 }
 
 bool removeLeading(QString &text, const QString &prefix)
@@ -130,20 +129,43 @@ bool holdsNumberWord(const QString &text)
     return text.contains(kMobileWord) || text.contains(kTelephoneWord) || text.contains(kPostCodeWord);
 }
 
-// Splits at one separator kind and hands each part on to the next kind.
-void splitLevel(const QString &text, int level, QStringList &pieces)
+QStringView trimmedBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == kBlank)
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back() == kBlank)
+        text.chop(1);
+    return text;
+}
+
+// Level 0 cuts at line breaks: CR LF, a lone LF or a lone CR. Returns the position and length.
+std::pair<qsizetype, qsizetype> findSeparator(QStringView text, int level)
 {
     static const std::array<QChar, 4> separators = {QChar(u'\n'), QChar(u'，'), QChar(kBlank), QChar(u';')};
-    if (level == static_cast<int>(separators.size())) {
-        pieces << text;
+    if (level > 0) {
+        const qsizetype at = text.indexOf(separators.at(static_cast<size_t>(level)));
+        return {at, 1};
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r')
+            return {i, i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1};
+        if (text[i] == u'\n')
+            return {i, 1};
+    }
+    return {-1, 0};
+}
+
+// Splits at one separator kind and hands each part on to the next kind.
+void splitLevel(QStringView text, int level, QStringList &pieces)
+{
+    if (level == 4) {
+        pieces << text.toString();
         return;
     }
-    const QChar sep = separators.at(static_cast<size_t>(level));
-    QString rest = text;
-    qsizetype at;
-    while ((at = rest.indexOf(sep)) >= 0) {
+    QStringView rest = text;
+    for (auto [at, length] = findSeparator(rest, level); at >= 0; std::tie(at, length) = findSeparator(rest, level)) {
         splitLevel(trimmedBlanks(rest.left(at)), level + 1, pieces);
-        rest = trimmedBlanks(rest.mid(at + 1));
+        rest = trimmedBlanks(rest.mid(at + length));
     }
     splitLevel(trimmedBlanks(rest), level + 1, pieces);
 }
@@ -163,20 +185,15 @@ bool IsAddressNumberPiece(const QString &text)
 QStringList SplitPastedAddress(const QString &text)
 {
     // Windows clipboards end lines in CR LF, Linux ones in LF, old Mac text in CR: all cut alike.
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList pieces;
-    splitLevel(lines, 0, pieces);
+    splitLevel(text, 0, pieces);
     return pieces;
 }
 
 AddressPasteResult ParsePastedAddress(const QString &text, const AddressPasteOptions &options)
 {
     AddressPieceParser parser(options);
-    QString whole = text;
-    trimBlanks(whole);
-    for (const QString &piece : SplitPastedAddress(whole))
+    for (const QString &piece : SplitPastedAddress(trimmedBlanks(QStringView(text)).toString()))
         parser.submitPiece(piece);
     return {parser.boxes(), parser.flags()};
 }
@@ -197,10 +214,32 @@ QString AddressPieceParser::findProvinceName(const QString &text) const
 {
     if (!flags_.provincePending)
         return {};
+    const RegionNames &names = regionNames();
+    // The first position of every name in one pass over the text; most pieces (names, numbers,
+    // streets) hold no character a province name starts with.
+    std::array<qsizetype, 64> firstAt;
+    firstAt.fill(-1);
+    const QStringView view(text);
+    bool any = false;
+    for (qsizetype p = 0; p < view.size(); ++p) {
+        if (!names.provinceStarts.test(view[p].unicode()))
+            continue;
+        const QStringView rest = view.mid(p);
+        for (size_t i = 0; i < names.provinces.size() && i < firstAt.size(); ++i) {
+            const QString &name = names.provinces[i].shortName;
+            if (firstAt[i] < 0 && name.front() == rest.front() && rest.startsWith(name)) {
+                firstAt[i] = p;
+                any = true;
+            }
+        }
+    }
+    if (!any)
+        return {};
     QString choice;
     qsizetype choiceAt = -1;
-    for (const ProvinceName &name : regionNames().provinces) {
-        const qsizetype at = text.indexOf(name.shortName);
+    for (size_t i = 0; i < names.provinces.size() && i < firstAt.size(); ++i) {
+        const ProvinceName &name = names.provinces[i];
+        const qsizetype at = firstAt[i];
         if (at < 0)
             continue;
         if (choice.isEmpty() || at < choiceAt) {
@@ -215,13 +254,15 @@ QString AddressPieceParser::findCityName(const QString &text) const
 {
     if (!flags_.cityPending)
         return {};
-    const qsizetype cityEnd = text.indexOf(kCityEnding);
+    const qsizetype cityEnd = text.indexOf(QChar(kCityChar));
     if (cityEnd < 0)
         return {};
-    QString choice = text.left(cityEnd);
+    // A special city counts when it starts before the first 市; none of their characters is 市,
+    // so such an occurrence lies wholly in the text before it.
+    const QStringView head = QStringView(text).left(cityEnd);
+    QString choice = head.toString();
     for (const QString &name : regionNames().specialCities) {
-        const qsizetype at = text.indexOf(name);
-        if (at >= 0 && at < cityEnd)
+        if (head.contains(name.front()) && head.contains(name))
             choice = name;
     }
     return choice.size() > 6 ? QString() : choice;
@@ -244,7 +285,8 @@ QString AddressPieceParser::findDistrictName(QString &text) const
         if (at >= 0)
             choice = text.left(at + 1);
     }
-    if (choice.size() == 1 || text.contains(QStringLiteral("自治区")) || choice.size() > 6)
+    if (choice.size() == 1 || choice.size() > 6
+        || (text.contains(QChar(u'治')) && text.contains(QStringLiteral("自治区"))))
         choice.clear();
     return flags_.districtPending ? choice : QString();
 }
@@ -255,8 +297,10 @@ void AddressPieceParser::parsePiece(QString piece)
     if (piece.isEmpty())
         return;
     trimLineBreaks(piece);
-    for (const QString &label : pieceLabels())
-        removeLeading(piece, label);
+    for (const QString &label : pieceLabels()) {
+        if (!piece.isEmpty() && piece.front() == label.front())
+            removeLeading(piece, label);
+    }
     trimBlanks(piece);
     removeLeading(piece, QStringLiteral(":"));
     removeLeading(piece, QStringLiteral("："));
