@@ -51,11 +51,9 @@ const QString &updateSql()
     return sql;
 }
 
-} // namespace
-
-std::optional<UnitRecord> LoadUnit(const QString &number)
+// The unit with this number through the shared recordset (open on the shared connection).
+std::optional<UnitRecord> readUnit(const QString &number)
 {
-    SharedConnectionScope scope(dataPath());
     OpenSharedRecordset(QStringLiteral("select * from khxx where BH=?"), CursorType::Keyset, LockType::ReadOnly, {number});
     Recordset &rs = SharedRecordset();
     if (rs.eof())
@@ -65,7 +63,16 @@ std::optional<UnitRecord> LoadUnit(const QString &number)
         if (rs.hasField(QLatin1String(c.column)))
             record.*c.member = rs.text(QLatin1String(c.column));
     }
+    rs.close();
     return record;
+}
+
+} // namespace
+
+std::optional<UnitRecord> LoadUnit(const QString &number)
+{
+    SharedConnectionScope scope(dataPath());
+    return readUnit(number);
 }
 
 QString ProposeCustomerNumber()
@@ -88,19 +95,23 @@ UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target)
             conn.execute(insertSql(), columnValues(stored));
         } else {
             stored.number = *target.editingNumber;
+            const std::optional<UnitRecord> now = readUnit(stored.number);
+            if (!now || *now != target.stored) {
+                conn.rollback();
+                outcome.errorNumber = now ? kUnitChangedElsewhere : DbErrorNumber::NoCurrentRecord;
+                outcome.reason = now ? QStringLiteral("编号为 %1 的单位已在别处修改或删除后另有单位用了这个编号，"
+                                                      "本次修改未保存。").arg(stored.number)
+                                     : QStringLiteral("编号为 %1 的单位已不存在，可能已被删除。").arg(stored.number);
+                return outcome;
+            }
             QVariantList values = columnValues(stored);
             values << stored.number;
             conn.execute(updateSql(), values);
-            if (conn.changes() == 0) {
-                conn.rollback();
-                outcome.errorNumber = DbErrorNumber::NoCurrentRecord;
-                outcome.reason = QStringLiteral("编号为 %1 的单位已不存在，可能已被删除。").arg(stored.number);
-                return outcome;
-            }
         }
         conn.commit();
         outcome.saved = true;
         outcome.number = stored.number;
+        outcome.stored = stored;
     } catch (const AppError &e) {
         // The scope's connection closes with the transaction open, which rolls it back.
         outcome.saved = false;

@@ -208,6 +208,19 @@ private slots:
         QCOMPARE(w->target().editingNumber, std::optional<QString>(number));
     }
 
+    void numberReusedMeanwhileLeavesTheOtherUnit()
+    {
+        const QString number = addUnit(u"甲公司"_qs, u"甲"_qs);
+        UnitEditorWindow *w = UnitEditorWindow::openForUnit(number);
+        DeleteUnit(number);
+        QCOMPARE(addUnit(u"乙公司"_qs, u"乙"_qs), number);  // the highest number is free again
+        box(w, "txtDWMC")->setText(u"甲公司改名"_qs);
+        QVERIFY(!w->save());
+        QVERIFY(ui_->lastMessage().endsWith(u"操作失败！"_qs));
+        QCOMPARE(LoadUnit(number)->name, u"乙公司"_qs);
+        QCOMPARE(rowCount(), 1);
+    }
+
     void missingUnitOpensAsNew()
     {
         UnitEditorWindow *w = UnitEditorWindow::openForUnit(u"S00042"_qs);

@@ -59,6 +59,7 @@ private slots:
     void twoEditorsNeverShareANumber();
     void editChangesOnlyItsOwnRow();
     void editOfADeletedUnitAddsNothing();
+    void numberTakenByAnotherUnitIsNotOverwritten();
     void failingSaveChangesNothing();
     void deleteRemovesOnlyThatUnit();
 };
@@ -156,7 +157,7 @@ void TestUnitStore::editChangesOnlyItsOwnRow()
     const UnitSaveOutcome b = SaveUnit(sampleUnit(u"乙公司"_qs), UnitEditTarget::newUnit());
     UnitRecord changed = sampleUnit(u"甲公司改名"_qs);
     changed.number = b.number;  // whatever the box says, the target decides the row
-    const UnitSaveOutcome edit = SaveUnit(changed, UnitEditTarget::unit(a.number));
+    const UnitSaveOutcome edit = SaveUnit(changed, UnitEditTarget::unit(a.stored));
     QVERIFY(edit.saved);
     QCOMPARE(edit.number, a.number);
     QCOMPARE(LoadUnit(a.number)->name, u"甲公司改名"_qs);
@@ -169,11 +170,32 @@ void TestUnitStore::editOfADeletedUnitAddsNothing()
     test::TempProgramFolder folder;
     const UnitSaveOutcome a = SaveUnit(sampleUnit(u"甲公司"_qs), UnitEditTarget::newUnit());
     QVERIFY(DeleteUnit(a.number));
-    const UnitSaveOutcome edit = SaveUnit(sampleUnit(u"甲公司"_qs), UnitEditTarget::unit(a.number));
+    const UnitSaveOutcome edit = SaveUnit(sampleUnit(u"甲公司"_qs), UnitEditTarget::unit(a.stored));
     QVERIFY(!edit.saved);
     QCOMPARE(edit.errorNumber, DbErrorNumber::NoCurrentRecord);
     QVERIFY(edit.reason.contains(a.number));
     QCOMPARE(rowCount(), 0);
+}
+
+void TestUnitStore::numberTakenByAnotherUnitIsNotOverwritten()
+{
+    test::TempProgramFolder folder;
+    const UnitSaveOutcome a = SaveUnit(sampleUnit(u"甲公司"_qs), UnitEditTarget::newUnit());
+    const UnitEditTarget editing = UnitEditTarget::unit(*LoadUnit(a.number));
+    // Elsewhere the unit is deleted and a new one added: it gets the same, now free, number.
+    QVERIFY(DeleteUnit(a.number));
+    const UnitSaveOutcome b = SaveUnit(sampleUnit(u"乙公司"_qs), UnitEditTarget::newUnit());
+    QCOMPARE(b.number, a.number);
+    const UnitSaveOutcome edit = SaveUnit(sampleUnit(u"甲公司改名"_qs), editing);
+    QVERIFY(!edit.saved);
+    QCOMPARE(edit.errorNumber, kUnitChangedElsewhere);
+    QCOMPARE(LoadUnit(a.number)->name, u"乙公司"_qs);
+    QCOMPARE(rowCount(), 1);
+    // Saved twice in a row from the same target: the second save sees its own first one.
+    const UnitSaveOutcome first = SaveUnit(sampleUnit(u"乙公司一"_qs), UnitEditTarget::unit(b.stored));
+    QVERIFY(first.saved);
+    QVERIFY(SaveUnit(sampleUnit(u"乙公司二"_qs), UnitEditTarget::unit(first.stored)).saved);
+    QCOMPARE(LoadUnit(a.number)->name, u"乙公司二"_qs);
 }
 
 void TestUnitStore::failingSaveChangesNothing()

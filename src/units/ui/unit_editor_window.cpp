@@ -63,30 +63,35 @@ UnitEditorWindow *UnitEditorWindow::openEditor() { return open_.data(); }
 
 UnitEditorWindow *UnitEditorWindow::openForNewUnit(QWidget *owner, const QString &shortName)
 {
-    if (!open_) {
-        open_ = new UnitEditorWindow(owner, UnitEditTarget::newUnit());
-        // The own-unit command names the short name after the load, so the own-unit lock
-        // does not apply to it.
-        if (!shortName.isEmpty())
-            open_->shortNameBox_->setText(shortName);
-    }
+    if (open_)
+        return bringForward();
+    open_ = new UnitEditorWindow(owner, std::nullopt);
+    // The own-unit command names the short name after the load, so the own-unit lock does not
+    // apply to it.
+    if (!shortName.isEmpty())
+        open_->shortNameBox_->setText(shortName);
     open_->show();
-    open_->raise();
-    open_->activateWindow();
     return open_;
 }
 
 UnitEditorWindow *UnitEditorWindow::openForUnit(const QString &number, QWidget *owner)
 {
-    if (!open_)
-        open_ = new UnitEditorWindow(owner, UnitEditTarget::unit(number));
+    if (open_)
+        return bringForward();
+    open_ = new UnitEditorWindow(owner, number);
+    open_->show();
+    return open_;
+}
+
+UnitEditorWindow *UnitEditorWindow::bringForward()
+{
     open_->show();
     open_->raise();
     open_->activateWindow();
     return open_;
 }
 
-UnitEditorWindow::UnitEditorWindow(QWidget *owner, const UnitEditTarget &target)
+UnitEditorWindow::UnitEditorWindow(QWidget *owner, const std::optional<QString> &number)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormXZYH"));
@@ -138,7 +143,7 @@ UnitEditorWindow::UnitEditorWindow(QWidget *owner, const UnitEditTarget &target)
             box->installEventFilter(this);
     }
 
-    load(target);
+    load(number);
     banner_->start();
 }
 
@@ -159,22 +164,22 @@ void UnitEditorWindow::resizeEvent(QResizeEvent *event)
     applyLayout();
 }
 
-void UnitEditorWindow::load(const UnitEditTarget &requested)
+void UnitEditorWindow::load(const std::optional<QString> &number)
 {
     std::optional<UnitRecord> unit;
-    if (!requested.isNew()) {
+    if (number) {
         newButton_->hide();
         pasteButton_->setEnabled(false);
         deleteButton_->setEnabled(true);
         printButton_->setEnabled(true);
         try {
-            unit = LoadUnit(*requested.editingNumber);
+            unit = LoadUnit(*number);
         } catch (const AppError &e) {
             showFailure(e, kFailed);
         }
     }
     if (unit) {
-        target_ = UnitEditTarget::unit(unit->number);
+        target_ = UnitEditTarget::unit(*unit);
         numberBox_->setText(unit->number);
         nameBox_->setText(unit->name);
         shortNameBox_->setText(unit->shortName);
@@ -321,7 +326,7 @@ bool UnitEditorWindow::save()
         showFailure(outcome.errorNumber, outcome.reason, kFailed);
         return false;
     }
-    target_ = UnitEditTarget::unit(outcome.number);
+    target_ = UnitEditTarget::unit(outcome.stored);
     numberBox_->setText(outcome.number);
     BannerRefreshGuard(banner_);
     deleteButton_->setEnabled(!ownUnitLocked());

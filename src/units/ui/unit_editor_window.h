@@ -59,7 +59,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    UnitEditorWindow(QWidget *owner, const UnitEditTarget &target);
+    UnitEditorWindow(QWidget *owner, const std::optional<QString> &number);
+    static UnitEditorWindow *bringForward();
     void buildForm();
     void buildNumberRow();
     void buildUnitFrame();
@@ -69,7 +70,7 @@ private:
     void applyLayout();
     void setLabelCaptions();
 
-    void load(const UnitEditTarget &requested);
+    void load(const std::optional<QString> &number);
     void enterNewState();
     void applySettings();
     void startNewUnit();      // 新增; may throw AppError
