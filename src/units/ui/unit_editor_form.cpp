@@ -1,7 +1,7 @@
 // The unit editor's controls at their designed places (twips, 15 to the pixel) and the resize rule.
 #include "units/ui/unit_editor_window.h"
 
-#include "template/ui/banner_strip.h"
+#include "shared/ui/banner_strip.h"
 #include "units/unit_editor_layout.h"
 
 #include <QCheckBox>

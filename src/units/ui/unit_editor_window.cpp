@@ -4,7 +4,7 @@
 #include "shared/date_pattern.h"
 #include "shared/product.h"
 #include "shared/session_state.h"
-#include "template/ui/banner_strip.h"
+#include "shared/ui/banner_strip.h"
 #include "units/address_parser.h"
 #include "units/unit_editor_captions.h"
 #include "units/unit_editor_layout.h"
