@@ -37,7 +37,7 @@ void prepareEnvironment();
     int main(int argc, char *argv[])                                                                          \
     {                                                                                                         \
         rz::test::prepareEnvironment();                                                                       \
-        QGuiApplication app(argc, argv);                                                                         \
+        QGuiApplication app(argc, argv);                                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                              \
         rz::installFontSubstitutions();                                                                       \
         rz::installScriptedUi();                                                                              \
