@@ -7,7 +7,7 @@
 #include "print/window_geometry.h"
 #include "print/ui/preview_window.h"
 #include "render_fixture.h"
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include <QAction>
 #include <QLabel>
@@ -239,5 +239,5 @@ void TestPreview::screenshotOnRequest()
     QVERIFY(preview.grab().save(shot));
 }
 
-RZ_TEST_MAIN(TestPreview)
+RZ_WIDGET_TEST_MAIN(TestPreview)
 #include "tst_preview.moc"

@@ -5,7 +5,7 @@
 #include "print/printer_seam.h"
 #include "print/ui/print_command.h"
 #include "print/ui/print_progress_window.h"
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include <QApplication>
 #include <QFile>
@@ -119,5 +119,5 @@ void TestPrintCommand::progressWindowFollowsTheJob()
     QTRY_VERIFY(!alive);
 }
 
-RZ_TEST_MAIN(TestPrintCommand)
+RZ_WIDGET_TEST_MAIN(TestPrintCommand)
 #include "tst_print_command.moc"

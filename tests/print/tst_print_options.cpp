@@ -8,7 +8,7 @@
 #include "print/print_quality.h"
 #include "print/printer_seam.h"
 #include "print/ui/print_options_dialog.h"
-#include "rz_test.h"
+#include "rz_widget_test.h"
 #include "shared/ini_settings.h"
 #include "document/document_name.h"
 #include "document/template_file.h"
@@ -311,5 +311,5 @@ void TestPrintOptions::listsTheRealPrintersAndPapers()
     QCOMPARE(papers->count(), 0);
 }
 
-RZ_TEST_MAIN(TestPrintOptions)
+RZ_WIDGET_TEST_MAIN(TestPrintOptions)
 #include "tst_print_options.moc"
