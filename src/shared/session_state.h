@@ -30,11 +30,21 @@ struct CounterpartyHandOver {
     QString &slot(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
 };
 
+// ColumnCaptions: the captions of the unit list's 21 columns, entries 1..21. The main window
+// fills 4..21 at its load; the unit editor labels its boxes with them.
+struct ColumnCaptionTable {
+    static constexpr int kColumnCount = 21;
+    std::array<QString, kColumnCount> texts;
+    const QString &at(int oneBased) const { return texts.at(static_cast<size_t>(oneBased - 1)); }
+    QString &at(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
+};
+
 struct SessionState {
     CurrentUser user;
     // "*" followed by each own unit's short name and "*", so that "*" + name + "*" finds a name.
     QString ownUnitList = QStringLiteral("*");
     CounterpartyHandOver counterparty;
+    ColumnCaptionTable columnCaptions;
     bool ownUnitListed(const QString &shortName) const
     {
         return ownUnitList.contains(QLatin1Char('*') + shortName + QLatin1Char('*'));
