@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTreeView>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -156,6 +156,18 @@ void BM_HeaderClickSort100k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_HeaderClickSort100k)->Arg(1)->Arg(0)->ArgName("first_sort_of_these_names")->Unit(benchmark::kMillisecond);
+
+// The list's own part of a header click: sorting 100,000 rows by cached keys.
+void BM_ModelSort100k(benchmark::State &state)
+{
+    auto w = openMainWindow();
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (auto _ : state) {
+        w->model()->sort(1, order);
+        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    }
+}
+BENCHMARK(BM_ModelSort100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

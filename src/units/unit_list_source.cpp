@@ -1,5 +1,8 @@
 #include "units/unit_list_source.h"
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 
 namespace rz {
@@ -37,14 +40,19 @@ std::vector<UnitRow> UnitListSource::load(const QString &dbPath, const CustomerL
     try {
         SqlStatement st(connectionFor(dbPath), q.sql);
         st.bind(q.params);
+        rows.reserve(expectedRows_);
+        // Texts straight from the statement: this loop runs for every unit of a large list.
+        sqlite3_stmt *stmt = st.get();
         while (st.step()) {
             UnitRow &row = rows.emplace_back();
             for (int i = 0; i < UnitColumnCount; ++i) {
-                const QVariant v = st.value(i);
-                if (!v.isNull())
-                    row[static_cast<size_t>(i)] = v.toString();
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                const int bytes = sqlite3_column_bytes(stmt, i);
+                if (text && bytes > 0)
+                    row[static_cast<size_t>(i)] = QString::fromUtf8(text, bytes);
             }
         }
+        expectedRows_ = std::max(expectedRows_, rows.size());
     } catch (...) {
         connection_.reset(); // a failed file is opened afresh next time
         throw;

@@ -29,6 +29,7 @@ private:
     std::unique_ptr<SqlConnection> connection_;
     QString path_;
     quint64 fileId_ = 0;
+    size_t expectedRows_ = 1024; // the largest list loaded so far: room made at once
 };
 
 } // namespace rz

@@ -23,7 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTreeView>
+#include <QTableView>
 
 using namespace rz;
 
@@ -47,9 +47,9 @@ QStringList column(const UnitListModel *model, int listColumn)
     return out;
 }
 
-void clickHeader(QTreeView *view, int listColumn)
+void clickHeader(QTableView *view, int listColumn)
 {
-    QHeaderView *header = view->header();
+    QHeaderView *header = view->horizontalHeader();
     const int x = header->sectionViewportPosition(listColumn - 1) + header->sectionSize(listColumn - 1) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
 }
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(w->categoryBox()->count(), 9);
         QCOMPARE(w->categoryBox()->currentText(), QStringLiteral("单位简称"));
         QVERIFY(w->searchBox()->text().isEmpty());
-        QVERIFY(w->findChild<QTreeView *>("ListView1"));
+        QVERIFY(w->findChild<QTableView *>("ListView1"));
         QVERIFY(w->findChild<QPushButton *>("cmdQC"));
     }
 

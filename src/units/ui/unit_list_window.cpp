@@ -27,7 +27,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 #include <cmath>
 #include <functional>
@@ -108,7 +108,13 @@ UnitListWindow::UnitListWindow(QWidget *parent) : QMainWindow(parent)
     placeControls();
 }
 
-UnitListWindow::~UnitListWindow() = default;
+UnitListWindow::~UnitListWindow()
+{
+    // Children outlive the members they call into: no more searches from here on.
+    categoryBox_->blockSignals(true);
+    categoryBox_->lineEdit()->blockSignals(true);
+    pinyinTimer_->stop();
+}
 
 void UnitListWindow::buildMenus()
 {
@@ -224,7 +230,9 @@ void UnitListWindow::buildSearchRow()
 
     connect(searchButton_, &QPushButton::clicked, this, &UnitListWindow::searchByCategory);
     connect(searchBox_, &QLineEdit::returnPressed, this, &UnitListWindow::searchByCategory);
-    // Typing and picking an item run the quick search; texts set from code do not.
+    // Typing and picking an item run the quick search; texts set from code do not. The box would
+    // also "pick" a typed item again when it loses the focus: that is no choice of the user's.
+    disconnect(categoryBox_->lineEdit(), &QLineEdit::editingFinished, nullptr, nullptr);
     connect(categoryBox_->lineEdit(), &QLineEdit::textEdited, this, &UnitListWindow::quickSearchByKind);
     connect(categoryBox_, &QComboBox::textActivated, this, &UnitListWindow::quickSearchByKind);
     connect(allButton_, &QPushButton::clicked, this, &UnitListWindow::showAllUnits);
@@ -235,19 +243,24 @@ void UnitListWindow::buildSearchRow()
 void UnitListWindow::buildList()
 {
     model_ = new UnitListModel(this);
-    listView_ = new QTreeView(centralWidget());
+    listView_ = new QTableView(centralWidget());
     listView_->setObjectName(QStringLiteral("ListView1"));
     listView_->setModel(model_);
-    listView_->setRootIsDecorated(false);
-    listView_->setItemsExpandable(false);
-    listView_->setUniformRowHeights(true);
+    // A report list: no grid, no row numbers, fixed row heights (no per-row layout at 100,000 rows).
+    listView_->setShowGrid(false);
+    listView_->setWordWrap(false);
+    listView_->verticalHeader()->hide();
+    listView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    listView_->verticalHeader()->setDefaultSectionSize(listView_->fontMetrics().height() + 6);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView_->header()->setSectionsMovable(false);
-    listView_->header()->setSectionsClickable(true);
-    listView_->header()->setStretchLastSection(false);
-    connect(listView_->header(), &QHeaderView::sectionClicked, this,
+    listView_->horizontalHeader()->setSectionsMovable(false);
+    listView_->horizontalHeader()->setSectionsClickable(true);
+    listView_->horizontalHeader()->setHighlightSections(false);
+    listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    listView_->horizontalHeader()->setStretchLastSection(false);
+    connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { sortByHeader(section + 1); });
     listView_->viewport()->installEventFilter(
         new RightReleaseFilter(listView_, [this](const QPoint &pos) { showListMenu(pos); }));

@@ -18,7 +18,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace rz {
 
@@ -67,7 +67,7 @@ public:
 
     const UnitListMenus &menus() const { return menus_; }
     UnitListModel *model() const { return model_; }
-    QTreeView *listView() const { return listView_; }
+    QTableView *listView() const { return listView_; }
     QComboBox *categoryBox() const { return categoryBox_; }
     QLineEdit *searchBox() const { return searchBox_; }
     PinyinBox *pinyinBox() const { return pinyinBox_; }
@@ -125,7 +125,7 @@ private:
     PinyinBox *pinyinBox_ = nullptr;
     QPushButton *newButton_ = nullptr;
     QPushButton *exitButton_ = nullptr;
-    QTreeView *listView_ = nullptr;
+    QTableView *listView_ = nullptr;
     UnitListModel *model_ = nullptr;
     QLabel *statusPanel_ = nullptr;
     QTimer *pinyinTimer_ = nullptr;
