@@ -6,8 +6,8 @@
 #include "shared/password_store.h"
 #include "shared/product.h"
 #include "shared/session_state.h"
+#include "shared/ui/banner_strip.h"
 #include "startup/login_logic.h"
-#include "template/ui/banner_strip.h"
 #include "units/ui/unit_list_window.h"
 
 #include <QApplication>
