@@ -72,6 +72,7 @@ class TestUnitListWindow : public QObject {
     }
 
 private slots:
+    void initTestCase() { qRegisterMetaType<UnitListWindow *>(); }
     void init()
     {
         installScriptedUi();
@@ -93,8 +94,8 @@ private slots:
         QCOMPARE(w->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("▲单位简称"));
         QCOMPARE(w->model()->headerData(13, Qt::Horizontal).toString(), QStringLiteral("客户"));
         QCOMPARE(w->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("联系地址"));
-        // The shipped widths: 编号 900 twips shown, 传真 hidden.
-        QCOMPARE(w->columnWidthTwips(1), 900);
+        // The shipped widths: 编号 1300 twips shown, 传真 hidden.
+        QCOMPARE(w->columnWidthTwips(1), 1300);
         QCOMPARE(w->columnWidthTwips(9), 0);
         QVERIFY(w->listView()->isColumnHidden(8));
         // The shipped categories, first one chosen: 单位简称 runs no search.
