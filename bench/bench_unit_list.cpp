@@ -57,7 +57,7 @@ std::unique_ptr<rz::UnitListWindow> openMainWindow()
 void BM_ProcessStartToLoginWindow(benchmark::State &state)
 {
     rz::test::TempProgramFolder home; // seeded once, as an installed program finds it
-    const QString program = rz::test::shippedFolder() + QStringLiteral("/RariZavezev");
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/RariZavezev");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("RARIZAVEZEV_HOME", home.path());
     env.insert("RARIZAVEZEV_STARTUP_PROBE", "1");

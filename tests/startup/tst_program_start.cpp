@@ -11,7 +11,7 @@ class TestProgramStart : public QObject {
 private slots:
     void startsAtTheLoginWindow()
     {
-        const QString program = test::shippedFolder() + QStringLiteral("/RariZavezev");
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/RariZavezev");
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
         QTemporaryDir home;
         QProcess process;

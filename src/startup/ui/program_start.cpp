@@ -2,6 +2,7 @@
 
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
+#include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shared/product.h"
 #include "startup/ui/login_window.h"
@@ -40,6 +41,7 @@ int RunProgram(QApplication &app)
     QApplication::setApplicationDisplayName(GetProductTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     installFontSubstitutions();
+    InstallChineseTranslations();
     setUi(std::make_unique<QtUiServices>());
     ProgramFolder::seedFromShipped();
 
