@@ -66,3 +66,7 @@ CREATE TABLE Version (
   Version VARCHAR(50) COLLATE NOCASE
 );
 INSERT INTO Version (bh, Version) VALUES ('0001', '4.48');
+
+-- The search categories offered at first: all nine, in their fixed order.
+INSERT INTO czfl (ID, FL) VALUES (0, '单位简称'), (1, '联系人'), (2, '单位名称'), (3, '联系地址'), (4, '所属省份'),
+  (5, '所属地市'), (6, '客户'), (7, '供应商'), (8, '备注');

@@ -1,5 +1,6 @@
 #include "platform/sql_connection.h"
 
+#include "platform/chinese_collation.h"
 #include "platform/install_settings.h"
 #include "platform/jet_sql.h"
 
@@ -260,6 +261,7 @@ std::unique_ptr<SqlConnection> SqlConnection::openWithFlags(const QString &path,
     std::unique_ptr<SqlConnection> conn(new SqlConnection(db, path));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    RegisterChineseCollation(db);
     const QByteArray keySql = keyPragma();
     if (sqlite3_exec(db, keySql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(DbErrorNumber::NotADatabase, QStringLiteral("无法打开数据库。"));

@@ -7,6 +7,10 @@
 
 namespace rz {
 
+// The most characters a password box takes: the login box and the password-change boxes alike,
+// so a password that could be set can always be typed at the login.
+inline constexpr int PasswordMaxLength = 30;
+
 // A fresh salt every call, so the same password stores differently each time.
 QString HashPassword(const QString &plain);
 // True when plain is the password `stored` was made from. A stored text of another form

@@ -31,6 +31,15 @@ struct CounterpartyHandOver {
     QString &slot(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
 };
 
+// ColumnCaptions: the captions of the unit list's 21 columns, entries 1..21. The main window
+// fills 4..21 at its load; the unit editor labels its boxes with them.
+struct ColumnCaptionTable {
+    static constexpr int kColumnCount = 21;
+    std::array<QString, kColumnCount> texts;
+    const QString &at(int oneBased) const { return texts.at(static_cast<size_t>(oneBased - 1)); }
+    QString &at(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
+};
+
 // A print request from another program, as its parser leaves it for the printing window.
 struct LaunchRequestValues {
     QString templateName;   // the document to open
@@ -46,6 +55,7 @@ struct SessionState {
     // "*" followed by each own unit's short name and "*", so that "*" + name + "*" finds a name.
     QString ownUnitList = QStringLiteral("*");
     CounterpartyHandOver counterparty;
+    ColumnCaptionTable columnCaptions;
     LaunchRequestValues request;
     bool ownUnitListed(const QString &shortName) const
     {

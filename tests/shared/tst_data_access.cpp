@@ -143,6 +143,7 @@ private slots:
     {
         test::TempProgramFolder folder;
         DataAccess().CurrentDatabasePath = ProgramFolder::rel(QStringLiteral("data/data.mdb"));
+        ExecuteSql(QStringLiteral("delete from czfl")); // the shipped categories out of the way
         OpenConnection();
         OpenSharedRecordset(QStringLiteral("select * from czfl order by ID"), CursorType::Static, LockType::Optimistic);
         Recordset &rs = SharedRecordset();

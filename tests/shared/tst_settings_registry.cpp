@@ -37,6 +37,7 @@ private slots:
     {
         test::TempProgramFolder folder;
         const QString ini = DataIniPath();
+        QFile::remove(ini); // a settings file written from nothing, not the shipped one
         WriteIniValue(ini, UnnamedSection, QStringLiteral("mode"), QStringLiteral("1"));
         QCOMPARE(ReadIniValue(ini, UnnamedSection, QStringLiteral("mode")), QStringLiteral("1"));
         QCOMPARE(bytesOf(ini), QByteArray("[]\r\nmode=1\r\n"));

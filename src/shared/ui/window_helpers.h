@@ -1,6 +1,7 @@
 #pragma once
 // Small window services several windows share: keeping a window on top and sorting a report
 // list by a clicked column.
+class QTableView;
 class QTreeView;
 class QWidget;
 
@@ -17,5 +18,7 @@ inline constexpr char ListViewSortOrderProperty[] = "sortOrder";
 // round on every click, and shows the new direction as "▲" or "▼" in front of that column's
 // caption; the other captions among the first columnCount lose their mark.
 void SortListViewByColumn(QTreeView *listView, int column, int columnCount);
+// The same for a table list (large lists): the model sorts once per click.
+void SortListViewByColumn(QTableView *listView, int column, int columnCount);
 
 } // namespace rz

@@ -1,0 +1,70 @@
+#include "startup/login_logic.h"
+
+#include "platform/program_folder.h"
+#include "shared/data_access.h"
+#include "shared/password_store.h"
+
+namespace rz {
+
+namespace {
+
+QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+
+} // namespace
+
+QStringList ReadUserNames()
+{
+    QStringList names;
+    SharedConnectionScope scope(dataPath());
+    OpenSharedRecordset(QStringLiteral("select name from xtyh order by rowid"), CursorType::Keyset, LockType::ReadOnly);
+    for (Recordset &rs = SharedRecordset(); !rs.eof(); rs.moveNext())
+        names << rs.text(QStringLiteral("name"));
+    return names;
+}
+
+QString BuildOwnUnitList()
+{
+    QString list = QStringLiteral("*");
+    SharedConnectionScope scope(dataPath());
+    OpenSharedRecordset(QStringLiteral("select DWJC from ZJDW order by rowid"), CursorType::Keyset, LockType::ReadOnly);
+    for (Recordset &rs = SharedRecordset(); !rs.eof(); rs.moveNext())
+        list += rs.text(QStringLiteral("DWJC")) + QLatin1Char('*');
+    return list;
+}
+
+void UpgradeCustomerSchema()
+{
+    const QString path = dataPath();
+    DataAccess().CurrentDatabasePath = path;
+    if (!ColumnExists(path, QStringLiteral("khxx"), QStringLiteral("Mail")))
+        ExecuteSql(QStringLiteral("alter table khxx add column Mail Memo"));
+    if (!ColumnExists(path, QStringLiteral("khxx"), QStringLiteral("AddDate")))
+        ExecuteSql(QStringLiteral("alter table khxx add column AddDate Memo "));
+}
+
+LoginOutcome CheckLogin(const QString &chosenName, const QString &typedPassword)
+{
+    LoginOutcome outcome;
+    if (chosenName.isEmpty())
+        return outcome;
+    SharedConnectionScope scope(dataPath());
+    // The name column compares without regard to case; the chosen name must match exactly.
+    OpenSharedRecordset(QStringLiteral("select name, pass, czdj, DYDW from xtyh where name = ? order by rowid"),
+                        CursorType::Keyset, LockType::ReadOnly, {chosenName});
+    Recordset &rs = SharedRecordset();
+    while (!rs.eof() && rs.text(QStringLiteral("name")) != chosenName)
+        rs.moveNext();
+    outcome.result = LoginOutcome::WrongPassword;
+    if (rs.eof())
+        return outcome;
+    const QString stored = rs.text(QStringLiteral("pass")).trimmed();
+    if (!VerifyPassword(typedPassword, stored))
+        return outcome;
+    outcome.result = LoginOutcome::LoggedIn;
+    outcome.user.name = rs.text(QStringLiteral("name"));
+    outcome.user.category = rs.text(QStringLiteral("czdj"));
+    outcome.user.ownUnit = rs.text(QStringLiteral("DYDW"));
+    return outcome;
+}
+
+} // namespace rz

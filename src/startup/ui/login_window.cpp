@@ -1,0 +1,154 @@
+#include "startup/ui/login_window.h"
+
+#include "platform/app_error.h"
+#include "platform/program_folder.h"
+#include "platform/ui_services.h"
+#include "shared/password_store.h"
+#include "shared/product.h"
+#include "shared/session_state.h"
+#include "shared/ui/banner_strip.h"
+#include "startup/login_logic.h"
+#include "units/ui/unit_list_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace rz {
+
+namespace {
+const QString kErrorTitle = QStringLiteral("错误提示");
+} // namespace
+
+LoginWindow::LoginWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Formlogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("用户登录"));
+    resize(400, 250);
+
+    banner_ = new BannerStrip(BannerWindow::Login, this);
+    banner_->setObjectName(QStringLiteral("BannerStrip"));
+
+    frame1_ = new QGroupBox(QStringLiteral("登陆信息"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    userBox_ = new QComboBox(frame1_);
+    userBox_->setObjectName(QStringLiteral("Combo1"));
+    passwordBox_ = new QLineEdit(frame1_);
+    passwordBox_->setObjectName(QStringLiteral("txtMM"));
+    passwordBox_->setEchoMode(QLineEdit::Password);
+    passwordBox_->setMaxLength(PasswordMaxLength);
+    passwordBox_->setToolTip(QStringLiteral("初始密码为空"));
+    auto *grid = new QGridLayout(frame1_);
+    grid->addWidget(new QLabel(QStringLiteral("用户名"), frame1_), 0, 0);
+    grid->addWidget(userBox_, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("密  码"), frame1_), 1, 0);
+    grid->addWidget(passwordBox_, 1, 1);
+    grid->setColumnStretch(1, 1);
+    frame1_->resize(280, 100);
+
+    frame2_ = new QFrame(this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    okButton_ = new QPushButton(QStringLiteral("确定(&O)"), frame2_);
+    okButton_->setObjectName(QStringLiteral("Command1"));
+    quitButton_ = new QPushButton(QStringLiteral("退出(&C)"), frame2_);
+    quitButton_->setObjectName(QStringLiteral("Command2"));
+    auto *row = new QHBoxLayout(frame2_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    row->addWidget(okButton_);
+    row->addWidget(quitButton_);
+    frame2_->resize(280, 32);
+
+    connect(okButton_, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(passwordBox_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
+    connect(quitButton_, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    placeControls();
+}
+
+bool LoginWindow::load()
+{
+    setWindowTitle(GetProductTitle());
+    try {
+        const QStringList users = ReadUserNames();
+        userBox_->clear();
+        userBox_->addItems(users);
+        userBox_->setCurrentIndex(users.isEmpty() ? -1 : 0);
+        Session().user.category.clear();
+        Session().ownUnitList = BuildOwnUnitList();
+        QDir().mkpath(ProgramFolder::rel(QStringLiteral("Temp")));
+        UpgradeCustomerSchema();
+    } catch (const AppError &e) {
+        endAfterFailure(e.description());
+        return false;
+    }
+    banner_->start();
+    return true;
+}
+
+void LoginWindow::logIn()
+{
+    if (userBox_->currentIndex() < 0) {
+        ui().message(QStringLiteral("请选择登陆用户！"), kErrorTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    UnitListWindow *main = nullptr;
+    try {
+        const LoginOutcome outcome = CheckLogin(userBox_->currentText(), passwordBox_->text());
+        if (outcome.result != LoginOutcome::LoggedIn) {
+            ui().message(QStringLiteral("密码错误！"), kErrorTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+            return;
+        }
+        Session().user = outcome.user;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        main = new UnitListWindow;
+        main->load();
+    } catch (const AppError &e) {
+        QApplication::restoreOverrideCursor();
+        delete main;
+        endAfterFailure(e.description());
+        return;
+    }
+    main->showMaximized();
+    QApplication::restoreOverrideCursor();
+    emit mainWindowOpened(main);
+    close();
+}
+
+void LoginWindow::endAfterFailure(const QString &description)
+{
+    ui().message(QStringLiteral("无法读取数据文件 data/data.mdb，程序将退出。\n") + description, GetProductTitle(),
+                 MsgButtons::Ok, MsgIcon::Critical);
+    close();
+    QCoreApplication::exit(1);
+}
+
+void LoginWindow::placeControls()
+{
+    const int bannerHeight = 60; // screen pixels
+    banner_->setGeometry(0, 0, width(), bannerHeight);
+    const int frameTop = bannerHeight + 20; // 300 twips
+    frame1_->move((width() - frame1_->width()) / 2, frameTop);
+    frame2_->move(frame1_->x(), frame1_->geometry().bottom() + 1 + 10);
+}
+
+void LoginWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!isMinimized())
+        placeControls();
+}
+
+} // namespace rz

@@ -1,0 +1,461 @@
+#include "units/ui/unit_list_window.h"
+
+#include "platform/program_folder.h"
+#include "platform/ui_services.h"
+#include "shared/ini_settings.h"
+#include "shared/list_sort_marks.h"
+#include "shared/product.h"
+#include "shared/session_state.h"
+#include "shared/ui/banner_strip.h"
+#include "shared/ui/window_helpers.h"
+#include "units/search_categories.h"
+#include "units/ui/pinyin_box.h"
+#include "units/ui/search_categories_window.h"
+#include "units/ui/visible_columns_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTableView>
+
+#include <cmath>
+#include <functional>
+
+namespace rz {
+
+namespace {
+
+// Key releases in the pinyin box within this time give one search, with the box's final text.
+constexpr int kPinyinSearchDelayMs = 60;
+
+double twipsPerPixel(const QWidget *w) { return 1440.0 / w->logicalDpiX(); }
+
+int pixels(const QWidget *w, double twips) { return static_cast<int>(std::lround(twips / twipsPerPixel(w))); }
+
+QFont controlFont()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(10.5);
+    return f;
+}
+
+QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+
+// Swallows the list's right-button release to show the pop-up menu where it happened.
+class RightReleaseFilter : public QObject {
+public:
+    RightReleaseFilter(QObject *parent, std::function<void(const QPoint &)> onRelease)
+        : QObject(parent), onRelease_(std::move(onRelease))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton)
+                onRelease_(mouse->globalPosition().toPoint());
+        }
+        return false;
+    }
+
+private:
+    std::function<void(const QPoint &)> onRelease_;
+};
+
+} // namespace
+
+UnitListWindow::UnitListWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormKHLB"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(GetProductTitle());
+    resize(901, 538); // designed 13515 x 8070 twips
+
+    auto *centre = new QWidget(this);
+    setCentralWidget(centre);
+    banner_ = new BannerStrip(BannerWindow::Main, centre);
+    banner_->setObjectName(QStringLiteral("BannerStrip"));
+
+    buildMenus();
+    buildSearchRow();
+    buildList();
+
+    statusPanel_ = new QLabel(this);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(statusPanel_, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    pinyinTimer_ = new QTimer(this);
+    pinyinTimer_->setObjectName(QStringLiteral("PinyinSearchTimer"));
+    pinyinTimer_->setSingleShot(true);
+    pinyinTimer_->setInterval(kPinyinSearchDelayMs);
+    connect(pinyinTimer_, &QTimer::timeout, this, &UnitListWindow::searchByPinyin);
+    connect(pinyinBox_, &PinyinBox::keyReleased, pinyinTimer_, qOverload<>(&QTimer::start));
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setMinimumSize(screen->availableGeometry().size() / 2);
+    placeControls();
+}
+
+UnitListWindow::~UnitListWindow()
+{
+    // Children outlive the members they call into: no more searches from here on.
+    categoryBox_->blockSignals(true);
+    categoryBox_->lineEdit()->blockSignals(true);
+    pinyinTimer_->stop();
+}
+
+void UnitListWindow::buildMenus()
+{
+    auto item = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    auto menu = [this](const char *name, const QString &caption) {
+        auto *m = new QMenu(caption, this);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    UnitListMenus &m = menus_;
+    m.system = menu("LMXT", QStringLiteral("系统(&S)"));
+    m.ownUnitSettings = item(m.system, "LMZJDWXXSZ", QStringLiteral("自己单位信息设置(&B)"));
+    m.system->addSeparator();
+    m.designer = item(m.system, "LMKDDBJ", QStringLiteral("单据设计器(&D)"));
+    m.system->addSeparator();
+    m.printRecords = item(m.system, "LMDYJL", QStringLiteral("打印记录(&M)"));
+    m.system->addSeparator();
+    m.backup = item(m.system, "LMSJBF", QStringLiteral("数据备份(&C)"));
+    m.restore = item(m.system, "LMSJHF", QStringLiteral("数据恢复(&R)"));
+    m.system->addSeparator();
+    m.importUnits = item(m.system, "LMDR", QStringLiteral("从EXCEL导入单位信息(&I)"));
+    m.exportUnits = item(m.system, "LMDC", QStringLiteral("单位信息导出到EXCEL(&O)"));
+    m.system->addSeparator();
+    m.exit = item(m.system, "LMEXIT", QStringLiteral("退出(&X)"));
+
+    m.popup = menu("LMNULL0", QStringLiteral("打印"));
+    m.editUnit = item(m.popup, "LMDYKDD", QStringLiteral("编辑当前单位"));
+    m.popup->addSeparator();
+    m.printTicked = item(m.popup, "LMPLDYKDD", QStringLiteral("打印所有勾选单位"));
+    m.popup->addSeparator();
+    m.tickAll = item(m.popup, "LMXZQB", QStringLiteral("选择全部"));
+    m.popup->addSeparator();
+    m.deleteTicked = item(m.popup, "LMDEL", QStringLiteral("删除选中单位"));
+    m.popup->addSeparator();
+    m.untickAll = item(m.popup, "LMQXQBXZ", QStringLiteral("取消所有选择"));
+
+    m.settings = menu("LMYH", QStringLiteral("设置(&U)"));
+    m.visibleColumns = item(m.settings, "LMXSXM", QStringLiteral("显示项目(&V)"));
+    m.settings->addSeparator();
+    m.changePassword = item(m.settings, "LMMMXG", QStringLiteral("密码修改(&A)"));
+    m.settings->addSeparator();
+    m.userManagement = item(m.settings, "LMYHGL", QStringLiteral("用户管理(&M)"));
+
+    m.help = menu("LMHELP", QStringLiteral("帮助(&H)"));
+    m.helpContents = item(m.help, "LMSYBZ", QStringLiteral("使用帮助"));
+    m.help->addSeparator();
+    m.onlineUpgrade = item(m.help, "LMZXSJ", QStringLiteral("在线升级"));
+    m.help->addSeparator();
+    m.about = item(m.help, "LMGY", QStringLiteral("关于(&A)"));
+
+    menuBar()->addMenu(m.system);
+    menuBar()->addMenu(m.settings);
+    menuBar()->addMenu(m.help);
+
+    connect(m.visibleColumns, &QAction::triggered, this, &UnitListWindow::openVisibleColumns);
+    connect(m.exit, &QAction::triggered, this, &QWidget::close);
+}
+
+void UnitListWindow::buildSearchRow()
+{
+    QWidget *centre = centralWidget();
+    frame3_ = new QFrame(centre);
+    frame3_->setObjectName(QStringLiteral("Frame3"));
+    frame3_->setFrameShape(QFrame::StyledPanel);
+    frame1_ = new QFrame(frame3_);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame2_ = new QFrame(frame3_);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+
+    const QFont font = controlFont();
+    // Places in twips as designed, inside their frame.
+    auto place = [this, &font](QWidget *w, const char *name, double left, double top, double width, double height) {
+        w->setObjectName(QLatin1String(name));
+        w->setFont(font);
+        w->setGeometry(pixels(this, left), pixels(this, top), pixels(this, width), pixels(this, height));
+    };
+    auto label = [&](const QString &text, const char *name, double left, double top) {
+        auto *l = new QLabel(text, frame1_);
+        place(l, name, left, top, 480, 300);
+        return l;
+    };
+    label(QStringLiteral("分类"), "Label2_1", 0, 135);
+    categoryBox_ = new QComboBox(frame1_);
+    categoryBox_->setEditable(true);
+    categoryBox_->setInsertPolicy(QComboBox::NoInsert);
+    place(categoryBox_, "comXM", 480, 120, 1335, 330);
+    categoriesButton_ = new QPushButton(QStringLiteral("…"), frame1_);
+    place(categoriesButton_, "Command3", 1800, 120, 255, 300);
+    categoriesButton_->setFont(QFont());
+    categoriesButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
+    label(QStringLiteral("查找"), "Label2_0", 2160, 140);
+    searchBox_ = new QLineEdit(frame1_);
+    place(searchBox_, "txtCZ", 2640, 120, 1335, 320);
+    searchButton_ = new QPushButton(QStringLiteral("查找(&F)"), frame1_);
+    place(searchButton_, "cmdCZ", 4080, 120, 1095, 375);
+    allButton_ = new QPushButton(QStringLiteral("全部(&R)"), frame1_);
+    place(allButton_, "cmdQC", 5280, 120, 1095, 375);
+    label(QStringLiteral("拼音查找"), "Label2_2", 6600, 140)->resize(pixels(this, 960), pixels(this, 300));
+    pinyinBox_ = new PinyinBox(frame1_);
+    place(pinyinBox_, "Text1", 7560, 120, 855, 320);
+    pinyinBox_->setToolTip(QStringLiteral("按单位名称拼音缩写查找"));
+    frame1_->resize(pixels(this, 8535), pixels(this, 495));
+
+    newButton_ = new QPushButton(QStringLiteral("新增(&A)"), frame2_);
+    place(newButton_, "Command1", 1800, 0, 1095, 375);
+    exitButton_ = new QPushButton(QStringLiteral("退出(&X)"), frame2_);
+    place(exitButton_, "Command2", 3000, 0, 1095, 375);
+    frame2_->resize(pixels(this, 4095), pixels(this, 375));
+
+    connect(searchButton_, &QPushButton::clicked, this, &UnitListWindow::searchByCategory);
+    connect(searchBox_, &QLineEdit::returnPressed, this, &UnitListWindow::searchByCategory);
+    // Typing and picking an item run the quick search; texts set from code do not. The box would
+    // also "pick" a typed item again when it loses the focus: that is no choice of the user's.
+    disconnect(categoryBox_->lineEdit(), &QLineEdit::editingFinished, nullptr, nullptr);
+    connect(categoryBox_->lineEdit(), &QLineEdit::textEdited, this, &UnitListWindow::quickSearchByKind);
+    connect(categoryBox_, &QComboBox::textActivated, this, &UnitListWindow::quickSearchByKind);
+    connect(allButton_, &QPushButton::clicked, this, &UnitListWindow::showAllUnits);
+    connect(categoriesButton_, &QPushButton::clicked, this, &UnitListWindow::openSearchCategories);
+    connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void UnitListWindow::buildList()
+{
+    model_ = new UnitListModel(this);
+    listView_ = new QTableView(centralWidget());
+    listView_->setObjectName(QStringLiteral("ListView1"));
+    listView_->setModel(model_);
+    // A report list: no grid, no row numbers, fixed row heights (no per-row layout at 100,000 rows).
+    listView_->setShowGrid(false);
+    listView_->setWordWrap(false);
+    listView_->verticalHeader()->hide();
+    listView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    listView_->verticalHeader()->setDefaultSectionSize(listView_->fontMetrics().height() + 6);
+    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->horizontalHeader()->setSectionsMovable(false);
+    listView_->horizontalHeader()->setSectionsClickable(true);
+    listView_->horizontalHeader()->setHighlightSections(false);
+    listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    listView_->horizontalHeader()->setStretchLastSection(false);
+    connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { sortByHeader(section + 1); });
+    listView_->viewport()->installEventFilter(
+        new RightReleaseFilter(listView_, [this](const QPoint &pos) { showListMenu(pos); }));
+}
+
+void UnitListWindow::placeControls()
+{
+    QWidget *centre = centralWidget();
+    const int width = centre->width();
+    const int bannerHeight = 90; // screen pixels
+    banner_->setGeometry(0, 0, width, bannerHeight);
+    const int gap = pixels(this, 50);
+    const int frame3Height = pixels(this, 495 + 240);
+    frame3_->setGeometry(gap, bannerHeight + gap, std::max(0, width - gap - pixels(this, 150)), frame3Height);
+    frame1_->move(gap, pixels(this, 120));
+    frame2_->move(std::max(0, frame3_->width() - frame2_->width() - pixels(this, 150)), pixels(this, 240));
+    const int listTop = frame3_->geometry().bottom() + 1 + gap;
+    listView_->setGeometry(gap, listTop, std::max(0, width - gap - pixels(this, 150)),
+                           std::max(0, centre->height() - listTop - gap));
+}
+
+void UnitListWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized())
+        placeControls();
+}
+
+void UnitListWindow::load()
+{
+    setWindowTitle(GetProductTitle());
+    menus_.userManagement->setVisible(Session().user.isAdministrator());
+
+    const QString ini = DataIniPath();
+    ColumnCaptionTable &captions = Session().columnCaptions;
+    const ColumnCaptionTable read = ReadColumnCaptions(ini);
+    for (int k = 4; k <= UnitColumnCount; ++k)
+        captions.at(k) = read.at(k);
+    for (int k = 1; k <= UnitColumnCount; ++k)
+        model_->setHeaderData(k - 1, Qt::Horizontal, ListHeaderCaption(k, captions));
+    const ColumnWidths widths = ReadColumnWidths(ini);
+    for (int k = 1; k <= UnitColumnCount; ++k)
+        setColumnWidthTwips(k, widths[static_cast<size_t>(k - 1)]);
+
+    const ListSort sort = ReadListSort(ini);
+    query_ = CustomerListQuery::everything(sort.column, sort.descending);
+    const QString caption = model_->headerData(sort.column - 1, Qt::Horizontal).toString();
+    model_->setHeaderData(sort.column - 1, Qt::Horizontal, CaptionWithSortMark(caption, !sort.descending));
+
+    model_->clear();
+    loadCustomerList();
+
+    setSearchCategories(ReadSearchCategories());
+    if (categoryBox_->count() > 0) {
+        categoryBox_->setCurrentIndex(0);
+        quickSearchByKind();
+    }
+    banner_->start();
+}
+
+QString UnitListWindow::statusText() const { return statusPanel_->text(); }
+
+void UnitListWindow::loadCustomerList()
+{
+    std::vector<UnitRow> rows = source_.load(dataPath(), query_);
+    const qint64 found = static_cast<qint64>(rows.size());
+    model_->appendRows(std::move(rows));
+    statusPanel_->setText(FoundRowsText(found));
+}
+
+void UnitListWindow::refill(const CustomerListQuery &query)
+{
+    model_->clear();
+    query_ = query;
+    try {
+        loadCustomerList();
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("读取单位列表失败！"));
+    }
+}
+
+void UnitListWindow::searchByCategory()
+{
+    const QString text = searchBox_->text();
+    const QString category = categoryBox_->currentText();
+    CustomerListQuery query;
+    // A category that is none of the nine searches nothing in particular: every unit is listed.
+    if (!text.isEmpty() && !category.isEmpty())
+        query = CustomerListQuery::containing(CategoryColumn(category), text);
+    refill(query);
+    BannerRefreshGuard(banner_);
+}
+
+void UnitListWindow::quickSearchByKind()
+{
+    const QString category = categoryBox_->currentText();
+    if (category != QStringLiteral("客户") && category != QStringLiteral("供应商"))
+        return;
+    searchBox_->setText(QStringLiteral("是"));
+    searchByCategory();
+}
+
+void UnitListWindow::showAllUnits()
+{
+    categoryBox_->setCurrentIndex(-1);
+    categoryBox_->setEditText(QString());
+    searchBox_->clear();
+    refill(CustomerListQuery::everything());
+}
+
+void UnitListWindow::searchByPinyin()
+{
+    pinyinTimer_->stop();
+    refill(CustomerListQuery::containing(PinyinColumn, pinyinBox_->text()));
+}
+
+void UnitListWindow::sortByHeader(int listColumn)
+{
+    SortListViewByColumn(listView_, listColumn, UnitColumnCount);
+    const QString caption = model_->headerData(listColumn - 1, Qt::Horizontal).toString();
+    WriteListSort(DataIniPath(), ListSort{listColumn, caption.startsWith(QChar(SortMarkDescending))});
+}
+
+void UnitListWindow::setSearchCategories(const QStringList &categories)
+{
+    const QSignalBlocker block(categoryBox_);
+    categoryBox_->clear();
+    categoryBox_->addItems(categories);
+    categoryBox_->setCurrentIndex(-1);
+    categoryBox_->setEditText(QString());
+}
+
+int UnitListWindow::columnWidthTwips(int k) const
+{
+    if (k < 1 || k > UnitColumnCount || listView_->isColumnHidden(k - 1))
+        return 0;
+    const int shown = listView_->columnWidth(k - 1);
+    const int set = setTwips_[static_cast<size_t>(k - 1)];
+    if (set > 0 && shown == std::max(1, pixels(this, set)))
+        return set;
+    return static_cast<int>(std::lround(shown * twipsPerPixel(this)));
+}
+
+void UnitListWindow::setColumnWidthTwips(int k, int twips)
+{
+    if (k < 1 || k > UnitColumnCount)
+        return;
+    setTwips_[static_cast<size_t>(k - 1)] = std::max(0, twips);
+    listView_->setColumnHidden(k - 1, twips <= 0);
+    if (twips > 0)
+        listView_->setColumnWidth(k - 1, std::max(1, pixels(this, twips)));
+}
+
+ColumnWidths UnitListWindow::columnWidths() const
+{
+    ColumnWidths widths{};
+    for (int k = 1; k <= UnitColumnCount; ++k)
+        widths[static_cast<size_t>(k - 1)] = columnWidthTwips(k);
+    return widths;
+}
+
+void UnitListWindow::showListMenu(const QPoint &pos)
+{
+    if (model_->rowCount() > 0)
+        menus_.popup->popup(pos);
+}
+
+SearchCategoriesWindow *UnitListWindow::openSearchCategories()
+{
+    // A window closed a moment ago may wait for its deletion: open a fresh one then.
+    if (!categoriesWindow_ || !categoriesWindow_->isVisible())
+        categoriesWindow_ = new SearchCategoriesWindow(this);
+    categoriesWindow_->show();
+    categoriesWindow_->raise();
+    categoriesWindow_->activateWindow();
+    return categoriesWindow_;
+}
+
+VisibleColumnsWindow *UnitListWindow::openVisibleColumns()
+{
+    if (!columnsWindow_ || !columnsWindow_->isVisible())
+        columnsWindow_ = new VisibleColumnsWindow(this);
+    columnsWindow_->show();
+    columnsWindow_->raise();
+    columnsWindow_->activateWindow();
+    return columnsWindow_;
+}
+
+void UnitListWindow::closeEvent(QCloseEvent *event)
+{
+    if (!closing_) {
+        closing_ = true;
+        WriteColumnWidths(DataIniPath(), columnWidths());
+    }
+    event->accept();
+}
+
+} // namespace rz

@@ -1,0 +1,35 @@
+// The real program binary, started as a user starts it, reaches the login window.
+#include "rz_test.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace rz;
+
+class TestProgramStart : public QObject {
+    Q_OBJECT
+private slots:
+    void startsAtTheLoginWindow()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/RariZavezev");
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QTemporaryDir home;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RARIZAVEZEV_HOME", home.path());
+        env.insert("RARIZAVEZEV_STARTUP_PROBE", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(program, {});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray("login window shown"));
+        // The start-up steps ran on the program folder it was given.
+        QVERIFY(QFileInfo(home.filePath("data/data.mdb")).isFile());
+        QVERIFY(QFileInfo(home.filePath("Temp")).isDir());
+    }
+};
+
+RZ_TEST_MAIN(TestProgramStart)
+#include "tst_program_start.moc"

@@ -1,0 +1,371 @@
+// The real main window, its search row, list, header clicks and the two column editors,
+// driven offscreen.
+#include "rz_test.h"
+#include "unit_table_fixture.h"
+
+#include "platform/gbk.h"
+#include "shared/ini_settings.h"
+#include "shared/session_state.h"
+#include "startup/ui/login_window.h"
+#include "units/search_categories.h"
+#include "units/ui/pinyin_box.h"
+#include "units/ui/search_categories_window.h"
+#include "units/ui/unit_list_window.h"
+#include "units/ui/visible_columns_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+using namespace rz;
+
+namespace {
+
+ScriptedUi &scripted() { return static_cast<ScriptedUi &>(ui()); }
+
+// BH DWMC DWJC LXDZ YZBM LXR YHSJ YHDH FAX SF DS WEB BZ KH GYS KHYH ZH GJ QZ Mail AddDate
+const QList<test::UnitFields> kUnits{
+    {"S00001", "中国银行", "中行", "", "", "王五", "", "", "", "", "", "", "", "是", "否", "", "", "", "", "b@x.cn"},
+    {"S00002", "北京饭店", "北京饭店", "", "", "李四", "", "", "", "", "", "", "", "否", "是", "", "", "", "", "c@x.cn"},
+    {"S00003", "阿里巴巴", "阿里", "", "", "O'Neil", "", "", "", "", "", "", "", "是", "是", "", "", "", "", "a@x.cn"},
+    {"S00004", "长城宽带", "长城", "", "", "张三", "", "", "", "", "", "", "", "否", "否"},
+};
+
+QStringList column(const UnitListModel *model, int listColumn)
+{
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->textAt(r, listColumn);
+    return out;
+}
+
+void clickHeader(QTableView *view, int listColumn)
+{
+    QHeaderView *header = view->horizontalHeader();
+    const int x = header->sectionViewportPosition(listColumn - 1) + header->sectionSize(listColumn - 1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+} // namespace
+
+class TestUnitListWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempProgramFolder> folder_;
+    QPointer<UnitListWindow> window_;
+
+    UnitListWindow *openWindow(const QString &category = QStringLiteral("管理员"))
+    {
+        Session().user = CurrentUser{"admin", category, ""};
+        window_ = new UnitListWindow;
+        window_->load();
+        window_->show();
+        return window_;
+    }
+
+private slots:
+    void initTestCase() { qRegisterMetaType<UnitListWindow *>(); }
+    void init()
+    {
+        installScriptedUi();
+        folder_ = std::make_unique<test::TempProgramFolder>();
+        test::insertUnits(folder_->file("data/data.mdb"), kUnits);
+    }
+    void cleanup()
+    {
+        delete window_;
+        folder_.reset();
+    }
+
+    void loadShowsEveryUnitByShortName()
+    {
+        UnitListWindow *w = openWindow();
+        QCOMPARE(w->objectName(), QStringLiteral("FormKHLB"));
+        QCOMPARE(column(w->model(), 3), (QStringList{"阿里", "北京饭店", "长城", "中行"}));
+        QCOMPARE(w->statusText(), QStringLiteral(" 共有 4 条记录被找到！"));
+        QCOMPARE(w->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("▲单位简称"));
+        QCOMPARE(w->model()->headerData(13, Qt::Horizontal).toString(), QStringLiteral("客户"));
+        QCOMPARE(w->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("联系地址"));
+        // The shipped widths: 编号 1300 twips shown, 传真 hidden.
+        QCOMPARE(w->columnWidthTwips(1), 1300);
+        QCOMPARE(w->columnWidthTwips(9), 0);
+        QVERIFY(w->listView()->isColumnHidden(8));
+        // The shipped categories, first one chosen: 单位简称 runs no search.
+        QCOMPARE(w->categoryBox()->count(), 9);
+        QCOMPARE(w->categoryBox()->currentText(), QStringLiteral("单位简称"));
+        QVERIFY(w->searchBox()->text().isEmpty());
+        QVERIFY(w->findChild<QTableView *>("ListView1"));
+        QVERIFY(w->findChild<QPushButton *>("cmdQC"));
+    }
+
+    void administratorMenu_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("userManagement");
+        QTest::newRow("administrator") << "管理员" << true;
+        QTest::newRow("clerk") << "业务员" << false;
+        QTest::newRow("unknown category") << "管理" << false;
+    }
+    void administratorMenu()
+    {
+        QFETCH(QString, category);
+        QFETCH(bool, userManagement);
+        UnitListWindow *w = openWindow(category);
+        QCOMPARE(w->menus().userManagement->isVisible(), userManagement);
+        QCOMPARE(w->findChild<QAction *>("LMYHGL"), w->menus().userManagement);
+        QCOMPARE(w->menus().popup->title(), QStringLiteral("打印"));
+        QCOMPARE(w->menus().popup->actions().size(), 9); // five items, four separators
+    }
+
+    void firstCategoryCustomersSearchesAtLoad()
+    {
+        StoreSearchCategories({"客户", "单位名称"});
+        UnitListWindow *w = openWindow();
+        QCOMPARE(w->searchBox()->text(), QStringLiteral("是"));
+        QCOMPARE(column(w->model(), 1), (QStringList{"S00003", "S00001"}));
+    }
+
+    void sortRestoredFromSettings()
+    {
+        WriteIniValue(DataIniPath(), UnnamedSection, "Sort", "20");
+        WriteIniValue(DataIniPath(), UnnamedSection, "SortMode", "1");
+        UnitListWindow *w = openWindow();
+        QCOMPARE(w->model()->headerData(19, Qt::Horizontal).toString(), QStringLiteral("▼邮箱"));
+        QCOMPARE(w->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("单位简称"));
+        QCOMPARE(column(w->model(), 20), (QStringList{"c@x.cn", "b@x.cn", "a@x.cn", ""}));
+    }
+
+    void badSortFallsBackToShortName()
+    {
+        WriteIniValue(DataIniPath(), UnnamedSection, "Sort", "22");
+        WriteIniValue(DataIniPath(), UnnamedSection, "SortMode", "1");
+        UnitListWindow *w = openWindow();
+        QCOMPARE(w->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("▼单位简称"));
+        QCOMPARE(column(w->model(), 3), (QStringList{"中行", "长城", "北京饭店", "阿里"}));
+    }
+
+    void headerClicksSortAndRemember()
+    {
+        UnitListWindow *w = openWindow();
+        clickHeader(w->listView(), 6); // 联系人, descending first
+        QCOMPARE(w->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("▼联系人"));
+        QCOMPARE(w->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("单位简称"));
+        // Pinyin order puts Chinese names before Latin letters.
+        QCOMPARE(column(w->model(), 6), (QStringList{"O'Neil", "张三", "王五", "李四"}));
+        QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, "Sort"), QStringLiteral("6"));
+        QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, "SortMode"), QStringLiteral("1"));
+        clickHeader(w->listView(), 6);
+        QCOMPARE(w->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("▲联系人"));
+        QCOMPARE(column(w->model(), 6), (QStringList{"李四", "王五", "张三", "O'Neil"}));
+        QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, "SortMode"), QStringLiteral("0"));
+        // A refill keeps the clicked order, and the marks stay.
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdQC"), Qt::LeftButton);
+        QCOMPARE(column(w->model(), 6), (QStringList{"李四", "王五", "张三", "O'Neil"}));
+        QCOMPARE(w->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("▲联系人"));
+    }
+
+    void categorySearch()
+    {
+        UnitListWindow *w = openWindow();
+        w->categoryBox()->setCurrentText(QStringLiteral("联系人"));
+        w->searchBox()->setText(QStringLiteral("O'N"));
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdCZ"), Qt::LeftButton);
+        QCOMPARE(column(w->model(), 1), QStringList{"S00003"});
+        QCOMPARE(w->statusText(), QStringLiteral(" 共有 1 条记录被找到！"));
+        // Enter in the search box searches too; nothing found empties the list.
+        w->searchBox()->setText(QStringLiteral("赵"));
+        QTest::keyClick(w->searchBox(), Qt::Key_Return);
+        QCOMPARE(w->model()->rowCount(), 0);
+        QCOMPARE(w->statusText(), QStringLiteral(" 共有 0 条记录被找到！"));
+        // Empty category: every unit.
+        w->categoryBox()->setCurrentText(QString());
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdCZ"), Qt::LeftButton);
+        QCOMPARE(w->model()->rowCount(), 4);
+    }
+
+    void choosingSuppliersSearchesAtOnce()
+    {
+        UnitListWindow *w = openWindow();
+        const int suppliers = w->categoryBox()->findText(QStringLiteral("供应商"));
+        w->categoryBox()->setCurrentIndex(suppliers);
+        emit w->categoryBox()->textActivated(QStringLiteral("供应商"));
+        QCOMPARE(w->searchBox()->text(), QStringLiteral("是"));
+        QCOMPARE(column(w->model(), 3), (QStringList{"阿里", "北京饭店"}));
+        // Typing 客户 into the box searches as well.
+        w->categoryBox()->lineEdit()->clear();
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("客户"));
+        QApplication::sendEvent(w->categoryBox()->lineEdit(), &typed);
+        QCOMPARE(w->categoryBox()->currentText(), QStringLiteral("客户"));
+        QCOMPARE(column(w->model(), 3), (QStringList{"阿里", "中行"}));
+        // 全部 empties both boxes and lists everything; the pinyin box keeps its text.
+        w->pinyinBox()->setText(QStringLiteral("ZG"));
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdQC"), Qt::LeftButton);
+        QVERIFY(w->categoryBox()->currentText().isEmpty());
+        QVERIFY(w->searchBox()->text().isEmpty());
+        QCOMPARE(w->pinyinBox()->text(), QStringLiteral("ZG"));
+        QCOMPARE(w->model()->rowCount(), 4);
+    }
+
+    void pinyinBoxFiltersKeysAndSearchesOnce()
+    {
+        UnitListWindow *w = openWindow();
+        QSignalSpy resets(w->model(), &QAbstractItemModel::modelReset);
+        w->pinyinBox()->setFocus();
+        QTest::keyClicks(w->pinyinBox(), QStringLiteral("z1g"));
+        QCOMPARE(w->pinyinBox()->text(), QStringLiteral("ZG"));
+        QTRY_COMPARE(column(w->model(), 1), QStringList{"S00001"});
+        QTest::qWait(150);
+        QCOMPARE(resets.size(), 2); // one search for the three key releases: clear and fill
+        QTest::keyClick(w->pinyinBox(), Qt::Key_Backspace);
+        QTest::keyClick(w->pinyinBox(), Qt::Key_Backspace);
+        QTRY_COMPARE(w->model()->rowCount(), 4);
+        QTest::keyClicks(w->pinyinBox(), QStringLiteral("?"));
+        QCOMPARE(w->pinyinBox()->text(), QStringLiteral("?"));
+        QTRY_COMPARE(w->model()->rowCount(), 0);
+    }
+
+    void rightClickShowsPopupOnlyWithUnits()
+    {
+        UnitListWindow *w = openWindow();
+        QTest::mouseClick(w->listView()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+        QTRY_VERIFY(w->menus().popup->isVisible());
+        w->menus().popup->hide();
+        w->categoryBox()->setCurrentText(QStringLiteral("联系人"));
+        w->searchBox()->setText(QStringLiteral("没有"));
+        w->searchByCategory();
+        QCOMPARE(w->model()->rowCount(), 0);
+        QTest::mouseClick(w->listView()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+        QTest::qWait(20);
+        QVERIFY(!w->menus().popup->isVisible());
+    }
+
+    void closingStoresWidths()
+    {
+        UnitListWindow *w = openWindow();
+        w->setColumnWidthTwips(2, 3000);
+        w->setColumnWidthTwips(4, 0);
+        w->close();
+        QCOMPARE(ReadIniValue(DataIniPath(), "ListView", "2"), QStringLiteral("3000"));
+        QCOMPARE(ReadIniValue(DataIniPath(), "ListView", "4"), QStringLiteral("0"));
+        QCOMPARE(ReadIniValue(DataIniPath(), "ListView", "9"), QStringLiteral("0"));
+        QCOMPARE(ReadIniValue(DataIniPath(), "ListView", "21"), QStringLiteral("1200"));
+    }
+
+    void visibleColumnsEditor()
+    {
+        UnitListWindow *w = openWindow();
+        w->menus().visibleColumns->trigger();
+        auto *editor = w->findChild<VisibleColumnsWindow *>("FormXSXM");
+        QVERIFY(editor);
+        QVERIFY(editor->tickBox(7)->isChecked());
+        editor->tickBox(7)->setChecked(false);
+        QTest::mouseClick(editor->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+        QVERIFY(scripted().prompts.isEmpty()); // no caption changed: no question
+        QCOMPARE(w->columnWidthTwips(7), 0);
+        QCOMPARE(ReadIniValue(DataIniPath(), "Listitems", "1"), QStringLiteral("编号"));
+        QCOMPARE(ReadIniValue(DataIniPath(), "Listitems", "4"), QStringLiteral("联系地址"));
+        QTRY_VERIFY(!w->findChild<VisibleColumnsWindow *>("FormXSXM"));
+
+        editor = w->openVisibleColumns();
+        QVERIFY(!editor->tickBox(7)->isChecked());
+        editor->tickBox(7)->setChecked(true);
+        editor->captionBox(4)->setText(QStringLiteral("地址"));
+        QVERIFY(!editor->captionBox(12)->isEnabled());
+        scripted().messageAnswers << MsgResult::Cancel;
+        editor->apply();
+        QCOMPARE(scripted().lastMessage(), QStringLiteral("自定义显示项目需要重新运行后才能生效,确定退出软件吗?"));
+        QCOMPARE(w->columnWidthTwips(7), 1000);
+        QCOMPARE(w->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("联系地址"));
+        QCOMPARE(ReadIniValue(DataIniPath(), "Listitems", "4"), QStringLiteral("地址"));
+        QVERIFY(w->isVisible());
+
+        // 恢复默认 then 取消 changes nothing.
+        editor = w->openVisibleColumns();
+        QCOMPARE(editor->captionBox(4)->text(), QStringLiteral("地址"));
+        QTest::mouseClick(editor->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+        QCOMPARE(editor->captionBox(4)->text(), QStringLiteral("联系地址"));
+        QVERIFY(editor->tickBox(9)->isChecked());
+        QTest::mouseClick(editor->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+        QCOMPARE(ReadIniValue(DataIniPath(), "Listitems", "4"), QStringLiteral("地址"));
+        QCOMPARE(w->columnWidthTwips(9), 0);
+
+        // OK to the restart question closes the main window, which stores its widths.
+        editor = w->openVisibleColumns();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->captionBox(4)->text(), QStringLiteral("地址"));
+        scripted().messageAnswers << MsgResult::Ok;
+        editor->apply();
+        QTRY_VERIFY(!window_);
+        QCOMPARE(ReadIniValue(DataIniPath(), "ListView", "7"), QStringLiteral("1000"));
+    }
+
+    void searchCategoriesEditor()
+    {
+        StoreSearchCategories({});
+        UnitListWindow *w = openWindow();
+        QCOMPARE(w->categoryBox()->count(), 0);
+        QTest::mouseClick(w->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+        auto *editor = w->findChild<SearchCategoriesWindow *>("FormCZZDDY");
+        QVERIFY(editor);
+        QCOMPARE(editor->otherList()->count(), 9);
+        QVERIFY(!editor->findChild<QPushButton *>("Command3")->isEnabled());
+        QTest::mouseClick(editor->findChild<QPushButton *>("Command7"), Qt::LeftButton); // >>
+        QCOMPARE(editor->searchList()->count(), 9);
+        QCOMPARE(editor->otherList()->count(), 0);
+        // Select 客户 (7th) and move it to the top.
+        editor->searchList()->setCurrentRow(6);
+        emit editor->searchList()->itemClicked(editor->searchList()->currentItem());
+        QVERIFY(editor->findChild<QPushButton *>("Command3")->isEnabled());
+        for (int i = 0; i < 7; ++i)
+            QTest::mouseClick(editor->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+        QCOMPARE(editor->searchList()->item(0)->text(), QStringLiteral("客户"));
+        QCOMPARE(editor->searchList()->currentRow(), 0);
+        QTest::mouseClick(editor->findChild<QPushButton *>("Command8"), Qt::LeftButton);
+        QTRY_VERIFY(!w->findChild<SearchCategoriesWindow *>("FormCZZDDY"));
+        QCOMPARE(w->categoryBox()->count(), 9);
+        QCOMPARE(w->categoryBox()->itemText(0), QStringLiteral("客户"));
+        QVERIFY(w->categoryBox()->currentText().isEmpty());
+        QCOMPARE(ReadSearchCategories().first(), QStringLiteral("客户"));
+    }
+
+    // Only on request: RZ_UNIT_LIST_SHOTS names a folder for PNGs of the login and main
+    // windows (run under a real X server).
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("RZ_UNIT_LIST_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("RZ_UNIT_LIST_SHOTS not set");
+        test::insertUnits(folder_->file("data/data.mdb"), test::madeUpUnits(200));
+        auto *login = new LoginWindow;
+        QVERIFY(login->load());
+        login->show();
+        QTest::qWait(300);
+        QVERIFY(login->grab().save(dir + "/login.png"));
+        QSignalSpy opened(login, &LoginWindow::mainWindowOpened);
+        login->logIn();
+        QCOMPARE(opened.size(), 1);
+        window_ = opened.first().first().value<UnitListWindow *>();
+        window_->resize(1280, 720);
+        window_->showNormal();
+        window_->model()->setTicked(1, true);
+        QTest::qWait(300);
+        QVERIFY(window_->grab().save(dir + "/main.png"));
+        VisibleColumnsWindow *columns = window_->openVisibleColumns();
+        QTest::qWait(200);
+        QVERIFY(columns->grab().save(dir + "/columns.png"));
+        SearchCategoriesWindow *categories = window_->openSearchCategories();
+        QTest::qWait(200);
+        QVERIFY(categories->grab().save(dir + "/categories.png"));
+    }
+};
+
+RZ_TEST_MAIN(TestUnitListWindow)
+#include "tst_unit_list_window.moc"
