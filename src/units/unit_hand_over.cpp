@@ -24,6 +24,15 @@ QString insertStatement()
 
 } // namespace
 
+HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QString(const QString &column)> &cell)
+{
+    HandedUnit unit;
+    unit.number = number;
+    for (size_t k = 0; k < unit.values.size(); ++k)
+        unit.values[k] = cell(SlotColumns()[k]);
+    return unit;
+}
+
 QString TempDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/temp.mdb")); }
 
 void HandOverUnit(const HandedUnit &unit, HandOverSource source, SessionState &session)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace rz {
 
@@ -28,6 +29,10 @@ struct HandedUnit {
     QString number;
     std::array<QString, CounterpartyHandOver::kSlotCount> values;
 };
+
+// A unit from a list row or the editor's boxes: cell(column) gives the text of a khxx column
+// ("" for an empty value).
+HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QString(const QString &column)> &cell);
 
 // The customer number that marks a printing window opened by an outside request.
 inline const QString kRequestCustomerNumber = QStringLiteral("-1");
