@@ -3,11 +3,11 @@
 // redraw that box alone (counter boxes_redrawn = 1).
 #include "rz_test.h"
 
-#include "template/field_kinds.h"
-#include "template/ui/designer_canvas.h"
-#include "template/ui/designer_paper_widget.h"
-#include "template/ui/designer_window.h"
-#include "template/ui/field_box.h"
+#include "document/field_kinds.h"
+#include "designer/ui/designer_canvas.h"
+#include "designer/ui/designer_paper_widget.h"
+#include "designer/ui/designer_window.h"
+#include "designer/ui/field_box.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,12 +27,12 @@ constexpr int kFields = 200;
 
 struct Bench {
     test::TempProgramFolder folder;
-    std::unique_ptr<FormDJSJ> w;
+    std::unique_ptr<DesignerWindow> w;
 
     Bench()
     {
         installScriptedUi();
-        w = std::make_unique<FormDJSJ>();
+        w = std::make_unique<DesignerWindow>();
         w->resize(1400, 900);
         w->showNormal();
         // A background like a scanned form, and the grid.

@@ -2,8 +2,8 @@
 // target under 100 ms each.
 #include "rz_test.h"
 
-#include "template/scratch_pictures.h"
-#include "template/template_store.h"
+#include "document/scratch_pictures.h"
+#include "designer/template_store.h"
 
 #include <QFile>
 

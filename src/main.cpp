@@ -3,7 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shared/product.h"
-#include "template/ui/designer_window.h"
+#include "designer/ui/designer_window.h"
 
 #include <QDir>
 #include <QIcon>
@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
 
     // The designer is the first window the program has; start-up grows into login and main window.
     // The designer deletes itself when closed, so it must live on the heap.
-    auto *designer = new rz::FormDJSJ;
+    auto *designer = new rz::DesignerWindow;
     designer->show();
     return app.exec();
 }

@@ -10,8 +10,8 @@
 #include "print/text_field.h"
 #include "shared/number_text.h"
 #include "shared/product.h"
-#include "template/field_kinds.h"
-#include "template/scratch_pictures.h"
+#include "document/field_kinds.h"
+#include "document/scratch_pictures.h"
 
 namespace rz {
 

@@ -4,7 +4,7 @@
 // hand it the same document: the loaded template, each field's value text and the settings.
 #include "print/field_draw.h"
 #include "print/print_settings.h"
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QHash>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "print/custom_paper.h"
 #include "print/paper_forms.h"
 #include "print/print_surface.h"
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -4,7 +4,7 @@
 // are converted to device units here and drawn through an unscaled painter (text drawn through
 // a millimetre-scaled painter comes out wrong in PDF). The same class serves a printer, a PDF
 // writer and a screen image; with no painter it only measures and records, for tests.
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "print/spaced_field.h"
 
 #include "print/print_surface.h"
-#include "template/field_kinds.h"
+#include "document/field_kinds.h"
 
 #include <QStringList>
 

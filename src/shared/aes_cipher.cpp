@@ -34,7 +34,7 @@ void runBlocks(EVP_CIPHER_CTX *ctx, char *data, qint64 length)
 {
     auto *bytes = reinterpret_cast<unsigned char *>(data);
     while (length > 0) {
-        const int part = static_cast<int>(std::min<qint64>(length, Class1::FileChunk));
+        const int part = static_cast<int>(std::min<qint64>(length, AesCipher::FileChunk));
         int written = 0;
         if (EVP_CipherUpdate(ctx, bytes, &written, bytes, part) != 1 || written != part)
             throw CipherError(5, QStringLiteral("AES block transform failed"));
@@ -53,7 +53,7 @@ QByteArray zeroExtended(QByteArray bytes, int size)
 
 void checkRange(const QByteArray &array, qsizetype offset)
 {
-    if (offset < 0 || offset > array.size() - Class1::BlockSize)
+    if (offset < 0 || offset > array.size() - AesCipher::BlockSize)
         throw CipherError(9, QStringLiteral("Subscript out of range"));
 }
 
@@ -79,24 +79,24 @@ void writeExactly(QFile &file, const char *from, qint64 length)
 
 } // namespace
 
-Class1::Class1() : enc_(EVP_CIPHER_CTX_new()), dec_(EVP_CIPHER_CTX_new())
+AesCipher::AesCipher() : enc_(EVP_CIPHER_CTX_new()), dec_(EVP_CIPHER_CTX_new())
 {
     if (!enc_ || !dec_)
         throw CipherError(7, QStringLiteral("Out of memory"));
 }
 
-Class1::~Class1()
+AesCipher::~AesCipher()
 {
     EVP_CIPHER_CTX_free(enc_);
     EVP_CIPHER_CTX_free(dec_);
 }
 
-int Class1::SetCipherKey(const QByteArray &pass, int KeyBits)
+int AesCipher::setCipherKey(const QByteArray &pass, int keyBits)
 {
-    const EVP_CIPHER *cipher = cipherFor(KeyBits);
+    const EVP_CIPHER *cipher = cipherFor(keyBits);
     if (!cipher)
-        throw CipherError(1, QStringLiteral("cRijndael.SetCipherKey - Illegal KeyBits Value"));
-    if (pass.size() < KeyBits / 8)
+        throw CipherError(1, QStringLiteral("cRijndael.setCipherKey - Illegal keyBits Value"));
+    if (pass.size() < keyBits / 8)
         throw CipherError(9, QStringLiteral("Subscript out of range"));
     const auto *key = reinterpret_cast<const unsigned char *>(pass.constData());
     if (EVP_CipherInit_ex(enc_, cipher, nullptr, key, nullptr, 1) != 1
@@ -109,30 +109,30 @@ int Class1::SetCipherKey(const QByteArray &pass, int KeyBits)
     return 0;
 }
 
-int Class1::SetCipherKeyString(const QString &PassPhrase, int KeyBits)
+int AesCipher::setCipherKeyString(const QString &passPhrase, int keyBits)
 {
-    return SetCipherKey(zeroExtended(toGbk(PassPhrase), 32), KeyBits);
+    return setCipherKey(zeroExtended(toGbk(passPhrase), 32), keyBits);
 }
 
-void Class1::requireKey() const
+void AesCipher::requireKey() const
 {
     if (!keySet_)
         throw CipherError(5, QStringLiteral("AES key not set"));
 }
 
-void Class1::encryptBlocks(char *data, qint64 length)
+void AesCipher::encryptBlocks(char *data, qint64 length)
 {
     requireKey();
     runBlocks(enc_, data, length);
 }
 
-void Class1::decryptBlocks(char *data, qint64 length)
+void AesCipher::decryptBlocks(char *data, qint64 length)
 {
     requireKey();
     runBlocks(dec_, data, length);
 }
 
-void Class1::BlockEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int p, int q)
+void AesCipher::blockEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int p, int q)
 {
     checkRange(plaintext, p);
     checkRange(ciphertext, q);
@@ -142,7 +142,7 @@ void Class1::BlockEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, i
     std::memcpy(ciphertext.data() + q, block, BlockSize);
 }
 
-void Class1::BlockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int p, int q)
+void AesCipher::blockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int p, int q)
 {
     checkRange(plaintext, p);
     checkRange(ciphertext, q);
@@ -152,7 +152,7 @@ void Class1::BlockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, i
     std::memcpy(plaintext.data() + p, block, BlockSize);
 }
 
-int Class1::ArrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int appendsize)
+int AesCipher::arrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int appendsize)
 {
     const qsizetype n = plaintext.size();
     const qsizetype size = appendsize ? BlockSize * (n / BlockSize + 1)
@@ -166,7 +166,7 @@ int Class1::ArrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, in
     return 0;
 }
 
-int Class1::ArrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize)
+int AesCipher::arrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize)
 {
     const qsizetype m = ciphertext.size();
     if (m % BlockSize != 0) {
@@ -191,13 +191,13 @@ int Class1::ArrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, in
     return 0;
 }
 
-int Class1::FileEncrypt(const QString &PlaintextFileName, const QString &CiphertextFileName)
+int AesCipher::fileEncrypt(const QString &plaintextFileName, const QString &ciphertextFileName)
 {
     requireKey();
-    QFile in(PlaintextFileName);
+    QFile in(plaintextFileName);
     openOrThrow(in, QIODevice::ReadOnly);
     const qint64 length = in.size();
-    QFile out(CiphertextFileName);
+    QFile out(ciphertextFileName);
     openOrThrow(out, QIODevice::WriteOnly | QIODevice::Truncate);
 
     qint64 total = BlockSize * (length / BlockSize + 1);
@@ -219,10 +219,10 @@ int Class1::FileEncrypt(const QString &PlaintextFileName, const QString &Ciphert
     return 0;
 }
 
-int Class1::FileDecrypt(const QString &PlaintextFileName, const QString &CiphertextFileName)
+int AesCipher::fileDecrypt(const QString &plaintextFileName, const QString &ciphertextFileName)
 {
     requireKey();
-    const QFileInfo info(CiphertextFileName);
+    const QFileInfo info(ciphertextFileName);
     if (!info.exists() || !info.isFile())
         throw CipherError(53, QStringLiteral("File not found"));
     qint64 remaining = info.size();
@@ -230,9 +230,9 @@ int Class1::FileDecrypt(const QString &PlaintextFileName, const QString &Ciphert
         showCipherMessage(QStringLiteral("File Size Error - ciphertext file not a multiple of block size"));
         return 1;
     }
-    QFile in(CiphertextFileName);
+    QFile in(ciphertextFileName);
     openOrThrow(in, QIODevice::ReadOnly);
-    QFile out(PlaintextFileName);
+    QFile out(plaintextFileName);
     openOrThrow(out, QIODevice::WriteOnly | QIODevice::Truncate);
 
     QByteArray buffer;
@@ -261,9 +261,9 @@ int Class1::FileDecrypt(const QString &PlaintextFileName, const QString &Ciphert
     return result;
 }
 
-Class1 &SharedCipher()
+AesCipher &SharedCipher()
 {
-    static Class1 cipher;
+    static AesCipher cipher;
     return cipher;
 }
 

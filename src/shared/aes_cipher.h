@@ -21,37 +21,37 @@ public:
     using AppError::AppError;
 };
 
-class Class1 {
+class AesCipher {
 public:
-    Class1();
-    ~Class1();
-    Class1(const Class1 &) = delete;
-    Class1 &operator=(const Class1 &) = delete;
+    AesCipher();
+    ~AesCipher();
+    AesCipher(const AesCipher &) = delete;
+    AesCipher &operator=(const AesCipher &) = delete;
 
-    // KeyBits 128, 192 or 256: the key is the first KeyBits/8 bytes of pass. Returns 0.
-    // Another KeyBits raises error 1 and keeps the earlier key.
-    int SetCipherKey(const QByteArray &pass, int KeyBits);
+    // keyBits 128, 192 or 256: the key is the first keyBits/8 bytes of pass. Returns 0.
+    // Another keyBits raises error 1 and keeps the earlier key.
+    int setCipherKey(const QByteArray &pass, int keyBits);
     // The pass phrase's GBK bytes, cut or zero-extended to 32 bytes, as the key.
-    int SetCipherKeyString(const QString &PassPhrase, int KeyBits);
+    int setCipherKeyString(const QString &passPhrase, int keyBits);
 
     // One 16-byte block from plaintext[p] into ciphertext[q]; the two may be the same array.
-    void BlockEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int p, int q);
+    void blockEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int p, int q);
     // One 16-byte block from ciphertext[q] into plaintext[p].
-    void BlockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int p, int q);
+    void blockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int p, int q);
 
     // ciphertext becomes the framed, enciphered plaintext; appendsize non-zero adds the length
     // byte. Returns 0.
-    int ArrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int appendsize);
+    int arrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int appendsize);
     // Returns 0 on success. -1 (after a message, plaintext untouched) when the ciphertext is not
     // whole blocks; 1 (after a message, plaintext holding every deciphered byte) when the length
     // byte is out of range.
-    int ArrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize);
+    int arrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize);
 
     // The file framing with the length byte, in chunks of 4,000,000 bytes. Returns 0.
-    int FileEncrypt(const QString &PlaintextFileName, const QString &CiphertextFileName);
+    int fileEncrypt(const QString &plaintextFileName, const QString &ciphertextFileName);
     // Returns 0 on success, 1 after a message when the file is not whole blocks (nothing
     // written) or its length byte is out of range (the last block is then written uncut).
-    int FileDecrypt(const QString &PlaintextFileName, const QString &CiphertextFileName);
+    int fileDecrypt(const QString &plaintextFileName, const QString &ciphertextFileName);
 
     static constexpr int BlockSize = 16;
     static constexpr qint64 FileChunk = 4000000;
@@ -68,6 +68,6 @@ private:
 };
 
 // The one cipher object of the run, made on first use.
-Class1 &SharedCipher();
+AesCipher &SharedCipher();
 
 } // namespace rz

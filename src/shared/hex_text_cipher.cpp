@@ -86,10 +86,10 @@ bool EncryptText(QString &text, const QString &passPhrase)
         showMessage(QStringLiteral("No Password"));
         return false;
     }
-    Class1 &cipher = SharedCipher();
-    cipher.SetCipherKey(PassPhraseToKeyBytes(passPhrase), 128);
+    AesCipher &cipher = SharedCipher();
+    cipher.setCipherKey(PassPhraseToKeyBytes(passPhrase), 128);
     QByteArray ciphertext;
-    cipher.ArrayEncrypt(toGbk(text), ciphertext, 0);
+    cipher.arrayEncrypt(toGbk(text), ciphertext, 0);
     text = BytesToHexText(ciphertext, static_cast<int>(ciphertext.size()), GroupBytes);
     return true;
 }
@@ -110,10 +110,10 @@ bool DecryptText(QString &text, const QString &passPhrase)
         showMessage(QStringLiteral("Text not Hex data"));
         return false;
     }
-    Class1 &cipher = SharedCipher();
-    cipher.SetCipherKey(key, 128);
+    AesCipher &cipher = SharedCipher();
+    cipher.setCipherKey(key, 128);
     QByteArray plain;
-    if (cipher.ArrayDecrypt(plain, ciphertext, 0) != 0)
+    if (cipher.arrayDecrypt(plain, ciphertext, 0) != 0)
         return false; // the cipher has shown its message
     text = fromGbk(plain);
     return true;

@@ -3,7 +3,7 @@
 // recording surface, and helpers to pick the recorded operations apart.
 #include "print/field_renderer.h"
 #include "print/print_surface.h"
-#include "template/template_model.h"
+#include "document/template_model.h"
 
 #include <QList>
 #include <QString>

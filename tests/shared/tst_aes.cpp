@@ -52,65 +52,65 @@ private slots:
         QFETCH(QByteArray, expected);
         const QByteArray key = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
         const QByteArray plain = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-        rz::Class1 aes;
-        QCOMPARE(aes.SetCipherKey(key, keyBits), 0);
+        rz::AesCipher aes;
+        QCOMPARE(aes.setCipherKey(key, keyBits), 0);
 
         QByteArray cipher(16, '\0');
-        aes.BlockEncrypt(plain, cipher, 0, 0);
+        aes.blockEncrypt(plain, cipher, 0, 0);
         QCOMPARE(cipher, expected);
         QByteArray back(16, '\0');
-        aes.BlockDecrypt(back, cipher, 0, 0);
+        aes.blockDecrypt(back, cipher, 0, 0);
         QCOMPARE(back, plain);
 
         // At offsets, and in place within one array.
         QByteArray buffer = QByteArray(5, 'x') + plain + QByteArray(3, 'y');
-        aes.BlockEncrypt(buffer, buffer, 5, 5);
+        aes.blockEncrypt(buffer, buffer, 5, 5);
         QCOMPARE(buffer.mid(5, 16), expected);
         QCOMPARE(buffer.left(5), QByteArray(5, 'x'));
         QCOMPARE(buffer.right(3), QByteArray(3, 'y'));
-        aes.BlockDecrypt(buffer, buffer, 2, 5);
+        aes.blockDecrypt(buffer, buffer, 2, 5);
         QCOMPARE(buffer.mid(2, 16), plain);
     }
 
     void illegalKeyBitsKeepsKey()
     {
-        rz::Class1 aes;
-        aes.SetCipherKey(QByteArray(32, 'k'), 128);
+        rz::AesCipher aes;
+        aes.setCipherKey(QByteArray(32, 'k'), 128);
         QByteArray first;
-        aes.ArrayEncrypt(counting(16), first, 0);
+        aes.arrayEncrypt(counting(16), first, 0);
         try {
-            aes.SetCipherKey(QByteArray(32, 'z'), 64);
+            aes.setCipherKey(QByteArray(32, 'z'), 64);
             QFAIL("64 key bits accepted");
         } catch (const rz::CipherError &e) {
             QCOMPARE(e.number(), 1);
-            QCOMPARE(e.description(), QStringLiteral("cRijndael.SetCipherKey - Illegal KeyBits Value"));
+            QCOMPARE(e.description(), QStringLiteral("cRijndael.setCipherKey - Illegal keyBits Value"));
         }
         QByteArray second;
-        aes.ArrayEncrypt(counting(16), second, 0);
+        aes.arrayEncrypt(counting(16), second, 0);
         QCOMPARE(second, first);
     }
 
     void blockOutsideArrayIsAnError()
     {
-        rz::Class1 aes;
-        aes.SetCipherKey(QByteArray(32, 'k'), 128);
+        rz::AesCipher aes;
+        aes.setCipherKey(QByteArray(32, 'k'), 128);
         QByteArray small(20, '\0');
         QByteArray out(16, '\0');
-        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.BlockEncrypt(small, out, 5, 0));
-        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.BlockEncrypt(small, out, 0, 1));
-        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.BlockDecrypt(out, small, 0, -1));
+        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.blockEncrypt(small, out, 5, 0));
+        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.blockEncrypt(small, out, 0, 1));
+        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.blockDecrypt(out, small, 0, -1));
     }
 
     void keyString()
     {
-        rz::Class1 a, b;
-        a.SetCipherKeyString(QStringLiteral("岚木12"), 256);
+        rz::AesCipher a, b;
+        a.setCipherKeyString(QStringLiteral("岚木12"), 256);
         QByteArray key = QByteArray("\xe1\xb0\xc4\xbe" "12", 6); // GBK of 岚木12
         key.append(QByteArray(26, '\0'));
-        b.SetCipherKey(key, 256);
+        b.setCipherKey(key, 256);
         QByteArray ca, cb;
-        a.ArrayEncrypt(counting(40), ca, 1);
-        b.ArrayEncrypt(counting(40), cb, 1);
+        a.arrayEncrypt(counting(40), ca, 1);
+        b.arrayEncrypt(counting(40), cb, 1);
         QCOMPARE(ca, cb);
     }
 
@@ -136,22 +136,22 @@ private slots:
         QFETCH(int, appendsize);
         QFETCH(int, cipherSize);
         QFETCH(int, plainSize);
-        rz::Class1 aes;
-        aes.SetCipherKey(QByteArray::fromHex("2b7e151628aed2a6abf7158809cf4f3c"), 128);
+        rz::AesCipher aes;
+        aes.setCipherKey(QByteArray::fromHex("2b7e151628aed2a6abf7158809cf4f3c"), 128);
         const QByteArray plain = counting(length);
         QByteArray cipher("stale");
-        QCOMPARE(aes.ArrayEncrypt(plain, cipher, appendsize), 0);
+        QCOMPARE(aes.arrayEncrypt(plain, cipher, appendsize), 0);
         QCOMPARE(cipher.size(), cipherSize);
 
         // Each block on its own (ECB): the first block is the plain block enciphered.
         if (length >= 16) {
             QByteArray block(16, '\0');
-            aes.BlockEncrypt(plain, block, 0, 0);
+            aes.blockEncrypt(plain, block, 0, 0);
             QCOMPARE(cipher.left(16), block);
         }
 
         QByteArray back;
-        QCOMPARE(aes.ArrayDecrypt(back, cipher, appendsize), 0);
+        QCOMPARE(aes.arrayDecrypt(back, cipher, appendsize), 0);
         QCOMPARE(back.size(), plainSize);
         QCOMPARE(back.left(length), plain);
         QVERIFY(back.mid(length).count('\0') == back.size() - length); // padding is zeros
@@ -160,20 +160,20 @@ private slots:
 
     void lengthByteValue()
     {
-        rz::Class1 aes;
-        aes.SetCipherKey(QByteArray(16, '\x11'), 128);
+        rz::AesCipher aes;
+        aes.setCipherKey(QByteArray(16, '\x11'), 128);
         QByteArray cipher, raw;
-        aes.ArrayEncrypt(counting(15), cipher, 1);
-        aes.ArrayDecrypt(raw, cipher, 0);
+        aes.arrayEncrypt(counting(15), cipher, 1);
+        aes.arrayDecrypt(raw, cipher, 0);
         QCOMPARE(int(raw.at(15)), 15);
     }
 
     void notWholeBlocks()
     {
-        rz::Class1 aes;
-        aes.SetCipherKey(QByteArray(16, '\x11'), 128);
+        rz::AesCipher aes;
+        aes.setCipherKey(QByteArray(16, '\x11'), 128);
         QByteArray plain("untouched");
-        QCOMPARE(aes.ArrayDecrypt(plain, counting(20), 0), -1);
+        QCOMPARE(aes.arrayDecrypt(plain, counting(20), 0), -1);
         QCOMPARE(plain, QByteArray("untouched"));
         QCOMPARE(ui_->messageTexts(), QStringList{QStringLiteral("ciphertext size not a multiple of block size")});
         QCOMPARE(ui_->prompts.at(0).title, QCoreApplication::applicationName());
@@ -191,17 +191,17 @@ private slots:
     void badLengthByte()
     {
         QFETCH(QByteArray, cipher);
-        rz::Class1 aes;
-        aes.SetCipherKey(QByteArray(16, '\x11'), 128);
+        rz::AesCipher aes;
+        aes.setCipherKey(QByteArray(16, '\x11'), 128);
         QByteArray framed = cipher;
         if (!cipher.isEmpty()) {
             // Make sure the last deciphered byte is out of range.
             QByteArray plain(32, '\0');
             plain[31] = char(0xF0);
-            aes.ArrayEncrypt(plain, framed, 0);
+            aes.arrayEncrypt(plain, framed, 0);
         }
         QByteArray out;
-        QCOMPARE(aes.ArrayDecrypt(out, framed, 1), 1);
+        QCOMPARE(aes.arrayDecrypt(out, framed, 1), 1);
         QCOMPARE(out.size(), framed.size()); // every deciphered byte kept
         QCOMPARE(ui_->messageTexts(), QStringList{QStringLiteral("warning - incorrect length field")});
     }
@@ -228,21 +228,21 @@ private slots:
             data[i] = static_cast<char>(rng.bounded(256));
         writeFile(path("plain.bin"), data);
 
-        rz::Class1 aes;
-        aes.SetCipherKey(QByteArray(32, '\x42'), 256);
-        QCOMPARE(aes.FileEncrypt(path("plain.bin"), path("cipher.bin")), 0);
+        rz::AesCipher aes;
+        aes.setCipherKey(QByteArray(32, '\x42'), 256);
+        QCOMPARE(aes.fileEncrypt(path("plain.bin"), path("cipher.bin")), 0);
         const QByteArray cipher = readFile(path("cipher.bin"));
         QCOMPARE(cipher.size(), cipherSize);
 
         // The file layout is the array layout with the length byte.
         if (length <= 16) {
             QByteArray viaArray;
-            aes.ArrayEncrypt(data, viaArray, 1);
+            aes.arrayEncrypt(data, viaArray, 1);
             QCOMPARE(cipher, viaArray);
         }
 
         writeFile(path("back.bin"), "old content that must go");
-        QCOMPARE(aes.FileDecrypt(path("back.bin"), path("cipher.bin")), 0);
+        QCOMPARE(aes.fileDecrypt(path("back.bin"), path("cipher.bin")), 0);
         const QByteArray back = readFile(path("back.bin"));
         QCOMPARE(back.size(), data.size());
         QVERIFY(back == data);
@@ -262,19 +262,19 @@ private slots:
     {
         QFETCH(QByteArray, cipher);
         QFETCH(QString, message);
-        rz::Class1 aes;
+        rz::AesCipher aes;
         const bool wrongKey = QByteArray(QTest::currentDataTag()) == "bad length byte";
         if (wrongKey) {
             // Enciphered with a key whose deciphering under another key ends in a byte above 15.
             QByteArray block(16, '\0');
             block[15] = char(0xEE);
-            aes.SetCipherKey(QByteArray(16, 'B'), 128);
-            aes.ArrayEncrypt(counting(16) + block, cipher, 0);
+            aes.setCipherKey(QByteArray(16, 'B'), 128);
+            aes.arrayEncrypt(counting(16) + block, cipher, 0);
         }
         writeFile(path("c.bin"), cipher);
         writeFile(path("p.bin"), "previous");
-        aes.SetCipherKey(QByteArray(16, 'B'), 128);
-        QCOMPARE(aes.FileDecrypt(path("p.bin"), path("c.bin")), 1);
+        aes.setCipherKey(QByteArray(16, 'B'), 128);
+        QCOMPARE(aes.fileDecrypt(path("p.bin"), path("c.bin")), 1);
         QCOMPARE(ui_->messageTexts(), QStringList{message});
         if (wrongKey)
             QCOMPARE(readFile(path("p.bin")).size(), 32); // written whole
@@ -284,10 +284,10 @@ private slots:
 
     void missingFile()
     {
-        rz::Class1 aes;
-        aes.SetCipherKey(QByteArray(16, 'B'), 128);
-        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.FileEncrypt(path("none.bin"), path("x.bin")));
-        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.FileDecrypt(path("x2.bin"), path("none.bin")));
+        rz::AesCipher aes;
+        aes.setCipherKey(QByteArray(16, 'B'), 128);
+        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.fileEncrypt(path("none.bin"), path("x.bin")));
+        QVERIFY_THROWS_EXCEPTION(rz::CipherError, aes.fileDecrypt(path("x2.bin"), path("none.bin")));
         QVERIFY(ui_->prompts.isEmpty());
     }
 };

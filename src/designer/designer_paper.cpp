@@ -1,0 +1,86 @@
+#include "designer/designer_paper.h"
+
+#include "shared/number_text.h"
+#include "document/template_model.h"
+
+#include <algorithm>
+
+namespace rz {
+
+SizeKeyVerdict FilterSizeKey(QChar key, const QString &currentText)
+{
+    if (key == u'\r' || key == u'\n' || key == u'\b')
+        return SizeKeyVerdict::Pass;
+    if (key >= u'0' && key <= u'9')
+        return SizeKeyVerdict::Pass;
+    if (key == u'.')
+        return currentText.contains(u'.') ? SizeKeyVerdict::Refuse : SizeKeyVerdict::Pass;
+    if (key == u' ')
+        return SizeKeyVerdict::RefuseAndDeleteSelection;
+    return SizeKeyVerdict::Refuse;
+}
+
+double PaperMillimetres(const QString &boxText)
+{
+    return std::clamp(LeadingNumber(boxText), 0.0, MaxPaperMm);
+}
+
+bool PaperSizeNeedsClamp(const QString &boxText)
+{
+    const double v = LeadingNumber(boxText);
+    return v < 0 || v > MaxPaperMm;
+}
+
+QString ClampedPaperText(const QString &boxText)
+{
+    return QString::number(PaperMillimetres(boxText), 'g', 10);
+}
+
+bool PaperSizeChanged(double currentTwips, double newTwips)
+{
+    return newTwips < currentTwips - PaperSizeThreshold || newTwips > currentTwips + PaperSizeThreshold;
+}
+
+double ScrolledPaperLeft(double frameWidth, double paperWidth, int value)
+{
+    if (paperWidth > frameWidth)
+        return (frameWidth - paperWidth) * value * PaperScrollFactor;
+    return 0;
+}
+
+double ScrolledPaperTop(double frameHeight, double paperHeight, int value)
+{
+    if (paperHeight > frameHeight)
+        return (frameHeight - paperHeight) * value * PaperScrollFactor + PaperTopInFrame;
+    return PaperTopInFrame;
+}
+
+double GridSpacingMm(const QString &comboText, double minimumMm)
+{
+    double s = LeadingNumber(comboText);
+    if (!(s > 0))
+        s = 5;
+    return std::max(s, minimumMm);
+}
+
+GridLines ComputeGridLines(double paperWidthTwips, double paperHeightTwips, double spacingMm)
+{
+    GridLines g;
+    if (!(spacingMm > 0))
+        return g;
+    for (int n = 0;; ++n) {
+        const double y = TwipsPerMm * (spacingMm * n);
+        if (!(y < paperHeightTwips))
+            break;
+        g.horizontal << y;
+    }
+    for (int m = 0;; ++m) {
+        const double x = TwipsPerMm * (spacingMm * m);
+        if (!(x < paperWidthTwips))
+            break;
+        g.vertical << x;
+    }
+    return g;
+}
+
+} // namespace rz

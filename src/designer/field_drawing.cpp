@@ -1,0 +1,244 @@
+#include "designer/field_drawing.h"
+
+#include "shared/capital_dates.h"
+#include "shared/date_pattern.h"
+#include "shared/number_text.h"
+#include "document/field_kinds.h"
+
+namespace rz {
+
+namespace {
+
+const QString kYuan = QStringLiteral("￥");
+const QString kCapitalAmount = QStringLiteral("金额_大写");
+
+double prop(const QString &text) { return LeadingNumber(text); }
+
+QString defaultSample(const TemplateField &f) { return f.LB + u'_' + QString::number(f.id); }
+
+void line(FieldDrawing &d, double x1, double y1, double x2, double y2, const QColor &c, Qt::PenStyle s)
+{
+    d.steps << DrawLineStep{QLineF(x1, y1, x2, y2), c, s};
+}
+
+void text(FieldDrawing &d, const QString &t, double x, double y, double size, const QColor &c)
+{
+    d.steps << DrawTextStep{t, QPointF(x, y), size, c};
+}
+
+void planPlain(FieldDrawing &d, TemplateField &f, const FieldDrawContext &ctx, FieldRedraw redraw,
+               const SampleMetrics &m)
+{
+    const double W = f.WH;
+    const double H = f.HT;
+    const FieldKindInfo *kind = FindFieldKind(f.LB);
+    const DesignerSample sample = kind ? kind->sample : DesignerSample::KindAndIndex;
+
+    if (sample == DesignerSample::AuthorTitle) {
+        text(d, ctx.productTitle, 0, 0, 5.5, fieldcolour::Blue);
+        const double titleHeight = m.textHeight(ctx.productTitle, 5.5);
+        text(d, ctx.makerWebAddress, 0, titleHeight, 8.5, fieldcolour::Blue);
+        f.font.size = 8.5;
+        return;
+    }
+    if (redraw == FieldRedraw::Full && f.LB == kinds::Picture) {
+        d.steps << DrawPictureStep{ctx.picturePath};
+        d.pictureField = true;
+    }
+    const QString s = DesignerSampleText(f, ctx.now, redraw);
+    if (s.isEmpty())
+        return;
+
+    const double size = f.font.size;
+    const double width = m.textWidth(s, size);
+    const double h0 = m.textHeight(QStringLiteral("0"), size);
+    const double alignLR = prop(f.props.FieldAlignLR);
+    const double alignTB = prop(f.props.FieldAlignTB);
+    const bool full = redraw == FieldRedraw::Full;
+    const double marginL = full ? prop(f.props.FieldMarginL) * TwipsPerMm : 0;
+    const double marginR = full ? prop(f.props.FieldMarginR) * TwipsPerMm : 0;
+    const double marginU = full ? prop(f.props.FieldMarginU) * TwipsPerMm : 0;
+    const double marginD = full ? prop(f.props.FieldMarginD) * TwipsPerMm : 0;
+
+    double x = marginL;
+    if (alignLR == 2 && width < W)
+        x = (W - width) / 2;
+    else if (alignLR == 3 && width < W)
+        x = W - width - marginR;
+    double y = marginU;
+    if (alignTB == 2)
+        y = (H - h0) / 2;
+    else if (alignTB == 3)
+        y = H - h0 - marginD;
+
+    text(d, s, x, y, size, fieldcolour::Blue);
+    const double lineSpacing = prop(f.props.FieldLineSpacing);
+    if (full && lineSpacing > 0)
+        text(d, s, x, y + lineSpacing * TwipsPerMm, size, fieldcolour::Blue);
+}
+
+void planSpaced(FieldDrawing &d, TemplateField &f, const SampleMetrics &m)
+{
+    const double W = f.WH;
+    const double H = f.HT;
+    const double size = f.font.size;
+    const double pitch = prop(f.JJ) * TwipsPerMm;
+    const FieldKindInfo *kind = FindFieldKind(f.LB);
+    QString sample = kind ? QString::fromUtf8(kind->spacedSample) : QStringLiteral("0123456789");
+    const QString last = sample.right(1);
+    const double startX = W - m.textWidth(last, size);
+    const double lastHeight = m.textHeight(last, size);
+    const double alignTB = prop(f.props.FieldAlignTB);
+    double y = 0;
+    if (alignTB == 2)
+        y = (H - lastHeight) / 2;
+    else if (alignTB == 3)
+        y = H - lastHeight;
+
+    if (kind && kind->amountKind && prop(f.props.FieldAlignLR) == 0)
+        f.props.FieldAlignLR = QStringLiteral("3");
+
+    if (prop(f.props.FieldAlignLR) != 3) {
+        const bool postCode = f.LB == QStringLiteral("邮编_己方") || f.LB == QStringLiteral("邮编_对方");
+        sample = postCode ? QStringLiteral("100000") : QStringLiteral("0123456789");
+        for (int k = 0; k < sample.size(); ++k)
+            text(d, sample.mid(k, 1), pitch * k, y, size, fieldcolour::Blue);
+        return;
+    }
+    const double yuanShift = (m.textWidth(kYuan, size) - m.textWidth(QStringLiteral("0"), size)) / 2;
+    for (int k = 1; k <= sample.size(); ++k) {
+        const QString ch = sample.mid(sample.size() - k, 1);
+        double x = startX - pitch * (k - 1);
+        if (ch == kYuan && f.LB != kCapitalAmount)
+            x -= yuanShift;
+        text(d, ch, x, y, size, fieldcolour::Red);
+    }
+}
+
+void planLineKind(FieldDrawing &d, TemplateField &f)
+{
+    const FieldKindInfo *kind = FindFieldKind(f.LB);
+    if (!kind)
+        return;
+    const QColor &c = fieldcolour::Black;
+    switch (kind->line) {
+    case DesignerLine::None:
+        break;
+    case DesignerLine::Horizontal:
+        f.HT = 50;
+        line(d, 0, 0, f.WH, 0, c, Qt::SolidLine);
+        break;
+    case DesignerLine::Vertical:
+        f.WH = 50;
+        line(d, 0, 0, 0, f.HT - 20, c, Qt::SolidLine);
+        break;
+    case DesignerLine::LeftDiagonal:
+        line(d, 0, 0, f.WH, f.HT - 20, c, Qt::SolidLine);
+        break;
+    case DesignerLine::RightDiagonal:
+        line(d, f.WH, 0, 0, f.HT - 20, c, Qt::SolidLine);
+        d.sendToBottom = true;
+        break;
+    }
+}
+
+} // namespace
+
+QString DesignerSampleText(const TemplateField &f, const QDateTime &now, FieldRedraw redraw)
+{
+    const FieldKindInfo *kind = FindFieldKind(f.LB);
+    if (!kind)
+        return defaultSample(f);
+    const QString today = FormatDate(now.date(), QStringLiteral("yyyy-mm-dd"));
+    switch (kind->sample) {
+    case DesignerSample::KindAndIndex:
+        return defaultSample(f);
+    case DesignerSample::KindAndIndexFullOnly:
+        return redraw == FieldRedraw::Full ? defaultSample(f) : QString();
+    case DesignerSample::AuthorTitle:
+    case DesignerSample::Nothing:
+        return {};
+    case DesignerSample::TickOption:
+        return QStringLiteral("□勾选项_") + QString::number(f.id);
+    case DesignerSample::TodayPattern:
+        return FormatDate(QDateTime(now.date(), QTime(0, 0)), QString::fromUtf8(kind->samplePattern));
+    case DesignerSample::NowPattern:
+        return FormatDate(now, QString::fromUtf8(kind->samplePattern));
+    case DesignerSample::TodayOwnFormat:
+        return FormatDate(QDateTime(now.date(), QTime(0, 0)), f.props.FieldFormat);
+    case DesignerSample::YearCapitals:
+        return YearToCapitals(today);
+    case DesignerSample::MonthCapitals:
+        return MonthToCapitalsFormat1(today);
+    case DesignerSample::DayCapitals:
+        return DayToCapitals(today);
+    }
+    return defaultSample(f);
+}
+
+bool IsSpacedInDesigner(const TemplateField &f) { return prop(f.JJ) != 0; }
+
+QColor FieldStateColour(const TemplateField &f, const DesignerState &st, FieldRedraw redraw)
+{
+    if (st.formulaPickMode && f.id == st.lastPickedOperandId && f.id != st.menuFieldId)
+        return fieldcolour::Red;
+    if (redraw == FieldRedraw::Full && st.selectedFieldIds.contains(f.id))
+        return fieldcolour::Cyan;
+    return f.Formula.isEmpty() ? fieldcolour::Blue : fieldcolour::Green;
+}
+
+FieldDrawing PlanFieldDrawing(TemplateField &f, const FieldDrawContext &ctx, FieldRedraw redraw,
+                              const SampleMetrics &m)
+{
+    FieldDrawing d;
+    if (IsSpacedInDesigner(f))
+        planSpaced(d, f, m);
+    else
+        planPlain(d, f, ctx, redraw, m);
+
+    static const DesignerState noState;
+    const DesignerState &st = ctx.state ? *ctx.state : noState;
+    const QColor colour = FieldStateColour(f, st, redraw);
+    const Qt::PenStyle pen = redraw == FieldRedraw::Full ? Qt::DashDotDotLine : Qt::DotLine;
+    const double W = f.WH;
+    const double H = f.HT;
+    line(d, 0, 0, W, 0, colour, pen);
+    line(d, W - 20, 0, W - 20, H - 20, colour, pen);
+    line(d, W - 20, H - 20, 0, H - 20, colour, pen);
+    line(d, 0, H - 20, 0, 0, colour, pen);
+
+    if (redraw == FieldRedraw::Quick) {
+        planLineKind(d, f);
+        return d;
+    }
+
+    if (f.LB == kinds::MultiLineTable) {
+        const double spacing = prop(f.props.FieldLineSpacing);
+        if (spacing > 0) {
+            for (int n = 1; n <= 32767; ++n) {
+                const float yn = static_cast<float>(n * spacing * TwipsPerMm);
+                if (!(H - 40 > yn))
+                    break;
+                line(d, 20, yn, W - 20, yn, colour, Qt::SolidLine);
+            }
+        }
+        d.sendToBottom = true;
+    }
+
+    const FieldProperties &p = f.props;
+    if (prop(p.FieldLineL) > 0)
+        line(d, 0, 0, 0, H - 20, colour, Qt::SolidLine);
+    if (prop(p.FieldLineR) > 0)
+        line(d, W - 20, 0, W - 20, H - 20, colour, Qt::SolidLine);
+    if (prop(p.FieldLineU) > 0)
+        line(d, 0, 0, W, 0, colour, Qt::SolidLine);
+    if (prop(p.FieldLineD) > 0)
+        line(d, 0, H - 20, W, H - 20, colour, Qt::SolidLine);
+    if (prop(p.FieldLineLR) > 0)
+        line(d, 0, 0, W, H - 20, colour, Qt::SolidLine);
+    if (prop(p.FieldLineRL) > 0)
+        line(d, W, 0, 0, H - 20, colour, Qt::SolidLine);
+    return d;
+}
+
+} // namespace rz

@@ -1,0 +1,167 @@
+#include "designer/field_editing.h"
+
+#include "platform/ui_services.h"
+#include "document/scratch_pictures.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace rz {
+
+int AddDesignerField(TemplateDocument &doc, DesignerState &st, double paperWidth)
+{
+    TemplateField *f = doc.addField(paperWidth);
+    if (!f)
+        return -1;
+    st.selectedFieldIds.remove(f->id);
+    return f->id;
+}
+
+QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double paperWidth, double paperHeight)
+{
+    QList<int> sources;
+    for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
+        if (st.selectedFieldIds.contains(it.key())) {
+            sources << it.key();
+            st.selectedFieldIds.remove(it.key());
+        }
+    }
+    QList<int> copies;
+    if (sources.isEmpty()) {
+        ui().message(QStringLiteral("复制前请先选中字段!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
+        return copies;
+    }
+    const double firstLeft = doc.find(sources.first())->PX;
+    const double firstTop = doc.find(sources.first())->PY;
+    for (int s : std::as_const(sources)) {
+        const int j = doc.lowestFreeId();
+        if (j < 0)
+            break;
+        const TemplateField source = *doc.find(s);
+        TemplateField copy;
+        copy.id = j;
+        copy.LB = source.LB;
+        copy.diminish = source.diminish;
+        copy.JJ = source.JJ;
+        copy.Formula = source.Formula;
+        copy.WH = source.WH;
+        copy.HT = source.HT;
+        copy.font = source.font;
+        copy.props = source.props;
+        copy.PX = source.PX + st.paperPressX - firstLeft;
+        copy.PY = source.PY + st.paperPressY - firstTop;
+        if (copy.PX < 0)
+            copy.PX = 0;
+        if (copy.PX + copy.WH > paperWidth)
+            copy.PX = paperWidth - copy.WH;
+        if (copy.PY < 0)
+            copy.PY = 0;
+        if (copy.PY + copy.HT > paperHeight)
+            copy.PY = paperHeight - copy.HT;
+        doc.fields.insert(j, copy);
+        st.selectedFieldIds.insert(j);
+        copies << j;
+    }
+    return copies;
+}
+
+QList<int> DeleteDesignerFields(TemplateDocument &doc, DesignerState &st)
+{
+    QList<int> deleted;
+    const int target = st.menuFieldId;
+    if (st.selectedFieldIds.contains(target)) {
+        const QList<int> ids = doc.fields.keys();
+        for (int id : ids) {
+            if (id > 0 && st.selectedFieldIds.contains(id)) {
+                doc.removeField(id);
+                st.selectedFieldIds.remove(id);
+                deleted << id;
+            }
+        }
+    } else if (target != 0) {
+        if (doc.removeField(target))
+            deleted << target;
+        st.selectedFieldIds.remove(target);
+    } else {
+        ui().message(QStringLiteral("不能删除该标签！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    return deleted;
+}
+
+QList<int> AlignSelectedFields(TemplateDocument &doc, const DesignerState &st, FieldAlignment how)
+{
+    auto measure = [how](const TemplateField &f) {
+        switch (how) {
+        case FieldAlignment::Left: return f.PX;
+        case FieldAlignment::Right: return f.PX + f.WH;
+        case FieldAlignment::Top: return f.PY;
+        case FieldAlignment::Bottom: return f.PY + f.HT;
+        case FieldAlignment::EqualWidth: return f.WH;
+        case FieldAlignment::EqualHeight: return f.HT;
+        }
+        return 0.0;
+    };
+    const bool smallest = how == FieldAlignment::Left || how == FieldAlignment::Top;
+
+    QList<int> changed;
+    bool any = false;
+    double reference = 0;
+    for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
+        if (!st.selectedFieldIds.contains(it.key()))
+            continue;
+        const double v = measure(it.value());
+        if (!any)
+            reference = v;
+        else
+            reference = smallest ? std::min(reference, v) : std::max(reference, v);
+        any = true;
+    }
+    if (!any)
+        return changed;
+
+    for (auto it = doc.fields.begin(); it != doc.fields.end(); ++it) {
+        if (!st.selectedFieldIds.contains(it.key()))
+            continue;
+        TemplateField &f = it.value();
+        const double v = measure(f);
+        if (smallest ? !(v > reference) : !(v < reference))
+            continue;
+        switch (how) {
+        case FieldAlignment::Left: f.PX = reference; break;
+        case FieldAlignment::Right: f.PX = reference - f.WH; break;
+        case FieldAlignment::Top: f.PY = reference; break;
+        case FieldAlignment::Bottom: f.PY = reference - f.HT; break;
+        case FieldAlignment::EqualWidth: f.WH = reference; break;
+        case FieldAlignment::EqualHeight: f.HT = reference; break;
+        }
+        changed << it.key();
+    }
+    return changed;
+}
+
+bool ToggleFieldUnderline(TemplateDocument &doc, const DesignerState &st, bool checked)
+{
+    if (TemplateField *f = doc.find(st.menuFieldId))
+        f->font.underline = !checked;
+    return !checked;
+}
+
+bool ToggleFieldStrikethrough(TemplateDocument &doc, const DesignerState &st, bool checked)
+{
+    if (TemplateField *f = doc.find(st.menuFieldId))
+        f->font.strikethrough = !checked;
+    return !checked;
+}
+
+void DeleteFieldPicture(const DesignerState &st)
+{
+    const QString path = DesignerScratch().fieldPicturePath(st.menuFieldId);
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (!file.remove())
+        showFailure(75, file.errorString(), QStringLiteral("操作失败！"));
+}
+
+} // namespace rz

@@ -1,0 +1,49 @@
+#include "designer/position_tuning.h"
+
+#include "designer/millimetre_text.h"
+
+#include <cmath>
+
+namespace rz {
+
+PositionBoxes PositionBoxesOf(const TemplateField &field)
+{
+    return {TwipsAsMillimetreText(field.PX), TwipsAsMillimetreText(field.PY), TwipsAsMillimetreText(field.WH),
+            TwipsAsMillimetreText(std::nearbyint(field.HT))};
+}
+
+std::optional<QString> StepMillimetreBox(const QString &boxText, double delta)
+{
+    const std::optional<double> value = ReadMillimetreText(boxText);
+    if (!value)
+        return std::nullopt;
+    return MillimetreText(*value + delta);
+}
+
+PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateField &field, QSizeF paper)
+{
+    const QString *texts[] = {&boxes.left, &boxes.top, &boxes.width, &boxes.height};
+    const double current[] = {field.PX, field.PY, field.WH, field.HT};
+    double result[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<double> mm = ReadMillimetreText(*texts[i]);
+        if (!mm)
+            return {std::nullopt, QStringLiteral("请输入正确的数字！")};
+        result[i] = TwipsAsMillimetreText(current[i]) == *texts[i] ? current[i] : MillimetresToTwips(*mm);
+    }
+    FieldGeometry g{result[0], result[1], result[2], result[3]};
+    // A box cannot take a size of nothing or less; the "-" steps could ask for one.
+    if (g.WH <= 0 || g.HT <= 0)
+        return {std::nullopt, QStringLiteral("宽度和高度必须大于0！")};
+    if (g.PY < 0)
+        g.PY = 0;
+    if (g.PY + g.HT > paper.height())
+        g.PY = paper.height() - g.HT;
+    if (g.PX < 0)
+        g.PX = 0;
+    if (g.PX + g.WH > paper.width())
+        g.PX = paper.width() - g.WH;
+    return {g, QString()};
+}
+
+} // namespace rz

@@ -1,0 +1,527 @@
+#include "designer/template_store.h"
+
+#include "platform/db_error.h"
+#include "platform/program_folder.h"
+#include "platform/ui_services.h"
+#include "shared/data_access.h"
+#include "shared/ini_settings.h"
+#include "designer/designer_paper.h"
+#include "document/document_name.h"
+#include "document/field_kinds.h"
+#include "shared/jpeg_file.h"
+#include "document/scratch_pictures.h"
+#include "document/template_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace rz {
+namespace {
+
+const QString kPrompt = QStringLiteral("提示");
+const QString kErrorPrompt = QStringLiteral("错误提示");
+const QString kOverwrite = QStringLiteral("该单据信息已经存在。覆盖原有数据吗？");
+
+class BusyPointer {
+public:
+    explicit BusyPointer(DesignerStoreView &v) : v_(v) { v_.setBusy(true); }
+    ~BusyPointer() { release(); }
+    void release()
+    {
+        if (on_) {
+            v_.setBusy(false);
+            on_ = false;
+        }
+    }
+
+private:
+    DesignerStoreView &v_;
+    bool on_ = true;
+};
+
+bool ask(const QString &text)
+{
+    return ui().message(text, kPrompt, MsgButtons::OkCancel, MsgIcon::Information) == MsgResult::Ok;
+}
+
+// A name from the name box, a list or another program that is no plain file name is refused
+// before any file is touched. The empty name goes on to each command's own handling.
+bool refuseBadName(const QString &name)
+{
+    if (name.isEmpty() || IsPlainDocumentName(name))
+        return false;
+    ui().message(BadDocumentNameMessage, kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+    return true;
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(75, QStringLiteral("路径/文件访问错误：") + path);
+    return f.readAll();
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw DbError(75, QStringLiteral("路径/文件访问错误：") + path);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Copies src to dst through a temporary file beside dst, so dst is either the old or the new file.
+void copyReplacing(const QString &src, const QString &dst, const std::function<void(const QString &)> &check = {})
+{
+    const QFileInfo target(dst);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.rz_copy_XXXXXX"));
+    if (!tmp.open())
+        throw DbError(75, QStringLiteral("路径/文件访问错误：") + dst);
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DbError(53, QStringLiteral("文件未找到：") + src);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (tmp.write(chunk) != chunk.size())
+            throw DbError(61, QStringLiteral("磁盘已满"));
+    }
+    tmp.close();
+    if (check)
+        check(tmp.fileName());
+    if (target.exists() && !QFile::remove(dst))
+        throw DbError(70, QStringLiteral("没有权限：") + dst);
+    if (!tmp.rename(dst))
+        throw DbError(75, QStringLiteral("路径/文件访问错误：") + dst);
+    tmp.setAutoRemove(false);
+}
+
+void removeIfOwned(const QString &path)
+{
+    if (path.size() > 5 && QFileInfo::exists(path) && DesignerScratch().owns(path))
+        QFile::remove(path);
+}
+
+// The document as it goes into the file: the boxes' texts and the pictures of the scratch folder.
+TemplateDocument documentToSave(DesignerStoreView &view)
+{
+    TemplateDocument doc;
+    doc.header.Name = view.nameText();
+    doc.header.WH = view.widthText();
+    doc.header.HT = view.heightText();
+    const QString img = DesignerBackgroundSetting();
+    if (img.size() > 5 && QFileInfo::exists(img) && IsJpegFile(img))
+        doc.header.Pic = readWholeFile(img);
+    for (TemplateField f : view.document().fields) {
+        f.Pic.clear();
+        f.initialize.reset();
+        if (f.LB == kinds::Picture) {
+            const QString pic = DesignerScratch().fieldPicturePath(f.id);
+            if (QFileInfo::exists(pic) && IsJpegFile(pic))
+                f.Pic = readWholeFile(pic);
+        }
+        doc.fields.insert(f.id, f);
+    }
+    return doc;
+}
+
+void placePaper(DesignerStoreView &view)
+{
+    for (auto [get, set] : {std::pair{&DesignerStoreView::widthText, &DesignerStoreView::setWidthText},
+                            std::pair{&DesignerStoreView::heightText, &DesignerStoreView::setHeightText}}) {
+        const QString text = (view.*get)();
+        if (PaperSizeNeedsClamp(text))
+            (view.*set)(ClampedPaperText(text));
+    }
+    view.setPaperSize(PaperMillimetres(view.widthText()) * TwipsPerMm, PaperMillimetres(view.heightText()) * TwipsPerMm);
+    view.placeScrollBars();
+}
+
+void resetDocument(DesignerStoreView &view)
+{
+    view.clearPaperPicture();
+    DeleteBackgroundCopy();
+    view.repaintPaperAndGrid();
+
+    view.setNameText(QString());
+    view.setWidthText(QStringLiteral("230"));
+    view.setHeightText(QStringLiteral("127"));
+    const double paperW = DefaultPaperWidthMm * TwipsPerMm;
+    const double paperH = DefaultPaperHeightMm * TwipsPerMm;
+    view.setPaperSize(paperW, paperH);
+
+    TemplateDocument &doc = view.document();
+    // Field 0 keeps its box size, its other font flags and its formula.
+    TemplateField zero = doc.fields.value(0, TemplateDocument::blank().fields.value(0));
+    zero.id = 0;
+    zero.JJ = QStringLiteral("0");
+    zero.diminish = QStringLiteral("0");
+    zero.LB = kinds::Author;
+    zero.font.name = QStringLiteral("宋体");
+    zero.font.size = 10.5;
+    zero.props = FieldProperties();
+    zero.Pic.clear();
+    zero.initialize.reset();
+    zero.PX = (paperW - zero.WH) / 2;
+    zero.PY = (paperH - zero.HT) * 0.35;
+    doc = TemplateDocument();
+    doc.fields.insert(0, zero);
+    view.designerState().selectedFieldIds.clear();
+    view.documentReplaced();
+    view.requestRedraw();
+}
+
+// The standard failure message with the icon each command uses.
+void fail(int number, const QString &description, const QString &what, MsgIcon icon)
+{
+    ui().message(QStringLiteral("错误") + QString::number(number) + QLatin1Char(':') + description + QLatin1Char('\n')
+                     + what,
+                 kPrompt, MsgButtons::Ok, icon);
+}
+void fail(const DbError &e, const QString &what, MsgIcon icon)
+{
+    fail(e.number(), e.description(), what, icon);
+}
+
+} // namespace
+
+QString DesignerBackgroundSetting()
+{
+    return ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("IMG"));
+}
+
+void SetDesignerBackgroundSetting(const QString &path)
+{
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("img"), path);
+}
+
+void DeleteBackgroundCopy()
+{
+    const QString img = DesignerBackgroundSetting();
+    if (img.size() > 5 && QFileInfo::exists(img) && DesignerScratch().owns(img)) {
+        if (!QFile::remove(img))
+            return;
+    }
+    SetDesignerBackgroundSetting(QString());
+}
+
+void ResetDesignerDocument(DesignerStoreView &view)
+{
+    try {
+        resetDocument(view);
+    } catch (const DbError &e) {
+        fail(e, QStringLiteral("设计器初始化失败！"), MsgIcon::Exclamation);
+    }
+}
+
+void SaveDesignerTemplate(DesignerStoreView &view)
+{
+    const QString name = view.nameText();
+    if (name.trimmed().isEmpty()) {
+        ui().message(QStringLiteral("单据名称不能为空！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+        view.focusNameBox();
+        return;
+    }
+    if (view.widthText().isEmpty()) {
+        ui().message(QStringLiteral("单据宽不能为空！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+        view.focusWidthBox();
+        return;
+    }
+    if (view.heightText().isEmpty()) {
+        ui().message(QStringLiteral("单据高不能为空！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+        view.focusHeightBox();
+        return;
+    }
+    if (refuseBadName(name)) {
+        view.focusNameBox();
+        return;
+    }
+    view.runBannerGuard();
+    if (!ask(QStringLiteral("确定保存吗？")))
+        return;
+
+    BusyPointer busy(view);
+    const QString target = TemplatePathFor(name);
+    bool created = false;
+    try {
+        if (!QFileInfo::exists(BlankTemplatePath())) {
+            ui().message(QStringLiteral("初始模板文件丢失！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+            busy.release();
+            fail(0, QString(), QStringLiteral("操作失败！"), MsgIcon::Exclamation);
+            return;
+        }
+        if (QFileInfo::exists(target)) {
+            if (!ask(kOverwrite))
+                return;
+        } else {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            copyReplacing(BlankTemplatePath(), target);
+            created = true;
+        }
+        WriteTemplateFile(target, documentToSave(view));
+    } catch (const DbError &e) {
+        // A file this save created holds no document yet; an existing one kept its content.
+        if (created)
+            QFile::remove(target);
+        busy.release();
+        fail(e, QStringLiteral("操作失败！"), MsgIcon::Exclamation);
+        return;
+    }
+    RefreshDesignerTemplateList(view);
+    const bool registered = RegisterTemplateInDocumentList(name);
+    busy.release();
+    if (registered)
+        ui().message(QStringLiteral("保存成功！"), kPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+bool LoadTemplateIntoDesigner(DesignerStoreView &view, const QString &name)
+{
+    if (refuseBadName(name))
+        return false;
+    BusyPointer busy(view);
+    resetDocument(view);
+    TemplateDocument loaded;
+    try {
+        loaded = ReadTemplateFile(TemplatePathFor(name));
+
+        // Field pictures go to the designer's scratch folder; the save reads them back there.
+        ScratchPictures &scratch = DesignerScratch();
+        scratch.ensureFolder();
+        TemplateDocument &doc = view.document();
+        for (TemplateField f : loaded.fields) {
+            if (f.LB == kinds::Picture) {
+                const QString pic = scratch.fieldPicturePath(f.id);
+                if (!f.Pic.isEmpty())
+                    writeWholeFile(pic, f.Pic);
+                else if (QFileInfo::exists(pic))
+                    QFile::remove(pic);
+                scratch.raiseHighest(f.id);
+            }
+            f.Pic.clear();
+            f.initialize.reset();
+            doc.fields.insert(f.id, f);
+        }
+        doc.header = loaded.header;
+        doc.header.Pic.clear();
+        view.documentReplaced();
+        view.redrawAllFieldsNow();
+
+        removeIfOwned(DesignerBackgroundSetting());
+        view.setNameText(loaded.header.Name);
+        view.setWidthText(loaded.header.WH);
+        view.setHeightText(loaded.header.HT);
+        const QString tazu = scratch.backgroundPath();
+        if (!loaded.header.Pic.isEmpty())
+            writeWholeFile(tazu, loaded.header.Pic);
+        else if (QFileInfo::exists(tazu))
+            QFile::remove(tazu);
+        placePaper(view);
+        SetDesignerBackgroundSetting(tazu);
+        view.paintBackground(tazu);
+        view.redrawAllFieldsNow();
+    } catch (const DbError &e) {
+        // Never leave half a document under a name: a later save would overwrite the file with it.
+        resetDocument(view);
+        busy.release();
+        fail(e, QStringLiteral("模板加载失败！"), MsgIcon::Information);
+        return false;
+    }
+    return true;
+}
+
+void LoadTemplateFromList(DesignerStoreView &view, const QString &itemText, bool listEmpty)
+{
+    if (listEmpty)
+        return;
+    if (!LoadTemplateIntoDesigner(view, itemText))
+        return;
+    view.setNameText(itemText);
+    view.repaintPaperAndGrid();
+}
+
+void ImportDesignerTemplate(DesignerStoreView &view)
+{
+    QString source;
+    DesignerState &state = view.designerState();
+    if (state.handedInTemplatePath.isEmpty()) {
+        FileDialogRequest req;
+        req.title = QStringLiteral("选择单据格式数据文件");
+        req.filter = QStringLiteral("单据格式数据文件(*.vqx)");
+        const std::optional<QString> chosen = ui().openFile(req);
+        if (!chosen || chosen->isEmpty())
+            return;
+        source = *chosen;
+    } else {
+        source = state.handedInTemplatePath;
+        state.handedInTemplatePath.clear();
+    }
+
+    const QString fileName = FileNamePart(source);
+    const QString docName = DocumentNameFromFileName(fileName);
+    if (!IsPlainDocumentName(docName)) {
+        ui().message(BadDocumentNameMessage, kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    const QString target = TemplatePathFor(docName);
+    if (QFileInfo::exists(target) && !ask(docName + QLatin1Char('\n') + kOverwrite))
+        return;
+
+    BusyPointer busy(view);
+    // The check runs on the staging copy; its message names the file the user chose.
+    auto checkFile = [&source](const QString &path) {
+        if (std::optional<QString> problem = CheckTemplateFile(path))
+            throw DbError(DbErrorNumber::NotADatabase, problem->replace(path, source));
+    };
+    try {
+        if (sameFile(source, target)) {
+            // The file is already in Template/: nothing to copy.
+            checkFile(target);
+        } else {
+            if (!QFileInfo(source).isFile())
+                throw DbError(53, QStringLiteral("文件未找到：") + source);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            copyReplacing(source, target, checkFile);
+        }
+    } catch (const DbError &e) {
+        resetDocument(view);
+        busy.release();
+        fail(e, QStringLiteral("导入操作失败"), MsgIcon::Information);
+        return;
+    }
+    if (!LoadTemplateIntoDesigner(view, docName))
+        return;
+    view.setNameText(docName);
+    view.repaintPaperAndGrid();
+    RefreshDesignerTemplateList(view);
+    RegisterTemplateInDocumentList(docName);
+    busy.release();
+    ui().message(QStringLiteral("导入完毕。") + QLatin1Char('\n') + view.nameText(), kPrompt, MsgButtons::Ok,
+                 MsgIcon::Information);
+}
+
+void ExportDesignerTemplate(DesignerStoreView &view)
+{
+    const QString name = view.nameText();
+    if (refuseBadName(name))
+        return;
+    if (!ask(QStringLiteral("确定导出吗？")))
+        return;
+    FileDialogRequest req;
+    req.title = QStringLiteral("导出单据格式数据文件");
+    req.filter = QStringLiteral("票据格式数据文件(*.vqx)");
+    req.initialName = name + QStringLiteral(".vqx");
+    const std::optional<QString> chosen = ui().saveFile(req);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QString target = *chosen;
+    const QString source = TemplatePathFor(name);
+    if (!QFileInfo::exists(source)) {
+        fail(0, QString(), QStringLiteral("导出操作失败"), MsgIcon::Information);
+        return;
+    }
+    try {
+        // Exporting onto the template itself would destroy it; the file is already there.
+        if (!sameFile(source, target))
+            copyReplacing(source, target);
+    } catch (const DbError &e) {
+        fail(e, QStringLiteral("导出操作失败"), MsgIcon::Information);
+        return;
+    }
+    ui().message(QStringLiteral("已成功导出到") + target, kPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+void DeleteDesignerTemplate(DesignerStoreView &view)
+{
+    const QString name = view.nameText();
+    if (refuseBadName(name))
+        return;
+    if (!ask(QStringLiteral("确定删除数据记录吗？")))
+        return;
+    const QString path = TemplatePathFor(name);
+    if (!QFileInfo::exists(path)) {
+        ui().message(QStringLiteral("名称: ") + name + QStringLiteral(" 模板文件不存在！"), kPrompt, MsgButtons::Ok,
+                     MsgIcon::Information);
+        return;
+    }
+    try {
+        if (!QFile::remove(path))
+            throw DbError(70, QStringLiteral("没有权限：") + path);
+        {
+            SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+            OpenSharedRecordset(QStringLiteral("select * from djlb where MC=? order by BH"), CursorType::Keyset,
+                                LockType::Optimistic, {name});
+            Recordset &rs = SharedRecordset();
+            if (!rs.eof())
+                rs.deleteCurrent();
+            rs.close();
+        }
+        resetDocument(view);
+        RefreshDesignerTemplateList(view);
+    } catch (const DbError &e) {
+        fail(e, QStringLiteral("操作失败！"), MsgIcon::Exclamation);
+        return;
+    }
+    ui().message(QStringLiteral("操作完成！"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
+}
+
+QStringList ListTemplateNames(const QString &folder)
+{
+    QStringList names;
+    const QDir dir(folder);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &f : files) {
+        if (f.size() > 4 && f.endsWith(QStringLiteral(".vqx"), Qt::CaseSensitive))
+            names << f.left(f.size() - 4);
+    }
+    return names;
+}
+
+void RefreshDesignerTemplateList(DesignerStoreView &view)
+{
+    view.setTemplateList(ListTemplateNames(ProgramFolder::rel(QStringLiteral("Template"))));
+}
+
+int NextDocumentListId(const std::optional<QString> &newestId)
+{
+    if (!newestId)
+        return 0;
+    // Rounded to a whole number only after adding one, as the 16-bit ID column takes it.
+    const double next = std::nearbyint(LeadingNumber(*newestId) + 1);
+    if (next > 32767 || next < -32768)
+        throw DbError(6, QStringLiteral("溢出"));
+    return static_cast<int>(next);
+}
+
+bool RegisterTemplateInDocumentList(const QString &name)
+{
+    try {
+        SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+        OpenSharedRecordset(QStringLiteral("select MC from djlb where MC=?"), CursorType::Keyset, LockType::ReadOnly,
+                            {name});
+        const bool present = !SharedRecordset().eof();
+        SharedRecordset().close();
+        if (present)
+            return true;
+        OpenSharedRecordset(QStringLiteral("select ID from djlb order by BH desc"), CursorType::Keyset,
+                            LockType::ReadOnly);
+        std::optional<QString> newest;
+        if (!SharedRecordset().eof())
+            newest = SharedRecordset().text(QStringLiteral("ID"));
+        SharedRecordset().close();
+        const int id = NextDocumentListId(newest);
+        DataAccess().CurrentSql = QStringLiteral("insert into djlb (ID, MC) values (?, ?)");
+        SharedConnection().execute(DataAccess().CurrentSql, {id, name});
+    } catch (const DbError &e) {
+        fail(e, QStringLiteral("增加单据到常用单据列表失败！"), MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+} // namespace rz

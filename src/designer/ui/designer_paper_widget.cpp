@@ -1,0 +1,141 @@
+#include "designer/ui/designer_paper_widget.h"
+
+#include "document/template_model.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace rz {
+
+double TwipsPerPixel(const QWidget *w)
+{
+    const int dpi = w ? w->logicalDpiX() : 96;
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+DesignerPaper::DesignerPaper(QWidget *parent) : QWidget(parent), backColor_(0x80, 0x80, 0xFF)
+{
+    setObjectName(QStringLiteral("Picture3"));
+    setMouseTracking(true);
+}
+
+int DesignerPaper::toPixels(double twips) const
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixel()));
+}
+
+void DesignerPaper::setSizeTwips(double width, double height)
+{
+    width_ = width;
+    height_ = height;
+    updatePixelGeometry();
+    ensureDrawingSize();
+}
+
+void DesignerPaper::setLeftTwips(double left)
+{
+    left_ = left;
+    updatePixelGeometry();
+}
+
+void DesignerPaper::setTopTwips(double top)
+{
+    top_ = top;
+    updatePixelGeometry();
+}
+
+void DesignerPaper::setBackColor(const QColor &c)
+{
+    backColor_ = c;
+    update();
+}
+
+void DesignerPaper::updatePixelGeometry()
+{
+    setGeometry(toPixels(left_), toPixels(top_), std::max(0, toPixels(width_)), std::max(0, toPixels(height_)));
+}
+
+void DesignerPaper::ensureDrawingSize()
+{
+    const QSize px(std::max(1, toPixels(width_)), std::max(1, toPixels(height_)));
+    if (drawing_.size() == px)
+        return;
+    // Like a picture box that keeps its drawing, a new size keeps what was drawn where it
+    // still fits: a size change without a background leaves the grid standing.
+    QImage resized(px, QImage::Format_ARGB32_Premultiplied);
+    resized.fill(Qt::transparent);
+    if (!drawing_.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, drawing_);
+    }
+    drawing_ = resized;
+    update();
+}
+
+void DesignerPaper::clearDrawing()
+{
+    ensureDrawingSize();
+    drawing_.fill(Qt::transparent);
+    hasPicture_ = false;
+    grid_ = GridLines();
+    update();
+}
+
+void DesignerPaper::paintStretched(const QImage &picture)
+{
+    clearDrawing();
+    QPainter p(&drawing_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), drawing_.size()), picture);
+    hasPicture_ = true;
+    update();
+}
+
+void DesignerPaper::drawGrid(const GridLines &lines, const QColor &colour)
+{
+    ensureDrawingSize();
+    QPainter p(&drawing_);
+    p.setPen(QPen(colour, 1, Qt::SolidLine));
+    const int w = toPixels(width_), h = toPixels(height_);
+    for (double y : lines.horizontal) {
+        const int py = toPixels(y);
+        p.drawLine(0, py, w, py);
+    }
+    for (double x : lines.vertical) {
+        const int px = toPixels(x);
+        p.drawLine(px, 0, px, h);
+    }
+    grid_ = lines;
+    update();
+}
+
+void DesignerPaper::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), backColor_);
+    p.drawImage(0, 0, drawing_);
+}
+
+void DesignerPaper::mousePressEvent(QMouseEvent *e)
+{
+    emit mousePressed(e->buttons(), e->modifiers(), e->position() * twipsPerPixel());
+}
+
+void DesignerPaper::mouseMoveEvent(QMouseEvent *e)
+{
+    emit mouseMoved(e->buttons(), e->modifiers(), e->position() * twipsPerPixel());
+}
+
+void DesignerPaper::mouseReleaseEvent(QMouseEvent *e)
+{
+    emit mouseReleased(e->button(), e->modifiers(), e->position() * twipsPerPixel());
+}
+
+void DesignerPaper::mouseDoubleClickEvent(QMouseEvent *)
+{
+    emit doubleClicked();
+}
+
+} // namespace rz

@@ -1,0 +1,52 @@
+#include "document/document_name.h"
+
+#include "platform/program_folder.h"
+
+namespace rz {
+
+bool IsPlainDocumentName(const QString &name)
+{
+    if (name.isEmpty() || name == QStringLiteral(".") || name.contains(QStringLiteral("..")))
+        return false;
+    // A file name of at most 255 bytes, with the extension.
+    if ((name + QStringLiteral(".vqx")).toUtf8().size() > 255)
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            return false;
+        switch (u) {
+        case u'/': case u'\\': case u'<': case u'>': case u':': case u'"': case u'|': case u'?': case u'*':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+QString TemplatePathFor(const QString &name)
+{
+    return ProgramFolder::rel(QStringLiteral("Template/") + name + QStringLiteral(".vqx"));
+}
+
+QString BlankTemplatePath()
+{
+    return ProgramFolder::rel(QStringLiteral("Template/initialize/initialize.vqx"));
+}
+
+QString FileNamePart(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+QString DocumentNameFromFileName(const QString &fileName)
+{
+    if (fileName.endsWith(QStringLiteral(".vqx"), Qt::CaseInsensitive))
+        return fileName.left(fileName.size() - 4);
+    return fileName;
+}
+
+} // namespace rz

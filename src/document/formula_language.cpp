@@ -1,0 +1,222 @@
+#include "document/formula_language.h"
+
+#include "document/field_kinds.h"
+#include "document/formula_number.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rz {
+
+namespace {
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool isOperator(QChar c)
+{
+    return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('/')
+           || c == QLatin1Char('&');
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// Field ids are 16-bit; anything else between "T" and "X" names no field.
+std::optional<int> fieldIdFrom(QStringView between)
+{
+    int id = 0;
+    bool any = false;
+    for (QChar c : between) {
+        if (isBlank(c))
+            continue;
+        if (!isDigit(c))
+            return std::nullopt;
+        id = id * 10 + (c.unicode() - '0');
+        if (id > 32767)
+            return std::nullopt;
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return id;
+}
+
+// An operand or the running value: a number, or a text (the empty text for an empty slot).
+struct Value {
+    bool isNumber = false;
+    double number = 0;
+    QString text;
+
+    static Value ofNumber(double v) { return Value{true, v, QString()}; }
+    static Value ofText(const QString &t) { return Value{false, 0, t}; }
+
+    QString asText() const { return isNumber ? formulaNumberText(number) : text; }
+    std::optional<double> asNumber() const
+    {
+        if (isNumber)
+            return number;
+        return formulaLeadingNumber(text);
+    }
+};
+
+FormulaResult failed(FormulaFailure why) { return FormulaResult{QString(), why}; }
+
+} // namespace
+
+QList<FormulaToken> tokenizeFormula(const QString &formula)
+{
+    QList<FormulaToken> tokens;
+    const qsizetype n = formula.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = formula[i];
+        if (c == QLatin1Char('T')) {
+            const qsizetype x = formula.indexOf(QLatin1Char('X'), i + 1);
+            FormulaToken t;
+            if (x < 0) {
+                t.kind = FormulaToken::Kind::BrokenField;
+                t.source = formula.mid(i);
+                tokens.append(t);
+                break;
+            }
+            t.source = formula.mid(i, x - i + 1);
+            const auto id = fieldIdFrom(QStringView(formula).mid(i + 1, x - i - 1));
+            t.kind = id ? FormulaToken::Kind::Field : FormulaToken::Kind::BrokenField;
+            t.fieldId = id.value_or(-1);
+            tokens.append(t);
+            i = x + 1;
+        } else if (isDigit(c) || c == QLatin1Char('.')) {
+            qsizetype j = i;
+            while (j < n && (isDigit(formula[j]) || formula[j] == QLatin1Char('.')))
+                ++j;
+            tokens.append(FormulaToken{FormulaToken::Kind::Number, formula.mid(i, j - i), -1});
+            i = j;
+        } else if (isOperator(c)) {
+            tokens.append(FormulaToken{FormulaToken::Kind::Operator, QString(c), -1});
+            ++i;
+        } else {
+            ++i; // blanks and characters the language does not know
+        }
+    }
+    return tokens;
+}
+
+FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fieldText)
+{
+    if (formula.isEmpty())
+        return failed(FormulaFailure::EmptyFormula);
+
+    // Pass 1: operands into numbered slots; each operator opens the next slot, and an operand that
+    // follows another without an operator between them takes its place.
+    QList<std::optional<Value>> operands;
+    QList<QChar> operators;
+    int lastFilled = -1;
+    auto fill = [&](Value v) {
+        const int c = static_cast<int>(operators.size());
+        if (operands.size() <= c)
+            operands.resize(c + 1);
+        operands[c] = std::move(v);
+        lastFilled = c;
+    };
+    for (const FormulaToken &t : tokenizeFormula(formula)) {
+        switch (t.kind) {
+        case FormulaToken::Kind::BrokenField:
+            return failed(FormulaFailure::BrokenField);
+        case FormulaToken::Kind::Field: {
+            const std::optional<QString> text = fieldText ? fieldText(t.fieldId) : std::nullopt;
+            if (!text)
+                return failed(FormulaFailure::UnknownField);
+            fill(Value::ofText(*text));
+            break;
+        }
+        case FormulaToken::Kind::Number: {
+            const std::optional<double> v = formulaLeadingNumber(t.source);
+            if (!v)
+                return failed(FormulaFailure::Overflow);
+            fill(Value::ofNumber(*v));
+            break;
+        }
+        case FormulaToken::Kind::Operator:
+            operators.append(t.source.at(0));
+            break;
+        }
+    }
+    if (lastFilled < 0)
+        return failed(FormulaFailure::NoOperand);
+    if (operators.size() > lastFilled)
+        return failed(FormulaFailure::EndsWithOperator);
+
+    auto slot = [&](qsizetype k) { return operands.value(k).value_or(Value::ofText(QString())); };
+
+    // Pass 2: strictly left to right.
+    Value running = slot(0);
+    for (qsizetype k = 1; k <= operators.size(); ++k) {
+        const QChar op = operators.at(k - 1);
+        const Value rhs = slot(k);
+        if (op == QLatin1Char('&')) {
+            running = Value::ofText(running.asText() + rhs.asText());
+            continue;
+        }
+        const std::optional<double> a = running.asNumber();
+        const std::optional<double> b = rhs.asNumber();
+        if (!a || !b)
+            return failed(FormulaFailure::Overflow);
+        // Decimal places the exact decimal result can have; none for a quotient.
+        const int placesA = formulaDecimalPlaces(*a);
+        const int placesB = formulaDecimalPlaces(*b);
+        double r = 0;
+        int places = -1;
+        switch (op.unicode()) {
+        case '+':
+            r = *a + *b;
+            places = std::max(placesA, placesB);
+            break;
+        case '-':
+            r = *a - *b;
+            places = std::max(placesA, placesB);
+            break;
+        case '*':
+            r = *a * *b;
+            places = placesA + placesB;
+            break;
+        default:
+            if (*b == 0)
+                return failed(FormulaFailure::DivisionByZero);
+            r = *a / *b;
+            break;
+        }
+        if (!std::isfinite(r))
+            return failed(FormulaFailure::Overflow);
+        r = formulaRoundDecimal(r, places);
+        if (!std::isfinite(r))
+            return failed(FormulaFailure::Overflow);
+        running = r < 0 ? Value::ofText(formulaNegativeText(r)) : Value::ofNumber(r);
+    }
+    return FormulaResult{running.asText(), FormulaFailure::None};
+}
+
+FormulaResult evaluateFormula(const QString &formula, const QHash<int, QString> &fieldTexts)
+{
+    return evaluateFormula(formula, [&fieldTexts](int id) -> std::optional<QString> {
+        const auto it = fieldTexts.constFind(id);
+        if (it == fieldTexts.constEnd())
+            return std::nullopt;
+        return *it;
+    });
+}
+
+QString formulaTextForField(const QString &result, const QString &fieldKind)
+{
+    if (!IsAmountKind(fieldKind) && result.startsWith(QLatin1Char('.')))
+        return QLatin1Char('0') + result;
+    return result;
+}
+
+bool formulaNamesField(const QString &formula, int fieldId)
+{
+    return formula.contains(QLatin1Char('T') + QString::number(fieldId) + QLatin1Char('X'));
+}
+
+} // namespace rz

@@ -1,0 +1,144 @@
+#pragma once
+// The in-memory form of a template file (.vqx): the TT header row and one record per field of
+// the List table. The designer, the printing window, the print renderer and the preview all
+// work on this model; geometry is kept in twips exactly as stored, never read back from
+// widget pixels.
+#include "shared/number_text.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace rz {
+
+// 56.7 twips per millimetre everywhere (not 1440/25.4).
+inline constexpr double TwipsPerMm = 56.7;
+
+inline constexpr double DefaultPaperWidthMm = 230;
+inline constexpr double DefaultPaperHeightMm = 127;
+inline constexpr double NewFieldWidth = 1200;  // twips, a field added in the designer
+inline constexpr double NewFieldHeight = 375;
+inline constexpr double AuthorFieldWidth = 1215; // field 0 as the designer window creates it
+inline constexpr double AuthorFieldHeight = 375;
+inline constexpr int MaxFieldId = 32767;      // ids are 16-bit signed, at least 0
+
+// The 17 per-field print properties, named like the shared arrays of the original program.
+// Each mirrors the List column of the same name without the "Field" prefix.
+struct FieldProperties {
+    QString FieldNoPrint = QStringLiteral("0");
+    QString FieldPrefix;
+    QString FieldSuffix;
+    QString FieldFormat;
+    QString FieldAlignLR = QStringLiteral("0");
+    QString FieldAlignTB = QStringLiteral("0");
+    QString FieldLineSpacing = QStringLiteral("0");
+    QString FieldLineL = QStringLiteral("0");
+    QString FieldLineR = QStringLiteral("0");
+    QString FieldLineU = QStringLiteral("0");
+    QString FieldLineD = QStringLiteral("0");
+    QString FieldLineLR = QStringLiteral("0");
+    QString FieldLineRL = QStringLiteral("0");
+    QString FieldMarginL = QStringLiteral("0");
+    QString FieldMarginR = QStringLiteral("0");
+    QString FieldMarginU = QStringLiteral("0");
+    QString FieldMarginD = QStringLiteral("0");
+
+    bool operator==(const FieldProperties &) const = default;
+};
+
+// Column name <-> member, in the stored order (NoPrint ... MarginD).
+struct FieldPropertyColumn {
+    const char *column;
+    QString FieldProperties::*member;
+};
+const std::array<FieldPropertyColumn, 17> &FieldPropertyColumns();
+
+struct FieldFont {
+    QString name = QStringLiteral("宋体"); // List Font
+    double size = 10.5;                    // List FontSize, points
+    bool bold = false;                     // FontBold
+    bool italic = false;                   // FontItalic
+    bool underline = false;                // FontUnderline
+    bool strikethrough = false;            // FontStrikethru
+
+    bool operator==(const FieldFont &) const = default;
+};
+
+// One row of List. Defaults are those of a field newly added in the designer.
+// Naming rule for the model: a member that mirrors a stored column keeps the column's name
+// (LB, JJ, PX, WH, Formula, Pic, FieldNoPrint ...), so code, file format and SQL read alike;
+// everything that is not stored gets a readable camelCase name.
+struct TemplateField {
+    int id = 0;                                // List Id (stored as text)
+    QString LB = QStringLiteral("单位名称_己方"); // kind, see field_kinds.h
+    QString diminish = QStringLiteral("0");    // "1" = shrink the font to fit
+    QString JJ = QStringLiteral("0");          // spacing pitch in mm; number not above 0 = not spaced
+    QString Formula;                           // formula text; "" = none
+    double PX = 0, PY = 0;                     // twips from the paper's top-left corner
+    double WH = NewFieldWidth, HT = NewFieldHeight;
+    FieldFont font;
+    FieldProperties props;
+    QByteArray Pic;                            // 图片 fields: JPEG bytes; empty = Null
+    std::optional<QString> initialize;         // remembered content; nullopt = Null
+
+    bool operator==(const TemplateField &) const = default;
+};
+
+// The TT row. The printer columns and SameJE may be Null (nullopt): readers keep their own value.
+struct TemplateHeader {
+    QString xh = QStringLiteral("0001");
+    QString Name;
+    QString WH = QStringLiteral("230"); // paper width in mm, as typed
+    QString HT = QStringLiteral("127"); // paper height in mm, as typed
+    QByteArray Pic;                     // background JPEG bytes; empty = Null
+    std::optional<QString> PRTname;
+    std::optional<QString> PRTPaperSize;
+    std::optional<QString> PRTmod;
+    std::optional<double> PRThpx, PRThpy; // mm, offsets used when PRTotn is 1
+    std::optional<double> PRTzpx, PRTzpy; // mm, offsets used when PRTotn is 2
+    // 1 = 横向打印: printed with the printer in portrait on a form of the document's size;
+    // 2 = 纵向打印: printed with the printer in landscape.
+    std::optional<int> PRTotn;
+    std::optional<bool> SameJE; // amount fields follow the printing window's amount box
+
+    bool operator==(const TemplateHeader &) const = default;
+};
+
+// A whole template: header plus fields keyed by id, iterated in ascending id.
+// Ids may have gaps; field 0 always exists in a designer document.
+class TemplateDocument {
+public:
+    TemplateHeader header;
+    QMap<int, TemplateField> fields;
+
+    // The designer's blank document: 230 x 127 mm, no name, only field 0 (作者网址, 1215 x 375
+    // twips, centred across the paper, top at 0.35 of the free height).
+    static TemplateDocument blank();
+
+    double paperWidthTwips() const { return LeadingNumber(header.WH) * TwipsPerMm; }
+    double paperHeightTwips() const { return LeadingNumber(header.HT) * TwipsPerMm; }
+
+    bool contains(int id) const { return fields.contains(id); }
+    TemplateField *find(int id);
+    const TemplateField *find(int id) const;
+    // Highest id in use, -1 for no field.
+    int highestId() const;
+    // Smallest id no field has (deleted ids are reused); -1 when all 32768 are taken.
+    int lowestFreeId() const;
+
+    // Adds a field at the lowest free id with the defaults of a new field, centred at the top
+    // of a paper `paperWidth` twips wide. Returns nullptr when no id is free.
+    TemplateField *addField(double paperWidth);
+    // Removes a field; field 0 is never removed (returns false).
+    bool removeField(int id);
+
+    bool operator==(const TemplateDocument &) const = default;
+};
+
+// Paper size in twips from the millimetre texts of the size boxes.
+inline double PaperTwips(const QString &millimetres) { return LeadingNumber(millimetres) * TwipsPerMm; }
+
+} // namespace rz

@@ -1,0 +1,693 @@
+// Save, load, new, import, export, delete, list and registration of template files, driven
+// through a small stand-in for the designer window.
+#include "rz_test.h"
+
+#include "platform/sql_connection.h"
+#include "shared/data_access.h"
+#include "shared/ini_settings.h"
+#include "document/document_name.h"
+#include "document/field_kinds.h"
+#include "document/scratch_pictures.h"
+#include "document/template_file.h"
+#include "designer/template_store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace rz;
+
+namespace {
+
+class FakeView : public DesignerStoreView {
+public:
+    TemplateDocument doc = TemplateDocument::blank();
+    DesignerState state;
+    QString name, width = QStringLiteral("230"), height = QStringLiteral("127");
+    QStringList list;
+    double paperW = 13041, paperH = 7200.9;
+    QStringList calls;
+
+    TemplateDocument &document() override { return doc; }
+    DesignerState &designerState() override { return state; }
+    QString nameText() const override { return name; }
+    void setNameText(const QString &t) override { name = t; }
+    QString widthText() const override { return width; }
+    void setWidthText(const QString &t) override { width = t; }
+    QString heightText() const override { return height; }
+    void setHeightText(const QString &t) override { height = t; }
+    void setTemplateList(const QStringList &n) override { list = n; }
+    void setPaperSize(double w, double h) override
+    {
+        paperW = w;
+        paperH = h;
+    }
+    void focusNameBox() override { calls << QStringLiteral("focusName"); }
+    void focusWidthBox() override { calls << QStringLiteral("focusWidth"); }
+    void focusHeightBox() override { calls << QStringLiteral("focusHeight"); }
+    void runBannerGuard() override { calls << QStringLiteral("guard"); }
+};
+
+ScriptedUi &freshUi() { return installScriptedUi(); }
+
+QByteArray fakeJpeg(int size)
+{
+    QByteArray b(size, 'x');
+    b.replace(0, 10, QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
+    return b;
+}
+
+QList<QVariantMap> rows(const QString &path, const QString &sql)
+{
+    auto conn = SqlConnection::open(path);
+    SqlStatement st(*conn, sql);
+    QList<QVariantMap> out;
+    while (st.step()) {
+        QVariantMap m;
+        for (int i = 0; i < st.columnCount(); ++i)
+            m.insert(st.columnName(i), st.value(i));
+        out << m;
+    }
+    return out;
+}
+
+void exec(const QString &path, const QString &sql, const QVariantList &params = {})
+{
+    auto conn = SqlConnection::open(path);
+    conn->execute(sql, params);
+}
+
+TemplateField field(int id, const QString &kind, double px)
+{
+    TemplateField f;
+    f.id = id;
+    f.LB = kind;
+    f.PX = px;
+    f.PY = 100 + id;
+    f.WH = 1500;
+    f.HT = 400;
+    f.JJ = QStringLiteral("0");
+    f.font.name = QStringLiteral("黑体");
+    f.font.size = 12;
+    f.font.bold = true;
+    f.font.underline = true;
+    f.Formula = id == 2 ? QStringLiteral("T7X+1") : QString();
+    f.props.FieldPrefix = QStringLiteral("￥");
+    f.props.FieldAlignLR = QStringLiteral("3");
+    f.props.FieldMarginD = QStringLiteral("1.5");
+    return f;
+}
+
+} // namespace
+
+class TestTemplateStore : public QObject {
+    Q_OBJECT
+private slots:
+    void newTemplateSavesHeaderAndFieldZero();
+    void idsWithGapsRoundTrip();
+    void oldFileWithoutNewerColumnsLoads();
+    void resaveKeepsPrinterColumnsAndClearsRemembered();
+    void saveRefusesBadInput_data();
+    void saveRefusesBadInput();
+    void saveWithoutBlankTemplate();
+    void overwriteCancelLeavesFile();
+    void failedSaveLeavesOldFile();
+    void successOnlyWhenRegistered();
+    void picturesGoThroughScratchFolder();
+    void failedLoadLeavesBlankUnnamedDocument();
+    void fieldZeroMissingKeepsBlankState();
+    void exportBeforeSaveAndAfter();
+    void deleteRemovesFileAndListRow();
+    void importAsksBeforeOverwrite();
+    void importOntoItselfChangesNothing();
+    void importRefusesForeignFiles();
+    void importNames_data();
+    void importNames();
+    void listShowsLowerCaseVqxOnly();
+    void registrationIds();
+    void resetAndBackgroundStayInScratch();
+};
+
+void TestTemplateStore::newTemplateSavesHeaderAndFieldZero()
+{
+    test::TempProgramFolder folder;
+    ScriptedUi &u = freshUi();
+    FakeView v;
+    ResetDesignerDocument(v);
+    v.name = QStringLiteral("快递单");
+    SaveDesignerTemplate(v);
+    QCOMPARE(u.messageTexts(), QStringList({QStringLiteral("确定保存吗？"), QStringLiteral("保存成功！")}));
+    QVERIFY(v.calls.contains(QStringLiteral("guard")));
+
+    const QString path = folder.file(QStringLiteral("Template/快递单.vqx"));
+    const auto tt = rows(path, QStringLiteral("select * from TT"));
+    QCOMPARE(tt.size(), 1);
+    QCOMPARE(tt[0].value(QStringLiteral("Name")).toString(), QStringLiteral("快递单"));
+    QCOMPARE(tt[0].value(QStringLiteral("WH")).toString(), QStringLiteral("230"));
+    QCOMPARE(tt[0].value(QStringLiteral("HT")).toString(), QStringLiteral("127"));
+    QVERIFY(tt[0].value(QStringLiteral("Pic")).isNull());
+
+    const auto list = rows(path, QStringLiteral("select * from List"));
+    QCOMPARE(list.size(), 1);
+    const QVariantMap &r = list[0];
+    QCOMPARE(r.value(QStringLiteral("Id")).toString(), QStringLiteral("0"));
+    QCOMPARE(r.value(QStringLiteral("LB")).toString(), QStringLiteral("作者网址"));
+    QCOMPARE(r.value(QStringLiteral("PX")).toDouble(), 5913.0);
+    QVERIFY(qAbs(r.value(QStringLiteral("PY")).toDouble() - 2389.065) < 0.01);
+    QCOMPARE(r.value(QStringLiteral("WH")).toDouble(), 1215.0);
+    QCOMPARE(r.value(QStringLiteral("HT")).toDouble(), 375.0);
+    QCOMPARE(r.value(QStringLiteral("Font")).toString(), QStringLiteral("宋体"));
+    QCOMPARE(r.value(QStringLiteral("FontSize")).toDouble(), 10.5);
+    QCOMPARE(r.value(QStringLiteral("NoPrint")).toString(), QStringLiteral("0"));
+    QCOMPARE(r.value(QStringLiteral("Prefix")).toString(), QString());
+    QVERIFY(r.value(QStringLiteral("initialize")).isNull());
+
+    const auto djlb = rows(folder.file(QStringLiteral("data/data.mdb")), QStringLiteral("select * from djlb"));
+    QCOMPARE(djlb.size(), 1);
+    QCOMPARE(djlb[0].value(QStringLiteral("MC")).toString(), QStringLiteral("快递单"));
+    QCOMPARE(djlb[0].value(QStringLiteral("ID")).toInt(), 0);
+    QCOMPARE(v.list, QStringList{QStringLiteral("快递单")});
+}
+
+void TestTemplateStore::idsWithGapsRoundTrip()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("gaps");
+    v.doc.fields.insert(2, field(2, QStringLiteral("输入框"), 300));
+    v.doc.fields.insert(7, field(7, QStringLiteral("横线"), 700));
+    SaveDesignerTemplate(v);
+
+    FakeView w;
+    freshUi();
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("gaps")));
+    QCOMPARE(w.doc.fields.keys(), QList<int>({0, 2, 7}));
+    for (int id : {0, 2, 7}) {
+        TemplateField expected = v.doc.fields.value(id);
+        QCOMPARE(w.doc.fields.value(id), expected);
+    }
+    QCOMPARE(w.name, QStringLiteral("gaps"));
+    // Saved again, the rows are the same.
+    const QString path = folder.file(QStringLiteral("Template/gaps.vqx"));
+    const auto before = rows(path, QStringLiteral("select * from List order by Id"));
+    freshUi();
+    SaveDesignerTemplate(w);
+    QCOMPARE(rows(path, QStringLiteral("select * from List order by Id")), before);
+}
+
+void TestTemplateStore::oldFileWithoutNewerColumnsLoads()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    const QString path = folder.file(QStringLiteral("Template/old.vqx"));
+    QVERIFY(QFile::copy(folder.file(QStringLiteral("Template/initialize/initialize.vqx")), path));
+    exec(path, QStringLiteral("update TT set Name='old', WH='100', HT='50'"));
+    exec(path, QStringLiteral("insert into List (Id, LB, diminish, PX, PY, WH, HT, Font, FontSize, JJ, initialize) "
+                              "values ('3', '输入框', '1', 10, 20, 900, 300, '楷体', 9, '2', 'remembered')"));
+    FakeView v;
+    QVERIFY(LoadTemplateIntoDesigner(v, QStringLiteral("old")));
+    QCOMPARE(v.doc.fields.keys(), QList<int>({0, 3}));
+    const TemplateField f = v.doc.fields.value(3);
+    QCOMPARE(f.LB, QStringLiteral("输入框"));
+    QCOMPARE(f.diminish, QStringLiteral("1"));
+    QCOMPARE(f.JJ, QStringLiteral("2"));
+    QCOMPARE(f.font.name, QStringLiteral("楷体"));
+    QVERIFY(!f.font.bold && !f.font.underline);
+    QCOMPARE(f.props.FieldNoPrint, QString());
+    QCOMPARE(f.props.FieldMarginD, QString());
+    QCOMPARE(v.width, QStringLiteral("100"));
+    QCOMPARE(v.paperW, 100 * 56.7);
+    // The upgrade gave the file the newer columns, with SameJE set.
+    const auto tt = rows(path, QStringLiteral("select SameJE, PRTname from TT"));
+    QCOMPARE(tt[0].value(QStringLiteral("SameJE")).toInt(), 1);
+}
+
+void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("prt");
+    v.doc.fields.insert(1, field(1, QStringLiteral("输入框"), 10));
+    SaveDesignerTemplate(v);
+    const QString path = folder.file(QStringLiteral("Template/prt.vqx"));
+    exec(path, QStringLiteral("update TT set PRTname='HP', PRTPaperSize='A4', PRTmod='高', PRThpx=1.5, PRThpy=2, "
+                              "PRTzpx=3, PRTzpy=4, PRTotn=2, SameJE=0"));
+    exec(path, QStringLiteral("update List set initialize='typed'"));
+    exec(path, QStringLiteral("insert into ytlb (id, YT) values ('1', '顺丰')"));
+
+    FakeView w;
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("prt")));
+    QCOMPARE(w.doc.header.PRTotn, std::optional<int>(2));
+    QCOMPARE(w.doc.header.SameJE, std::optional<bool>(false));
+    freshUi();
+    SaveDesignerTemplate(w);
+    const auto tt = rows(path, QStringLiteral("select * from TT"));
+    QCOMPARE(tt[0].value(QStringLiteral("PRTname")).toString(), QStringLiteral("HP"));
+    QCOMPARE(tt[0].value(QStringLiteral("PRTmod")).toString(), QStringLiteral("高"));
+    QCOMPARE(tt[0].value(QStringLiteral("PRTzpy")).toDouble(), 4.0);
+    QCOMPARE(tt[0].value(QStringLiteral("PRTotn")).toInt(), 2);
+    QCOMPARE(tt[0].value(QStringLiteral("SameJE")).toInt(), 0);
+    for (const QVariantMap &r : rows(path, QStringLiteral("select initialize from List")))
+        QVERIFY(r.value(QStringLiteral("initialize")).isNull());
+    // The list items of the choice fields are not the designer's: they stay.
+    QCOMPARE(rows(path, QStringLiteral("select YT from ytlb")).size(), 1);
+    // The whole file reads back through the model with its printer settings.
+    const TemplateDocument read = ReadTemplateFile(path);
+    QCOMPARE(read.header.PRTname, std::optional<QString>(QStringLiteral("HP")));
+    QCOMPARE(read.header.PRThpx, std::optional<double>(1.5));
+}
+
+void TestTemplateStore::saveRefusesBadInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blank name") << "   " << "230" << "127" << "单据名称不能为空！" << "focusName";
+    QTest::newRow("empty width") << "a" << "" << "127" << "单据宽不能为空！" << "focusWidth";
+    QTest::newRow("empty height") << "a" << "230" << "" << "单据高不能为空！" << "focusHeight";
+    QTest::newRow("slash") << "../x" << "230" << "127" << BadDocumentNameMessage << "focusName";
+    QTest::newRow("backslash") << "a\\b" << "230" << "127" << BadDocumentNameMessage << "focusName";
+    QTest::newRow("line break") << "a\nb" << "230" << "127" << BadDocumentNameMessage << "focusName";
+    QTest::newRow("dot dot") << "a..b" << "230" << "127" << BadDocumentNameMessage << "focusName";
+}
+
+void TestTemplateStore::saveRefusesBadInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    test::TempProgramFolder folder;
+    ScriptedUi &u = freshUi();
+    FakeView v;
+    v.name = name;
+    v.width = width;
+    v.height = height;
+    SaveDesignerTemplate(v);
+    QCOMPARE(u.messageTexts(), QStringList{message});
+    QCOMPARE(u.prompts[0].title, QStringLiteral("错误提示"));
+    QCOMPARE(v.calls, QStringList{focus});
+    QCOMPARE(ListTemplateNames(folder.file(QStringLiteral("Template"))), QStringList());
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("x.vqx"))));
+}
+
+void TestTemplateStore::saveWithoutBlankTemplate()
+{
+    test::TempProgramFolder folder;
+    ScriptedUi &u = freshUi();
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("Template/initialize/initialize.vqx"))));
+    FakeView v;
+    v.name = QStringLiteral("n");
+    SaveDesignerTemplate(v);
+    QCOMPARE(u.messageTexts(), QStringList({QStringLiteral("确定保存吗？"), QStringLiteral("初始模板文件丢失！"),
+                                            QStringLiteral("错误0:\n操作失败！")}));
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/n.vqx"))));
+}
+
+void TestTemplateStore::overwriteCancelLeavesFile()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("keep");
+    SaveDesignerTemplate(v);
+    const QString path = folder.file(QStringLiteral("Template/keep.vqx"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    ScriptedUi &u = freshUi();
+    u.messageAnswers = {MsgResult::Ok, MsgResult::Cancel};
+    v.doc.fields.insert(1, field(1, QStringLiteral("输入框"), 0));
+    SaveDesignerTemplate(v);
+    QCOMPARE(u.messageTexts(),
+             QStringList({QStringLiteral("确定保存吗？"), QStringLiteral("该单据信息已经存在。覆盖原有数据吗？")}));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+void TestTemplateStore::failedSaveLeavesOldFile()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("broken");
+    v.doc.fields.insert(4, field(4, QStringLiteral("输入框"), 0));
+    SaveDesignerTemplate(v);
+    const QString path = folder.file(QStringLiteral("Template/broken.vqx"));
+    // Without its header row the save cannot complete: the List rows must stay as they were.
+    exec(path, QStringLiteral("update TT set xh='0002'"));
+    ScriptedUi &u = freshUi();
+    v.doc.fields.remove(4);
+    SaveDesignerTemplate(v);
+    QVERIFY(u.lastMessage().endsWith(QStringLiteral("\n操作失败！")));
+    QVERIFY(!u.messageTexts().contains(QStringLiteral("保存成功！")));
+    QCOMPARE(rows(path, QStringLiteral("select Id from List")).size(), 2);
+
+    // A failed save of a new name leaves no half-made file behind.
+    QFile::remove(folder.file(QStringLiteral("Template/initialize/initialize.vqx")));
+    QFile junk(folder.file(QStringLiteral("Template/initialize/initialize.vqx")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    freshUi();
+    v.name = QStringLiteral("fresh");
+    SaveDesignerTemplate(v);
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/fresh.vqx"))));
+}
+
+void TestTemplateStore::successOnlyWhenRegistered()
+{
+    test::TempProgramFolder folder;
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("data/data.mdb"))));
+    ScriptedUi &u = freshUi();
+    FakeView v;
+    v.name = QStringLiteral("unlisted");
+    SaveDesignerTemplate(v);
+    QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("Template/unlisted.vqx"))));
+    QCOMPARE(u.messageTexts().size(), 2);
+    QVERIFY(u.lastMessage().endsWith(QStringLiteral("\n增加单据到常用单据列表失败！")));
+    QVERIFY(!u.messageTexts().contains(QStringLiteral("保存成功！")));
+}
+
+void TestTemplateStore::picturesGoThroughScratchFolder()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    ScratchPictures &scratch = DesignerScratch();
+    QVERIFY(scratch.ensureFolder());
+    const QByteArray bg = fakeJpeg(5000), pic = fakeJpeg(3000);
+    QFile b(scratch.copyPathFor(QStringLiteral("form.jpg")));
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write(bg);
+    b.close();
+    SetDesignerBackgroundSetting(b.fileName());
+    QFile p(scratch.fieldPicturePath(5));
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.write(pic);
+    p.close();
+
+    FakeView v;
+    v.name = QStringLiteral("pics");
+    v.doc.fields.insert(5, field(5, QStringLiteral("图片"), 0));
+    v.doc.fields.insert(6, field(6, QStringLiteral("图片"), 0)); // no scratch file: Null
+    SaveDesignerTemplate(v);
+    const QString path = folder.file(QStringLiteral("Template/pics.vqx"));
+    QCOMPARE(rows(path, QStringLiteral("select Pic from TT"))[0].value(QStringLiteral("Pic")).toByteArray(), bg);
+    const auto list = rows(path, QStringLiteral("select Id, Pic from List order by Id"));
+    QCOMPARE(list[1].value(QStringLiteral("Pic")).toByteArray(), pic);
+    QVERIFY(list[2].value(QStringLiteral("Pic")).isNull());
+
+    // Loading puts the pictures back into the designer's own scratch folder only.
+    QFile::remove(scratch.fieldPicturePath(5));
+    FakeView w;
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("pics")));
+    QFile back(scratch.fieldPicturePath(5));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), pic);
+    QCOMPARE(DesignerBackgroundSetting(), scratch.backgroundPath());
+    QVERIFY(scratch.backgroundPath().contains(QStringLiteral("/Temp/designer/")));
+    QVERIFY(!QFileInfo::exists(b.fileName())); // the old copy named by IMG went
+    QVERIFY(scratch.HighestPictureField >= 6);
+    scratch.deleteFieldPictures();
+    QVERIFY(!QFileInfo::exists(scratch.fieldPicturePath(5)));
+}
+
+void TestTemplateStore::failedLoadLeavesBlankUnnamedDocument()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("dup");
+    v.doc.fields.insert(3, field(3, QStringLiteral("输入框"), 0));
+    SaveDesignerTemplate(v);
+    const QString path = folder.file(QStringLiteral("Template/dup.vqx"));
+    exec(path, QStringLiteral("insert into List (Id, LB) values ('3', '输入框')"));
+
+    ScriptedUi &u = freshUi();
+    FakeView w;
+    w.name = QStringLiteral("before");
+    QVERIFY(!LoadTemplateIntoDesigner(w, QStringLiteral("dup")));
+    QCOMPARE(u.prompts.size(), 1);
+    QVERIFY(u.lastMessage().endsWith(QStringLiteral("\n模板加载失败！")));
+    QCOMPARE(u.prompts[0].icon, MsgIcon::Information);
+    QCOMPARE(w.name, QString());
+    QCOMPARE(w.doc.fields.keys(), QList<int>{0});
+
+    // The list's double-click does not name the document after a failed load either.
+    freshUi();
+    LoadTemplateFromList(w, QStringLiteral("dup"), false);
+    QCOMPARE(w.name, QString());
+    // A bad id is a failure too.
+    exec(path, QStringLiteral("delete from List where Id='3'"));
+    exec(path, QStringLiteral("insert into List (Id, LB) values ('-1', '输入框')"));
+    freshUi();
+    QVERIFY(!LoadTemplateIntoDesigner(w, QStringLiteral("dup")));
+}
+
+void TestTemplateStore::fieldZeroMissingKeepsBlankState()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("nozero");
+    v.doc.fields.insert(1, field(1, QStringLiteral("备注"), 0));
+    SaveDesignerTemplate(v);
+    const QString path = folder.file(QStringLiteral("Template/nozero.vqx"));
+    exec(path, QStringLiteral("delete from List where Id='0'"));
+    exec(path, QStringLiteral("update TT set WH='100'"));
+    FakeView w;
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("nozero")));
+    QCOMPARE(w.doc.fields.keys(), QList<int>({0, 1}));
+    QCOMPARE(w.doc.fields.value(0).LB, QStringLiteral("作者网址"));
+    QCOMPARE(w.doc.fields.value(0).PX, 5913.0); // centred on the blank document's paper
+}
+
+void TestTemplateStore::exportBeforeSaveAndAfter()
+{
+    test::TempProgramFolder folder;
+    ScriptedUi &u = freshUi();
+    FakeView v;
+    v.name = QStringLiteral("未保存");
+    const QString target = folder.file(QStringLiteral("out.vqx"));
+    u.fileAnswers = {target};
+    ExportDesignerTemplate(v);
+    QCOMPARE(u.messageTexts(), QStringList({QStringLiteral("确定导出吗？"), QStringLiteral("错误0:\n导出操作失败")}));
+    QCOMPARE(u.prompts[1].kind, QStringLiteral("save"));
+    QVERIFY(!QFileInfo::exists(target));
+
+    SaveDesignerTemplate(v);
+    ScriptedUi &u2 = freshUi();
+    u2.fileAnswers = {target};
+    ExportDesignerTemplate(v);
+    QCOMPARE(u2.lastMessage(), QStringLiteral("已成功导出到") + target);
+    QVERIFY(QFileInfo::exists(target));
+
+    // Cancelling the dialog is silent; exporting onto the template itself keeps it.
+    ScriptedUi &u3 = freshUi();
+    ExportDesignerTemplate(v);
+    QCOMPARE(u3.messageTexts(), QStringList{QStringLiteral("确定导出吗？")});
+    ScriptedUi &u4 = freshUi();
+    const QString own = folder.file(QStringLiteral("Template/未保存.vqx"));
+    u4.fileAnswers = {own};
+    ExportDesignerTemplate(v);
+    QVERIFY(QFileInfo(own).size() > 0);
+    QCOMPARE(ReadTemplateFile(own).header.Name, QStringLiteral("未保存"));
+}
+
+void TestTemplateStore::deleteRemovesFileAndListRow()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("gone");
+    SaveDesignerTemplate(v);
+    v.name = QStringLiteral("stay");
+    SaveDesignerTemplate(v);
+    v.name = QStringLiteral("gone");
+    ScriptedUi &u = freshUi();
+    DeleteDesignerTemplate(v);
+    QCOMPARE(u.messageTexts(), QStringList({QStringLiteral("确定删除数据记录吗？"), QStringLiteral("操作完成！")}));
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/gone.vqx"))));
+    const auto djlb = rows(folder.file(QStringLiteral("data/data.mdb")), QStringLiteral("select MC from djlb"));
+    QCOMPARE(djlb.size(), 1);
+    QCOMPARE(djlb[0].value(QStringLiteral("MC")).toString(), QStringLiteral("stay"));
+    QCOMPARE(v.name, QString());
+    QCOMPARE(v.list, QStringList{QStringLiteral("stay")});
+
+    ScriptedUi &u2 = freshUi();
+    v.name = QStringLiteral("nothing");
+    DeleteDesignerTemplate(v);
+    QCOMPARE(u2.lastMessage(), QStringLiteral("名称: nothing 模板文件不存在！"));
+    QCOMPARE(rows(folder.file(QStringLiteral("data/data.mdb")), QStringLiteral("select MC from djlb")).size(), 1);
+}
+
+void TestTemplateStore::importAsksBeforeOverwrite()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("form");
+    SaveDesignerTemplate(v);
+    // An outside copy with one more field, under the same name.
+    const QString outside = folder.file(QStringLiteral("form.vqx"));
+    QVERIFY(QFile::copy(folder.file(QStringLiteral("Template/form.vqx")), outside));
+    exec(outside, QStringLiteral("insert into List (Id, LB, PX, PY, WH, HT) values ('9', '备注', 1, 2, 3, 4)"));
+
+    ScriptedUi &u = freshUi();
+    u.messageAnswers = {MsgResult::Cancel};
+    u.fileAnswers = {outside};
+    FakeView w;
+    ImportDesignerTemplate(w);
+    QCOMPARE(u.messageTexts(), QStringList{QStringLiteral("form\n该单据信息已经存在。覆盖原有数据吗？")});
+    QCOMPARE(rows(folder.file(QStringLiteral("Template/form.vqx")), QStringLiteral("select Id from List")).size(), 1);
+
+    ScriptedUi &u2 = freshUi();
+    w.state.handedInTemplatePath = outside;
+    ImportDesignerTemplate(w);
+    QCOMPARE(u2.lastMessage(), QStringLiteral("导入完毕。\nform"));
+    QVERIFY(w.state.handedInTemplatePath.isEmpty());
+    QCOMPARE(u2.prompts.first().kind, QStringLiteral("message")); // no file dialog
+    QCOMPARE(w.doc.fields.keys(), QList<int>({0, 9}));
+    QCOMPARE(w.name, QStringLiteral("form"));
+}
+
+void TestTemplateStore::importOntoItselfChangesNothing()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    FakeView v;
+    v.name = QStringLiteral("self");
+    v.doc.fields.insert(1, field(1, QStringLiteral("输入框"), 0));
+    SaveDesignerTemplate(v);
+    const QString path = folder.file(QStringLiteral("Template/self.vqx"));
+    const auto before = rows(path, QStringLiteral("select * from List order by Id"));
+    ScriptedUi &u = freshUi();
+    FakeView w;
+    w.state.handedInTemplatePath = path;
+    ImportDesignerTemplate(w);
+    QCOMPARE(u.lastMessage(), QStringLiteral("导入完毕。\nself"));
+    QCOMPARE(rows(path, QStringLiteral("select * from List order by Id")), before);
+    QCOMPARE(w.doc.fields.keys(), QList<int>({0, 1}));
+}
+
+void TestTemplateStore::importRefusesForeignFiles()
+{
+    test::TempProgramFolder folder;
+    // Plain bytes.
+    const QString text = folder.file(QStringLiteral("evil.vqx"));
+    QFile t(text);
+    QVERIFY(t.open(QIODevice::WriteOnly));
+    t.write("hello");
+    t.close();
+    // One of our files, with a trigger added.
+    const QString trig = folder.file(QStringLiteral("trig.vqx"));
+    QVERIFY(QFile::copy(folder.file(QStringLiteral("Template/initialize/initialize.vqx")), trig));
+    {
+        auto conn = SqlConnection::open(trig);
+        conn->executeNative(QStringLiteral("create trigger t after insert on List begin delete from TT; end"));
+    }
+    for (const QString &src : {text, trig}) {
+        ScriptedUi &u = freshUi();
+        FakeView w;
+        w.state.handedInTemplatePath = src;
+        ImportDesignerTemplate(w);
+        QVERIFY2(u.lastMessage().endsWith(QStringLiteral("\n导入操作失败")), qPrintable(u.lastMessage()));
+        // The message speaks of the user's file, not of the staging copy.
+        QVERIFY2(!u.lastMessage().contains(QStringLiteral(".rz_copy_")), qPrintable(u.lastMessage()));
+        QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/") + QFileInfo(src).fileName())));
+    }
+    QCOMPARE(ListTemplateNames(folder.file(QStringLiteral("Template"))), QStringList());
+}
+
+void TestTemplateStore::importNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("windows path") << "C:\\forms\\发票.vqx" << "发票";
+    QTest::newRow("unix path") << "/tmp/a/b.vqx" << "b";
+    QTest::newRow("mixed") << "/tmp/x\\y.VQX" << "y";
+    QTest::newRow("no extension") << "/tmp/plain" << "plain";
+}
+
+void TestTemplateStore::importNames()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QCOMPARE(DocumentNameFromFileName(FileNamePart(source)), name);
+    QVERIFY(TemplatePathFor(name).endsWith(QStringLiteral("/Template/") + name + QStringLiteral(".vqx")));
+}
+
+void TestTemplateStore::listShowsLowerCaseVqxOnly()
+{
+    test::TempProgramFolder folder;
+    for (const char *n : {"a.vqx", "B.VQX", "c.txt", "d.vqx.bak", "z.vqx"}) {
+        QFile f(folder.file(QStringLiteral("Template/") + QString::fromLatin1(n)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(ListTemplateNames(folder.file(QStringLiteral("Template"))), QStringList({"a", "z"}));
+}
+
+void TestTemplateStore::registrationIds()
+{
+    test::TempProgramFolder folder;
+    ScriptedUi &u = freshUi();
+    const QString data = folder.file(QStringLiteral("data/data.mdb"));
+    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("first")));
+    exec(data, QStringLiteral("insert into djlb (ID, MC) values (5, 'five')"));
+    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("second")));
+    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("first")));
+    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("x'); drop table djlb; --")));
+    const auto r = rows(data, QStringLiteral("select ID, MC from djlb order by BH"));
+    QCOMPARE(r.size(), 4);
+    QCOMPARE(r[0].value(QStringLiteral("ID")).toInt(), 0);
+    QCOMPARE(r[2].value(QStringLiteral("ID")).toInt(), 6);
+    QCOMPARE(r[3].value(QStringLiteral("ID")).toInt(), 7);
+    QVERIFY(u.prompts.isEmpty());
+    QCOMPARE(NextDocumentListId(std::nullopt), 0);
+    QCOMPARE(NextDocumentListId(QStringLiteral("41")), 42);
+    // A fractional ID is rounded (half to even) after the one is added.
+    QCOMPARE(NextDocumentListId(QStringLiteral("2.5")), 4);
+    QCOMPARE(NextDocumentListId(QStringLiteral("1.5")), 2);
+    QVERIFY_THROWS_EXCEPTION(DbError, NextDocumentListId(QStringLiteral("32767")));
+}
+
+void TestTemplateStore::resetAndBackgroundStayInScratch()
+{
+    test::TempProgramFolder folder;
+    freshUi();
+    // IMG pointing outside the scratch folder is emptied but the file is left alone.
+    const QString foreign = folder.file(QStringLiteral("data/keep.jpg"));
+    QFile f(foreign);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(fakeJpeg(100));
+    f.close();
+    SetDesignerBackgroundSetting(foreign);
+    FakeView v;
+    v.name = QStringLiteral("x");
+    v.width = QStringLiteral("99");
+    v.doc.fields.insert(3, field(3, QStringLiteral("输入框"), 0));
+    v.doc.fields[0].WH = 2000;
+    v.doc.fields[0].font.bold = true;
+    v.state.selectedFieldIds = {0, 3};
+    ResetDesignerDocument(v);
+    QVERIFY(QFileInfo::exists(foreign));
+    QCOMPARE(DesignerBackgroundSetting(), QString());
+    QCOMPARE(v.name, QString());
+    QCOMPARE(v.width, QStringLiteral("230"));
+    QCOMPARE(v.doc.fields.keys(), QList<int>{0});
+    QVERIFY(v.state.selectedFieldIds.isEmpty());
+    const TemplateField zero = v.doc.fields.value(0);
+    QCOMPARE(zero.WH, 2000.0);         // the box keeps its size
+    QVERIFY(zero.font.bold);           // and its other font flags
+    QCOMPARE(zero.PX, (13041 - 2000) / 2.0);
+}
+
+RZ_TEST_MAIN(TestTemplateStore)
+#include "tst_template_store.moc"
