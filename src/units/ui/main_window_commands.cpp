@@ -1,7 +1,7 @@
 #include "units/ui/main_window_commands.h"
 
 #include "platform/ui_services.h"
-#include "template/ui/designer_window.h"
+#include "designer/ui/designer_window.h"
 #include "units/help_and_upgrade.h"
 #include "units/status_picture.h"
 #include "units/unit_commands.h"
@@ -44,7 +44,7 @@ private:
 
 void OpenDesignerWindow()
 {
-    auto *designer = new FormDJSJ;
+    auto *designer = new DesignerWindow;
     designer->show();
 }
 
