@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $RZ_BUILD_DIR). Warnings are errors.
+# Configures and builds into build/ (or $RZ_BUILD_DIR). Warnings are errors. Arguments go to the
+# configure step; $RZ_TARGETS (space-separated) limits the build to those targets.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${RZ_BUILD_DIR:-$ROOT/build}
 LAUNCHER=()
 # Rebuilds after a branch switch or in a second checkout reuse earlier objects.
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_WERROR=ON "${LAUNCHER[@]}" "$@" >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+# A configured folder reconfigures itself when a build file changes; configure here only when
+# it is new or settings are given, so a start with nothing changed costs no configure.
+if [ ! -f "$BUILD/CMakeCache.txt" ] || [ $# -gt 0 ]; then
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_WERROR=ON "${LAUNCHER[@]}" "$@" >/dev/null
+fi
+TARGETS=()
+for t in ${RZ_TARGETS:-}; do TARGETS+=(--target "$t"); done
+cmake --build "$BUILD" -j"$(nproc)" "${TARGETS[@]}"

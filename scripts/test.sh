@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, sets up a real print queue, and runs every test with CTest.
+# Installs what is needed, builds, sets up a real print queue, and runs every test with CTest: once in
+# build/, once more in build-asan/ built with AddressSanitizer and UBSan (no benchmarks there).
+# Arguments go to both CTest runs.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${RZ_BUILD_DIR:-$ROOT/build}
+ASAN_BUILD=${RZ_ASAN_BUILD_DIR:-$ROOT/build-asan}
+SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer"
 "$ROOT/scripts/deps.sh" --tests
 "$ROOT/scripts/build.sh"
+RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS=$SANITIZE" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZE"
 "$ROOT/scripts/setup_cups.sh" || echo "warning: no print queue; the real-printer test will be skipped"
-cd "${RZ_BUILD_DIR:-$ROOT/build}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+
+status=0
+(cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@") || status=1
+echo "== under AddressSanitizer and UBSan =="
+# Leaks are not checked: Qt and fontconfig keep process-lifetime allocations.
+(cd "$ASAN_BUILD" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" "$@") || status=1
+exit $status

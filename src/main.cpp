@@ -1,6 +1,7 @@
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/ui/application.h"
+#include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shared/product.h"
 #include "designer/ui/designer_window.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(rz::GetProductTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     rz::installFontSubstitutions();
+    rz::InstallChineseTranslations();
     rz::setUi(std::make_unique<rz::QtUiServices>());
     rz::ProgramFolder::seedFromShipped();
     QDir().mkpath(rz::ProgramFolder::rel(QStringLiteral("Temp")));

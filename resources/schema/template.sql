@@ -1,5 +1,6 @@
 -- Template/initialize/initialize.vqx: the blank template every new template is copied from.
--- It holds the oldest columns only; the schema upgrade adds the rest to each copy.
+-- It holds every column the schema upgrade adds, declared as the upgrade declares them, so a
+-- new template needs no upgrade; older files are still brought up to date on use.
 CREATE TABLE TT (
   xh VARCHAR(50) COLLATE NOCASE,
   Name VARCHAR(255) COLLATE NOCASE,
@@ -10,9 +11,13 @@ CREATE TABLE TT (
   PRThpy REAL,
   PRTzpx REAL,
   PRTzpy REAL,
-  PRTotn SMALLINT
+  PRTotn SMALLINT,
+  PRTname LONGTEXT COLLATE NOCASE,
+  PRTPaperSize LONGTEXT COLLATE NOCASE,
+  PRTmod LONGTEXT COLLATE NOCASE,
+  SameJE BIT DEFAULT 1
 );
-INSERT INTO TT (xh) VALUES ('0001');
+INSERT INTO TT (xh, SameJE) VALUES ('0001', 1);
 
 CREATE TABLE List (
   Id VARCHAR(50) COLLATE NOCASE,
@@ -25,7 +30,30 @@ CREATE TABLE List (
   Font VARCHAR(255) COLLATE NOCASE,
   FontSize REAL,
   JJ VARCHAR(50) COLLATE NOCASE,
-  initialize VARCHAR(255) COLLATE NOCASE
+  initialize LONGTEXT COLLATE NOCASE,
+  FontBold BIT DEFAULT 0,
+  FontItalic BIT DEFAULT 0,
+  FontStrikethru BIT DEFAULT 0,
+  FontUnderline BIT DEFAULT 0,
+  Formula LONGTEXT COLLATE NOCASE,
+  NoPrint LONGTEXT COLLATE NOCASE,
+  Prefix LONGTEXT COLLATE NOCASE,
+  Suffix LONGTEXT COLLATE NOCASE,
+  Format LONGTEXT COLLATE NOCASE,
+  AlignLR LONGTEXT COLLATE NOCASE,
+  AlignTB LONGTEXT COLLATE NOCASE,
+  LineSpacing LONGTEXT COLLATE NOCASE,
+  Pic BLOB,
+  LineL LONGTEXT COLLATE NOCASE,
+  LineR LONGTEXT COLLATE NOCASE,
+  LineU LONGTEXT COLLATE NOCASE,
+  LineD LONGTEXT COLLATE NOCASE,
+  LineLR LONGTEXT COLLATE NOCASE,
+  LineRL LONGTEXT COLLATE NOCASE,
+  MarginL LONGTEXT COLLATE NOCASE,
+  MarginR LONGTEXT COLLATE NOCASE,
+  MarginU LONGTEXT COLLATE NOCASE,
+  MarginD LONGTEXT COLLATE NOCASE
 );
 
 CREATE TABLE ytlb (

@@ -1,6 +1,9 @@
 #include "designer/position_tuning.h"
 
+#include "designer/designer_paper.h"
 #include "designer/millimetre_text.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -35,6 +38,10 @@ PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateFie
     // A box cannot take a size of nothing or less; the "-" steps could ask for one.
     if (g.WH <= 0 || g.HT <= 0)
         return {std::nullopt, QStringLiteral("宽度和高度必须大于0！")};
+    // Never larger than the largest paper: the designer draws each box as a picture.
+    constexpr double largest = MaxPaperMm * TwipsPerMm;
+    g.WH = std::min(g.WH, largest);
+    g.HT = std::min(g.HT, largest);
     if (g.PY < 0)
         g.PY = 0;
     if (g.PY + g.HT > paper.height())

@@ -1,6 +1,7 @@
 #include "designer/template_store.h"
 
 #include "platform/db_error.h"
+#include "platform/file_permissions.h"
 #include "platform/program_folder.h"
 #include "platform/ui_services.h"
 #include "shared/data_access.h"
@@ -93,6 +94,7 @@ void copyReplacing(const QString &src, const QString &dst, const std::function<v
             throw DbError(61, QStringLiteral("磁盘已满"));
     }
     tmp.close();
+    tmp.setPermissions(DocumentPermissions()); // a temporary file starts owner-only
     if (check)
         check(tmp.fileName());
     if (target.exists() && !QFile::remove(dst))
@@ -100,6 +102,40 @@ void copyReplacing(const QString &src, const QString &dst, const std::function<v
     if (!tmp.rename(dst))
         throw DbError(75, QStringLiteral("路径/文件访问错误：") + dst);
     tmp.setAutoRemove(false);
+}
+
+// A new template is built from the blank one under a temporary name and renamed at the end, so
+// a save cut short (even by a kill) never leaves an empty template in the list.
+void createTemplateFile(const QString &target, const TemplateDocument &doc)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    QDir().mkpath(folder);
+    QTemporaryFile staging(folder + QStringLiteral("/.rz_new_XXXXXX"));
+    if (!staging.open())
+        throw DbError(75, QStringLiteral("路径/文件访问错误：") + target);
+    // SQLite opens the file itself; our descriptor must not hold (or drop) its locks.
+    staging.close();
+    {
+        QFile in(BlankTemplatePath());
+        if (!in.open(QIODevice::ReadOnly))
+            throw DbError(53, QStringLiteral("文件未找到：") + BlankTemplatePath());
+        QFile out(staging.fileName());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw DbError(75, QStringLiteral("路径/文件访问错误：") + target);
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            if (out.write(chunk) != chunk.size())
+                throw DbError(61, QStringLiteral("磁盘已满"));
+        }
+        if (!out.flush())
+            throw DbError(61, QStringLiteral("磁盘已满"));
+    }
+    WriteTemplateFile(staging.fileName(), doc);
+    DataAccess().CurrentDatabasePath = target;
+    // rename() does not replace: a file that appeared under the name meanwhile is kept.
+    if (!staging.rename(target))
+        throw DbError(75, QStringLiteral("路径/文件访问错误：") + target);
+    staging.setAutoRemove(false);
 }
 
 void removeIfOwned(const QString &path)
@@ -248,7 +284,6 @@ void SaveDesignerTemplate(DesignerStoreView &view)
 
     BusyPointer busy(view);
     const QString target = TemplatePathFor(name);
-    bool created = false;
     try {
         if (!QFileInfo::exists(BlankTemplatePath())) {
             ui().message(QStringLiteral("初始模板文件丢失！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
@@ -259,16 +294,12 @@ void SaveDesignerTemplate(DesignerStoreView &view)
         if (QFileInfo::exists(target)) {
             if (!ask(kOverwrite))
                 return;
+            WriteTemplateFile(target, documentToSave(view));
         } else {
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            copyReplacing(BlankTemplatePath(), target);
-            created = true;
+            createTemplateFile(target, documentToSave(view));
         }
-        WriteTemplateFile(target, documentToSave(view));
     } catch (const DbError &e) {
-        // A file this save created holds no document yet; an existing one kept its content.
-        if (created)
-            QFile::remove(target);
+        // An existing file kept its content; a new one was never put in place.
         busy.release();
         fail(e, QStringLiteral("操作失败！"), MsgIcon::Exclamation);
         return;

@@ -8,8 +8,9 @@ bool IsPlainDocumentName(const QString &name)
 {
     if (name.isEmpty() || name == QStringLiteral(".") || name.contains(QStringLiteral("..")))
         return false;
-    // A file name of at most 255 bytes, with the extension.
-    if ((name + QStringLiteral(".vqx")).toUtf8().size() > 255)
+    // Every file SQLite makes beside the template (the longest is "<name>.vqx-journal") must be
+    // a file name of at most 255 bytes.
+    if ((name + QStringLiteral(".vqx-journal")).toUtf8().size() > 255)
         return false;
     for (const QChar c : name) {
         const char16_t u = c.unicode();

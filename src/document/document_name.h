@@ -13,7 +13,7 @@ inline const QString BadDocumentNameMessage =
 
 // True when `name` can be used as it stands as Template/<name>.vqx: not empty, no "/", "\",
 // "..", control character or character that file systems of the offices refuse, not "." and
-// not longer than a file name may be.
+// so long that the journal file beside it ("<name>.vqx-journal") would exceed 255 bytes.
 bool IsPlainDocumentName(const QString &name);
 
 // Template/<name>.vqx under the program folder (no check).

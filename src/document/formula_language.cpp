@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace rz {
 
@@ -110,17 +111,20 @@ FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fie
 
     // Pass 1: operands into numbered slots; each operator opens the next slot, and an operand that
     // follows another without an operator between them takes its place.
-    QList<std::optional<Value>> operands;
+    std::vector<std::optional<Value>> operands;
     QList<QChar> operators;
     int lastFilled = -1;
     auto fill = [&](Value v) {
         const int c = static_cast<int>(operators.size());
-        if (operands.size() <= c)
-            operands.resize(c + 1);
-        operands[c] = std::move(v);
+        // std::vector grows geometrically here; QList::resize would copy every slot per operand.
+        if (operands.size() <= static_cast<std::size_t>(c))
+            operands.resize(static_cast<std::size_t>(c) + 1);
+        operands[static_cast<std::size_t>(c)] = std::move(v);
         lastFilled = c;
     };
-    for (const FormulaToken &t : tokenizeFormula(formula)) {
+    const QList<FormulaToken> tokens = tokenizeFormula(formula);
+    operands.reserve(static_cast<std::size_t>(tokens.size()) + 1);
+    for (const FormulaToken &t : tokens) {
         switch (t.kind) {
         case FormulaToken::Kind::BrokenField:
             return failed(FormulaFailure::BrokenField);
@@ -148,15 +152,19 @@ FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fie
     if (operators.size() > lastFilled)
         return failed(FormulaFailure::EndsWithOperator);
 
-    auto slot = [&](qsizetype k) { return operands.value(k).value_or(Value::ofText(QString())); };
+    const Value kEmpty = Value::ofText(QString());
 
     // Pass 2: strictly left to right.
-    Value running = slot(0);
+    Value running = operands.front().value_or(kEmpty);
     for (qsizetype k = 1; k <= operators.size(); ++k) {
         const QChar op = operators.at(k - 1);
-        const Value rhs = slot(k);
+        const std::optional<Value> &slot = operands[static_cast<std::size_t>(k)];
+        const Value &rhs = slot ? *slot : kEmpty;
         if (op == QLatin1Char('&')) {
-            running = Value::ofText(running.asText() + rhs.asText());
+            // Appended in place: a chain of joins costs the length of its result, not its square.
+            if (running.isNumber)
+                running = Value::ofText(running.asText());
+            running.text += rhs.asText();
             continue;
         }
         const std::optional<double> a = running.asNumber();

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace rz {
 
@@ -57,10 +58,20 @@ void plainParts(const Decimal15 &d, std::string &intPart, std::string &fraction)
     }
 }
 
+// A decimal text back to a double. Rounding to 15 digits can carry a value just below the largest
+// double past it: that is an overflow (infinity, which callers report), never 0.
 double reparse(const char *first, const char *last)
 {
     double v = 0;
-    std::from_chars(first, last, v);
+    const auto res = std::from_chars(first, last, v);
+    if (res.ec == std::errc::result_out_of_range) {
+        const std::string_view text(first, static_cast<std::size_t>(last - first));
+        const auto e = text.find_first_of("eE");
+        const bool tooSmall = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        const bool negative = !text.empty() && text.front() == '-';
+        v = tooSmall ? 0.0 : HUGE_VAL;
+        return negative ? -v : v;
+    }
     return v;
 }
 

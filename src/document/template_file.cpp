@@ -4,10 +4,23 @@
 #include "platform/sql_connection.h"
 #include "shared/data_access.h"
 
+#include <QFileInfo>
 #include <QSet>
+
+#include <cmath>
 
 namespace rz {
 namespace {
+
+// A file could ask for a box large enough to exhaust memory when drawn.
+constexpr double kMaxFieldTwips = MaxFieldTwips;
+
+double withinPaperLimit(double twips, double lowest, double fallback)
+{
+    if (!std::isfinite(twips))
+        return fallback;
+    return std::clamp(twips, lowest, kMaxFieldTwips);
+}
 
 std::optional<QString> optText(const Recordset &rs, const char *column)
 {
@@ -75,10 +88,10 @@ TemplateField readField(const Recordset &rs, int id)
     f.diminish = textOr(rs, "diminish");
     f.JJ = textOr(rs, "JJ");
     f.Formula = textOr(rs, "Formula");
-    f.PX = numberOr(rs, "PX", 0);
-    f.PY = numberOr(rs, "PY", 0);
-    f.WH = numberOr(rs, "WH", NewFieldWidth);
-    f.HT = numberOr(rs, "HT", NewFieldHeight);
+    f.PX = withinPaperLimit(numberOr(rs, "PX", 0), -kMaxFieldTwips, 0);
+    f.PY = withinPaperLimit(numberOr(rs, "PY", 0), -kMaxFieldTwips, 0);
+    f.WH = withinPaperLimit(numberOr(rs, "WH", NewFieldWidth), 0, NewFieldWidth);
+    f.HT = withinPaperLimit(numberOr(rs, "HT", NewFieldHeight), 0, NewFieldHeight);
     f.font.name = textOr(rs, "Font", FieldFont().name);
     f.font.size = numberOr(rs, "FontSize", FieldFont().size);
     f.font.bold = flag(rs, "FontBold");
@@ -109,7 +122,8 @@ void readHeader(Recordset &rs, TemplateHeader &h)
     h.PRThpy = optNumber(rs, "PRThpy");
     h.PRTzpx = optNumber(rs, "PRTzpx");
     h.PRTzpy = optNumber(rs, "PRTzpy");
-    if (auto otn = optNumber(rs, "PRTotn"))
+    // A 16-bit column in our files; a foreign value outside it counts as not set.
+    if (auto otn = optNumber(rs, "PRTotn"); otn && std::isfinite(*otn) && *otn >= -32768 && *otn <= 32767)
         h.PRTotn = static_cast<int>(*otn);
     if (rs.hasField(QStringLiteral("SameJE")) && !rs.value(QStringLiteral("SameJE")).isNull())
         h.SameJE = flag(rs, "SameJE");
@@ -120,11 +134,22 @@ QVariant blobOrNull(const QByteArray &bytes)
     return bytes.isEmpty() ? QVariant() : QVariant(bytes);
 }
 
+// The upgrade and the reads run statements on the file: a file put into Template/ by hand
+// gets the import's check first (a trigger there would run with them).
+void refuseUnusable(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return; // the open that follows reports the missing file
+    if (std::optional<QString> problem = CheckTemplateFile(path))
+        throw DbError(DbErrorNumber::NotADatabase, QStringLiteral("模板文件不可用：") + *problem);
+}
+
 } // namespace
 
 TemplateDocument ReadTemplateFile(const QString &path)
 {
     DataAccess().CurrentDatabasePath = path;
+    refuseUnusable(path);
     UpgradeTemplateSchema(path);
 
     TemplateDocument doc;
@@ -163,6 +188,7 @@ TemplateDocument ReadTemplateFile(const QString &path)
 void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
 {
     DataAccess().CurrentDatabasePath = path;
+    refuseUnusable(path);
     UpgradeTemplateSchema(path);
 
     SharedConnectionScope scope(path);

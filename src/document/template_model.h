@@ -24,6 +24,8 @@ inline constexpr double NewFieldHeight = 375;
 inline constexpr double AuthorFieldWidth = 1215; // field 0 as the designer window creates it
 inline constexpr double AuthorFieldHeight = 375;
 inline constexpr int MaxFieldId = 32767;      // ids are 16-bit signed, at least 0
+// A field's size and place from a file stay within the largest paper the designer takes (1000 mm).
+inline constexpr double MaxFieldTwips = 1000 * TwipsPerMm;
 
 // The 17 per-field print properties, named like the shared arrays of the original program.
 // Each mirrors the List column of the same name without the "Field" prefix.

@@ -1,7 +1,12 @@
 #include "platform/install_settings.h"
 
+#include "platform/file_permissions.h"
 #include "platform/profile_file.h"
 #include "platform/program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace rz {
 
@@ -17,7 +22,17 @@ QString InstallSettings::value(const QString &key, const QString &defaultValue)
     return v.isEmpty() ? defaultValue : v;
 }
 
-void InstallSettings::setValue(const QString &key, const QString &value) { profile::write(filePath(), kSection, key, value); }
+void InstallSettings::setValue(const QString &key, const QString &value)
+{
+    // The file holds the database password: owner-only from its first byte (a rewrite keeps the mode).
+    const QString path = filePath();
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyPermissions);
+    }
+    profile::write(path, kSection, key, value);
+    QFile::setPermissions(path, OwnerOnlyPermissions);
+}
 
 QString InstallSettings::databasePassword() { return value(QStringLiteral("DatabasePassword"), QStringLiteral("ravo3961")); }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <optional>
@@ -14,6 +15,13 @@ namespace rz::profile {
 
 namespace {
 constexpr int kMaxValueBytes = 1023;
+// Writers hold the lock for one short rewrite; a busy machine can keep one waiting a while.
+constexpr int kLockWaitMs = 30000;
+
+bool holdsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
 
 QList<QByteArray> readLines(const QString &file, bool *ok)
 {
@@ -106,6 +114,15 @@ QString read(const QString &file, const QString &section, const QString &key)
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value)
 {
+    // A line break would end the line early and let the rest become lines (or sections) of
+    // their own; the file has no escape for it that other readers would undo.
+    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+        return false;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    // Reading, changing and writing the file is one step for every process writing it.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs))
+        return false;
     bool readable = false;
     QList<QByteArray> lines = readLines(file, &readable);
     // Never replace a file we could not read with one holding only this key.
@@ -144,7 +161,6 @@ bool write(const QString &file, const QString &section, const QString &key, cons
         }
     }
 
-    QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;

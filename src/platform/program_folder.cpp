@@ -18,32 +18,25 @@ QString &overrideSlot()
 
 QString cleaned(const QString &p) { return QDir::cleanPath(QDir::fromNativeSeparators(p)); }
 
-bool writableDir(const QString &dir)
-{
-    QFileInfo info(dir);
-    return info.isDir() && info.isWritable();
-}
+} // namespace
 
-QString computeFolder()
+QString ProgramFolder::defaultPath()
 {
     const QByteArray env = qgetenv("RARIZAVEZEV_HOME");
     if (!env.isEmpty())
         return cleaned(QString::fromLocal8Bit(env));
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    if (writableDir(exeDir))
-        return cleaned(exeDir);
+    // Never the executable's folder: the build writes beside it, and the user's data must outlive builds.
     QString xdg = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
     if (xdg.isEmpty())
         xdg = QDir::homePath() + QStringLiteral("/.local/share");
     return cleaned(xdg + QStringLiteral("/rarizavezev"));
 }
-} // namespace
 
 QString ProgramFolder::path()
 {
     if (!overrideSlot().isEmpty())
         return overrideSlot();
-    static const QString computed = computeFolder();
+    static const QString computed = defaultPath();
     return computed;
 }
 
@@ -64,21 +57,16 @@ QString ProgramFolder::shippedFolder()
     const QByteArray env = qgetenv("RARIZAVEZEV_SHIPPED");
     if (!env.isEmpty())
         return cleaned(QString::fromLocal8Bit(env));
-    if (QCoreApplication::instance()) {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        // An installed copy keeps its shipped files in ../share/rarizavezev.
-        const QString shared = cleaned(exeDir + QStringLiteral("/../share/rarizavezev"));
-        if (QFileInfo::exists(shared + QStringLiteral("/data/data.mdb")))
-            return shared;
-        return cleaned(exeDir);
-    }
-    return QDir::currentPath();
+    // The build tree and an installed copy alike keep them in ../share/rarizavezev beside bin/.
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return cleaned(exeDir + QStringLiteral("/../share/rarizavezev"));
 }
 
 void ProgramFolder::seedFromShipped()
 {
     const QString from = shippedFolder();
     const QString to = path();
+    // The shipped folder is read-only at run time: a program folder pointed at it is not seeded.
     if (QDir(from).canonicalPath() == QDir(to).canonicalPath())
         return;
     for (const QString &sub : {QStringLiteral("data"), QStringLiteral("Template")}) {

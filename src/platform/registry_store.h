@@ -27,6 +27,10 @@ public:
     static std::optional<RegistryValue> queryValue(RegistryRoot root, const QString &subKey, const QString &valueName);
     static bool setValue(RegistryRoot root, const QString &subKey, const QString &valueName, const RegistryValue &value);
     static bool deleteKey(RegistryRoot root, const QString &subKey);
+    // Writers take "<file>.lock" and replace the file in one step. A file that does not parse is
+    // renamed aside, never written over; this returns the message saying where it went (once),
+    // or "" when nothing was set aside since the last call.
+    static QString takeSetAsideNotice();
 };
 
 } // namespace rz

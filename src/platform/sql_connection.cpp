@@ -9,7 +9,9 @@
 
 #include <openssl/evp.h>
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #define SQLITE_HAS_CODEC 1
@@ -71,53 +73,126 @@ int errorNumber(int rc)
     }
 }
 
-// Exact decimal text of a Currency value stored as ten-thousandths.
-QString currencyText(qint64 scaled)
-{
-    const bool negative = scaled < 0;
-    quint64 v = negative ? static_cast<quint64>(-(scaled + 1)) + 1 : static_cast<quint64>(scaled);
-    QString whole = QString::number(v / 10000);
-    QString frac = QStringLiteral("%1").arg(v % 10000, 4, 10, QLatin1Char('0'));
-    while (frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
-    QString s = frac.isEmpty() ? whole : whole + QLatin1Char('.') + frac;
-    return negative ? QLatin1Char('-') + s : s;
-}
+[[noreturn]] void currencyOverflow() { throw DbError(6, QStringLiteral("溢出")); }
 
-// Ten-thousandths of a decimal text or number; no value when it is not a number.
+// Ten-thousandths of a number or a decimal text ("12.5", "-3", "1e15"), rounded half away from
+// zero at the fifth decimal as the currency type keeps four; no value when it is no number.
+// Values beyond the type's range raise the overflow error.
 std::optional<qint64> currencyScaled(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return static_cast<qint64>(std::llround(v.toDouble() * 10000.0));
-    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
-        || v.typeId() == QMetaType::ULongLong)
-        return v.toLongLong() * 10000;
-    QString s = v.toString().trimmed();
-    if (s.isEmpty())
-        return std::nullopt;
-    bool negative = false;
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        negative = s.startsWith(QLatin1Char('-'));
-        s.remove(0, 1);
+    QByteArray text;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            currencyOverflow();
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, d); // the shortest text that reads back as d
+        text = QByteArray(buf, static_cast<qsizetype>(res.ptr - buf));
+        break;
     }
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? s : s.left(dot);
-    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    for (QChar ch : whole + frac)
-        if (!ch.isDigit())
-            return std::nullopt;
-    // Round half away from zero at the fifth decimal, as the currency type keeps four.
-    bool roundUp = frac.size() > 4 && frac[4] >= QLatin1Char('5');
-    frac = frac.left(4).leftJustified(4, QLatin1Char('0'));
-    bool ok = false;
-    qint64 scaled = whole.toLongLong(&ok) * 10000 + frac.toLongLong();
-    if (!ok)
+    case QMetaType::Bool: return std::nullopt;
+    default: text = v.toString().trimmed().toLatin1();
+    }
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    QByteArray digits;
+    int exponent = 0; // value = digits x 10^exponent
+    bool any = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (!digits.isEmpty() || c != '0')
+                digits += c;
+            if (point)
+                --exponent;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
         return std::nullopt;
-    if (roundUp)
-        ++scaled;
-    return negative ? -scaled : scaled;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        bool ok = false;
+        const int e = text.mid(i + 1).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        if (digits.isEmpty())
+            return qint64(0);
+        if (e > 40)
+            currencyOverflow();
+        exponent += std::max(e, -100);
+    } else if (i < text.size()) {
+        return std::nullopt;
+    }
+    if (digits.isEmpty())
+        return qint64(0);
+    // Ten-thousandths: shift four places, then drop (and round on) what lies below.
+    exponent += 4;
+    bool roundUp = false;
+    if (exponent < 0) {
+        const qsizetype keep = digits.size() + exponent;
+        roundUp = keep >= 0 && digits[keep] >= '5';
+        digits = keep > 0 ? digits.left(keep) : QByteArray();
+        exponent = 0;
+    }
+    if (digits.size() + exponent > 19)
+        currencyOverflow();
+    digits += QByteArray(exponent, '0');
+    quint64 magnitude = 0;
+    for (char c : digits) {
+        const quint64 next = magnitude * 10 + static_cast<quint64>(c - '0');
+        if (magnitude > (std::numeric_limits<quint64>::max() - 9) / 10)
+            currencyOverflow();
+        magnitude = next;
+    }
+    magnitude += roundUp ? 1 : 0;
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    if (magnitude > limit)
+        currencyOverflow();
+    return negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
+}
+
+// A currency column holds amounts as plain numbers, so that bound values, literals, comparisons
+// and sums in SQL see the amount itself: whole amounts as integers, others as the double nearest
+// to the exact decimal, which gives the decimal back while it has at most 15 significant digits.
+QVariant currencyStorage(qint64 scaled)
+{
+    if (scaled % 10000 == 0)
+        return QVariant(qlonglong(scaled / 10000));
+    // More figures than a double keeps: refused rather than stored with other digits.
+    constexpr qint64 exactLimit = 1'000'000'000'000'000; // 10^11 in ten-thousandths
+    if (scaled >= exactLimit || scaled <= -exactLimit)
+        currencyOverflow();
+    const quint64 magnitude = scaled < 0 ? 0 - static_cast<quint64>(scaled) : static_cast<quint64>(scaled);
+    const QByteArray text = (scaled < 0 ? QByteArray("-") : QByteArray()) + QByteArray::number(magnitude / 10000) + '.'
+                            + QByteArray::number(magnitude % 10000).rightJustified(4, '0');
+    double d = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), d);
+    return QVariant(d);
+}
+
+// The decimal text of a stored amount: four decimals at most, no trailing zeros.
+QString currencyText(const QVariant &raw)
+{
+    if (raw.typeId() == QMetaType::LongLong)
+        return QString::number(raw.toLongLong());
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, raw.toDouble(), std::chars_format::fixed, 4);
+    if (res.ec != std::errc())
+        return QString::number(raw.toDouble(), 'g', 17);
+    QString s = QString::fromLatin1(buf, static_cast<qsizetype>(res.ptr - buf));
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
 }
 
 } // namespace
@@ -138,8 +213,8 @@ QVariant fromStorage(const QVariant &raw, const QString &declType)
         return QVariant(raw.toLongLong() != 0);
     }
     if (t.startsWith(u"CURRENCY")) {
-        if (raw.typeId() == QMetaType::LongLong)
-            return QVariant(currencyText(raw.toLongLong()));
+        if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Double)
+            return QVariant(currencyText(raw));
         return raw; // text that was stored unconverted
     }
     return raw;
@@ -159,7 +234,7 @@ QVariant toStorage(const QVariant &value, const QString &declType)
     }
     if (t.startsWith(u"CURRENCY")) {
         if (auto scaled = currencyScaled(value))
-            return QVariant(qlonglong(*scaled));
+            return currencyStorage(*scaled);
         return value;
     }
     if (value.typeId() == QMetaType::Bool && (t.startsWith(u"VARCHAR") || t.startsWith(u"LONGTEXT")))

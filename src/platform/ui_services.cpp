@@ -1,5 +1,9 @@
 #include "platform/ui_services.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace rz {
 
 namespace {
@@ -9,6 +13,19 @@ std::unique_ptr<UiServices> &slot()
     return services;
 }
 } // namespace
+
+QString FileDialogStartFolder(const QString &requested, const QString &lastUsed)
+{
+    auto usable = [](const QString &folder) {
+        return !folder.isEmpty() && QFileInfo(folder).isDir() && !QDir(folder).isRoot();
+    };
+    for (const QString &folder : {requested, lastUsed,
+                                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (usable(folder))
+            return QDir::cleanPath(folder);
+    }
+    return QDir::homePath();
+}
 
 UiServices &ui()
 {

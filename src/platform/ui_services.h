@@ -25,6 +25,10 @@ struct FileDialogRequest {
     QString initialName;
 };
 
+// The folder a file dialog opens in: the requested folder, else the last folder used, else the user's
+// documents, else home; a folder that does not exist and the root "/" are passed over.
+QString FileDialogStartFolder(const QString &requested, const QString &lastUsed);
+
 class UiServices {
 public:
     virtual ~UiServices() = default;

@@ -102,12 +102,26 @@ std::optional<DateTimeText> ReadDateTimeText(const QString &text)
     if (const std::optional<QTime> t = timeOfDay(s))
         return DateTimeText{std::nullopt, t};
     // A date and a time of day apart by blanks; the date may hold blanks itself ("Mar 5, 2026 9:07").
-    for (qsizetype at = s.indexOf(QLatin1Char(' ')); at > 0; at = s.indexOf(QLatin1Char(' '), at + 1)) {
+    // A time of day holds no blank except before its AM/PM mark, so only two places can part them:
+    // the last blank, and the blank before the last word when that word is the mark. Trying only
+    // those keeps the reading linear in the text's length.
+    auto splitAt = [&s](qsizetype at) -> std::optional<DateTimeText> {
+        if (at <= 0)
+            return std::nullopt;
         if (const std::optional<QTime> t = timeOfDay(s.mid(at + 1).trimmed())) {
             if (const std::optional<QDate> d = dateAlone(s.left(at).trimmed()))
                 return DateTimeText{d, t};
         }
-    }
+        return std::nullopt;
+    };
+    const qsizetype last = s.lastIndexOf(QLatin1Char(' '));
+    if (std::optional<DateTimeText> v = splitAt(last))
+        return v;
+    qsizetype wordEnd = last;
+    while (wordEnd > 0 && s.at(wordEnd - 1).isSpace())
+        --wordEnd;
+    if (wordEnd > 0)
+        return splitAt(s.lastIndexOf(QLatin1Char(' '), wordEnd - 1));
     return std::nullopt;
 }
 

@@ -87,6 +87,7 @@ private slots:
     void newKeepsGridOnResizedPaper();
     void handedInFileImportedByTimer();
     void helpAndCommandMenu();
+    void tabLeavesNameBox();
     void screenshot();
 };
 
@@ -427,6 +428,25 @@ void TestDesignerWindow::screenshot()
     w.redrawAllFieldsNow();
     QTest::qWait(300);
     QVERIFY(w.grab().save(shot));
+}
+
+// Tab in the document-name box goes to the next control; it never becomes part of the name.
+void TestDesignerWindow::tabLeavesNameBox()
+{
+    test::TempProgramFolder folder;
+    installScriptedUi();
+    DesignerWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *name = child<QPlainTextEdit>(&w, "Text5");
+    name->setFocus();
+    name->setPlainText(QStringLiteral("快递单"));
+    name->moveCursor(QTextCursor::End);
+    QTest::keyClicks(name, QStringLiteral("A"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCOMPARE(name->toPlainText(), QStringLiteral("快递单A"));
+    QVERIFY(!name->hasFocus());
 }
 
 RZ_TEST_MAIN(TestDesignerWindow)

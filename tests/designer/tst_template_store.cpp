@@ -1,5 +1,6 @@
 // Save, load, new, import, export, delete, list and registration of template files, driven
 // through a small stand-in for the designer window.
+#include "old_template_file.h"
 #include "rz_test.h"
 
 #include "platform/sql_connection.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace rz;
 
@@ -201,7 +204,7 @@ void TestTemplateStore::oldFileWithoutNewerColumnsLoads()
     test::TempProgramFolder folder;
     freshUi();
     const QString path = folder.file(QStringLiteral("Template/old.vqx"));
-    QVERIFY(QFile::copy(folder.file(QStringLiteral("Template/initialize/initialize.vqx")), path));
+    test::writeOldTemplateFile(path);
     exec(path, QStringLiteral("update TT set Name='old', WH='100', HT='50'"));
     exec(path, QStringLiteral("insert into List (Id, LB, diminish, PX, PY, WH, HT, Font, FontSize, JJ, initialize) "
                               "values ('3', '输入框', '1', 10, 20, 900, 300, '楷体', 9, '2', 'remembered')"));
@@ -485,9 +488,14 @@ void TestTemplateStore::exportBeforeSaveAndAfter()
     SaveDesignerTemplate(v);
     ScriptedUi &u2 = freshUi();
     u2.fileAnswers = {target};
+    const mode_t oldMask = ::umask(027);
     ExportDesignerTemplate(v);
+    ::umask(oldMask);
     QCOMPARE(u2.lastMessage(), QStringLiteral("已成功导出到") + target);
     QVERIFY(QFileInfo::exists(target));
+    // Readable by the group as the umask allows, like any other document (not owner-only).
+    QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
     // Cancelling the dialog is silent; exporting onto the template itself keeps it.
     ScriptedUi &u3 = freshUi();

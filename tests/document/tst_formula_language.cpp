@@ -42,6 +42,7 @@ private slots:
     void negativeText();
     void tokenizesWithoutLoopingOnUnknownCharacters();
     void anyInputEnds();
+    void longJoinKeepsEveryPart();
     void lookupSeesOnlyNamedFields();
     void textForField_data();
     void textForField();
@@ -170,6 +171,30 @@ void TestFormulaLanguage::abandons_data()
                                              << FormulaFailure::Overflow;
     QTest::newRow("negative beyond a double") << "0-T1X*T1X" << QStringList{"1=1e200"}
                                               << FormulaFailure::Overflow;
+    // Finite, but rounding to 15 figures carries it past the largest double.
+    const QString largest = QStringLiteral("17976931348623157") + QString(292, QLatin1Char('0'));
+    QTest::newRow("sum at the top of the range") << "T1X+0" << QStringList{"1=" + largest} << FormulaFailure::Overflow;
+    QTest::newRow("product at the top of the range") << "T1X*1" << QStringList{"1=" + largest}
+                                                     << FormulaFailure::Overflow;
+    QTest::newRow("negative at the top of the range") << "0-T1X" << QStringList{"1=" + largest}
+                                                      << FormulaFailure::Overflow;
+}
+
+// Joins append in place; the result of a long chain is every part in order.
+void TestFormulaLanguage::longJoinKeepsEveryPart()
+{
+    QString formula = QStringLiteral("T1X");
+    QString expected = QStringLiteral("ab");
+    for (int i = 0; i < 3000; ++i) {
+        formula += i % 2 ? QStringLiteral("&T1X") : QStringLiteral("&7");
+        expected += i % 2 ? QStringLiteral("ab") : QStringLiteral("7");
+    }
+    const rz::FormulaResult r = rz::evaluateFormula(formula, fieldsFrom({QStringLiteral("1=ab")}));
+    QVERIFY(r.ok());
+    QCOMPARE(r.text, expected);
+    // A number before the first join becomes its text.
+    QCOMPARE(rz::evaluateFormula(QStringLiteral("1.50+1&T1X&T1X"), fieldsFrom({QStringLiteral("1=x")})).text,
+             QStringLiteral("2.5xx"));
 }
 
 void TestFormulaLanguage::abandons()

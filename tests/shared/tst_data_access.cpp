@@ -1,22 +1,25 @@
+#include "old_template_file.h"
 #include "rz_test.h"
 
 #include "platform/install_settings.h"
+#include "platform/jet_sql.h"
 #include "platform/program_folder.h"
 #include "shared/data_access.h"
 
 #include <QFile>
+
+#include <limits>
 
 using namespace rz;
 
 class TestDataAccess : public QObject {
     Q_OBJECT
 
-    // A copy of the blank template under a name of our own.
+    // A template as older versions left it, under a name of our own.
     QString freshTemplate(const test::TempProgramFolder &folder, const QString &name)
     {
         const QString path = folder.file(QStringLiteral("Template/") + name + QStringLiteral(".vqx"));
-        QFile::copy(folder.file(QStringLiteral("Template/initialize/initialize.vqx")), path);
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        test::writeOldTemplateFile(path);
         return path;
     }
 
@@ -284,7 +287,8 @@ private slots:
         } else if (what == u"foreign") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("Standard Jet DB\0\0\0\0 not ours", 30);
+            static const char foreign[] = "Standard Jet DB\0\0\0\0 not ours";
+            f.write(foreign, sizeof foreign - 1);
         } else {
             QFile f(path);
             QVERIFY(f.resize(1000));
@@ -354,6 +358,108 @@ private slots:
         CloseConnection();
     }
 
+    // An amount written by any path reads back as written, and SQL compares and sums the amount
+    // itself: the recordset, a bound value, a literal, an update by bound value and by literal.
+    void currencyAgreesOnEveryPath_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("whole") << "100";
+        QTest::newRow("one cent") << "0.01";
+        QTest::newRow("four decimals") << "12345678.1234";
+        QTest::newRow("negative") << "-0.1";
+        QTest::newRow("largest whole") << "922337203685477";
+        QTest::newRow("smallest whole") << "-922337203685477";
+        QTest::newRow("largest with decimals") << "99999999999.9999";
+    }
+    void currencyAgreesOnEveryPath()
+    {
+        QFETCH(QString, amount);
+        test::TempProgramFolder folder;
+        const QString record = ProgramFolder::rel(QStringLiteral("data/Record.mdb"));
+        DataAccess().CurrentDatabasePath = record;
+        ExecuteSql(QStringLiteral("alter table Record add column JE Currency "));
+        {
+            OpenConnection();
+            OpenSharedRecordset(QStringLiteral("select * from Record"), CursorType::Static, LockType::Optimistic);
+            SharedRecordset().addNew();
+            SharedRecordset().setValue(QStringLiteral("djmc"), QStringLiteral("recordset"));
+            SharedRecordset().setValue(QStringLiteral("JE"), amount);
+            SharedRecordset().update();
+            CloseConnection();
+        }
+        auto conn = SqlConnection::open(record);
+        const bool whole = !amount.contains(QLatin1Char('.'));
+        const QVariant number = whole ? QVariant(amount.toLongLong()) : QVariant(amount.toDouble());
+        conn->execute(QStringLiteral("insert into Record (djmc, JE) values (?, ?)"), {QStringLiteral("bound"), number});
+        conn->execute(QStringLiteral("insert into Record (djmc, JE) values (?, ?)"), {QStringLiteral("text"), amount});
+        conn->execute(QStringLiteral("insert into Record (djmc, JE) values ('literal', %1)").arg(amount));
+        conn->execute(QStringLiteral("insert into Record (djmc, JE) values ('set bound', 0), ('set literal', 0)"));
+        conn->execute(QStringLiteral("update Record set JE=? where djmc='set bound'"), {number});
+        conn->execute(QStringLiteral("update Record set JE=%1 where djmc='set literal'").arg(amount));
+        constexpr int paths = 6;
+
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select djmc, JE from Record order by xh"), CursorType::Keyset,
+                            LockType::ReadOnly);
+        int seen = 0;
+        for (Recordset &rs = SharedRecordset(); !rs.eof(); rs.moveNext(), ++seen)
+            QCOMPARE(rs.text(QStringLiteral("djmc")) + QLatin1Char('=') + rs.text(QStringLiteral("JE")),
+                     rs.text(QStringLiteral("djmc")) + QLatin1Char('=') + amount);
+        CloseConnection();
+        QCOMPARE(seen, paths);
+
+        auto scalar = [&](const QString &sql, const QVariantList &params = {}) {
+            SqlStatement st(*conn, jet::translate(sql));
+            st.bind(params);
+            return st.step() ? st.value(0) : QVariant();
+        };
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Record where JE=%1").arg(amount)).toInt(), paths);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Record where JE=?"), {number}).toInt(), paths);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Record where JE>?"), {number}).toInt(), 0);
+        const QVariant sum = scalar(QStringLiteral("select sum(JE) from Record"));
+        if (whole)
+            QCOMPARE(sum.toLongLong(), amount.toLongLong() * paths);
+        else
+            QVERIFY2(qAbs(sum.toDouble() - amount.toDouble() * paths) < 0.001, qPrintable(sum.toString()));
+    }
+
+    // Amounts the column cannot hold are refused with the overflow error, never stored wrapped.
+    void currencyOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QVariant>("amount");
+        QTest::newRow("1e15 as a number") << QVariant(1e15);
+        QTest::newRow("1e15 as text") << QVariant(QStringLiteral("1e15"));
+        QTest::newRow("one above the largest") << QVariant(QStringLiteral("922337203685478"));
+        QTest::newRow("one below the smallest") << QVariant(QStringLiteral("-922337203685478"));
+        QTest::newRow("top with decimals") << QVariant(QStringLiteral("922337203685477.5807"));
+        QTest::newRow("more figures than kept") << QVariant(QStringLiteral("123456789012.5"));
+        QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("huge integer") << QVariant(qlonglong(std::numeric_limits<qint64>::max()));
+    }
+    void currencyOutOfRangeIsRefused()
+    {
+        QFETCH(QVariant, amount);
+        test::TempProgramFolder folder;
+        DataAccess().CurrentDatabasePath = ProgramFolder::rel(QStringLiteral("data/Record.mdb"));
+        ExecuteSql(QStringLiteral("alter table Record add column JE Currency "));
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select * from Record"), CursorType::Static, LockType::Optimistic);
+        SharedRecordset().addNew();
+        SharedRecordset().setValue(QStringLiteral("djmc"), QStringLiteral("x"));
+        try {
+            SharedRecordset().setValue(QStringLiteral("JE"), amount);
+            QFAIL("stored an amount beyond the column");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), 6);
+        }
+        SharedRecordset().update();
+        CloseConnection();
+        OpenConnection();
+        OpenSharedRecordset(QStringLiteral("select JE from Record"), CursorType::Keyset, LockType::ReadOnly);
+        QVERIFY(SharedRecordset().value(0).isNull());
+        CloseConnection();
+    }
+
     void upgradeOfTheBlankTemplate()
     {
         test::TempProgramFolder folder;
@@ -394,6 +500,53 @@ private slots:
         // A current file changes nothing; the last statement is the initialize probe.
         UpgradeTemplateSchema(path);
         QCOMPARE(DataAccess().CurrentSql, QStringLiteral("select initialize from List"));
+    }
+
+    // A new template is current as shipped: the upgrade finds nothing to change, even once the
+    // List holds a row (the Text-to-Memo step).
+    void shippedBlankTemplateIsCurrent()
+    {
+        test::TempProgramFolder folder;
+        const QString path = folder.file(QStringLiteral("Template/blank.vqx"));
+        QVERIFY(QFile::copy(folder.file(QStringLiteral("Template/initialize/initialize.vqx")), path));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        {
+            auto conn = SqlConnection::open(path);
+            conn->execute(QStringLiteral("insert into List (Id) values ('0')"));
+        }
+        auto schema = [&] {
+            auto conn = SqlConnection::open(path);
+            SqlStatement st(*conn, QStringLiteral("select sql from sqlite_master order by name"));
+            QStringList out;
+            while (st.step())
+                out << st.value(0).toString();
+            return out;
+        };
+        const QStringList before = schema();
+        const QString oldPath = freshTemplate(folder, QStringLiteral("old"));
+        UpgradeTemplateSchema(path);
+        QCOMPARE(schema(), before);
+        QCOMPARE(DataAccess().CurrentSql, QStringLiteral("select initialize from List"));
+
+        // An old file upgraded gets the same columns with the same declared types.
+        {
+            auto conn = SqlConnection::open(oldPath);
+            conn->execute(QStringLiteral("insert into List (Id) values ('0')"));
+        }
+        UpgradeTemplateSchema(oldPath);
+        for (const QString &table : {QStringLiteral("TT"), QStringLiteral("List")}) {
+            auto columns = [&](const QString &file) {
+                auto conn = SqlConnection::open(file);
+                SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+                QStringList out;
+                while (st.step())
+                    out << st.value(1).toString() + QLatin1Char(' ') + st.value(2).toString() + QLatin1Char(' ')
+                               + st.value(4).toString();
+                out.sort();
+                return out;
+            };
+            QCOMPARE(columns(oldPath), columns(path));
+        }
     }
 
     void upgradeCompletesAHalfAddedGroup()

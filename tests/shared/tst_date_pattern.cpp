@@ -49,6 +49,39 @@ private slots:
             QCOMPARE(*read, date);
     }
 
+    // Where the date ends and the time of day begins, with blanks inside the date, before the
+    // AM/PM mark and between the two.
+    void readsDateAndTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("one blank") << "2026-3-5 9:07" << QDate(2026, 3, 5) << QTime(9, 7);
+        QTest::newRow("several blanks") << "2026-3-5    9:07:30" << QDate(2026, 3, 5) << QTime(9, 7, 30);
+        QTest::newRow("mark after a blank") << "2026-3-5 9:07 PM" << QDate(2026, 3, 5) << QTime(21, 7);
+        QTest::newRow("mark after blanks and a tab") << "2026-3-5 9:07 \t pm" << QDate(2026, 3, 5) << QTime(21, 7);
+        QTest::newRow("mark joined") << "2026-3-5 1:05AM" << QDate(2026, 3, 5) << QTime(1, 5);
+        QTest::newRow("chinese mark") << QStringLiteral("2026年3月5日 2:30 下午") << QDate(2026, 3, 5) << QTime(14, 30);
+        QTest::newRow("blanks in the date") << "Mar 5, 2026 9:07 AM" << QDate(2026, 3, 5) << QTime(9, 7);
+        QTest::newRow("date alone") << "Mar 5, 2026" << QDate(2026, 3, 5) << QTime();
+        QTest::newRow("time alone") << "9:07 PM" << QDate() << QTime(21, 7);
+        QTest::newRow("word after the time") << "2026-3-5 9:07 x" << QDate() << QTime();
+        QTest::newRow("two times") << "2026-3-5 9:07 9:08" << QDate() << QTime();
+        QTest::newRow("many words, no date") << QStringLiteral("a ").repeated(2000) + "9:07" << QDate() << QTime();
+    }
+    void readsDateAndTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        const auto read = rz::ReadDateTimeText(text);
+        QCOMPARE(read.has_value(), date.isValid() || time.isValid());
+        if (!read)
+            return;
+        QCOMPARE(read->date.value_or(QDate()), date);
+        QCOMPARE(read->time.value_or(QTime()), time);
+    }
+
     void formats_data()
     {
         QTest::addColumn<QDateTime>("when");

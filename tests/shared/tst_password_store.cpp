@@ -10,12 +10,14 @@ class TestPasswordStore : public QObject {
 private slots:
     void storedForm()
     {
-        const QString stored = rz::HashPassword(QStringLiteral("1234"));
+        // Letters that hex never holds, so finding them would mean the password is kept in clear.
+        const QString password = QStringLiteral("QuiZ");
+        const QString stored = rz::HashPassword(password);
         static const QRegularExpression form(QStringLiteral("^pbkdf2-sha256\\$[0-9]+\\$[0-9a-f]{32}\\$[0-9a-f]{64}$"));
         QVERIFY2(form.match(stored).hasMatch(), qPrintable(stored));
-        QVERIFY(!stored.contains(QStringLiteral("1234")));
+        QVERIFY(!stored.contains(password, Qt::CaseInsensitive));
         // Fresh salt each time.
-        QVERIFY(rz::HashPassword(QStringLiteral("1234")) != stored);
+        QVERIFY(rz::HashPassword(password) != stored);
     }
 
     void verify_data()

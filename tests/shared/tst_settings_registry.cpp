@@ -5,7 +5,11 @@
 #include "shared/product.h"
 #include "shared/registry_access.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <atomic>
+#include <thread>
 
 using namespace rz;
 
@@ -100,6 +104,94 @@ private slots:
                                 RegistryValue{RegExpandSz, QByteArray("%HOME%\0", 7)});
         QCOMPARE(ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Env"), QStringLiteral("P")).value(),
                  QStringLiteral("%HOME%"));
+    }
+
+    // Writers running at once (threads here, processes in use) each read, change and write the
+    // whole file: without the lock, one writer's keys are lost under the other's.
+    void concurrentWritersKeepEveryKey()
+    {
+        test::TempProgramFolder folder;
+        constexpr int perWriter = 150;
+        std::atomic<int> refused = 0;
+        const QString ini = DataIniPath();
+        auto writer = [&refused, &ini](const QString &prefix) {
+            for (int i = 0; i < perWriter; ++i) {
+                const QString key = prefix + QString::number(i);
+                refused += WriteIniValue(ini, QStringLiteral("Race"), key, key) == 0;
+                WriteRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Race"), key, key);
+            }
+        };
+        std::thread a(writer, QStringLiteral("a"));
+        std::thread b(writer, QStringLiteral("b"));
+        a.join();
+        b.join();
+        QCOMPARE(refused.load(), 0);
+        int lostIni = 0, lostRegistry = 0;
+        for (const QString &prefix : {QStringLiteral("a"), QStringLiteral("b")})
+            for (int i = 0; i < perWriter; ++i) {
+                const QString key = prefix + QString::number(i);
+                lostIni += ReadIniValue(DataIniPath(), QStringLiteral("Race"), key) != key;
+                lostRegistry += ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Race"), key)
+                                    .value_or(QString()) != key;
+            }
+        QCOMPARE(lostIni, 0);
+        QCOMPARE(lostRegistry, 0);
+        // No lock file stays behind.
+        QVERIFY(!QFile::exists(DataIniPath() + QStringLiteral(".lock")));
+        QVERIFY(!QFile::exists(RegistryStore::filePath() + QStringLiteral(".lock")));
+    }
+
+    // A registry file that does not parse is kept aside under a new name and reported; the
+    // store goes on empty instead of writing over it.
+    void unreadableRegistryIsSetAside()
+    {
+        const QString path = RegistryStore::filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray broken("{\"hkey_current_user\\\\software\": {\"x\": ");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(broken);
+        }
+        RegistryStore::takeSetAsideNotice();
+        WriteRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\After"), QStringLiteral("v"),
+                            QStringLiteral("1"));
+        const QString notice = RegistryStore::takeSetAsideNotice();
+        QVERIFY2(notice.contains(QStringLiteral(".unreadable-")), qPrintable(notice));
+        const QString aside = notice.mid(notice.indexOf(path));
+        QCOMPARE(bytesOf(aside), broken);
+        QCOMPARE(ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\After"), QStringLiteral("v"))
+                     .value_or(QString()),
+                 QStringLiteral("1"));
+        QCOMPARE(RegistryStore::takeSetAsideNotice(), QString());
+        QFile::remove(aside);
+    }
+
+    void lineBreaksAreRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("value with a new section") << "A" << "k" << "x\r\n[Install]\r\nDatabasePassword=1";
+        QTest::newRow("value with LF") << "A" << "k" << "one\ntwo=2";
+        QTest::newRow("value with CR") << "A" << "k" << "one\rtwo";
+        QTest::newRow("key with LF") << "A" << "k\nz=1" << "v";
+        QTest::newRow("section with LF") << "A]\n[B" << "k" << "v";
+    }
+    // A line break is refused: escaping would make the same program read back something else
+    // for values that hold the escape, and other readers of the file would not undo it.
+    void lineBreaksAreRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        test::TempProgramFolder folder;
+        WriteIniValue(DataIniPath(), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("old"));
+        const QByteArray before = bytesOf(DataIniPath());
+        QCOMPARE(WriteIniValue(DataIniPath(), section, key, value), 0);
+        QCOMPARE(bytesOf(DataIniPath()), before);
+        QCOMPARE(ReadIniValue(DataIniPath(), QStringLiteral("Install"), QStringLiteral("DatabasePassword")), QString());
+        QCOMPARE(ReadIniValue(DataIniPath(), QStringLiteral("A"), QStringLiteral("two")), QString());
     }
 
     void productTitle()

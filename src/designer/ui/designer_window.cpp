@@ -211,6 +211,7 @@ void DesignerWindow::buildControls()
     documentNameBox_ = new QPlainTextEdit(sidePanel_);
     documentNameBox_->setObjectName(QStringLiteral("Text5"));
     documentNameBox_->setFixedHeight(48);
+    documentNameBox_->setTabChangesFocus(true); // a tab typed into a name would be invisible
     panel->addWidget(documentNameBox_);
     auto *sizeCaption = new QHBoxLayout;
     sizeCaption->addWidget(caption(QStringLiteral("单据尺寸"), sidePanel_));

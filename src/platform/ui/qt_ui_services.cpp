@@ -4,9 +4,12 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace rz {
 
@@ -34,23 +37,29 @@ QMessageBox::Icon toIcon(MsgIcon i)
     }
     return QMessageBox::NoIcon;
 }
-QString startPath(const FileDialogRequest &req)
-{
-    return req.initialName.isEmpty() ? req.initialDir : req.initialDir + QLatin1Char('/') + req.initialName;
-}
-
-std::optional<QString> chosen(const QString &path)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
-}
+// Room the window manager takes beside the title: icon and the close, minimise and maximise buttons.
+constexpr int kTitleBarExtras = 140;
 } // namespace
+
+std::unique_ptr<QMessageBox> QtUiServices::makeMessageBox(const QString &text, const QString &title,
+                                                          MsgButtons buttons, MsgIcon icon, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(toIcon(icon), title, text, toButtons(buttons), parent);
+    // A box sizes itself to its text only; with a short text the title bar cut the title ("提…").
+    // Title bars often use a bold face, so measure in bold.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarExtras;
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    return box;
+}
 
 MsgResult QtUiServices::message(const QString &text, const QString &title, MsgButtons buttons, MsgIcon icon)
 {
-    QMessageBox box(toIcon(icon), title, text, toButtons(buttons), QApplication::activeWindow());
-    switch (box.exec()) {
+    const auto box = makeMessageBox(text, title, buttons, icon, QApplication::activeWindow());
+    switch (box->exec()) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
@@ -69,14 +78,30 @@ std::optional<QString> QtUiServices::inputBox(const QString &prompt, const QStri
     return text;
 }
 
+QString QtUiServices::dialogStartPath(const FileDialogRequest &req) const
+{
+    const QString folder = FileDialogStartFolder(req.initialDir, lastFolder_);
+    return req.initialName.isEmpty() ? folder : folder + QLatin1Char('/') + req.initialName;
+}
+
+std::optional<QString> QtUiServices::remember(const QString &chosenPath)
+{
+    if (chosenPath.isEmpty())
+        return std::nullopt;
+    lastFolder_ = QFileInfo(chosenPath).absolutePath();
+    return chosenPath;
+}
+
 std::optional<QString> QtUiServices::openFile(const FileDialogRequest &req)
 {
-    return chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), req.title, startPath(req), req.filter));
+    return remember(
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), req.title, dialogStartPath(req), req.filter));
 }
 
 std::optional<QString> QtUiServices::saveFile(const FileDialogRequest &req)
 {
-    return chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), req.title, startPath(req), req.filter));
+    return remember(
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), req.title, dialogStartPath(req), req.filter));
 }
 
 std::optional<QFont> QtUiServices::chooseFont(const QFont &initial)

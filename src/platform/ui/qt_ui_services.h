@@ -1,6 +1,11 @@
 #pragma once
 #include "platform/ui_services.h"
 
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
 namespace rz {
 
 // Real dialogs for the running program.
@@ -14,6 +19,16 @@ public:
     std::optional<QColor> chooseColor(const QColor &initial) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
+
+    // The box message() shows, wide enough that the title bar shows its whole title.
+    static std::unique_ptr<QMessageBox> makeMessageBox(const QString &text, const QString &title, MsgButtons buttons,
+                                                       MsgIcon icon, QWidget *parent = nullptr);
+    // Where the next file dialog opens for a request; the folder of the last chosen file by default.
+    QString dialogStartPath(const FileDialogRequest &req) const;
+
+private:
+    std::optional<QString> remember(const QString &chosenPath);
+    QString lastFolder_;
 };
 
 } // namespace rz

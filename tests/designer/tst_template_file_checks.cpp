@@ -1,0 +1,258 @@
+// The template store's guards: a new template appears only when complete, names that pass the
+// check save, files are checked on every use, and numbers from a file stay in range.
+#include "rz_test.h"
+
+#include "platform/db_error.h"
+#include "platform/sql_connection.h"
+#include "document/document_name.h"
+#include "designer/position_tuning.h"
+#include "document/template_file.h"
+#include "designer/template_store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <functional>
+
+using namespace rz;
+
+namespace {
+
+class FakeView : public DesignerStoreView {
+public:
+    TemplateDocument doc = TemplateDocument::blank();
+    DesignerState state;
+    QString name, width = QStringLiteral("230"), height = QStringLiteral("127");
+    std::function<void()> whileSaving; // runs when the save takes the field set
+
+    TemplateDocument &document() override
+    {
+        if (whileSaving)
+            whileSaving();
+        return doc;
+    }
+    DesignerState &designerState() override { return state; }
+    QString nameText() const override { return name; }
+    void setNameText(const QString &t) override { name = t; }
+    QString widthText() const override { return width; }
+    void setWidthText(const QString &t) override { width = t; }
+    QString heightText() const override { return height; }
+    void setHeightText(const QString &t) override { height = t; }
+    void setTemplateList(const QStringList &) override {}
+};
+
+void exec(const QString &path, const QString &sql)
+{
+    auto conn = SqlConnection::open(path);
+    conn->executeNative(sql);
+}
+
+// A template saved by the designer, then changed behind its back.
+QString savedTemplate(const test::TempProgramFolder &folder, const QString &name)
+{
+    installScriptedUi();
+    FakeView v;
+    v.name = name;
+    SaveDesignerTemplate(v);
+    return folder.file(QStringLiteral("Template/") + name + QStringLiteral(".vqx"));
+}
+
+} // namespace
+
+class TestTemplateFileChecks : public QObject {
+    Q_OBJECT
+private slots:
+    void newTemplateAppearsOnlyWhenComplete();
+    void namesThatPassTheCheckSave_data();
+    void namesThatPassTheCheckSave();
+    void filesAreCheckedOnEveryUse_data();
+    void filesAreCheckedOnEveryUse();
+    void loadedFieldsStayWithinPaperLimit_data();
+    void loadedFieldsStayWithinPaperLimit();
+    void printerOrientationOutOfRange_data();
+    void printerOrientationOutOfRange();
+    void tuningKeepsSizesWithinPaperLimit_data();
+    void tuningKeepsSizesWithinPaperLimit();
+};
+
+// While the first save runs, nothing is listed under the new name: a kill at that moment leaves
+// no empty template behind, only a hidden staging file.
+void TestTemplateFileChecks::newTemplateAppearsOnlyWhenComplete()
+{
+    test::TempProgramFolder folder;
+    ScriptedUi &u = installScriptedUi();
+    FakeView v;
+    v.name = QStringLiteral("新单据");
+    const QString templates = folder.file(QStringLiteral("Template"));
+    QStringList listedDuringSave{QStringLiteral("not called")};
+    v.whileSaving = [&] { listedDuringSave = ListTemplateNames(templates); };
+    SaveDesignerTemplate(v);
+    QCOMPARE(u.lastMessage(), QStringLiteral("保存成功！"));
+    QCOMPARE(listedDuringSave, QStringList());
+    QCOMPARE(ListTemplateNames(templates), QStringList{v.name});
+    // No staging file is left over.
+    QCOMPARE(QDir(templates).entryList(QDir::Files | QDir::Hidden), QStringList{v.name + QStringLiteral(".vqx")});
+    QCOMPARE(ReadTemplateFile(folder.file(QStringLiteral("Template/新单据.vqx"))).fields.size(), 1);
+}
+
+void TestTemplateFileChecks::namesThatPassTheCheckSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    // "<name>.vqx-journal" is the longest file SQLite makes beside a template.
+    QTest::newRow("243 bytes") << QString(243, u'a') << true;
+    QTest::newRow("244 bytes") << QString(244, u'a') << false;
+    QTest::newRow("251 bytes") << QString(251, u'a') << false;
+    QTest::newRow("81 Chinese") << QString(81, u'票') << true;
+    QTest::newRow("82 Chinese") << QString(82, u'票') << false;
+}
+
+void TestTemplateFileChecks::namesThatPassTheCheckSave()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    test::TempProgramFolder folder;
+    QCOMPARE(IsPlainDocumentName(name), accepted);
+    ScriptedUi &u = installScriptedUi();
+    FakeView v;
+    v.name = name;
+    v.doc.fields.insert(1, v.doc.fields.value(0));
+    v.doc.fields[1].id = 1;
+    SaveDesignerTemplate(v);
+    if (accepted) {
+        QCOMPARE(u.lastMessage(), QStringLiteral("保存成功！"));
+        // A save over the file (which writes a journal) works too.
+        ScriptedUi &again = installScriptedUi();
+        SaveDesignerTemplate(v);
+        QCOMPARE(again.lastMessage(), QStringLiteral("保存成功！"));
+        FakeView w;
+        QVERIFY(LoadTemplateIntoDesigner(w, name));
+        QCOMPARE(w.doc.fields.size(), 2);
+    } else {
+        QCOMPARE(u.messageTexts(), QStringList{BadDocumentNameMessage});
+        QCOMPARE(ListTemplateNames(folder.file(QStringLiteral("Template"))), QStringList());
+    }
+}
+
+void TestTemplateFileChecks::filesAreCheckedOnEveryUse_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("endless trigger") << "create trigger loop after update on TT begin update TT set xh=xh; end"
+                                     << "trigger loop";
+    QTest::newRow("view") << "create view v as select * from List" << "view v";
+    QTest::newRow("other table") << "create table extra (a)" << "extra";
+}
+
+// A file put straight into Template/ gets the import's check before the load's upgrade runs,
+// and so does the reading the printing window uses.
+void TestTemplateFileChecks::filesAreCheckedOnEveryUse()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, named);
+    test::TempProgramFolder folder;
+    const QString path = savedTemplate(folder, QStringLiteral("placed"));
+    exec(path, sql);
+
+    ScriptedUi &u = installScriptedUi();
+    FakeView v;
+    QVERIFY(!LoadTemplateIntoDesigner(v, QStringLiteral("placed")));
+    QVERIFY2(u.lastMessage().contains(QStringLiteral("模板文件不可用")), qPrintable(u.lastMessage()));
+    QVERIFY2(u.lastMessage().contains(named), qPrintable(u.lastMessage()));
+    QVERIFY(u.lastMessage().endsWith(QStringLiteral("模板加载失败！")));
+    QCOMPARE(v.name, QString());
+
+    try {
+        ReadTemplateFile(path);
+        QFAIL("read a file with a foreign object");
+    } catch (const DbError &e) {
+        QCOMPARE(e.number(), int(DbErrorNumber::NotADatabase));
+        QVERIFY(e.description().contains(named));
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, WriteTemplateFile(path, TemplateDocument::blank()));
+}
+
+void TestTemplateFileChecks::loadedFieldsStayWithinPaperLimit_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("loaded");
+    const double limit = 1000 * TwipsPerMm;
+    QTest::newRow("huge width") << "WH" << "1134000000" << limit;
+    QTest::newRow("huge height") << "HT" << "1e300" << limit;
+    QTest::newRow("infinite width") << "WH" << "9e999" << NewFieldWidth;
+    QTest::newRow("negative height") << "HT" << "-5" << 0.0;
+    QTest::newRow("far left") << "PX" << "-1e12" << -limit;
+    QTest::newRow("far down") << "PY" << "1e12" << limit;
+    QTest::newRow("plain width") << "WH" << "2000" << 2000.0;
+    QTest::newRow("plain left") << "PX" << "-300" << -300.0;
+}
+
+void TestTemplateFileChecks::loadedFieldsStayWithinPaperLimit()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(double, loaded);
+    test::TempProgramFolder folder;
+    const QString path = savedTemplate(folder, QStringLiteral("big"));
+    exec(path, QStringLiteral("update List set %1=%2 where Id='0'").arg(column, stored));
+    const TemplateField f = ReadTemplateFile(path).fields.value(0);
+    const double value = column == u"WH" ? f.WH : column == u"HT" ? f.HT : column == u"PX" ? f.PX : f.PY;
+    QCOMPARE(value, loaded);
+}
+
+void TestTemplateFileChecks::printerOrientationOutOfRange_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<std::optional<int>>("loaded");
+    QTest::newRow("landscape") << "2" << std::optional<int>(2);
+    QTest::newRow("16-bit edge") << "-32768" << std::optional<int>(-32768);
+    QTest::newRow("1e10") << "1e10" << std::optional<int>();
+    QTest::newRow("-1e10") << "-1e10" << std::optional<int>();
+    QTest::newRow("infinite") << "9e999" << std::optional<int>();
+    QTest::newRow("null") << "null" << std::optional<int>();
+}
+
+void TestTemplateFileChecks::printerOrientationOutOfRange()
+{
+    QFETCH(QString, stored);
+    QFETCH(std::optional<int>, loaded);
+    test::TempProgramFolder folder;
+    const QString path = savedTemplate(folder, QStringLiteral("otn"));
+    exec(path, QStringLiteral("update TT set PRTotn=%1").arg(stored));
+    QCOMPARE(ReadTemplateFile(path).header.PRTotn, loaded);
+}
+
+void TestTemplateFileChecks::tuningKeepsSizesWithinPaperLimit_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<double>("WH");
+    QTest::addColumn<double>("HT");
+    const double limit = 1000 * TwipsPerMm;
+    QTest::newRow("20000000 mm wide") << "20000000" << "10" << limit << 567.0;
+    QTest::newRow("1e300 mm high") << "10" << "1e300" << 567.0 << limit;
+    QTest::newRow("exactly the limit") << "1000" << "1000" << limit << limit;
+    QTest::newRow("ordinary") << "30" << "8" << 1701.0 << 454.0;
+}
+
+void TestTemplateFileChecks::tuningKeepsSizesWithinPaperLimit()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(double, WH);
+    QFETCH(double, HT);
+    TemplateField f;
+    f.PX = 100;
+    f.PY = 100;
+    const PositionBoxes shown = PositionBoxesOf(f);
+    const PositionOutcome out = ApplyPositionBoxes({shown.left, shown.top, width, height}, f,
+                                                   QSizeF(1000 * TwipsPerMm, 1000 * TwipsPerMm));
+    QVERIFY2(out.geometry, qPrintable(out.refusal));
+    QCOMPARE(out.geometry->WH, WH);
+    QCOMPARE(out.geometry->HT, HT);
+}
+
+RZ_TEST_MAIN(TestTemplateFileChecks)
+#include "tst_template_file_checks.moc"
