@@ -5,6 +5,7 @@
 #include "platform/ui/qt_ui_services.h"
 #include "shared/product.h"
 #include "designer/ui/designer_window.h"
+#include "printing/ui/printing_window.h"
 
 #include <QDir>
 #include <QIcon>
@@ -25,5 +26,7 @@ int main(int argc, char *argv[])
     // The designer deletes itself when closed, so it must live on the heap.
     auto *designer = new rz::DesignerWindow;
     designer->show();
+    // Until the main window hands units over, the printing window opens beside the designer.
+    rz::ShowPrintingWindow();
     return app.exec();
 }

@@ -1,0 +1,91 @@
+#pragma once
+// Which value each field kind takes in the printing window: from the own unit, the
+// counterparty slots, the date box, the clock and the amount box (figures, capitals, one
+// capital figure per box with the sealing crosses), and from an imported or requested value.
+// Every rule answers std::nullopt where the field keeps the value it has.
+#include "shared/session_state.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <array>
+#include <optional>
+
+namespace rz {
+
+// The own unit's details in counterparty slot order; index 0 unused, 1..14 filled (no remark).
+using OwnUnitRecord = std::array<QString, 15>;
+
+// The five highest places of the sealing (Combo1), in list order.
+const QStringList &HighestPlaceItems();
+inline const QString DefaultHighestPlace = QStringLiteral("最高位 万");
+// Integer places an item seals up to: 万 5, 仟 4, 拾万 6, 佰 3, 佰万 7; nullopt for other texts.
+std::optional<int> SealedPlaces(const QString &item);
+
+// What the amount kinds read besides the amount itself.
+struct AmountSettings {
+    QString moneyCap;      // MoneyCAP: "0".."3" picks the capitals format
+    bool sealing = false;  // Check2 金额大写封位
+    QString highestPlace = DefaultHighestPlace; // Combo1
+};
+
+// A field's new value and, for 金额_大写, the amount it was made from (Check1 Tag).
+struct AmountOutcome {
+    std::optional<QString> value;
+    std::optional<QString> storedAmount;
+};
+
+// The amount box rule for one amount field (￥金额_小写, 金额_小写, 金额_大写); nothing for
+// other kinds. `spaced` is true when the field prints one figure per box (JJ not 0).
+AmountOutcome AmountFieldValue(const QString &kind, const QString &amount, bool spaced, const AmountSettings &s);
+
+// "0.00" form of a numeric text whose value is above 0, "" otherwise (also for amounts too
+// large to be money). `withSign` puts "￥" in front.
+QString AmountFigures(const QString &amount, bool withSign);
+// One capital per figure with the sealing crosses: N − L "×" in front when the amount rounded to
+// a whole number (halves to even) has L < N figures; nullopt when the item is none of the five.
+std::optional<QString> SealedFigures(const QString &amount, const QString &highestPlace);
+// The capitals of an amount by MoneyCAP's number 0..3; nullopt for any other number.
+std::optional<QString> AmountCapitals(const QString &amount, const QString &moneyCap);
+
+// Own-unit kinds (_己方) from the record; 单位简称_己方 takes the name when shortAsFull,
+// 帐号_己方 loses its blanks.
+std::optional<QString> OwnUnitFieldValue(const QString &kind, const OwnUnitRecord &unit, bool shortAsFull);
+// Counterparty kinds (_对方 and 备注) from the slots, the same way.
+std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartyHandOver &party,
+                                              bool shortAsFull);
+// Date kinds from the date box: "" when the box holds no date. 时_小写 and 分_小写 are not date kinds here.
+std::optional<QString> DateFieldValue(const QString &kind, const QString &dateText, const QString &fieldFormat,
+                                      const QString &dateCap);
+// 时_小写 (hour "HH") and 分_小写 (minute "NN").
+std::optional<QString> ClockFieldValue(const QString &kind, const QTime &now);
+bool IsClockKind(const QString &kind);
+bool IsDateOrClockKind(const QString &kind);
+
+// A value imported from a sheet row or handed in by a request, applied by the field's kind:
+// dates and clock keep theirs, 作者网址 empties, the amount kinds are formatted, every other kind
+// takes the text as it is.
+AmountOutcome ImportedFieldValue(const QString &kind, const QString &v, bool spaced, const AmountSettings &s);
+
+// The text a 连续编号 field starts with: its remembered number as stored ("0" when none). The
+// print job keeps the next number there, so showing it as stored never issues one twice.
+QString SerialStartValue(const std::optional<QString> &initialize);
+
+// The field prints one figure per box: its JJ reads as a number other than 0.
+bool IsSpacedPitch(const QString &jj);
+
+namespace kinds {
+inline const QString Purpose = QStringLiteral("款项用途");
+inline const QString Signature = QStringLiteral("发件人签名");
+inline const QString AmountYuan = QStringLiteral("￥金额_小写");
+inline const QString AmountFigures = QStringLiteral("金额_小写");
+inline const QString AmountCapitals = QStringLiteral("金额_大写");
+inline const QString Minute = QStringLiteral("分_小写");
+inline const QString Hour = QStringLiteral("时_小写");
+} // namespace kinds
+
+// Choice-list kinds shown as a drop-down with its "…" button.
+bool IsListKind(const QString &kind);
+
+} // namespace rz

@@ -1,0 +1,127 @@
+#pragma once
+// The document open in the printing window: the loaded template (the same model the designer
+// edits and the renderer draws) and, per field, the value that prints and what its input
+// controls show. The window's controls are views of it: they hand edits in here and show
+// what changed (fieldChanged). Every rule of which value a field takes by its kind runs here.
+#include "printing/field_value_rules.h"
+#include "shared/session_state.h"
+#include "document/template_model.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+namespace rz {
+
+struct RenderDocument;
+
+// One field's state besides its template row. Original controls in the trailing comments.
+struct PrintingField {
+    QString value;         // what prints (Text2.Text)
+    QString storedAmount;  // raw amount an amount field was made from (Check1.Tag)
+    QStringList listItems; // choice list of a list field (Combo4 items)
+    QString listText;      // text shown in a list field's drop-down (Combo4.Text)
+    bool ticked = false;   // tick of a '√'选项 field (Check1.Value)
+};
+
+// The pop-up menu's switches.
+struct DocumentSwitches {
+    bool shortNameAsFull = false; // 简称同名称 (LMDJDYJCTMC)
+    bool sameAmount = true;       // 金额一致 (LMJELD), per template
+    bool samePurpose = true;      // 款项用途一致 (LMDJDYKXYTYZ)
+};
+
+// The window's document boxes and settings that the kind rules read.
+struct DocumentInputs {
+    QString dateText;                          // 日期 box (Text4)
+    QString amountText = QStringLiteral("0.00"); // 金额 box (Text5)
+    AmountSettings amount;                     // MoneyCAP, 金额大写封位 (Check2), 最高位 (Combo1)
+    QString dateCap;                           // DateCAP
+    OwnUnitRecord ownUnit;                     // the own unit last read (OwnUnitRecord)
+    QString userName;                          // the logged-in user, for 发件人签名
+};
+
+class PrintingDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit PrintingDocument(QObject *parent = nullptr);
+
+    TemplateDocument tmpl;       // the loaded template; blank of fields when none is loaded
+    DocumentInputs inputs;
+    DocumentSwitches switches;
+    bool clockFieldsPresent = false; // a 分_小写 field was filled: the minute timer refreshes
+
+    // Field ids in ascending order.
+    QList<int> ids() const { return fields_.keys(); }
+    const PrintingField *field(int id) const;
+    QString kindOf(int id) const;
+    bool hasFields() const { return !fields_.isEmpty(); }
+
+    // Removes every field (ClearPrintingFields).
+    void clear();
+    // Takes a loaded template with the values its fields start with (remembered contents).
+    void load(TemplateDocument doc, const QHash<int, QString> &startValues);
+
+    // The fill after a load (DeriveFieldValues), list items aside.
+    void deriveAll(const CounterpartyHandOver &party, const QTime &now);
+    void setListItems(int id, const QStringList &items);
+
+    void moneyChange();                       // every amount field from the amount box
+    void dateChange();                        // every date field from the date box
+    void fillOwnUnitFields();                 // every own-unit field from inputs.ownUnit
+    void refreshClock(const QTime &now);      // the minute timer; nothing unless clockFieldsPresent
+    void refreshCounterparty(const CounterpartyHandOver &party);
+    void setShortNameAsFull(bool on, const CounterpartyHandOver &party);
+    void clearRemembered();                   // 清除记忆内容
+
+    // Edits from the controls.
+    void setTicked(int id, bool on);               // a '√'选项 tick box
+    void setListText(int id, const QString &text); // a list drop-down's text, typed, chosen or set
+    void setFieldText(int id, const QString &text); // a field box's text
+    void propagateFrom(int id);                    // key released in field box id
+    void evaluateFieldFormula(int id);
+    void applyAmountFieldEdit(int id);             // an amount field left after editing
+    // What an amount field shows while it is being edited: the raw amount.
+    QString editingText(int id) const;
+
+    // A value from a request or a sheet cell, applied by the field's kind.
+    void applyImportedValue(int id, const QString &v);
+    // A request's values for fields 0..lastIndex, applied whatever they hold.
+    void applyRequestValues(const QStringList &values, int lastIndex);
+    // A sheet row by field id (missing or Null cells read as ""); an empty cell keeps the
+    // field's value unless emptyOverwrites.
+    void applySheetRow(const QHash<int, QString> &cells, bool emptyOverwrites);
+
+    // Every field's printed value by id.
+    QHash<int, QString> values() const;
+    // Points a render document at this template and its values.
+    void fillRenderDocument(RenderDocument &doc);
+
+signals:
+    // A field's value, list text, list items or tick changed.
+    void fieldChanged(int id);
+    // The fields were replaced (load or clear).
+    void fieldsReset();
+    // 金额一致 moved a field's amount into the amount box.
+    void amountTextChanged(const QString &text);
+
+private:
+    PrintingField *mutableField(int id);
+    void setValue(int id, const QString &value);
+    void applyAmount(int id, const AmountOutcome &outcome);
+    bool spaced(int id) const;
+
+    QMap<int, PrintingField> fields_;
+    bool purposeSyncInProgress_ = false; // PurposeSyncInProgress
+    int propagationDepth_ = 0;
+    QSet<int> followed_;                 // sources already followed in this edit
+};
+
+} // namespace rz

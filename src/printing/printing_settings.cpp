@@ -1,0 +1,80 @@
+#include "printing/printing_settings.h"
+
+#include "printing/field_value_rules.h"
+#include "shared/ini_settings.h"
+#include "shared/number_text.h"
+
+#include <cmath>
+
+namespace rz {
+
+int SettingNumber(const QString &text)
+{
+    const double v = LeadingNumber(text);
+    if (!std::isfinite(v) || std::fabs(v) > 32767)
+        return 0;
+    return static_cast<int>(std::nearbyint(v));
+}
+
+OpeningSettings ReadOpeningSettings(const QString &iniPath, const QString &currentPrinter)
+{
+    auto key = [&iniPath](const char *name) { return ReadIniValue(iniPath, UnnamedSection, QString::fromLatin1(name)); };
+    OpeningSettings s;
+    PrintingOptions &o = s.options;
+    o.print.PRTname = currentPrinter;
+    o.print.PRTotn = 1;
+    // Each key replaces what the window started with (the current printer, the custom paper,
+    // quality "-4"), empty or not.
+    o.print.PRTname = key("Printer");
+    o.print.PRTPaperSize = key("Papersize");
+    o.print.PRTmod = key("DYZL");
+    o.PRTMark = SettingNumber(key("PRTMark"));
+    o.ImportDataMode = SettingNumber(key("ImportDataMode"));
+    o.DateCAP = key("DateCAP");
+    o.MoneyCAP = key("MoneyCAP");
+    s.minFontSize = key("MinFontSize");
+    o.Record = SettingNumber(key("Record"));
+    if (LeadingNumber(s.minFontSize) == 0)
+        s.minFontSize = QStringLiteral("8.5");
+    s.sealing = LeadingNumber(key("MLock")) == 1;
+    const QString mmax = key("MMax");
+    s.highestPlace = HighestPlaceItems().contains(mmax) ? mmax : DefaultHighestPlace;
+    s.copies = key("Amount");
+    if (LeadingNumber(s.copies) == 0)
+        s.copies = QStringLiteral("1");
+    s.lastDocument = key("DJMC");
+    return s;
+}
+
+QString ChooseOpeningDocument(const QString &usualDocument, const QString &requestDocument,
+                              const QString &lastDocument)
+{
+    if (!usualDocument.trimmed().isEmpty())
+        return usualDocument;
+    if (!requestDocument.isEmpty())
+        return requestDocument;
+    return lastDocument;
+}
+
+void TakeTemplatePrintSettings(const TemplateHeader &header, int prtMark, PrintSettings &print)
+{
+    if (header.PRThpx)
+        print.PRThpx = static_cast<float>(*header.PRThpx);
+    if (header.PRThpy)
+        print.PRThpy = static_cast<float>(*header.PRThpy);
+    if (header.PRTzpx)
+        print.PRTzpx = static_cast<float>(*header.PRTzpx);
+    if (header.PRTzpy)
+        print.PRTzpy = static_cast<float>(*header.PRTzpy);
+    if (header.PRTotn)
+        print.PRTotn = *header.PRTotn;
+    auto notBlank = [](const std::optional<QString> &v) { return v && !v->trimmed().isEmpty(); };
+    if (notBlank(header.PRTPaperSize))
+        print.PRTPaperSize = *header.PRTPaperSize;
+    if (notBlank(header.PRTmod))
+        print.PRTmod = *header.PRTmod;
+    if (prtMark > 0 && notBlank(header.PRTname))
+        print.PRTname = *header.PRTname;
+}
+
+} // namespace rz

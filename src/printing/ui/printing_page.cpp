@@ -1,0 +1,340 @@
+#include "printing/ui/printing_page.h"
+
+#include "printing/field_value_rules.h"
+#include "printing/printing_document.h"
+#include "shared/jpeg_file.h"
+#include "document/field_kinds.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace rz {
+namespace {
+
+constexpr double kTickBoxTwips = 200;
+constexpr double kListButtonTwips = 255;
+
+QFont fieldFont(const TemplateField &f)
+{
+    QFont font(f.font.name);
+    font.setPointSizeF(f.font.size > 0 ? f.font.size : 9);
+    font.setBold(f.font.bold);
+    font.setItalic(f.font.italic);
+    font.setUnderline(f.font.underline);
+    font.setStrikeOut(f.font.strikethrough);
+    return font;
+}
+
+bool isAmountKind(const QString &kind)
+{
+    return kind == kinds::AmountYuan || kind == kinds::AmountFigures || kind == kinds::AmountCapitals;
+}
+
+// Picture decoded straight at the size it is shown, which is far quicker for large scans.
+QImage readScaled(const QString &path, const QSize &target)
+{
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    if (full.isValid() && target.isValid() && full.width() > target.width() && full.height() > target.height())
+        reader.setScaledSize(target);
+    return reader.read();
+}
+
+} // namespace
+
+double ScreenTwipsPerPixel(const QWidget *w)
+{
+    const int dpi = w ? w->logicalDpiX() : 96;
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+PrintingPage::PrintingPage(PrintingDocument &doc, QWidget *parent) : QWidget(parent), doc_(doc)
+{
+    setObjectName(QStringLiteral("Picture3"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 255));
+    setPalette(pal);
+    connect(&doc_, &PrintingDocument::fieldChanged, this, &PrintingPage::showField);
+}
+
+PrintingPage::~PrintingPage()
+{
+    removeControls();
+}
+
+int PrintingPage::px(double twips) const
+{
+    return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this)));
+}
+
+QRect PrintingPage::pixelRect(double left, double top, double width, double height) const
+{
+    return QRect(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
+}
+
+void PrintingPage::setSizeTwips(double width, double height)
+{
+    width_ = width;
+    height_ = height;
+    updateGeometryPixels();
+}
+
+void PrintingPage::setLeftTwips(double left)
+{
+    left_ = left;
+    updateGeometryPixels();
+}
+
+void PrintingPage::setTopTwips(double top)
+{
+    top_ = top;
+    updateGeometryPixels();
+}
+
+void PrintingPage::updateGeometryPixels()
+{
+    setGeometry(px(left_), px(top_), std::max(0, px(width_)), std::max(0, px(height_)));
+}
+
+void PrintingPage::clearDrawing()
+{
+    background_ = QImage();
+    pictures_.clear();
+    cache_ = QPixmap();
+    update();
+}
+
+void PrintingPage::paintBackground(const QString &path)
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    background_ = readScaled(path, QSize(px(width_), px(height_)));
+    QApplication::restoreOverrideCursor();
+    cache_ = QPixmap();
+    update();
+}
+
+bool PrintingPage::paintPictureField(int id, const QString &path)
+{
+    const TemplateField *f = doc_.tmpl.find(id);
+    if (!f || !QFileInfo::exists(path) || !IsJpegFile(path))
+        return true;
+    const QImage img = readScaled(path, QSize(px(f->WH), px(f->HT)));
+    if (img.isNull())
+        return false;
+    pictures_.append({QRectF(f->PX, f->PY, f->WH, f->HT), img});
+    cache_ = QPixmap();
+    update();
+    return true;
+}
+
+void PrintingPage::paintEvent(QPaintEvent *)
+{
+    if (cache_.size() != size()) {
+        cache_ = QPixmap(size());
+        cache_.fill(palette().color(QPalette::Window));
+        QPainter p(&cache_);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!background_.isNull())
+            p.drawImage(rect(), background_);
+        for (const auto &[r, img] : std::as_const(pictures_))
+            p.drawImage(pixelRect(r.left(), r.top(), r.width(), r.height()), img);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, cache_);
+}
+
+void PrintingPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        emit menuRequested(event->globalPosition().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PrintingPage::removeControls()
+{
+    // The controls go before the maps that name them: a box that had the focus still reports
+    // losing it while it is deleted, and that must find no field behind it.
+    idOf_.clear();
+    for (QObject *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        w->removeEventFilter(this);
+    qDeleteAll(boxes_);
+    qDeleteAll(lists_);
+    qDeleteAll(listButtons_);
+    qDeleteAll(ticks_);
+    boxes_.clear();
+    lists_.clear();
+    listButtons_.clear();
+    ticks_.clear();
+}
+
+void PrintingPage::rebuildControls()
+{
+    removeControls();
+    for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
+        const int id = f.id;
+        const QString &kind = f.LB;
+        const QString suffix = QLatin1Char('_') + QString::number(id);
+        if (kind == kinds::Author || kind == kinds::Picture)
+            continue;
+        if (kind == kinds::TickOption) {
+            auto *tick = new QCheckBox(this);
+            tick->setObjectName(QStringLiteral("Check1") + suffix);
+            tick->setFont(fieldFont(f));
+            tick->setGeometry(pixelRect(f.PX, f.PY, kTickBoxTwips, kTickBoxTwips).adjusted(0, 0, 4, 4));
+            connect(tick, &QCheckBox::toggled, this, [this, id](bool on) {
+                if (!syncing_)
+                    doc_.setTicked(id, on);
+            });
+            ticks_.insert(id, tick);
+        } else if (IsListKind(kind)) {
+            auto *list = new QComboBox(this);
+            list->setObjectName(QStringLiteral("Combo4") + suffix);
+            list->setEditable(true);
+            list->setInsertPolicy(QComboBox::NoInsert);
+            list->setFont(fieldFont(f));
+            list->setToolTip(kind);
+            const int height = list->sizeHint().height();
+            list->setGeometry(px(f.PX), px(f.PY), std::max(1, px(f.WH)), height);
+            connect(list, &QComboBox::editTextChanged, this, [this, id](const QString &text) {
+                if (!syncing_)
+                    doc_.setListText(id, text);
+            });
+            list->lineEdit()->installEventFilter(this);
+            idOf_.insert(list->lineEdit(), id);
+            auto *button = new QPushButton(QStringLiteral("…"), this);
+            button->setObjectName(QStringLiteral("Command5") + suffix);
+            button->setToolTip(QStringLiteral("编辑列表"));
+            button->setGeometry(list->x() + list->width(), list->y(), std::max(1, px(kListButtonTwips)), height);
+            connect(button, &QPushButton::clicked, this, [this, id] { emit listEditorRequested(id); });
+            lists_.insert(id, list);
+            listButtons_.insert(id, button);
+        } else {
+            auto *box = new QPlainTextEdit(this);
+            box->setObjectName(QStringLiteral("Text2") + suffix);
+            box->setToolTip(kind);
+            box->setFont(fieldFont(f));
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setTabChangesFocus(true);
+            box->document()->setDocumentMargin(1);
+            box->setGeometry(pixelRect(f.PX, f.PY, f.WH, f.HT));
+            connect(box, &QPlainTextEdit::textChanged, this, [this, id, box] {
+                if (!syncing_)
+                    doc_.setFieldText(id, box->toPlainText());
+            });
+            box->installEventFilter(this);
+            box->viewport()->installEventFilter(this);
+            idOf_.insert(box, id);
+            idOf_.insert(box->viewport(), id);
+            boxes_.insert(id, box);
+        }
+        showField(id);
+    }
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        w->show();
+}
+
+void PrintingPage::showField(int id)
+{
+    const PrintingField *f = doc_.field(id);
+    if (!f)
+        return;
+    syncing_ = true;
+    if (QPlainTextEdit *box = boxes_.value(id); box && box->toPlainText() != f->value)
+        box->setPlainText(f->value);
+    if (QComboBox *list = lists_.value(id)) {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        if (items != f->listItems) {
+            list->clear();
+            list->addItems(f->listItems);
+        }
+        if (list->currentText() != f->listText)
+            list->setEditText(f->listText);
+    }
+    if (QCheckBox *tick = ticks_.value(id); tick && tick->isChecked() != f->ticked)
+        tick->setChecked(f->ticked);
+    syncing_ = false;
+}
+
+bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
+{
+    // Amount fields take figures, one ".", Enter and Backspace; a blank deletes the selection.
+    const QString text = event->text();
+    if (text.isEmpty() || !isAmountKind(doc_.kindOf(id)))
+        return false;
+    const QChar c = text.at(0);
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
+        return false;
+    if (c == QLatin1Char('.') && !box->toPlainText().contains(QLatin1Char('.')))
+        return false;
+    if (c == QLatin1Char(' '))
+        box->textCursor().removeSelectedText();
+    QApplication::beep();
+    return true;
+}
+
+bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto it = idOf_.constFind(watched);
+    if (it == idOf_.constEnd())
+        return QWidget::eventFilter(watched, event);
+    const int id = *it;
+    if (auto *list = lists_.value(id); list && watched == list->lineEdit()) {
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(list->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
+    }
+    QPlainTextEdit *box = boxes_.value(id);
+    if (!box)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (watched == box->viewport()) {
+            box->raise();
+            if (isAmountKind(doc_.kindOf(id))) {
+                syncing_ = true;
+                box->setPlainText(doc_.editingText(id));
+                syncing_ = false;
+                doc_.setFieldText(id, box->toPlainText());
+                box->setFocus();
+                box->selectAll();
+                return true;
+            }
+        }
+        break;
+    case QEvent::FocusIn:
+        if (watched == box)
+            box->selectAll();
+        break;
+    case QEvent::FocusOut:
+        if (watched == box)
+            doc_.applyAmountFieldEdit(id);
+        break;
+    case QEvent::KeyPress:
+        if (watched == box)
+            return fieldKeyFilter(id, box, static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::KeyRelease:
+        if (watched == box && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            doc_.propagateFrom(id);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace rz

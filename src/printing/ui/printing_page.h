@@ -1,0 +1,86 @@
+#pragma once
+// The printing window's page (Picture3): the paper at its size in twips, its background and
+// picture fields painted on it, and one input control per field, built from the document
+// model and kept in step with it. Controls are views: what the user types goes into the model,
+// and what the model changes comes back to the controls.
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace rz {
+
+class PrintingDocument;
+
+// Twips per screen pixel of a widget's screen (15 at 96 dpi).
+double ScreenTwipsPerPixel(const QWidget *w);
+
+class PrintingPage : public QWidget {
+    Q_OBJECT
+public:
+    PrintingPage(PrintingDocument &doc, QWidget *parent);
+    ~PrintingPage() override;
+
+    // Size and place in the frame, in twips.
+    void setSizeTwips(double width, double height);
+    void setLeftTwips(double left);
+    void setTopTwips(double top);
+    double widthTwips() const { return width_; }
+    double heightTwips() const { return height_; }
+    double leftTwips() const { return left_; }
+    double topTwips() const { return top_; }
+
+    // The background stretched over the page (a file that is no picture leaves the plain colour).
+    void paintBackground(const QString &path);
+    // A picture field's JPEG stretched over the field's box; false when it could not be loaded.
+    bool paintPictureField(int id, const QString &path);
+    void clearDrawing();
+    bool hasBackground() const { return !background_.isNull(); }
+
+    // Rebuilds every field control from the model (after a load or a clear).
+    void rebuildControls();
+
+    // The controls of field id (nullptr when its kind shows none).
+    QPlainTextEdit *fieldBox(int id) const { return boxes_.value(id); }
+    QComboBox *listBox(int id) const { return lists_.value(id); }
+    QPushButton *listButton(int id) const { return listButtons_.value(id); }
+    QCheckBox *tickBox(int id) const { return ticks_.value(id); }
+
+signals:
+    // Right button released on the page: the pop-up menu.
+    void menuRequested(const QPoint &globalPos);
+    // The "…" of a list field.
+    void listEditorRequested(int id);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int px(double twips) const;
+    QRect pixelRect(double left, double top, double width, double height) const;
+    void updateGeometryPixels();
+    void removeControls();
+    void showField(int id);
+    bool fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event);
+
+    PrintingDocument &doc_;
+    double width_ = 0, height_ = 0, left_ = 0, top_ = 0;
+    QImage background_;
+    QList<QPair<QRectF, QImage>> pictures_; // twips rectangles
+    QPixmap cache_;
+    QHash<int, QPlainTextEdit *> boxes_;
+    QHash<int, QComboBox *> lists_;
+    QHash<int, QPushButton *> listButtons_;
+    QHash<int, QCheckBox *> ticks_;
+    QHash<QObject *, int> idOf_;
+    bool syncing_ = false;
+};
+
+} // namespace rz

@@ -1,0 +1,612 @@
+#include "printing/ui/printing_window.h"
+
+#include "platform/app_error.h"
+#include "platform/ui_services.h"
+#include "printing/printing_data.h"
+#include "printing/printing_template_load.h"
+#include "printing/ui/printing_page.h"
+#include "shared/date_pattern.h"
+#include "shared/ini_settings.h"
+#include "shared/number_text.h"
+#include "shared/product.h"
+#include "shared/session_state.h"
+#include "shared/ui/mouse_wheel_hook.h"
+#include "document/document_name.h"
+#include "document/field_kinds.h"
+#include "document/scratch_pictures.h"
+#include "shared/ui/banner_strip.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cmath>
+
+namespace rz {
+namespace {
+
+const QString kPrompt = QStringLiteral("提示");
+constexpr double kPageTop = 100;        // twips: the page's top in its frame when not scrolled
+constexpr double kScrollFactor = 0.011; // a full bar moves the page 1.1 × its overhang
+
+// Counts a handler in progress for as long as it runs.
+class BusyScope {
+public:
+    explicit BusyScope(int &count) : count_(count) { ++count_; }
+    ~BusyScope() { --count_; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    int &count_;
+};
+
+QLabel *label(const QString &text, QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+PrintingSystem &PrintingSystemHooks()
+{
+    static PrintingSystem system{
+        [] { return QPrinterInfo::availablePrinterNames(); },
+        [] { return QPrinterInfo::defaultPrinterName(); },
+        [] { return QTime::currentTime(); },
+    };
+    return system;
+}
+
+PrintingCommands &PrintingWindowCommands()
+{
+    static PrintingCommands commands;
+    return commands;
+}
+
+PrintingWindow::PrintingWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormDJDY"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    buildControls();
+    buildMenus();
+    openingSequence();
+}
+
+PrintingWindow::~PrintingWindow()
+{
+    // The page shows the document: it goes while the document is still there.
+    delete page_;
+    if (!cleanedUp_)
+        DeletePrintingPictures();
+}
+
+int PrintingWindow::px(double twips) const
+{
+    return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this)));
+}
+
+double PrintingWindow::frameWidthTwips() const { return frame2_->width() * ScreenTwipsPerPixel(this); }
+double PrintingWindow::frameHeightTwips() const { return frame2_->height() * ScreenTwipsPerPixel(this); }
+
+void PrintingWindow::buildControls()
+{
+    central_ = new QWidget(this);
+    setCentralWidget(central_);
+    banner_ = new BannerStrip(BannerWindow::Printing, central_);
+    banner_->setObjectName(QStringLiteral("Stxt1"));
+
+    frame1_ = new QFrame(central_);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setFrameShape(QFrame::StyledPanel);
+    auto place = [this](QWidget *w, double left, double top, double width, double height) {
+        w->setGeometry(px(left), px(top), px(width), px(height));
+    };
+    sealingBox_ = new QCheckBox(QStringLiteral("金额大写封位"), frame1_);
+    sealingBox_->setObjectName(QStringLiteral("Check2"));
+    place(sealingBox_, 120, 240, 1455, 255);
+    highestPlaceBox_ = new QComboBox(frame1_);
+    highestPlaceBox_->setObjectName(QStringLiteral("Combo1"));
+    place(highestPlaceBox_, 120, 620, 1335, 340);
+
+    QLabel *minCaption = label(QStringLiteral("最小字号"), frame1_, QStringLiteral("Label1"));
+    minCaption->setStyleSheet(QStringLiteral("color: blue"));
+    minCaption->setToolTip(QStringLiteral("设定自动缩小的最小字号"));
+    place(minCaption, 1680, 240, 840, 270);
+    minFontSizeBox_ = new QLineEdit(QStringLiteral("8.5"), frame1_);
+    minFontSizeBox_->setObjectName(QStringLiteral("Text3"));
+    minFontSizeBox_->setReadOnly(true);
+    minFontSizeBox_->setToolTip(QStringLiteral("设定自动缩小的最小字号"));
+    minFontSizeBox_->installEventFilter(this);
+    place(minFontSizeBox_, 2520, 220, 735, 310);
+    place(label(QStringLiteral("打印份数"), frame1_, QStringLiteral("Label4")), 1680, 720, 840, 270);
+    copiesBox_ = new QLineEdit(QStringLiteral("1"), frame1_);
+    copiesBox_->setObjectName(QStringLiteral("Text1"));
+    place(copiesBox_, 2520, 700, 735, 310);
+
+    place(label(QStringLiteral("己方单位"), frame1_, QStringLiteral("Label5")), 3360, 240, 840, 270);
+    ownUnitBox_ = new QComboBox(frame1_);
+    ownUnitBox_->setObjectName(QStringLiteral("Combo3"));
+    ownUnitBox_->setEditable(true);
+    ownUnitBox_->setInsertPolicy(QComboBox::NoInsert);
+    place(ownUnitBox_, 4200, 200, 2175, 340);
+    auto *ownUnitEditor = new QPushButton(QStringLiteral("…"), frame1_);
+    ownUnitEditor->setObjectName(QStringLiteral("Command6"));
+    ownUnitEditor->setToolTip(QStringLiteral("编辑自己单位列表"));
+    place(ownUnitEditor, 6480, 200, 255, 340);
+    place(label(QStringLiteral("单据名称"), frame1_, QStringLiteral("Label2")), 3360, 720, 840, 270);
+    documentBox_ = new QComboBox(frame1_);
+    documentBox_->setObjectName(QStringLiteral("Combo2"));
+    documentBox_->setEditable(true);
+    documentBox_->setInsertPolicy(QComboBox::NoInsert);
+    place(documentBox_, 4200, 680, 2175, 340);
+    auto *documentEditor = new QPushButton(QStringLiteral("…"), frame1_);
+    documentEditor->setObjectName(QStringLiteral("Command7"));
+    documentEditor->setToolTip(QStringLiteral("编辑常用单据列表"));
+    place(documentEditor, 6480, 680, 255, 340);
+
+    QLabel *dateCaption = label(QStringLiteral("日期"), frame1_, QStringLiteral("Label3"));
+    dateCaption->setStyleSheet(QStringLiteral("font-weight: bold"));
+    place(dateCaption, 6840, 240, 480, 270);
+    dateBox_ = new QLineEdit(frame1_);
+    dateBox_->setObjectName(QStringLiteral("Text4"));
+    dateBox_->installEventFilter(this);
+    place(dateBox_, 7320, 220, 1335, 310);
+    QLabel *amountCaption = label(QStringLiteral("金额"), frame1_, QStringLiteral("Label6"));
+    amountCaption->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
+    place(amountCaption, 6840, 720, 480, 270);
+    amountBox_ = new QLineEdit(frame1_);
+    amountBox_->setObjectName(QStringLiteral("Text5"));
+    QFont amountFont = amountBox_->font();
+    amountFont.setFamily(QStringLiteral("宋体"));
+    amountFont.setPointSizeF(10.5);
+    amountFont.setBold(true);
+    amountBox_->setFont(amountFont);
+    amountBox_->installEventFilter(this);
+    place(amountBox_, 7320, 700, 1335, 310);
+
+    previewButton_ = new QPushButton(QStringLiteral("打印预览"), frame1_);
+    previewButton_->setObjectName(QStringLiteral("Command1"));
+    place(previewButton_, 8880, 240, 975, 615);
+    printButton_ = new QPushButton(QStringLiteral("打印"), frame1_);
+    printButton_->setObjectName(QStringLiteral("Command4"));
+    place(printButton_, 9960, 240, 975, 615);
+    exitButton_ = new QPushButton(QStringLiteral("退出"), frame1_);
+    exitButton_->setObjectName(QStringLiteral("Command2"));
+    exitButton_->setShortcut(QKeySequence(Qt::Key_Escape));
+    place(exitButton_, 11040, 240, 855, 615);
+
+    frame2_ = new QFrame(central_);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setFrameShape(QFrame::StyledPanel);
+    page_ = new PrintingPage(doc_, frame2_);
+    vscroll_ = new QScrollBar(Qt::Vertical, frame2_);
+    vscroll_->setObjectName(QStringLiteral("VScroll1"));
+    hscroll_ = new QScrollBar(Qt::Horizontal, frame2_);
+    hscroll_->setObjectName(QStringLiteral("HScroll1"));
+    for (QScrollBar *bar : {vscroll_, hscroll_}) {
+        bar->setRange(0, 100);
+        bar->setPageStep(5);
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->hide();
+        WatchWheelBarFocus(bar);
+        connect(bar, &QScrollBar::valueChanged, this, &PrintingWindow::onScroll);
+    }
+
+    loadTimer_ = new QTimer(this);
+    loadTimer_->setObjectName(QStringLiteral("Timer1"));
+    loadTimer_->setSingleShot(true);
+    loadTimer_->setInterval(50);
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setObjectName(QStringLiteral("Timer2"));
+    clockTimer_->setInterval(60000);
+    requestTimer_ = new QTimer(this);
+    requestTimer_->setObjectName(QStringLiteral("Timer5"));
+    requestTimer_->setInterval(200);
+    connect(loadTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer1);
+    connect(clockTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer2);
+    connect(requestTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer5);
+
+    // Handlers that run whenever the text changes, by the user or by code.
+    connect(documentBox_, &QComboBox::editTextChanged, this, &PrintingWindow::onDocumentNameChanged);
+    connect(ownUnitBox_, &QComboBox::editTextChanged, this, [this] { fillOwnUnitFields(); });
+    connect(dateBox_, &QLineEdit::textChanged, this, [this](const QString &t) { doc_.inputs.dateText = t; });
+    connect(amountBox_, &QLineEdit::textChanged, this, [this](const QString &t) {
+        doc_.inputs.amountText = t;
+        doc_.moneyChange();
+    });
+    connect(sealingBox_, &QCheckBox::toggled, this, &PrintingWindow::onSealingChanged);
+    connect(highestPlaceBox_, &QComboBox::currentTextChanged, this, &PrintingWindow::onHighestPlaceChanged);
+    connect(&doc_, &PrintingDocument::amountTextChanged, this, [this](const QString &t) {
+        if (amountBox_->text() != t)
+            amountBox_->setText(t);
+    });
+    connect(previewButton_, &QPushButton::clicked, this, &PrintingWindow::previewDocument);
+    connect(printButton_, &QPushButton::clicked, this, &PrintingWindow::printDocument);
+    connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(ownUnitEditor, &QPushButton::clicked, this, [this] { runCommand(PrintingWindowCommands().ownUnitEditor); });
+    connect(documentEditor, &QPushButton::clicked, this,
+            [this] { runCommand(PrintingWindowCommands().documentListEditor); });
+    connect(page_, &PrintingPage::listEditorRequested, this, [this](int id) {
+        members_.CMDindex = id;
+        if (PrintingWindowCommands().listEditor)
+            PrintingWindowCommands().listEditor(*this, id);
+    });
+    connect(page_, &PrintingPage::menuRequested, this, [this](const QPoint &at) { popup_->popup(at); });
+}
+
+void PrintingWindow::openingSequence()
+{
+    BusyScope busy(busy_);
+    setWindowTitle(GetProductTitle());
+    setWindowIcon(QApplication::windowIcon());
+    resize(px(15240), px(10710));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setWindowState(Qt::WindowMaximized);
+    doc_.clockFieldsPresent = false;
+    page_->setSizeTwips(13041, 7200.9);
+    page_->setLeftTwips(0);
+    page_->setTopTwips(kPageTop);
+
+    PrintingSystem &system = PrintingSystemHooks();
+    QString currentPrinter;
+    if (!system.installedPrinters().isEmpty())
+        currentPrinter = system.currentPrinter();
+    else
+        ui().message(QStringLiteral("检测到系统没有安装打印机!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
+
+    const OpeningSettings s = ReadOpeningSettings(DataIniPath(), currentPrinter);
+    options_ = s.options;
+    minFontSizeBox_->setText(s.minFontSize);
+    doc_.inputs.dateCap = options_.DateCAP;
+    doc_.inputs.amount.moneyCap = options_.MoneyCAP;
+    doc_.inputs.userName = Session().user.name;
+
+    // Combo1 and Check2 are restored without writing them back.
+    restoringSealing_ = true;
+    highestPlaceBox_->addItems(HighestPlaceItems());
+    highestPlaceBox_->setCurrentText(s.highestPlace);
+    sealingBox_->setChecked(s.sealing);
+    doc_.inputs.amount.sealing = s.sealing;
+    doc_.inputs.amount.highestPlace = s.highestPlace;
+    restoringSealing_ = false;
+
+    QString usualDocument;
+    try {
+        const QStringList ownUnits = ReadOwnUnitNames();
+        const QStringList documents = ReadDocumentList();
+        // Filling the lists must not change the texts (nor load a template named after an item).
+        fillingDocumentList_ = true;
+        ownUnitBox_->blockSignals(true);
+        ownUnitBox_->addItems(ownUnits);
+        ownUnitBox_->setEditText(QString());
+        ownUnitBox_->blockSignals(false);
+        documentBox_->clear();
+        documentBox_->addItems(documents);
+        documentBox_->setEditText(QString());
+        fillingDocumentList_ = false;
+    } catch (const AppError &e) {
+        fillingDocumentList_ = false;
+        ownUnitBox_->blockSignals(false);
+        showFailure(e, QStringLiteral("操作失败"));
+    }
+    ownUnitBox_->setEditText(Session().user.ownUnit);
+    fillOwnUnitFields();
+
+    dateBox_->setText(FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));
+    amountBox_->setText(QStringLiteral("0.00"));
+    amountBox_->selectAll();
+    amountBox_->setFocus();
+    samePurpose_->setChecked(true);
+    sameAmount_->setChecked(true);
+    doc_.switches = DocumentSwitches();
+    copiesBox_->setText(s.copies);
+
+    try {
+        EnsureUsualDocumentColumn();
+        if (auto usual = ReadUsualDocument(Session().counterparty.customerNumber))
+            usualDocument = *usual;
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("操作失败"));
+    }
+    const QString name = ChooseOpeningDocument(usualDocument, Session().request.templateName, s.lastDocument);
+    documentBox_->setEditText(name);
+    banner_->start();
+    clockTimer_->start();
+    layoutControls();
+}
+
+// ---- layout ----
+
+void PrintingWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutControls();
+}
+
+void PrintingWindow::layoutControls()
+{
+    if (isMinimized())
+        return;
+    const double tpp = ScreenTwipsPerPixel(this);
+    const double W = central_->width() * tpp;
+    const double H = central_->height() * tpp;
+    auto place = [this](QWidget *w, double left, double top, double width, double height) {
+        w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+    };
+    const double bannerH = 90 * tpp;
+    place(banner_, 0, 0, W, bannerH);
+    const double f1Top = bannerH + 50;
+    place(frame1_, 50, f1Top, W - 200, 1095);
+    const double f2Top = f1Top + 1095 + 50;
+    // The frame reaches down to the bottom less a margin (the window's own height counted
+    // its caption and menu, which the central area does not hold).
+    place(frame2_, 50, f2Top, W - 200, std::max(0.0, H - f2Top - 100));
+    const double barW = vscroll_->sizeHint().width() * tpp;
+    const double barH = hscroll_->sizeHint().height() * tpp;
+    const double f2W = frame2_->width() * tpp;
+    const double f2H = frame2_->height() * tpp;
+    place(vscroll_, f2W - barW, 100, barW, f2H - barH - 100);
+    place(hscroll_, 0, f2H - barH, f2W - barW, barH);
+    vscroll_->raise();
+    hscroll_->raise();
+}
+
+void PrintingWindow::placePage()
+{
+    if (page_->widthTwips() > frameWidthTwips()) {
+        hscroll_->show();
+    } else {
+        hscroll_->hide();
+        page_->setLeftTwips(0);
+    }
+    if (page_->heightTwips() > frameHeightTwips()) {
+        vscroll_->show();
+    } else {
+        vscroll_->hide();
+        page_->setTopTwips(kPageTop);
+    }
+}
+
+void PrintingWindow::onScroll()
+{
+    const double fw = frameWidthTwips(), fh = frameHeightTwips();
+    const double pw = page_->widthTwips(), ph = page_->heightTwips();
+    page_->setTopTwips(ph > fh ? static_cast<float>(kPageTop + (fh - ph) * vscroll_->value() * kScrollFactor) : kPageTop);
+    page_->setLeftTwips(pw > fw ? static_cast<float>((fw - pw) * hscroll_->value() * kScrollFactor) : 0.0);
+}
+
+// ---- the document ----
+
+QString PrintingWindow::documentName() const { return documentBox_->currentText(); }
+QString PrintingWindow::copiesText() const { return copiesBox_->text(); }
+QString PrintingWindow::minFontSize() const { return minFontSizeBox_->text(); }
+QString PrintingWindow::amountText() const { return amountBox_->text(); }
+QString PrintingWindow::dateText() const { return dateBox_->text(); }
+
+RenderDocument PrintingWindow::renderDocument()
+{
+    RenderDocument r;
+    r.useInstallDefaults();
+    doc_.fillRenderDocument(r);
+    r.minFontSize = minFontSize();
+    r.settings = options_.print;
+    return r;
+}
+
+void PrintingWindow::setAmountText(const QString &text) { amountBox_->setText(text); }
+void PrintingWindow::setDocumentName(const QString &name) { documentBox_->setEditText(name); }
+void PrintingWindow::moneyChange() { doc_.moneyChange(); }
+void PrintingWindow::dateChange() { doc_.dateChange(); }
+
+void PrintingWindow::onDocumentNameChanged(const QString &text)
+{
+    // Filling or clearing the list is no choice of a document, and an empty name names none.
+    if (fillingDocumentList_ || text.isEmpty())
+        return;
+    templateReady_ = false;
+    if (!loadTimer_->isActive())
+        loadTimer_->start();
+}
+
+bool PrintingWindow::deferredWhileBusy(QTimer *timer)
+{
+    if (busy_ == 0)
+        return false;
+    timer->start();
+    return true;
+}
+
+void PrintingWindow::onTimer1()
+{
+    if (deferredWhileBusy(loadTimer_))
+        return;
+    loadTimer_->stop();
+    loadTemplateForPrinting();
+    templateReady_ = true;
+}
+
+void PrintingWindow::clearFields()
+{
+    DeletePrintingPictures();
+    page_->clearDrawing();
+    doc_.clear();
+    page_->rebuildControls();
+    loaded_ = false;
+    loadedPath_.clear();
+}
+
+void PrintingWindow::loadTemplateForPrinting()
+{
+    BusyScope busy(busy_);
+    const QString name = documentName();
+    const PrintingTemplate t = ReadTemplateForPrinting(name, Session().request.purpose);
+    if (t.status != TemplateLoadStatus::Loaded) {
+        // Nothing of the previous document stays printable under the new name.
+        clearFields();
+        page_->hide();
+        if (t.status == TemplateLoadStatus::NotFound)
+            ui().message(TemplateNotFoundMessage(name), kPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+        else
+            showFailure(t.errorNumber, t.errorDescription, TemplateLoadFailedText);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    page_->hide();
+    page_->clearDrawing();
+    doc_.load(t.doc, t.startValues);
+    page_->setSizeTwips(doc_.tmpl.paperWidthTwips(), doc_.tmpl.paperHeightTwips());
+    page_->setLeftTwips(0);
+    page_->setTopTwips(kPageTop);
+    placePage();
+    page_->paintBackground(PrintingScratch().backgroundPath());
+    page_->rebuildControls();
+    for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
+        if (f.LB == kinds::Picture && !f.Pic.isEmpty()
+            && !page_->paintPictureField(f.id, PrintingScratch().fieldPicturePath(f.id))) {
+            QApplication::restoreOverrideCursor();
+            showFailure(481, QStringLiteral("无效图片"), QStringLiteral("图片载入失败或无图片！"));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.print);
+    doc_.switches.sameAmount = doc_.tmpl.header.SameJE.value_or(true);
+    sameAmount_->setChecked(doc_.switches.sameAmount);
+    loaded_ = true;
+    loadedPath_ = t.path;
+    try {
+        readListItems();
+    } catch (const AppError &e) {
+        QApplication::restoreOverrideCursor();
+        showFailure(e, TemplateLoadFailedText);
+        return;
+    }
+    doc_.deriveAll(Session().counterparty, PrintingSystemHooks().clock());
+    page_->show();
+    QApplication::restoreOverrideCursor();
+}
+
+void PrintingWindow::readListItems()
+{
+    const bool byText = ListItemsByText();
+    std::optional<QStringList> purposes;
+    for (const int id : doc_.ids()) {
+        const QString kind = doc_.kindOf(id);
+        if (kind == kinds::ChoiceList) {
+            doc_.setListItems(id, ReadChoiceListItems(loadedPath_, id, byText));
+        } else if (kind == kinds::Purpose) {
+            if (!purposes)
+                purposes = ReadPurposeItems(byText);
+            doc_.setListItems(id, *purposes);
+        }
+    }
+}
+
+void PrintingWindow::fillOwnUnitFields()
+{
+    BusyScope busy(busy_);
+    const QString shortName = ownUnitBox_->currentText();
+    try {
+        if (const std::optional<OwnUnitRecord> unit = ReadOwnUnitRecord(shortName)) {
+            doc_.inputs.ownUnit = *unit;
+            doc_.fillOwnUnitFields();
+            return;
+        }
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("操作失败"));
+        return;
+    }
+    unsetCursor();
+    ui().message(QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '") + shortName
+                     + QStringLiteral(" '！"),
+                 kPrompt, MsgButtons::Ok, MsgIcon::Information);
+}
+
+void PrintingWindow::onSealingChanged()
+{
+    doc_.inputs.amount.sealing = sealingBox_->isChecked();
+    if (restoringSealing_)
+        return;
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MLock"),
+                  sealingBox_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MMax"), highestPlaceBox_->currentText());
+    doc_.moneyChange();
+}
+
+void PrintingWindow::onHighestPlaceChanged()
+{
+    doc_.inputs.amount.highestPlace = highestPlaceBox_->currentText();
+    if (restoringSealing_)
+        return;
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MMax"), highestPlaceBox_->currentText());
+    if (sealingBox_->isChecked())
+        doc_.moneyChange();
+}
+
+void PrintingWindow::toggleSameAmount()
+{
+    doc_.switches.sameAmount = sameAmount_->isChecked();
+    const QString name = documentName();
+    if (!IsPlainDocumentName(name))
+        return;
+    try {
+        StoreSameAmountSwitch(TemplatePathFor(name), doc_.switches.sameAmount);
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("操作失败"));
+    }
+}
+
+// ---- timers ----
+
+void PrintingWindow::onTimer2()
+{
+    if (deferredWhileBusy(clockTimer_))
+        return;
+    doc_.refreshClock(PrintingSystemHooks().clock());
+}
+
+void PrintingWindow::startRequestFill()
+{
+    if (!requestTimer_->isActive())
+        requestTimer_->start();
+}
+
+void PrintingWindow::onTimer5()
+{
+    if (!templateReady_ || deferredWhileBusy(requestTimer_))
+        return;
+    requestTimer_->stop();
+    BusyScope busy(busy_);
+    LaunchRequestValues &request = Session().request;
+    if (request.lastIndex != 0) {
+        doc_.applyRequestValues(request.values, request.lastIndex);
+        request.lastIndex = 0;
+    } else {
+        doc_.refreshCounterparty(Session().counterparty);
+    }
+}
+
+void PrintingWindow::fillFieldsFromTempRow(int rowId)
+{
+    FillFieldsFromTempRow(doc_, rowId, series_.ImportBatchMode, options_.ImportDataMode == 1, Session().counterparty);
+}
+
+} // namespace rz

@@ -1,0 +1,439 @@
+// The printing window driven offscreen through its named controls: the opening with its
+// defaults, the load of a template with every field kind, typing the amount and choosing list
+// items, the refusals (missing template, bad name, no printer, no own unit), batch rows,
+// requests and the clean-up on closing.
+#include "printing_fixture.h"
+
+#include "printing/printing_template_load.h"
+#include "printing/ui/printing_page.h"
+#include "printing/ui/printing_window.h"
+#include "shared/date_pattern.h"
+#include "shared/ini_settings.h"
+#include "document/field_kinds.h"
+#include "document/scratch_pictures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace rz;
+using namespace rz::test;
+
+namespace {
+
+template <typename T> T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+QString fieldText(PrintingWindow *w, int id)
+{
+    return child<QPlainTextEdit>(w, QStringLiteral("Text2_") + QString::number(id))->toPlainText();
+}
+
+// Ids of the every-kind template.
+enum : int {
+    OwnName = 1, OwnShort, OwnAccount, OtherName, OtherShort, OtherAccount, Remark, Ymd, English, Year, MonthCap,
+    Hour, Minute, Yuan, Figures, Capitals, Spaced, Input, Choice, Purpose, Tick, Serial, Signature, Picture, Table
+};
+
+QString everyKindTemplate(const QString &name)
+{
+    TemplateDocument doc;
+    doc.header.WH = QStringLiteral("230");
+    doc.header.HT = QStringLiteral("127");
+    doc.header.Pic = formJpeg();
+    addKind(doc, 0, kinds::Author);
+    const std::pair<int, const char *> kindsById[] = {
+        {OwnName, "单位名称_己方"}, {OwnShort, "单位简称_己方"}, {OwnAccount, "帐号_己方"},
+        {OtherName, "单位名称_对方"}, {OtherShort, "单位简称_对方"}, {OtherAccount, "帐号_对方"},
+        {Remark, "备注"}, {Ymd, "年-月-日_小写"}, {English, "日-月-年_英文"}, {Year, "年_大写"}, {MonthCap, "月_大写"},
+        {Hour, "时_小写"}, {Minute, "分_小写"}, {Yuan, "￥金额_小写"}, {Figures, "金额_小写"}, {Capitals, "金额_大写"},
+        {Spaced, "金额_大写"}, {Input, "输入框"}, {Choice, "选择列表"}, {Purpose, "款项用途"}, {Tick, "'√'选项"},
+        {Serial, "连续编号"}, {Signature, "发件人签名"}, {Picture, "图片"}, {Table, "多行表格"}};
+    for (const auto &[id, kind] : kindsById)
+        addKind(doc, id, QString::fromUtf8(kind));
+    doc.fields[Spaced].JJ = QStringLiteral("5");
+    doc.fields[Picture].Pic = formJpeg(200, 100);
+    doc.fields[Input].Formula = QStringLiteral("T19X*2");
+    const QString path = writeTemplate(name, doc);
+    remember(path, Input, QStringLiteral("记住的内容"));
+    remember(path, Choice, QStringLiteral("乙"));
+    remember(path, Tick, QStringLiteral("√"));
+    remember(path, Serial, QStringLiteral("A009"));
+    addListItem(path, Choice, QStringLiteral("甲"));
+    addListItem(path, Choice, QStringLiteral("乙"));
+    addListItem(path, 99, QStringLiteral("别的字段"));
+    return path;
+}
+
+class WindowFixture {
+public:
+    TempProgramFolder folder;
+    QPointer<PrintingWindow> window;
+
+    explicit WindowFixture(const QString &usual = QStringLiteral("快递单"))
+    {
+        installScriptedUi();
+        PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
+        PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
+        PrintingSystemHooks().clock = [] { return QTime(9, 7); };
+        seedUnits(usual);
+        setCounterparty();
+        everyKindTemplate(QStringLiteral("快递单"));
+    }
+    ~WindowFixture()
+    {
+        delete window.data();
+    }
+    PrintingWindow *open()
+    {
+        window = new PrintingWindow;
+        window->show();
+        return window;
+    }
+    ScriptedUi &ui() { return static_cast<ScriptedUi &>(rz::ui()); }
+};
+
+bool waitLoaded(PrintingWindow *w)
+{
+    return QTest::qWaitFor([w] { return w->templateReady(); }, 5000);
+}
+
+} // namespace
+
+class TestPrintingWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithDefaultsAndTheUsualDocument();
+    void everyKindFilledOnLoad();
+    void typingTheAmountFillsAmountFields();
+    void sealingSwitchWritesSettingsAndReseals();
+    void choosingListItemRunsFormula();
+    void missingTemplateClearsFields_data();
+    void missingTemplateClearsFields();
+    void noDocumentLoadsNothing();
+    void noPrinterShowsMessage();
+    void ownUnitWithoutRecordWarnsTwice();
+    void batchRowsFillCounterpartyFields();
+    void sheetRowsFollowImportMode();
+    void requestValuesFillOnceReady();
+    void closingDeletesScratchPictures();
+    void renderDocumentIsWhatShows();
+    void screenshot();
+};
+
+void TestPrintingWindow::opensWithDefaultsAndTheUsualDocument()
+{
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    QCOMPARE(w->objectName(), QStringLiteral("FormDJDY"));
+    QCOMPARE(child<QComboBox>(w, "Combo2")->currentText(), QStringLiteral("快递单"));
+    QCOMPARE(child<QComboBox>(w, "Combo2")->count(), 2);
+    QCOMPARE(child<QLineEdit>(w, "Text3")->text(), QStringLiteral("8.5"));
+    QCOMPARE(child<QLineEdit>(w, "Text1")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>(w, "Text4")->text(), FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));
+    QCOMPARE(child<QLineEdit>(w, "Text5")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("最高位 万"));
+    QVERIFY(!child<QCheckBox>(w, "Check2")->isChecked());
+    QCOMPARE(child<QComboBox>(w, "Combo3")->currentText(), QStringLiteral("本公司"));
+    QCOMPARE(w->options().print.PRTname, QString()); // the key Printer replaces the current printer
+    QVERIFY(!w->templateReady());
+    QVERIFY(waitLoaded(w));
+    QVERIFY(w->hasPrintableDocument());
+    QVERIFY(f.ui().prompts.isEmpty());
+    QVERIFY(ColumnExists(dataMdb(), QStringLiteral("khxx"), QStringLiteral("cydj")));
+}
+
+void TestPrintingWindow::everyKindFilledOnLoad()
+{
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    QCOMPARE(fieldText(w, OwnName), QStringLiteral("岚木科技有限公司"));
+    QCOMPARE(fieldText(w, OwnShort), QStringLiteral("本公司"));
+    QCOMPARE(fieldText(w, OwnAccount), QStringLiteral("622200001111"));
+    QCOMPARE(fieldText(w, OtherName), QStringLiteral("远方贸易公司"));
+    QCOMPARE(fieldText(w, OtherShort), QStringLiteral("远方"));
+    QCOMPARE(fieldText(w, OtherAccount), QStringLiteral("123456"));
+    QCOMPARE(fieldText(w, Remark), QStringLiteral("加急"));
+    const QDate today = QDate::currentDate();
+    QCOMPARE(fieldText(w, Ymd), FormatDate(today, QStringLiteral("yyyy-mm-dd")));
+    QCOMPARE(fieldText(w, English), FormatDate(today, QStringLiteral("d-mmm-yy")));
+    QCOMPARE(fieldText(w, Hour), QStringLiteral("09"));
+    QCOMPARE(fieldText(w, Minute), QStringLiteral("07"));
+    QCOMPARE(fieldText(w, Yuan), QString());     // amount 0.00: empty
+    QCOMPARE(fieldText(w, Capitals), QString());
+    QCOMPARE(fieldText(w, Input), QStringLiteral("记住的内容"));
+    QCOMPARE(fieldText(w, Serial), QStringLiteral("A009"));
+    QCOMPARE(fieldText(w, Signature), QStringLiteral("张三"));
+    QVERIFY(w->document().clockFieldsPresent);
+    // Kinds without a text box: the list, the purpose, the tick, the picture and the author field.
+    QVERIFY(!w->findChild<QPlainTextEdit *>(QStringLiteral("Text2_0")));
+    QVERIFY(!w->findChild<QPlainTextEdit *>(QStringLiteral("Text2_%1").arg(Picture)));
+    auto *choice = child<QComboBox>(w, QStringLiteral("Combo4_%1").arg(Choice));
+    QCOMPARE(choice->count(), 2);
+    QCOMPARE(choice->currentText(), QStringLiteral("乙"));
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("Command5_%1").arg(Choice)));
+    auto *purpose = child<QComboBox>(w, QStringLiteral("Combo4_%1").arg(Purpose));
+    QCOMPARE(purpose->count(), 2);
+    QCOMPARE(purpose->itemText(0), QStringLiteral("货款"));
+    QVERIFY(child<QCheckBox>(w, QStringLiteral("Check1_%1").arg(Tick))->isChecked());
+    QCOMPARE(w->document().field(Tick)->value, QStringLiteral("√"));
+    // The pictures sit in the printing window's own scratch folder, never the designer's.
+    QVERIFY(QFileInfo::exists(PrintingScratch().backgroundPath()));
+    QVERIFY(QFileInfo::exists(PrintingScratch().fieldPicturePath(Picture)));
+    QVERIFY(!QFileInfo::exists(DesignerScratch().fieldPicturePath(Picture)));
+    QCOMPARE(PrintingScratch().HighestPictureField, int(Picture));
+    auto *page = child<PrintingPage>(w, "Picture3");
+    QVERIFY(page->hasBackground());
+    QCOMPARE(page->widthTwips(), 230 * 56.7);
+    QVERIFY(page->isVisible());
+}
+
+void TestPrintingWindow::typingTheAmountFillsAmountFields()
+{
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    auto *amount = child<QLineEdit>(w, "Text5");
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("1208.7-9a"));
+    QCOMPARE(amount->text(), QStringLiteral("1208.79")); // "-" and letters are refused
+    QCOMPARE(fieldText(w, Yuan), QStringLiteral("￥1208.79"));
+    QCOMPARE(fieldText(w, Figures), QStringLiteral("1208.79"));
+    QCOMPARE(fieldText(w, Capitals), QStringLiteral("壹仟贰佰零捌圆柒角玖分"));
+    QCOMPARE(fieldText(w, Spaced), QStringLiteral("壹贰零捌柒玖"));
+    QTest::keyClick(amount, Qt::Key_Period);
+    QCOMPARE(amount->text(), QStringLiteral("1208.79")); // a second "." is refused
+    // Ctrl pastes a positive number from the clipboard.
+    f.ui().clipboard = QStringLiteral("250");
+    QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(amount->text(), QStringLiteral("250"));
+    QCOMPARE(fieldText(w, Figures), QStringLiteral("250.00"));
+}
+
+void TestPrintingWindow::sealingSwitchWritesSettingsAndReseals()
+{
+    WindowFixture f;
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MLock"), QStringLiteral("1"));
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MMax"), QStringLiteral("最高位 佰万"));
+    PrintingWindow *w = f.open();
+    QVERIFY(child<QCheckBox>(w, "Check2")->isChecked());
+    QCOMPARE(child<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("最高位 佰万"));
+    QVERIFY(waitLoaded(w));
+    w->setAmountText(QStringLiteral("1208.79"));
+    QCOMPARE(fieldText(w, Spaced), QStringLiteral("×××壹贰零捌柒玖"));
+    child<QComboBox>(w, "Combo1")->setCurrentText(QStringLiteral("最高位 万"));
+    QCOMPARE(fieldText(w, Spaced), QStringLiteral("×壹贰零捌柒玖"));
+    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MMax")), QStringLiteral("最高位 万"));
+    child<QCheckBox>(w, "Check2")->setChecked(false);
+    QCOMPARE(fieldText(w, Spaced), QStringLiteral("壹贰零捌柒玖"));
+    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MLock")), QStringLiteral("0"));
+}
+
+void TestPrintingWindow::choosingListItemRunsFormula()
+{
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    auto *choice = child<QComboBox>(w, QStringLiteral("Combo4_%1").arg(Choice));
+    choice->setEditText(QStringLiteral("21"));
+    QCOMPARE(w->document().field(Choice)->value, QStringLiteral("21"));
+    QCOMPARE(fieldText(w, Input), QStringLiteral("42"));
+    // Typing into a field box goes into the model.
+    auto *input = child<QPlainTextEdit>(w, QStringLiteral("Text2_%1").arg(Input));
+    input->setFocus();
+    input->selectAll();
+    QTest::keyClicks(input, QStringLiteral("typed"));
+    QCOMPARE(w->document().field(Input)->value, QStringLiteral("typed"));
+    // A purpose chosen in one field is the purpose of all (there is one here).
+    child<QComboBox>(w, QStringLiteral("Combo4_%1").arg(Purpose))->setCurrentIndex(1);
+    QCOMPARE(w->document().field(Purpose)->value, QStringLiteral("运费"));
+}
+
+void TestPrintingWindow::missingTemplateClearsFields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << QStringLiteral("不存在");
+    QTest::newRow("parent folder") << QStringLiteral("../data/data");
+    QTest::newRow("absolute") << QStringLiteral("/etc/passwd");
+    QTest::newRow("control character") << QStringLiteral("快递\n单");
+}
+
+void TestPrintingWindow::missingTemplateClearsFields()
+{
+    QFETCH(QString, name);
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    QVERIFY(w->document().hasFields());
+    w->setDocumentName(name);
+    QVERIFY(waitLoaded(w));
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("未找到") + name + QStringLiteral("模板文件 ！"));
+    QVERIFY(!w->hasPrintableDocument());
+    QVERIFY(!w->document().hasFields());
+    QVERIFY(w->renderDocument().values.isEmpty());
+    QVERIFY(!w->findChild<QPlainTextEdit *>(QStringLiteral("Text2_%1").arg(OwnName)));
+}
+
+void TestPrintingWindow::noDocumentLoadsNothing()
+{
+    WindowFixture f{QString()};
+    Session().counterparty.customerNumber = QStringLiteral("S00009");
+    PrintingWindow *w = f.open();
+    // The list of documents was filled, yet no item was taken as the choice.
+    QCOMPARE(child<QComboBox>(w, "Combo2")->currentText(), QString());
+    QTest::qWait(150);
+    QVERIFY(!w->templateReady());
+    QVERIFY(f.ui().prompts.isEmpty());
+
+    // DJMC is the last resort.
+    delete w;
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC"), QStringLiteral("快递单"));
+    w = f.open();
+    QCOMPARE(child<QComboBox>(w, "Combo2")->currentText(), QStringLiteral("快递单"));
+}
+
+void TestPrintingWindow::noPrinterShowsMessage()
+{
+    WindowFixture f;
+    PrintingSystemHooks().installedPrinters = [] { return QStringList(); };
+    PrintingWindow *w = f.open();
+    QVERIFY(f.ui().messageTexts().contains(QStringLiteral("检测到系统没有安装打印机!")));
+    QVERIFY(waitLoaded(w)); // loading goes on
+    QVERIFY(w->hasPrintableDocument());
+}
+
+void TestPrintingWindow::ownUnitWithoutRecordWarnsTwice()
+{
+    WindowFixture f;
+    Session().user.ownUnit = QStringLiteral("分公司");
+    PrintingWindow *w = f.open();
+    const QString message = QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '分公司 '！");
+    QCOMPARE(f.ui().messageTexts().count(message), 2);
+    QVERIFY(waitLoaded(w));
+    QCOMPARE(fieldText(w, OwnName), QString());
+}
+
+void TestPrintingWindow::batchRowsFillCounterpartyFields()
+{
+    WindowFixture f;
+    const QString temp = ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
+    execOn(temp, QStringLiteral("insert into [Temp] (id, [1], [2], [11], [15]) values (1, '甲公司', '甲', '1 2', '一')"));
+    execOn(temp, QStringLiteral("insert into [Temp] (id, [1], [2], [11], [15]) values (2, '乙公司', '乙', '3 4', null)"));
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    w->setAmountText(QStringLiteral("5"));
+    w->fillFieldsFromTempRow(2);
+    QCOMPARE(fieldText(w, OtherName), QStringLiteral("乙公司"));
+    QCOMPARE(fieldText(w, OtherShort), QStringLiteral("乙"));
+    QCOMPARE(fieldText(w, OtherAccount), QStringLiteral("34"));
+    QCOMPARE(fieldText(w, Remark), QString());
+    QCOMPARE(fieldText(w, Figures), QStringLiteral("5.00")); // amount, dates and typed fields stay
+    QCOMPARE(fieldText(w, Input), QStringLiteral("记住的内容"));
+    // A row number without a row keeps the slots and refreshes from them.
+    w->fillFieldsFromTempRow(7);
+    QCOMPARE(fieldText(w, OtherName), QStringLiteral("乙公司"));
+    w->fillFieldsFromTempRow(1);
+    QCOMPARE(fieldText(w, OtherName), QStringLiteral("甲公司"));
+    QCOMPARE(Session().counterparty.slot(15), QStringLiteral("一"));
+}
+
+void TestPrintingWindow::sheetRowsFollowImportMode()
+{
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    const QString temp = ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
+    // The import adds a column for every field id the shipped table lacks.
+    for (const int id : w->document().ids())
+        if (id == 0 || id > 15)
+            execOn(temp, QStringLiteral("alter table [Temp] add column [%1] Memo").arg(id));
+    execOn(temp, QStringLiteral("insert into [Temp] (id, [15], [18]) values (1, ' 1234.5 ', '')"));
+    w->series().ImportBatchMode = true;
+    w->fillFieldsFromTempRow(1);
+    QCOMPARE(fieldText(w, Figures), QStringLiteral("1234.50"));
+    QCOMPARE(fieldText(w, Input), QStringLiteral("记住的内容")); // empty cell keeps the value
+    w->options().ImportDataMode = 1;
+    w->fillFieldsFromTempRow(1);
+    QCOMPARE(fieldText(w, Serial), QString());
+    // The emptied list field ran its formulas: the input box is T19X*2 of "".
+    QCOMPARE(fieldText(w, Input), QStringLiteral("0"));
+    // A sheet row that does not exist fails for the caller.
+    QVERIFY_THROWS_EXCEPTION(AppError, w->fillFieldsFromTempRow(9));
+}
+
+void TestPrintingWindow::requestValuesFillOnceReady()
+{
+    WindowFixture f;
+    Session().request.templateName = QStringLiteral("快递单");
+    PrintingWindow *w = f.open();
+    LaunchRequestValues &r = Session().request;
+    r.values = QStringList(Figures + 1);
+    r.values[OtherName] = QStringLiteral("请求单位");
+    r.values[Ymd] = QStringLiteral("1999-01-01");
+    r.values[Yuan] = QStringLiteral("12.5");
+    r.lastIndex = Yuan;
+    w->startRequestFill();
+    QVERIFY(!w->templateReady()); // the fill waits for the load
+    QTRY_COMPARE(r.lastIndex, 0);
+    QCOMPARE(fieldText(w, OtherName), QStringLiteral("请求单位"));
+    QCOMPARE(fieldText(w, Yuan), QStringLiteral("￥12.50"));
+    QCOMPARE(fieldText(w, Ymd), FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));
+    QCOMPARE(fieldText(w, Figures), QString()); // above the last index: kept
+}
+
+void TestPrintingWindow::closingDeletesScratchPictures()
+{
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    QVERIFY(QFileInfo::exists(PrintingScratch().fieldPicturePath(Picture)));
+    QPointer<PrintingWindow> guard(w);
+    child<QPushButton>(w, "Command2")->click();
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(!QFileInfo::exists(PrintingScratch().backgroundPath()));
+    QVERIFY(!QFileInfo::exists(PrintingScratch().fieldPicturePath(Picture)));
+}
+
+void TestPrintingWindow::renderDocumentIsWhatShows()
+{
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    w->setAmountText(QStringLiteral("88"));
+    const RenderDocument r = w->renderDocument();
+    QCOMPARE(r.tmpl, &w->document().tmpl);
+    QCOMPARE(r.values.value(Yuan), QStringLiteral("￥88.00"));
+    QCOMPARE(r.values.value(OtherName), fieldText(w, OtherName));
+    QCOMPARE(r.values.value(Tick), QStringLiteral("√"));
+    QCOMPARE(r.minFontSize, QStringLiteral("8.5"));
+    QCOMPARE(r.pictureFolder, PrintingScratch().folder());
+}
+
+void TestPrintingWindow::screenshot()
+{
+    const QString out = qEnvironmentVariable("RZ_SCREENSHOT");
+    if (out.isEmpty())
+        QSKIP("set RZ_SCREENSHOT to a PNG path to take one");
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    w->resize(1280, 860);
+    QVERIFY(waitLoaded(w));
+    w->setAmountText(QStringLiteral("1208.79"));
+    QTest::qWait(200);
+    QVERIFY(w->grab().save(out));
+}
+
+RZ_TEST_MAIN(TestPrintingWindow)
+#include "tst_printing_window.moc"
