@@ -1,0 +1,349 @@
+// The shared batch workload printed by the real print job into one PDF: 1000 waybill rows staged
+// in temp.mdb, the 20-field 230 x 127 mm form, the whole run from 打印 to the last page written
+// (rows read through one connection, every field laid out and drawn, one PDF). Beside it, in the
+// same process, the bare QPainter loop drawing the same strings at the same positions.
+//
+// RZ_BENCH_DOCS sets the number of rows (default 1000); RZ_BENCH_ROWS names a rows CSV to use
+// instead of running the workload generator; RZ_BENCH_PDF keeps a copy of the job's PDF. The
+// peak_rss_mib counter is the process's peak resident memory after the benchmark.
+#include "platform/fonts.h"
+#include "platform/program_folder.h"
+#include "platform/recordset.h"
+#include "platform/sql_connection.h"
+#include "print/print_job.h"
+#include "print/print_surface.h"
+#include "print/printer_seam.h"
+#include "printing/print_records.h"
+#include "rz_test.h"
+#include "document/document_name.h"
+#include "document/template_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+
+#include <cstdio>
+#include <memory>
+
+using namespace rz;
+
+namespace {
+
+struct Box {
+    double x, y, w, h;
+};
+// The form of the workload, f01 .. f20, in millimetres.
+const Box kBoxes[20] = {
+    {8, 8, 104, 6},   {8, 19, 40, 6},   {52, 19, 60, 6},  {8, 30, 104, 11}, {8, 45, 104, 6},
+    {118, 8, 104, 6}, {118, 19, 40, 6}, {162, 19, 60, 6}, {118, 30, 104, 11}, {118, 45, 104, 6},
+    {8, 60, 70, 6},   {82, 60, 30, 6},  {118, 60, 50, 6}, {172, 60, 50, 6},  {8, 72, 70, 6},
+    {82, 72, 60, 6},  {8, 86, 214, 6},  {150, 72, 72, 6}, {8, 108, 70, 6},  {118, 108, 104, 6},
+};
+
+int documentCount()
+{
+    const int n = qEnvironmentVariableIntValue("RZ_BENCH_DOCS");
+    return n > 0 ? n : 1000;
+}
+
+QString workloadScript()
+{
+    const QString env = qEnvironmentVariable("RZ_BENCH_WORKLOAD");
+    if (!env.isEmpty())
+        return env + QStringLiteral("/make_rows.py");
+    const QDir bench = QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir();
+    return bench.absoluteFilePath(QStringLiteral("../../shared/bench/make_rows.py"));
+}
+
+QStringList parseCsvLine(const QString &line)
+{
+    QStringList cells;
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                    cur += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            cells.append(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    cells.append(cur);
+    return cells;
+}
+
+QList<QStringList> readRows(int count, const QString &scratch)
+{
+    QString csv = qEnvironmentVariable("RZ_BENCH_ROWS");
+    if (csv.isEmpty()) {
+        csv = scratch + QStringLiteral("/rows-%1.csv").arg(count);
+        if (QProcess::execute(QStringLiteral("python3"), {workloadScript(), QString::number(count), csv}) != 0) {
+            std::fprintf(stderr, "bench_print_job: could not run %s\n", qPrintable(workloadScript()));
+            std::exit(1);
+        }
+    }
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_print_job: cannot read %s\n", qPrintable(csv));
+        std::exit(1);
+    }
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size() && rows.size() < count; ++i)
+        rows.append(parseCsvLine(lines.at(i)));
+    return rows;
+}
+
+// The rows staged in temp.mdb as an imported sheet: id 1 .. N, the cell of field n in column n.
+void stageRows(const QList<QStringList> &rows)
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+    for (int n = 16; n <= 20; ++n)
+        conn->execute(QStringLiteral("alter table Temp add column [%1] Memo").arg(n));
+    conn->execute(QStringLiteral("delete from Temp"));
+    conn->beginTransaction();
+    QString sql = QStringLiteral("insert into Temp (id");
+    QString marks = QStringLiteral("?");
+    for (int n = 1; n <= 20; ++n) {
+        sql += QStringLiteral(", [%1]").arg(n);
+        marks += QStringLiteral(", ?");
+    }
+    sql += QStringLiteral(") values (") + marks + QLatin1Char(')');
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QVariantList values{qlonglong(i + 1)};
+        for (int n = 0; n < 20; ++n)
+            values << rows.at(i).value(n);
+        conn->execute(sql, values);
+    }
+    conn->commit();
+}
+
+TemplateDocument waybillForm()
+{
+    TemplateDocument t;
+    t.header.WH = QStringLiteral("230");
+    t.header.HT = QStringLiteral("127");
+    for (int k = 0; k < 20; ++k) {
+        TemplateField f;
+        f.id = k + 1;
+        f.LB = QStringLiteral("输入框");
+        f.PX = kBoxes[k].x * TwipsPerMm;
+        f.PY = kBoxes[k].y * TwipsPerMm;
+        f.WH = kBoxes[k].w * TwipsPerMm;
+        f.HT = kBoxes[k].h * TwipsPerMm;
+        f.font.name = QStringLiteral("宋体");
+        f.font.size = 10.5;
+        f.props.FieldAlignLR = QStringLiteral("1");
+        t.fields.insert(f.id, f);
+    }
+    return t;
+}
+
+// The printing window's side of a sheet run: row 1 in the fields at the start, each next row
+// read from temp.mdb through one connection opened for the run.
+class SheetRowSource : public PrintJobSource {
+public:
+    explicit SheetRowSource(TemplateDocument *tmpl) : tmpl_(tmpl) {}
+
+    RenderDocument currentDocument() override
+    {
+        RenderDocument d;
+        d.tmpl = tmpl_;
+        d.values = values_;
+        return d;
+    }
+    void beginRun() override
+    {
+        conn_ = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+        rows_ = std::make_unique<Recordset>();
+        rows_->open(QStringLiteral("select * from Temp order by id"), *conn_);
+    }
+    void loadRecord(qint64 i) override
+    {
+        if (!rows_) { // row 1 before a run, or put back after it
+            std::unique_ptr<SqlConnection> conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+            Recordset rs;
+            rs.open(QStringLiteral("select * from Temp where id = ?"), *conn, CursorType::Keyset, LockType::ReadOnly, {i});
+            fill(rs);
+            return;
+        }
+        while (!rows_->eof() && rows_->value(QStringLiteral("id")).toLongLong() < i)
+            rows_->moveNext();
+        if (!rows_->eof() && rows_->value(QStringLiteral("id")).toLongLong() == i)
+            fill(*rows_);
+    }
+    void setFieldText(int id, const QString &text) override { values_.insert(id, text); }
+    void endRun() override
+    {
+        rows_.reset();
+        conn_.reset();
+    }
+
+private:
+    void fill(const Recordset &rs)
+    {
+        if (rs.eof())
+            return;
+        for (auto it = tmpl_->fields.cbegin(); it != tmpl_->fields.cend(); ++it) {
+            const QString v = rs.text(QString::number(it.key())).trimmed();
+            if (!v.isEmpty())
+                values_.insert(it.key(), v);
+        }
+    }
+
+    TemplateDocument *tmpl_;
+    QHash<int, QString> values_;
+    std::unique_ptr<SqlConnection> conn_;
+    std::unique_ptr<Recordset> rows_;
+};
+
+struct Workload {
+    std::unique_ptr<rz::test::TempProgramFolder> folder;
+    TemplateDocument tmpl = waybillForm();
+    QList<QStringList> rows;
+    QList<QList<DrawOp>> pages; // for the bare loop, recorded on first use
+};
+
+Workload &workload()
+{
+    static Workload w;
+    if (w.folder)
+        return w;
+    w.folder = std::make_unique<rz::test::TempProgramFolder>();
+    w.rows = readRows(documentCount(), w.folder->path());
+    stageRows(w.rows);
+    // The document's template, where the run remembers its typed contents.
+    const QString path = TemplatePathFor(QStringLiteral("运单"));
+    QFile::copy(BlankTemplatePath(), path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    WriteTemplateFile(path, w.tmpl);
+    return w;
+}
+
+double peakRssMib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void runJob(benchmark::State &state, bool records)
+{
+    Workload &w = workload();
+    const QString pdf = w.folder->file(QStringLiteral("job.pdf"));
+    PdfPrinterSeam seam(pdf);
+    for (auto _ : state) {
+        SheetRowSource source(&w.tmpl);
+        source.loadRecord(1);
+        PrintJob job(seam);
+        RunRecordSink sink(QStringLiteral("运单"), [] { return QStringLiteral("0"); });
+        if (records)
+            job.setRecordSink(&sink);
+        PrintRun run;
+        run.recordCount = w.rows.size();
+        run.documentName = QStringLiteral("运单");
+        const PrintOutcome out = job.run(source, run);
+        if (out.status != PrintOutcome::Status::Completed)
+            state.SkipWithError(qPrintable(out.message));
+    }
+    state.counters["docs"] = double(w.rows.size());
+    state.counters["docs_per_s"] = benchmark::Counter(double(w.rows.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_rss_mib"] = peakRssMib();
+    const QString keep = qEnvironmentVariable("RZ_BENCH_PDF");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(pdf, keep);
+    }
+}
+
+void BM_PrintJobBatch(benchmark::State &state) { runJob(state, false); }
+void BM_PrintJobBatchWithRecords(benchmark::State &state) { runJob(state, true); }
+
+void BM_BarePainterLoop(benchmark::State &state)
+{
+    Workload &w = workload();
+    if (w.pages.isEmpty()) {
+        QPrinter probe(QPrinter::HighResolution);
+        probe.setOutputFormat(QPrinter::PdfFormat);
+        PrintSurface recorder(double(probe.resolution()));
+        recorder.setRecording(true);
+        RenderDocument doc;
+        doc.tmpl = &w.tmpl;
+        for (const QStringList &row : std::as_const(w.rows)) {
+            for (int k = 0; k < 20; ++k)
+                doc.values.insert(k + 1, row.value(k));
+            recorder.clearOps();
+            RenderPrintPage(recorder, doc);
+            w.pages.append(recorder.ops());
+        }
+    }
+    const QString path = w.folder->file(QStringLiteral("bare.pdf"));
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(QSizeF(230, 127), QPageSize::Millimeter));
+        QPainter painter(&printer);
+        const double upm = printer.resolution() / 25.4;
+        QFont font(QStringLiteral("宋体"));
+        font.setPointSizeF(10.5);
+        painter.setFont(font);
+        const double ascent = QFontMetricsF(font, &printer).ascent();
+        for (qsizetype i = 0; i < w.pages.size(); ++i) {
+            if (i > 0)
+                printer.newPage();
+            for (const DrawOp &op : w.pages.at(i))
+                painter.drawText(QPointF(op.x * upm, op.y * upm + ascent), op.text);
+        }
+        painter.end();
+    }
+    state.counters["docs_per_s"] = benchmark::Counter(double(w.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_PrintJobBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarePainterLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintJobBatchWithRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    rz::test::prepareEnvironment();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    installScriptedUi();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The print job: prints the document the printing window holds, in copies and batches, on one
+// open printer (one print job, a new page between pages), then runs the end-of-run steps. It
+// reads the document through PrintJobSource and never touches widgets; windows follow it
+// through its signals (progress, cancel) and show its outcome.
+#include "platform/ui_services.h"
+#include "print/field_renderer.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace rz {
+
+class PrinterSeam;
+
+// What the printing window hands the job.
+class PrintJobSource {
+public:
+    virtual ~PrintJobSource() = default;
+    // The document as the window holds it now: template, field values and print settings.
+    virtual RenderDocument currentDocument() = 0;
+    // Puts row `recordNumber` of the batch into the window (2 .. count before each document,
+    // 1 again at the end of a run of several).
+    virtual void loadRecord(qint64 recordNumber) = 0;
+    // A raised serial number goes back into its field.
+    virtual void setFieldText(int id, const QString &text) = 0;
+    // Around a run: open and close what the row loads need, once per run.
+    virtual void beginRun() {}
+    virtual void endRun() {}
+};
+
+// Keeps one print record per printed document; throws AppError when it cannot.
+class PrintRecordSink {
+public:
+    virtual ~PrintRecordSink() = default;
+    virtual void beginRun() {}
+    virtual void save(const RenderDocument &doc) = 0;
+    virtual void endRun() {}
+};
+
+struct PrintRun {
+    QString copiesText = QStringLiteral("1"); // the copies box
+    qint64 recordCount = 1;                    // documents of the run
+    QString documentName;                      // the document box: template, DJMC, cydj
+    QString customerNumber;                    // BH of the unit whose usual document is stored; "-1" none
+    // Asked after the copies check ("确定打印吗？"); no function is a yes.
+    std::function<bool()> confirm;
+    // End-of-run writes into Data.ini, the template and the unit table; off for previews in tests.
+    bool storeRunResults = true;
+};
+
+struct PrintOutcome {
+    enum class Status {
+        Refused,      // nothing printed: bad copies, no or unknown printer, a run already going
+        NotConfirmed, // the user said no
+        Completed,    // every document printed
+        Cancelled,    // stopped by the user after a page
+        Stopped,      // a print record could not be kept: the run stopped after that document
+        Failed,       // the printer or the drawing failed
+    };
+    Status status = Status::Refused;
+    QString message; // what to show, "" for none
+    MsgIcon icon = MsgIcon::Information;
+    qint64 documentsPrinted = 0;
+    int pagesPrinted = 0;
+    // Steps after good prints that failed (record, remembered contents, settings, usual document).
+    QStringList problems;
+    bool printedAll() const { return status == Status::Completed; }
+};
+
+// Copies: a whole number 1 .. 999, blanks around allowed; nullopt for anything else.
+std::optional<int> ParseCopies(const QString &text);
+
+inline const QString CopiesRefusedMessage = QStringLiteral("打印份数输入错误,必须是1至999之间的整数！");
+inline const QString NoPrinterMessage = QStringLiteral("无法打印!检测到系统没有安装打印机!");
+inline const QString ConfirmPrintMessage = QStringLiteral("确定打印吗？");
+inline const QString RunBusyMessage = QStringLiteral("正在打印，请等本次打印结束后再试！");
+QString UnknownPrinterMessage(const QString &printer);
+
+class PrintJob : public QObject {
+    Q_OBJECT
+public:
+    explicit PrintJob(PrinterSeam &printers, QObject *parent = nullptr);
+    ~PrintJob() override;
+
+    // Print records are kept through `sink` while it is set (the 打印记录 option).
+    void setRecordSink(PrintRecordSink *sink) { records_ = sink; }
+
+    // One run; returns when the last page is written. Lets window events through after every
+    // page, so cancel() and other commands can run; a second run meanwhile is refused.
+    PrintOutcome run(PrintJobSource &source, const PrintRun &run);
+
+    bool isRunning() const { return running_; }
+    // Runs `task` now when no run is going, else queued, after the run (in arrival order).
+    void whenIdle(std::function<void()> task);
+
+public slots:
+    // Stops the run after the page being printed.
+    void cancel() { cancelled_ = true; }
+
+signals:
+    void runStarted(qint64 recordCount);
+    // Before each document: "正在打印: " + record + "/" + count.
+    void recordStarted(qint64 record, qint64 recordCount);
+    void pagePrinted(qint64 record, int copy);
+    // A note the user sees while the run goes on ("不能自定义纸张！").
+    void notice(const QString &text);
+    void runFinished(const rz::PrintOutcome &outcome);
+
+private:
+    PrintOutcome runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device);
+    void runQueued();
+
+    PrinterSeam &printers_;
+    PrintRecordSink *records_ = nullptr;
+    bool running_ = false;
+    bool cancelled_ = false;
+    QList<std::function<void()>> queued_;
+};
+
+} // namespace rz
+
+Q_DECLARE_METATYPE(rz::PrintOutcome)

@@ -1,0 +1,87 @@
+#include "print/print_options.h"
+
+#include "platform/db_error.h"
+#include "platform/sql_connection.h"
+#include "shared/data_access.h"
+#include "shared/ini_settings.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+
+namespace rz {
+
+QStringList PaperChoices() { return {papers::Custom, papers::A4, papers::B4, papers::A3, papers::PrinterDefault}; }
+
+QStringList QualityChoices()
+{
+    return {QStringLiteral("差"), QStringLiteral("一般"), QStringLiteral("好"), QStringLiteral("最好")};
+}
+
+void StorePrintOptionsIni(const PrintOptions &o)
+{
+    const QString ini = DataIniPath();
+    auto put = [&](const char *key, const QString &value) {
+        WriteIniValue(ini, UnnamedSection, QString::fromLatin1(key), value);
+    };
+    put("DateCAP", o.DateCAP);
+    put("MoneyCAP", o.MoneyCAP);
+    put("Printer", o.printer.PRTname);
+    put("Papersize", o.printer.PRTPaperSize);
+    put("DYZL", o.printer.PRTmod);
+    put("Record", QString::number(o.Record));
+    put("PRTMark", QString::number(o.PRTMark));
+    put("ImportDataMode", QString::number(o.ImportDataMode));
+}
+
+void WriteTemplatePrinterColumns(const QString &templatePath, const PrintSettings &s)
+{
+    UpgradeTemplateSchema(templatePath); // an old file may lack the printer columns
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(templatePath);
+    conn->execute(QStringLiteral("update TT set PRThpx = ?, PRThpy = ?, PRTzpx = ?, PRTzpy = ?, PRTotn = ?, "
+                                 "PRTname = ?, PRTPaperSize = ?, PRTmod = ? where xh = '0001'"),
+                  {double(s.PRThpx), double(s.PRThpy), double(s.PRTzpx), double(s.PRTzpy), s.PRTotn, s.PRTname,
+                   s.PRTPaperSize, s.PRTmod});
+    if (conn->changes() == 0)
+        throw DbError(DbErrorNumber::NoCurrentRecord, QStringLiteral("模板中没有表头记录。"));
+}
+
+double StrictOffsetNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^-?(\d+\.?\d*|\.\d+)$)"));
+    if (!number.match(text).hasMatch())
+        return 0;
+    return text.toDouble();
+}
+
+QString OffsetText(double mm)
+{
+    // Offsets are singles: the shortest text that reads back as the same single.
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, float(mm));
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+QString StepOffsetText(const QString &text, int step)
+{
+    double v = StrictOffsetNumber(text) + step;
+    if (step > 0)
+        v = std::min(v, 50.0);
+    else
+        v = std::max(v, -50.0);
+    return OffsetText(v);
+}
+
+bool AcceptOffsetCharacter(const QString &text, int caret, QChar typed)
+{
+    if (typed.isDigit() && typed.unicode() < 128)
+        return true;
+    if (typed == QLatin1Char('-'))
+        return caret == 0 && !text.startsWith(QLatin1Char('-'));
+    if (typed == QLatin1Char('.'))
+        return !text.contains(QLatin1Char('.'));
+    return false;
+}
+
+} // namespace rz

@@ -1,0 +1,22 @@
+#pragma once
+// What a print run stores when it ends: the last document and copies in Data.ini, the typed
+// contents of the remembered kinds (the next serial numbers among them) in the template's List
+// rows, and the unit's usual document. Each opens its file once; errors are AppError exceptions.
+#include <QString>
+
+namespace rz {
+
+struct RenderDocument;
+
+// Data.ini, unnamed section: DJMC = the document name, then Amount = the copies text.
+void StoreLastPrint(const QString &documentName, const QString &copiesText);
+
+// Sets List.initialize of every field of a remembered kind to its value, also when empty, in
+// one transaction. Fields whose List row is missing are skipped and reported by a DbError after
+// the others are stored.
+void RememberFieldContents(const QString &templatePath, const RenderDocument &doc);
+
+// khxx.cydj = the document name for the unit numbered `customerNumber` (none for "-1").
+void StoreUsualDocument(const QString &customerNumber, const QString &documentName);
+
+} // namespace rz

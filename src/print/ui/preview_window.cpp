@@ -1,0 +1,132 @@
+#include "print/ui/preview_window.h"
+
+#include "platform/ui_services.h"
+#include "print/window_geometry.h"
+#include "shared/product.h"
+#include "shared/ui/mouse_wheel_hook.h"
+#include "document/scratch_pictures.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace rz {
+
+namespace {
+constexpr int kBottomReserveTwips = 500;
+} // namespace
+
+QString PreviewBackgroundPath() { return PrintingScratch().folder() + QStringLiteral("/tazu.jpg"); }
+
+PreviewWindow::PreviewWindow(const RenderDocument &doc, const QString &background, double dpi, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FormDYYL"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(GetProductTitle());
+    setWindowIcon(QApplication::windowIcon());
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (dpi <= 0)
+        dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    caption_ = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    page_ = DrawPreviewPage(doc, dpi, QFileInfo::exists(background) ? background : QString());
+    QApplication::restoreOverrideCursor();
+
+    picture3_ = new QLabel(this);
+    picture3_->setObjectName(QStringLiteral("Picture3"));
+    picture3_->setPixmap(QPixmap::fromImage(page_.image));
+    picture3_->resize(page_.image.size());
+    picture3_->move(0, 0);
+    picture3_->installEventFilter(this);
+
+    vScroll1_ = new QScrollBar(Qt::Vertical, this);
+    vScroll1_->setObjectName(QStringLiteral("VScroll1"));
+    hScroll1_ = new QScrollBar(Qt::Horizontal, this);
+    hScroll1_->setObjectName(QStringLiteral("HScroll1"));
+    for (QScrollBar *bar : {vScroll1_, hScroll1_}) {
+        bar->setRange(0, 100);
+        bar->setPageStep(5);
+        bar->setFocusPolicy(Qt::StrongFocus);
+        // Moved on change only, not while the thumb is dragged.
+        bar->setTracking(false);
+        connect(bar, &QScrollBar::valueChanged, this, &PreviewWindow::scrollCanvas);
+        WatchWheelBarFocus(bar);
+    }
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("LMYLXT"));
+    QAction *print = popup_->addAction(QStringLiteral("打印"));
+    print->setObjectName(QStringLiteral("LMYLDY"));
+    popup_->addSeparator()->setObjectName(QStringLiteral("LMYLNULL"));
+    QAction *quit = popup_->addAction(QStringLiteral("退出"));
+    quit->setObjectName(QStringLiteral("LMYLTC"));
+    connect(print, &QAction::triggered, this, [this] {
+        close();
+        // The preview is gone before the print job asks its question.
+        emit printRequested();
+    });
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    const QRect screenRect = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const PreviewLayout layout =
+        ComputePreviewLayout(page_.image.size(), screenRect, caption_, kBottomReserveTwips / 15);
+    hScroll1_->setVisible(layout.horizontalBar);
+    vScroll1_->setVisible(layout.verticalBar);
+    // The window manager adds the caption; the client area is the rest.
+    setFixedSize(layout.window.width(), layout.window.height() - caption_);
+    move(layout.window.topLeft());
+    layoutBars();
+
+    if (page_.failed()) {
+        const int number = page_.errorNumber;
+        const QString description = page_.errorDescription;
+        QTimer::singleShot(0, this, [number, description] { showFailure(number, description, QStringLiteral("操作失败！")); });
+    }
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutBars();
+}
+
+void PreviewWindow::layoutBars()
+{
+    const int barW = vScroll1_->sizeHint().width();
+    const int barH = hScroll1_->sizeHint().height();
+    vScroll1_->setGeometry(width() - barW, 0, barW, height() - (hScroll1_->isVisible() ? barH : 0));
+    hScroll1_->setGeometry(0, height() - barH, width() - (vScroll1_->isVisible() ? barW : 0), barH);
+    vScroll1_->raise();
+    hScroll1_->raise();
+}
+
+void PreviewWindow::scrollCanvas()
+{
+    const int windowHeight = height() + caption_;
+    picture3_->move(PreviewCanvasLeft(width(), picture3_->width(), hScroll1_->value()),
+                    PreviewCanvasTop(windowHeight, picture3_->height(), caption_, vScroll1_->value()));
+}
+
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            popup_->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace rz

@@ -1,0 +1,44 @@
+#include "print/ui/print_command.h"
+
+#include "print/ui/print_progress_window.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace rz {
+
+PrintOutcome RunPrintCommand(PrintJob &job, PrintJobSource &source, PrintRun run)
+{
+    if (!run.confirm) {
+        run.confirm = [] {
+            return ui().message(ConfirmPrintMessage, PromptTitle, MsgButtons::OkCancel, MsgIcon::Information) == MsgResult::Ok;
+        };
+    }
+    QPointer<PrintProgressWindow> progress;
+    bool busyPointer = false;
+    QObject guard; // owns this command's connections
+    QObject::connect(&job, &PrintJob::runStarted, &guard, [&](qint64 count) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busyPointer = true;
+        if (count > 1) {
+            progress = new PrintProgressWindow;
+            progress->follow(job);
+            progress->setProgress(1, count);
+            progress->show();
+        }
+    });
+    QObject::connect(&job, &PrintJob::notice, &guard,
+                     [](const QString &text) { ui().message(text, PromptTitle, MsgButtons::Ok, MsgIcon::Information); });
+
+    const PrintOutcome outcome = job.run(source, run);
+
+    if (busyPointer)
+        QApplication::restoreOverrideCursor();
+    if (progress)
+        progress->close();
+    if (!outcome.message.isEmpty())
+        ui().message(outcome.message, PromptTitle, MsgButtons::Ok, outcome.icon);
+    return outcome;
+}
+
+} // namespace rz

@@ -1,0 +1,103 @@
+#include "print/ui/print_progress_window.h"
+
+#include "print/print_job.h"
+#include "print/window_geometry.h"
+#include "shared/product.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace rz {
+
+namespace {
+// Twips as the window was laid out, at 15 twips per pixel.
+int px(int twips) { return twips / 15; }
+} // namespace
+
+PrintProgressWindow::PrintProgressWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FormDYJD"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(GetProductTitle());
+    setWindowIcon(QApplication::windowIcon());
+    setFixedSize(px(7020), px(2070));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button)); // the scroll-bar colour of the face
+    setPalette(pal);
+
+    label1_ = new QLabel(QStringLiteral("正在打印:"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(14.25);
+    label1_->setFont(f);
+    label1_->move(px(240), px(240));
+    label1_->resize(px(6375), label1_->sizeHint().height());
+
+    progressBar1_ = new QProgressBar(this);
+    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar1_->setGeometry(px(240), px(720), px(6375), px(375));
+    progressBar1_->setTextVisible(false);
+    progressBar1_->setRange(0, 100);
+    progressBar1_->setValue(0);
+
+    command1_ = new QPushButton(QStringLiteral("取消打印"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(px(5400), px(1320), px(1215), px(495));
+    connect(command1_, &QPushButton::clicked, this, [this] {
+        emit cancelRequested();
+        close();
+    });
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->availableGeometry();
+        move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 3);
+    }
+}
+
+void PrintProgressWindow::follow(PrintJob &job)
+{
+    connect(&job, &PrintJob::runStarted, this, [this](qint64 count) { progressBar1_->setMaximum(int(std::min<qint64>(count, INT_MAX))); });
+    connect(&job, &PrintJob::recordStarted, this, &PrintProgressWindow::setProgress);
+    connect(this, &PrintProgressWindow::cancelRequested, &job, &PrintJob::cancel);
+}
+
+void PrintProgressWindow::setProgress(qint64 record, qint64 count)
+{
+    label1_->setText(QStringLiteral("正在打印: ") + QString::number(record) + QLatin1Char('/') + QString::number(count));
+    label1_->adjustSize();
+    progressBar1_->setMaximum(int(std::min<qint64>(count, INT_MAX)));
+    progressBar1_->setValue(int(std::min<qint64>(record, INT_MAX)));
+}
+
+QString PrintProgressWindow::labelText() const { return label1_->text(); }
+int PrintProgressWindow::barValue() const { return progressBar1_->value(); }
+int PrintProgressWindow::barMaximum() const { return progressBar1_->maximum(); }
+
+void PrintProgressWindow::mousePressEvent(QMouseEvent *event)
+{
+    dragStart_ = event->position().toPoint();
+    setCursor(Qt::SizeAllCursor);
+}
+
+void PrintProgressWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    QPoint to = pos();
+    if (event->buttons() & Qt::LeftButton)
+        to += event->position().toPoint() - dragStart_;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        to = ClampToScreen(to, size(), screen->geometry());
+    if (to != pos())
+        move(to);
+}
+
+void PrintProgressWindow::mouseReleaseEvent(QMouseEvent *) { unsetCursor(); }
+
+} // namespace rz

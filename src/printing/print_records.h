@@ -1,0 +1,71 @@
+#pragma once
+// Print records: one row of table Record in data/Record.mdb per printed (or saved) document,
+// with the date, time, document name, counterparty name and contact, the amount as Currency and
+// the text of every field in a column TX<id>. Missing TX<id>, sj and JE columns are added first.
+#include "print/print_job.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace rz {
+
+class SqlConnection;
+struct RenderDocument;
+
+struct PrintRecordRow {
+    QDateTime savedAt;
+    QString documentName;         // djmc: the document box
+    QString amountText;           // JE: its leading number, 0 when it has none
+    QMap<int, QString> texts;     // TX<id>: every field's text, by id
+    QMap<int, QString> kinds;     // the kind of every field, for dwmc and lxr
+};
+
+// The row for a filled document: every field of its template with its value.
+PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &documentName, const QString &amountText,
+                                  const QDateTime &savedAt = QDateTime::currentDateTime());
+
+// Program folder + "/data/Record.mdb".
+QString RecordDatabasePath();
+
+// Record.mdb opened once, for a whole print run: the columns are looked up once and only the
+// missing ones are added. Errors are DbError exceptions; a row is stored only when save returns.
+class PrintRecordLog {
+public:
+    explicit PrintRecordLog(const QString &path = RecordDatabasePath());
+    ~PrintRecordLog();
+    PrintRecordLog(const PrintRecordLog &) = delete;
+    PrintRecordLog &operator=(const PrintRecordLog &) = delete;
+
+    // Adds the TX<id> column of every id that lacks one, then sj and JE when missing.
+    void ensureColumns(const QList<int> &fieldIds);
+    // Ensures the row's columns, then adds the row; gives its xh.
+    qint64 save(const PrintRecordRow &row);
+
+private:
+    std::unique_ptr<SqlConnection> conn_;
+    QSet<QString> columns_; // lower-case names of Record's columns
+};
+
+// The print job's records: Record.mdb opened at the first document of a run and closed at its
+// end; each printed document gets its row with the document name and the amount box as they are.
+class RunRecordSink : public PrintRecordSink {
+public:
+    RunRecordSink(QString documentName, std::function<QString()> amountText);
+    void save(const RenderDocument &doc) override;
+    void endRun() override { log_.reset(); }
+
+private:
+    QString documentName_;
+    std::function<QString()> amountText_;
+    std::unique_ptr<PrintRecordLog> log_;
+};
+
+// One row on a connection of its own (the menu's 保存至打印记录).
+qint64 SavePrintRecord(const PrintRecordRow &row);
+
+} // namespace rz

@@ -1,0 +1,451 @@
+// The print job on the PDF printer seam: copies, batches with copies in page order, cancel after
+// a page, refusals before anything prints, the lock against a second run, the page set-up
+// (paper, orientation, offsets), quality, and what a run stores at its end.
+#include "print_job_fixture.h"
+
+#include "platform/program_folder.h"
+#include "platform/recordset.h"
+#include "platform/sql_connection.h"
+#include "print/printer_seam.h"
+#include "rz_test.h"
+#include "shared/ini_settings.h"
+#include "document/document_name.h"
+#include "document/template_file.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace rz;
+using namespace rz::test;
+
+class TestPrintJob : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void copies_data();
+    void copies();
+    void batchWithCopiesPrintsInOrder();
+    void cancelAfterPage_data();
+    void cancelAfterPage();
+    void refusedBeforePrinting_data();
+    void refusedBeforePrinting();
+    void secondRunWaitsForTheFirst();
+    void pageSetup_data();
+    void pageSetup();
+    void qualityGoesToThePrinter_data();
+    void qualityGoesToThePrinter();
+    void drawingFailureEndsTheRun();
+    void runStoresItsResults();
+    void recordFailureKeepsSerialsAndContents();
+
+private:
+    QString pdfPath(const QString &name) { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+void TestPrintJob::initTestCase()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdfinfo, pdftotext) are not installed");
+}
+
+void TestPrintJob::copies_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pages"); // 0: refused
+    QTest::newRow("one") << "1" << 1;
+    QTest::newRow("three, blanks around") << " 3 " << 3;
+    QTest::newRow("highest") << "999" << 999;
+    QTest::newRow("leading zero") << "02" << 2;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("negative") << "-2" << 0;
+    QTest::newRow("fraction") << "0.5" << 0;
+    QTest::newRow("two and a half") << "2.5" << 0;
+    QTest::newRow("above 999") << "1000" << 0;
+}
+
+void TestPrintJob::copies()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pages);
+    BatchSource source;
+    const QString pdf = pdfPath(QStringLiteral("copies.pdf"));
+    QFile::remove(pdf);
+    PdfPrinterSeam seam(pdf);
+    PrintJob job(seam);
+    bool asked = false;
+    PrintRun run;
+    run.copiesText = text;
+    run.storeRunResults = false;
+    run.confirm = [&] { return asked = true; };
+    const PrintOutcome out = job.run(source, run);
+    if (pages == 0) {
+        QCOMPARE(out.status, PrintOutcome::Status::Refused);
+        QCOMPARE(out.message, CopiesRefusedMessage);
+        QVERIFY(!asked); // refused before the question
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
+    QCOMPARE(out.status, PrintOutcome::Status::Completed);
+    QCOMPARE(out.pagesPrinted, pages);
+    QCOMPARE(pdfPageCount(pdf), pages);
+    QCOMPARE(source.current.value(2), QStringLiteral("0010")); // one document, one serial step
+}
+
+void TestPrintJob::batchWithCopiesPrintsInOrder()
+{
+    BatchSource source;
+    const QString pdf = pdfPath(QStringLiteral("batch.pdf"));
+    PdfPrinterSeam seam(pdf);
+    PrintJob job(seam);
+    RecordingSink sink;
+    job.setRecordSink(&sink);
+    QSignalSpy progress(&job, &PrintJob::recordStarted);
+    PrintRun run;
+    run.copiesText = QStringLiteral("2");
+    run.recordCount = 3;
+    run.storeRunResults = false;
+    const PrintOutcome out = job.run(source, run);
+
+    QCOMPARE(out.status, PrintOutcome::Status::Completed);
+    QCOMPARE(out.message, QStringLiteral("操作完成！"));
+    QCOMPARE(pdfPageCount(pdf), 6);
+    const QStringList order = pageNames(pdfWords(pdf), source.names);
+    QCOMPARE(order, QStringList({"ALPHA", "ALPHA", "BRAVO", "BRAVO", "CHARLIE", "CHARLIE"}));
+    // One record per document with the number it printed; the serial goes up once per document.
+    QCOMPARE(sink.saved, QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
+    QCOMPARE(sink.serials, QStringList({"0009", "0010", "0011"}));
+    QCOMPARE(source.current.value(2), QStringLiteral("0012"));
+    // Rows 2 and 3 before their documents, row 1 back at the end; the row source opened once.
+    QCOMPARE(source.loads, QList<qint64>({2, 3, 1}));
+    QCOMPARE(source.runsBegun, 1);
+    QCOMPARE(source.runsEnded, 1);
+    QCOMPARE(progress.size(), 3);
+    QCOMPARE(progress.at(1).at(0).toLongLong(), 2);
+    QCOMPARE(progress.at(1).at(1).toLongLong(), 3);
+}
+
+void TestPrintJob::cancelAfterPage_data()
+{
+    QTest::addColumn<int>("afterPage"); // 0: cancelled as the first document starts
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QList<qint64>>("loads");
+    QTest::newRow("before the first page") << 0 << 0 << QStringList() << "0009" << QList<qint64>{1};
+    QTest::newRow("between copies of document 1") << 1 << 1 << QStringList{"ALPHA"} << "0010" << QList<qint64>{1};
+    QTest::newRow("during document 2") << 3 << 3 << QStringList{"ALPHA", "BRAVO"} << "0011" << QList<qint64>{2, 1};
+    QTest::newRow("after document 2") << 4 << 4 << QStringList{"ALPHA", "BRAVO"} << "0011" << QList<qint64>{2, 1};
+}
+
+void TestPrintJob::cancelAfterPage()
+{
+    QFETCH(int, afterPage);
+    QFETCH(int, pages);
+    QFETCH(QStringList, records);
+    QFETCH(QString, serial);
+    QFETCH(QList<qint64>, loads);
+    BatchSource source;
+    const QString pdf = pdfPath(QStringLiteral("cancel.pdf"));
+    QFile::remove(pdf);
+    PdfPrinterSeam seam(pdf);
+    PrintJob job(seam);
+    RecordingSink sink;
+    job.setRecordSink(&sink);
+    int seen = 0;
+    if (afterPage == 0)
+        connect(&job, &PrintJob::recordStarted, &job, &PrintJob::cancel);
+    connect(&job, &PrintJob::pagePrinted, &job, [&] {
+        if (++seen == afterPage)
+            job.cancel();
+    });
+    PrintRun run;
+    run.copiesText = QStringLiteral("2");
+    run.recordCount = 3;
+    run.storeRunResults = false;
+    const PrintOutcome out = job.run(source, run);
+
+    QCOMPARE(out.status, PrintOutcome::Status::Cancelled);
+    QVERIFY2(out.message.contains(QStringLiteral("已取消")), qPrintable(out.message));
+    QVERIFY(!out.message.contains(QStringLiteral("操作完成")));
+    QCOMPARE(out.pagesPrinted, pages);
+    if (pages == 0)
+        QVERIFY(!QFile::exists(pdf)); // nothing was sent
+    else
+        QCOMPARE(pdfPageCount(pdf), pages);
+    QCOMPARE(sink.saved, records);
+    QCOMPARE(source.current.value(2), serial);
+    QCOMPARE(source.loads, loads);
+}
+
+void TestPrintJob::refusedBeforePrinting_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    using S = PrintOutcome::Status;
+    QTest::newRow("printer not installed") << QStringList{"PDF"} << "财务部激光" << true << int(S::Refused)
+                                           << UnknownPrinterMessage(QStringLiteral("财务部激光"));
+    QTest::newRow("no printer at all") << QStringList() << "" << true << int(S::Refused) << NoPrinterMessage;
+    QTest::newRow("not confirmed") << QStringList{"PDF"} << "PDF" << false << int(S::NotConfirmed) << "";
+}
+
+void TestPrintJob::refusedBeforePrinting()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QString, printer);
+    QFETCH(bool, confirmed);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    BatchSource source;
+    source.settings.PRTname = printer;
+    const QString pdf = pdfPath(QStringLiteral("refused.pdf"));
+    QFile::remove(pdf);
+    PdfPrinterSeam seam(pdf, installed);
+    PrintJob job(seam);
+    RecordingSink sink;
+    job.setRecordSink(&sink);
+    PrintRun run;
+    run.storeRunResults = false;
+    run.confirm = [&] { return confirmed; };
+    const PrintOutcome out = job.run(source, run);
+    QCOMPARE(int(out.status), status);
+    QCOMPARE(out.message, message);
+    if (!printer.isEmpty() && !installed.contains(printer))
+        QVERIFY(out.message.contains(printer));
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(sink.saved.isEmpty());
+    QCOMPARE(source.current.value(2), QStringLiteral("0009"));
+}
+
+void TestPrintJob::secondRunWaitsForTheFirst()
+{
+    BatchSource source;
+    PdfPrinterSeam seam(pdfPath(QStringLiteral("lock.pdf")));
+    PrintJob job(seam);
+    PrintRun run;
+    run.recordCount = 3;
+    run.storeRunResults = false;
+    PrintOutcome inner;
+    QStringList order;
+    connect(&job, &PrintJob::pagePrinted, &job, [&](qint64 record) {
+        if (record != 1)
+            return;
+        // A second 打印 or a request arriving while pages go out.
+        BatchSource other;
+        inner = job.run(other, run);
+        job.whenIdle([&] { order << QStringLiteral("request"); });
+        order << QStringLiteral("page");
+    });
+    QVERIFY(!job.isRunning());
+    const PrintOutcome out = job.run(source, run);
+    order << QStringLiteral("run ended");
+    QCOMPARE(inner.status, PrintOutcome::Status::Refused);
+    QCOMPARE(inner.message, RunBusyMessage);
+    QCOMPARE(out.status, PrintOutcome::Status::Completed);
+    QVERIFY(!job.isRunning());
+    QTRY_COMPARE(order, QStringList({"page", "run ended", "request"}));
+    // Idle: a request runs at once.
+    job.whenIdle([&] { order << QStringLiteral("now"); });
+    QCOMPARE(order.last(), QStringLiteral("now"));
+}
+
+void TestPrintJob::pageSetup_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QPointF>("offsetH"); // rightward, downward with 横向打印
+    QTest::addColumn<QPointF>("offsetZ"); // rightward, downward with 纵向打印
+    QTest::addColumn<QSizeF>("pageMm");
+    QTest::addColumn<QPointF>("nameAt");
+    QTest::newRow("custom paper, 横向打印") << papers::Custom << 1 << QPointF() << QPointF() << QSizeF(230, 127)
+                                            << QPointF(kNameX, kNameY);
+    QTest::newRow("custom paper, offsets right 5 and up 3") << papers::Custom << 1 << QPointF(5, -3) << QPointF(9, 9)
+                                                           << QSizeF(230, 127) << QPointF(kNameX + 5, kNameY - 3);
+    QTest::newRow("A4, 横向打印: no paper offset") << papers::A4 << 1 << QPointF() << QPointF() << QSizeF(210, 297)
+                                                  << QPointF(kNameX, kNameY);
+    // 纵向打印 on A4: landscape, and the document pushed down to the lower edge: 210 - 127 mm.
+    QTest::newRow("A4, 纵向打印 with its offsets") << papers::A4 << 2 << QPointF(9, 9) << QPointF(2, 4)
+                                                  << QSizeF(297, 210) << QPointF(kNameX + 2, kNameY + 83 + 4);
+    QTest::newRow("A3, 横向打印") << papers::A3 << 1 << QPointF() << QPointF() << QSizeF(297, 420) << QPointF(kNameX, kNameY);
+}
+
+void TestPrintJob::pageSetup()
+{
+    QFETCH(QString, paper);
+    QFETCH(int, orientation);
+    QFETCH(QPointF, offsetH);
+    QFETCH(QPointF, offsetZ);
+    QFETCH(QSizeF, pageMm);
+    QFETCH(QPointF, nameAt);
+    BatchSource source;
+    source.settings.PRTPaperSize = paper;
+    source.settings.PRTotn = orientation;
+    source.settings.PRThpx = float(offsetH.x());
+    source.settings.PRThpy = float(offsetH.y());
+    source.settings.PRTzpx = float(offsetZ.x());
+    source.settings.PRTzpy = float(offsetZ.y());
+    const QString pdf = pdfPath(QStringLiteral("setup.pdf"));
+    PdfPrinterSeam seam(pdf);
+    PrintJob job(seam);
+    PrintRun run;
+    run.storeRunResults = false;
+    QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Completed);
+
+    const QSizeF page = pdfPageSizeMm(pdf);
+    QVERIFY2(std::abs(page.width() - pageMm.width()) < 0.2 && std::abs(page.height() - pageMm.height()) < 0.2,
+             qPrintable(QStringLiteral("page %1 x %2 mm").arg(page.width()).arg(page.height())));
+    const QList<PdfWord> words = pdfWords(pdf);
+    const auto name = std::find_if(words.begin(), words.end(), [](const PdfWord &w) { return w.text == u"ALPHA"; });
+    QVERIFY(name != words.end());
+    const QString where = QStringLiteral("name at %1, %2").arg(name->topLeftMm.x()).arg(name->topLeftMm.y());
+    QVERIFY2(std::abs(name->topLeftMm.x() - nameAt.x()) < 0.3, qPrintable(where));
+    // pdftotext's box starts at the font's ascent above the glyph origin: within a millimetre.
+    QVERIFY2(std::abs(name->topLeftMm.y() - nameAt.y()) < 1.0, qPrintable(where));
+}
+
+void TestPrintJob::qualityGoesToThePrinter_data()
+{
+    QTest::addColumn<QString>("quality");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("差") << "差" << QStringList{"print-quality", "3"};
+    QTest::newRow("一般") << "一般" << QStringList{"print-quality", "4"};
+    QTest::newRow("最好") << "最好" << QStringList{"print-quality", "5"};
+    QTest::newRow("typed text leaves the printer's quality") << "超高" << QStringList();
+}
+
+void TestPrintJob::qualityGoesToThePrinter()
+{
+    QFETCH(QString, quality);
+    QFETCH(QStringList, options);
+    BatchSource source;
+    source.settings.PRTmod = quality;
+    PdfPrinterSeam seam(pdfPath(QStringLiteral("quality.pdf")));
+    PrintJob job(seam);
+    PrintRun run;
+    run.storeRunResults = false;
+    QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Completed);
+    QCOMPARE(seam.lastQualityOptions, options);
+}
+
+void TestPrintJob::drawingFailureEndsTheRun()
+{
+    BatchSource source;
+    // Document 2 carries a spacing pitch that is no number: the renderer refuses it.
+    source.onLoad = [&](qint64 i) { source.tmpl.fields[3].JJ = i == 2 ? QStringLiteral("1x") : QStringLiteral("0"); };
+    const QString pdf = pdfPath(QStringLiteral("failure.pdf"));
+    PdfPrinterSeam seam(pdf);
+    PrintJob job(seam);
+    RecordingSink sink;
+    job.setRecordSink(&sink);
+    PrintRun run;
+    run.copiesText = QStringLiteral("2");
+    run.recordCount = 3;
+    run.storeRunResults = false;
+    const PrintOutcome out = job.run(source, run);
+    QCOMPARE(out.status, PrintOutcome::Status::Failed);
+    QVERIFY2(out.message.startsWith(QStringLiteral("错误13:")), qPrintable(out.message));
+    QVERIFY(out.message.contains(QStringLiteral("操作失败！")));
+    QVERIFY(out.message.contains(QStringLiteral("1/3")));
+    // Document 1 went out whole and keeps its record and serial; the page begun for document 2
+    // goes out as far as it was drawn; row 1 is back in the window.
+    QCOMPARE(pdfPageCount(pdf), 3);
+    QCOMPARE(pageNames(pdfWords(pdf), source.names).mid(0, 2), QStringList({"ALPHA", "ALPHA"}));
+    QCOMPARE(sink.saved, QStringList{"ALPHA"});
+    QCOMPARE(source.current.value(2), QStringLiteral("0010"));
+    QCOMPARE(source.loads, QList<qint64>({2, 1}));
+}
+
+namespace {
+
+// A template file "运单" in the program folder with the source's fields.
+void writeTemplate(const BatchSource &source, const QString &name)
+{
+    const QString path = TemplatePathFor(name);
+    QVERIFY(QFile::copy(BlankTemplatePath(), path));
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    WriteTemplateFile(path, source.tmpl);
+}
+
+QString storedInitialize(const QString &name, int id)
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(name));
+    Recordset rs;
+    rs.open(QStringLiteral("select initialize from List where Id = ?"), *conn, CursorType::Static, LockType::ReadOnly,
+            {QString::number(id)});
+    return rs.eof() ? QStringLiteral("<no row>") : rs.text(QStringLiteral("initialize"));
+}
+
+} // namespace
+
+void TestPrintJob::runStoresItsResults()
+{
+    TempProgramFolder folder;
+    BatchSource source;
+    const QString name = QStringLiteral("运单");
+    writeTemplate(source, name);
+    {
+        std::unique_ptr<SqlConnection> data = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+        data->execute(QStringLiteral("alter table khxx add column cydj Text(255)"));
+        data->execute(QStringLiteral("insert into khxx (BH, DWMC) values (?, ?)"), {QStringLiteral("S00007"), QStringLiteral("甲公司")});
+    }
+    PdfPrinterSeam seam(pdfPath(QStringLiteral("results.pdf")));
+    PrintJob job(seam);
+    PrintRun run;
+    run.copiesText = QStringLiteral("2");
+    run.recordCount = 2;
+    run.documentName = name;
+    run.customerNumber = QStringLiteral("S00007");
+    const PrintOutcome out = job.run(source, run);
+    QCOMPARE(out.status, PrintOutcome::Status::Completed);
+    QCOMPARE(out.message, QStringLiteral("操作完成！"));
+
+    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), name);
+    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("Amount")), QStringLiteral("2"));
+    // The next number to print, and the last printed document's typed text; other kinds are not remembered.
+    QCOMPARE(storedInitialize(name, 2), QStringLiteral("0011"));
+    QCOMPARE(storedInitialize(name, 1), QStringLiteral("BRAVO"));
+    QCOMPARE(storedInitialize(name, 3), QString());
+    std::unique_ptr<SqlConnection> data = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+    Recordset rs;
+    rs.open(QStringLiteral("select cydj from khxx where BH = ?"), *data, CursorType::Static, LockType::ReadOnly,
+            {QStringLiteral("S00007")});
+    QCOMPARE(rs.text(QStringLiteral("cydj")), name);
+}
+
+void TestPrintJob::recordFailureKeepsSerialsAndContents()
+{
+    TempProgramFolder folder;
+    BatchSource source;
+    const QString name = QStringLiteral("运单");
+    writeTemplate(source, name);
+    const QString pdf = pdfPath(QStringLiteral("record-failure.pdf"));
+    PdfPrinterSeam seam(pdf);
+    PrintJob job(seam);
+    RecordingSink sink;
+    sink.failAt = 2;
+    job.setRecordSink(&sink);
+    PrintRun run;
+    run.recordCount = 3;
+    run.documentName = name;
+    const PrintOutcome out = job.run(source, run);
+
+    QCOMPARE(out.status, PrintOutcome::Status::Stopped);
+    QVERIFY(!out.message.contains(QStringLiteral("操作失败")));
+    QVERIFY2(out.message.contains(QStringLiteral("打印记录")), qPrintable(out.message));
+    QCOMPARE(out.documentsPrinted, 2);
+    QCOMPARE(pdfPageCount(pdf), 2);
+    QCOMPARE(sink.saved, QStringList{"ALPHA"});
+    // Document 2 printed: its number is used and the next run starts after it.
+    QCOMPARE(source.current.value(2), QStringLiteral("0011"));
+    QCOMPARE(storedInitialize(name, 2), QStringLiteral("0011"));
+    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), name);
+}
+
+RZ_TEST_MAIN(TestPrintJob)
+#include "tst_print_job.moc"
