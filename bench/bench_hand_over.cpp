@@ -1,0 +1,50 @@
+// Handing a batch of ticked units to the printing window: Temp emptied and refilled with one
+// row per unit in one transaction, the session set from the first unit. Target: 10,000 units
+// in at most 1 s.
+#include "rz_test.h"
+
+#include "units/unit_hand_over.h"
+
+#include <benchmark/benchmark.h>
+
+static QList<rz::HandedUnit> tickedUnits(int count)
+{
+    QList<rz::HandedUnit> units;
+    units.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        rz::HandedUnit u;
+        u.number = QStringLiteral("S%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        u.values = {QStringLiteral("岚木贸易有限公司第%1分公司").arg(i), QStringLiteral("岚木%1").arg(i),
+                   QStringLiteral("浙江省杭州市西湖区文三路%1号").arg(i), QStringLiteral("310012"),
+                   QStringLiteral("王先生"), QStringLiteral("13800000000"), QStringLiteral("0571-88888888"),
+                   QStringLiteral("浙江"), QStringLiteral("杭州"), QStringLiteral("工商银行文三路支行"),
+                   QStringLiteral("6222 0000 0000 0000"), QStringLiteral("中国"), QStringLiteral("西湖区"),
+                   QStringLiteral("0571-88888889"), QStringLiteral("老客户")};
+        units << u;
+    }
+    return units;
+}
+
+static void BM_HandOverBatch(benchmark::State &state)
+{
+    rz::test::TempProgramFolder folder;
+    const QList<rz::HandedUnit> units = tickedUnits(static_cast<int>(state.range(0)));
+    const QString path = rz::TempDatabasePath();
+    for (auto _ : state) {
+        const rz::BatchHandOverResult r = rz::HandOverBatch(units, path);
+        benchmark::DoNotOptimize(r.unitCount);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HandOverBatch)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    rz::test::prepareEnvironment();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

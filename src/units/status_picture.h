@@ -1,0 +1,42 @@
+#pragma once
+// The maker's online-status picture that the about box shows: kept as "QQ.gif" in the program
+// folder and replaced only by a download that really is a GIF picture of a sane size.
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+namespace rz {
+
+// Downloads of this size or more are dropped (and cut off while they arrive).
+inline constexpr qint64 kStatusPictureMaxBytes = 1024 * 1024;
+// Transfer time-out of the download.
+inline constexpr int kStatusPictureTimeoutMs = 30000;
+
+// "QQ.gif" under the program folder.
+QString StatusPicturePath();
+
+// True for a GIF87a/GIF89a picture under kStatusPictureMaxBytes.
+bool IsAcceptableStatusPicture(const QByteArray &bytes);
+
+// Writes the bytes to path through a temporary file and a rename, so the earlier picture stays
+// whole when anything fails. Refuses bytes that IsAcceptableStatusPicture refuses. True when
+// the file was replaced.
+bool StoreStatusPicture(const QByteArray &bytes, const QString &path = StatusPicturePath());
+
+// The about box's links go to the desktop's browser only for http and https addresses.
+bool IsOpenableMakerLink(const QUrl &url);
+
+// Installation settings (section [Install] of data/Install.ini) behind the about box; empty
+// when not configured.
+struct MakerContact {
+    QString homePage;          // MakerWebAddress
+    QString chatAddress;       // MakerChatAddress
+    QString statusPicture;     // MakerStatusPictureAddress
+    QString contactNumber;     // MakerContactNumber
+    static MakerContact fromInstallSettings();
+};
+
+// What Label6 shows: the host of the home page address, "" when it has none.
+QString HomePageHost(const QString &homePage);
+
+} // namespace rz

@@ -1,0 +1,269 @@
+#include "rz_test.h"
+
+#include "platform/install_settings.h"
+#include "shared/product.h"
+#include "units/status_picture.h"
+#include "units/ui/about_box.h"
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMovie>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace rz;
+
+namespace {
+
+// A GIF of the given colour, as a status service would send it.
+QByteArray gifPicture(const QColor &colour)
+{
+    // 1×1 GIF89a with a two-entry palette; the first entry carries the colour.
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    gif += char(colour.red());
+    gif += char(colour.green());
+    gif += char(colour.blue());
+    gif += QByteArray("\x00\x00\x00", 3);
+    gif += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b", 16);
+    return gif;
+}
+
+// A loopback HTTP/1.1 server that answers every request with one set answer.
+class PictureServer : public QObject {
+public:
+    int status = 200;
+    QByteArray body;
+    bool hang = false;  // accept, read the request, never answer
+    int requests = 0;
+
+    PictureServer()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/status.gif").arg(server_.serverPort()); }
+
+private:
+    void serve(QTcpSocket *s)
+    {
+        buffer_ += s->readAll();
+        if (!buffer_.contains("\r\n\r\n"))
+            return;
+        buffer_.clear();
+        ++requests;
+        if (hang)
+            return;
+        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: image/gif\r\nContent-Length: "
+                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+    QTcpServer server_;
+    QByteArray buffer_;
+};
+
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+QColor fileColour()
+{
+    const QImage image(StatusPicturePath());
+    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
+void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+} // namespace
+
+class TestAboutBox : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
+    void init()
+    {
+        folder_ = std::make_unique<test::TempProgramFolder>();
+        server_ = std::make_unique<PictureServer>();
+        InstallSettings::setValue(QStringLiteral("MakerWebAddress"), QStringLiteral("https://www.example.com/home"));
+        InstallSettings::setValue(QStringLiteral("MakerChatAddress"), QStringLiteral("http://chat.example.com/?to=12345"));
+        InstallSettings::setValue(QStringLiteral("MakerContactNumber"), QStringLiteral("12345"));
+        InstallSettings::setValue(QStringLiteral("MakerStatusPictureAddress"), server_->address());
+    }
+
+    void cleanup()
+    {
+        server_.reset();
+        folder_.reset();
+    }
+
+    void showsTitleAndLinks()
+    {
+        AboutBox box;
+        QCOMPARE(box.objectName(), QStringLiteral("FormGY"));
+        QCOMPARE(box.windowTitle(), GetProductTitle());
+        QCOMPARE(box.homePageLink()->text(), QStringLiteral("www.example.com"));
+        QCOMPARE(box.chatLink()->text(), QStringLiteral("QQ:12345"));
+        QCOMPARE(box.homePageLink()->toolTip(), QStringLiteral("访问作者主页"));
+        QCOMPARE(box.chatLink()->toolTip(), QStringLiteral("QQ会话"));
+        QCOMPARE(box.homePageLink()->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(box.transferTimeoutMs(), 30000);
+        QVERIFY(!(box.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(box.width() >= 312 && box.height() >= 202);
+    }
+
+    // What ends up in QQ.gif and on screen, for each answer of the server.
+    void statusPicture_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("gif") << 200 << gifPicture(Qt::red) << true;
+        QTest::newRow("404") << 404 << gifPicture(Qt::red) << false;
+        QTest::newRow("not a gif") << 200 << QByteArray("<html>offline</html>") << false;
+        QTest::newRow("empty") << 200 << QByteArray() << false;
+        QByteArray big = gifPicture(Qt::red);
+        big.append(QByteArray(kStatusPictureMaxBytes, '\0'));
+        QTest::newRow("1 MB or more") << 200 << big << false;
+    }
+
+    void statusPicture()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, replaced);
+        QVERIFY(StoreStatusPicture(gifPicture(Qt::blue)));
+        server_->status = status;
+        server_->body = body;
+        AboutBox box;
+        QSignalSpy done(&box, &AboutBox::statusPictureDone);
+        box.show();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toBool(), replaced);
+        QCOMPARE(server_->requests, 1);
+        QCOMPARE(fileColour(), replaced ? QColor(Qt::red) : QColor(Qt::blue));
+        QVERIFY(box.statusPicture()->movie());
+        QVERIFY(box.statusPicture()->movie()->isValid());
+        QCOMPARE(box.statusPicture()->movie()->currentImage().pixelColor(0, 0),
+                 replaced ? QColor(Qt::red) : QColor(Qt::blue));
+    }
+
+    void noEarlierPictureAndFailedDownloadShowsNothing()
+    {
+        QFile::remove(StatusPicturePath());
+        server_->status = 404;
+        AboutBox box;
+        QSignalSpy done(&box, &AboutBox::statusPictureDone);
+        QVERIFY(done.wait(10000));
+        QVERIFY(!box.statusPicture()->movie());
+        QVERIFY(!QFile::exists(StatusPicturePath()));
+    }
+
+    // A server that never answers: the box keeps working while it waits, and after the
+    // transfer time-out the earlier picture is still there.
+    void slowServerNeverFreezesTheBox()
+    {
+        QVERIFY(StoreStatusPicture(gifPicture(Qt::blue)));
+        server_->hang = true;
+        AboutBox::Hooks hooks;
+        hooks.transferTimeoutMs = 1500;
+        AboutBox box(nullptr, hooks);
+        QSignalSpy done(&box, &AboutBox::statusPictureDone);
+        box.show();
+        QTRY_VERIFY(box.isDownloading());
+        // Events keep flowing during the download.
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        tick.start(20);
+        QVERIFY(done.wait(10000));
+        QVERIFY(ticks > 10);
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(fileColour(), QColor(Qt::blue));
+        QVERIFY(box.statusPicture()->movie());
+    }
+
+    void closingDuringDownload()
+    {
+        server_->hang = true;
+        QPointer<AboutBox> box = new AboutBox;
+        box->show();
+        QTRY_VERIFY(box->isDownloading());
+        box->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!box);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void noAddressNoDownload()
+    {
+        InstallSettings::setValue(QStringLiteral("MakerStatusPictureAddress"), QStringLiteral("file:///etc/passwd"));
+        AboutBox box;
+        QSignalSpy done(&box, &AboutBox::statusPictureDone);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(server_->requests, 0);
+    }
+
+    void linksOpenOnlyForWebAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://www.example.com/home" << true;
+        QTest::newRow("http") << "http://www.example.com/" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("program") << "/usr/bin/xterm" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void linksOpenOnlyForWebAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        InstallSettings::setValue(QStringLiteral("MakerWebAddress"), address);
+        InstallSettings::setValue(QStringLiteral("MakerChatAddress"), address);
+        InstallSettings::setValue(QStringLiteral("MakerStatusPictureAddress"), QString());
+        LinkRecorder rec;
+        for (const char *scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &rec, "open");
+        AboutBox box;
+        box.show();
+        click(box.homePageLink());
+        click(box.chatLink());
+        for (const char *scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QCOMPARE(rec.opened.size(), opened ? 2 : 0);
+        if (opened)
+            QCOMPARE(rec.opened.first(), QUrl(address));
+    }
+
+    void storeIsAtomic()
+    {
+        QVERIFY(StoreStatusPicture(gifPicture(Qt::blue)));
+        QVERIFY(!StoreStatusPicture(QByteArray("GIF89a")));  // too short to be a picture
+        QCOMPARE(fileColour(), QColor(Qt::blue));
+        // The folder holds no half-written copies.
+        const QStringList names = QDir(folder_->path()).entryList({QStringLiteral("QQ.gif*")}, QDir::Files);
+        QCOMPARE(names, QStringList{"QQ.gif"});
+    }
+
+private:
+    std::unique_ptr<test::TempProgramFolder> folder_;
+    std::unique_ptr<PictureServer> server_;
+};
+
+RZ_TEST_MAIN(TestAboutBox)
+#include "tst_about_box.moc"

@@ -1,0 +1,196 @@
+#include "rz_test.h"
+
+#include "platform/sql_connection.h"
+#include "shared/session_state.h"
+#include "units/unit_hand_over.h"
+
+using namespace rz;
+
+namespace {
+
+// A unit whose every slot names its slot: "<tag>-1" .. "<tag>-15".
+HandedUnit unit(const QString &number, const QString &tag)
+{
+    HandedUnit u;
+    u.number = number;
+    for (int k = 0; k < CounterpartyHandOver::kSlotCount; ++k)
+        u.values[size_t(k)] = QStringLiteral("%1-%2").arg(tag).arg(k + 1);
+    return u;
+}
+
+// Temp's rows as "id|1|2|...|15", in id order.
+QStringList tempRows(const QString &path)
+{
+    auto conn = SqlConnection::open(path);
+    QString sql = QStringLiteral("SELECT id");
+    for (int k = 1; k <= 15; ++k)
+        sql += QStringLiteral(", \"%1\"").arg(k);
+    SqlStatement st(*conn, sql + QStringLiteral(" FROM Temp ORDER BY id"));
+    QStringList rows;
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i <= 15; ++i)
+            cells << st.value(i).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString expectedRow(qint64 id, const HandedUnit &u)
+{
+    QStringList cells{QString::number(id)};
+    for (const QString &v : u.values)
+        cells << v;
+    return cells.join(QLatin1Char('|'));
+}
+
+void putOldTempRows(const QString &path, int count)
+{
+    auto conn = SqlConnection::open(path);
+    for (int i = 1; i <= count; ++i)
+        conn->executeNative(QStringLiteral("INSERT INTO Temp (id, \"1\") VALUES (?, ?)"), {i, QStringLiteral("old")});
+}
+
+} // namespace
+
+class TestUnitHandOver : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        folder_ = std::make_unique<test::TempProgramFolder>();
+        session_ = SessionState{};
+    }
+    void cleanup() { folder_.reset(); }
+
+    void slotColumnsInSystemOrder()
+    {
+        const auto &c = SlotColumns();
+        QCOMPARE(c[9], QStringLiteral("KHYH"));
+        QCOMPARE(c[13], QStringLiteral("FAX"));
+        QCOMPARE(c[14], QStringLiteral("BZ"));
+        QCOMPARE(c[0], QStringLiteral("DWMC"));
+    }
+
+    void oneUnit_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("numberBefore");
+        QTest::addColumn<QString>("numberAfter");
+        const int dbl = int(HandOverSource::ListDoubleClick);
+        const int editor = int(HandOverSource::UnitEditor);
+        QTest::newRow("double click") << dbl << "S00001" << "S00007";
+        QTest::newRow("double click keeps a request's -1") << dbl << "-1" << "-1";
+        QTest::newRow("editor") << editor << "S00001" << "S00007";
+        QTest::newRow("editor overwrites -1") << editor << "-1" << "S00007";
+    }
+
+    void oneUnit()
+    {
+        QFETCH(int, source);
+        QFETCH(QString, numberBefore);
+        QFETCH(QString, numberAfter);
+        session_.counterparty.customerNumber = numberBefore;
+        session_.counterparty.printCount = 12;
+        session_.counterparty.texts.fill(QStringLiteral("stale"));
+        HandedUnit u;
+        u.number = QStringLiteral("S00007");
+        u.values[0] = QStringLiteral("岚木贸易有限公司");
+        u.values[9] = QStringLiteral("工商银行");    // bank
+        u.values[13] = QStringLiteral("0571-1234");  // fax
+        u.values[14] = QStringLiteral("老客户");     // remark
+        HandOverUnit(u, HandOverSource(source), session_);
+        QCOMPARE(session_.counterparty.printCount, 1);
+        QCOMPARE(session_.counterparty.customerNumber, numberAfter);
+        QCOMPARE(session_.counterparty.slot(1), QStringLiteral("岚木贸易有限公司"));
+        QCOMPARE(session_.counterparty.slot(10), QStringLiteral("工商银行"));
+        QCOMPARE(session_.counterparty.slot(14), QStringLiteral("0571-1234"));
+        QCOMPARE(session_.counterparty.slot(15), QStringLiteral("老客户"));
+        // Re-created empty: nothing of the earlier unit stays.
+        QCOMPARE(session_.counterparty.slot(2), QString());
+        QCOMPARE(tempRows(TempDatabasePath()), QStringList());
+    }
+
+    void batchWritesTempInListOrder()
+    {
+        putOldTempRows(TempDatabasePath(), 5);
+        session_.counterparty.customerNumber = QStringLiteral("-1");
+        const QList<HandedUnit> units{unit(QStringLiteral("S00003"), QStringLiteral("丙")),
+                                      unit(QStringLiteral("S00001"), QStringLiteral("甲")),
+                                      unit(QStringLiteral("S00002"), QStringLiteral("乙"))};
+        const BatchHandOverResult r = HandOverBatch(units, TempDatabasePath(), session_);
+        QCOMPARE(r.unitCount, 3);
+        QCOMPARE(tempRows(TempDatabasePath()),
+                 (QStringList{expectedRow(1, units[0]), expectedRow(2, units[1]), expectedRow(3, units[2])}));
+        QCOMPARE(session_.counterparty.printCount, 3);
+        // The first unit fills the slots and the number, also over a request's -1.
+        QCOMPARE(session_.counterparty.customerNumber, QStringLiteral("S00003"));
+        QCOMPARE(session_.counterparty.texts, units[0].values);
+    }
+
+    void batchKeepsEmptyValuesAsEmptyTexts()
+    {
+        HandedUnit u = unit(QStringLiteral("S00009"), QStringLiteral("丁"));
+        u.values[4] = QString();
+        HandOverBatch({u}, TempDatabasePath(), session_);
+        auto conn = SqlConnection::open(TempDatabasePath());
+        SqlStatement st(*conn, QStringLiteral("SELECT \"5\" IS NULL, \"5\" FROM Temp"));
+        QVERIFY(st.step());
+        QCOMPARE(st.value(0).toInt(), 0);
+        QCOMPARE(st.value(1).toString(), QString());
+    }
+
+    void emptyBatchEmptiesEverything()
+    {
+        putOldTempRows(TempDatabasePath(), 2);
+        session_.counterparty.customerNumber = QStringLiteral("S00004");
+        session_.counterparty.printCount = 4;
+        session_.counterparty.texts.fill(QStringLiteral("stale"));
+        const BatchHandOverResult r = HandOverBatch({}, TempDatabasePath(), session_);
+        QCOMPARE(r.unitCount, 0);
+        QCOMPARE(tempRows(TempDatabasePath()), QStringList());
+        QCOMPARE(session_.counterparty.printCount, 0);
+        QCOMPARE(session_.counterparty.slot(1), QString());
+        QCOMPARE(session_.counterparty.slot(15), QString());
+    }
+
+    // A failure on the way rolls the whole batch back: Temp keeps its rows, the session its unit.
+    void failurePartWayChangesNothing()
+    {
+        putOldTempRows(TempDatabasePath(), 2);
+        {
+            auto conn = SqlConnection::open(TempDatabasePath());
+            conn->executeNative(QStringLiteral(
+                "CREATE TRIGGER refuse_third BEFORE INSERT ON Temp WHEN NEW.id = 3 BEGIN SELECT RAISE(ABORT, 'full'); END"));
+        }
+        session_.counterparty.customerNumber = QStringLiteral("S00004");
+        session_.counterparty.printCount = 1;
+        session_.counterparty.slot(1) = QStringLiteral("earlier");
+        const QList<HandedUnit> units{unit(QStringLiteral("S1"), QStringLiteral("a")),
+                                      unit(QStringLiteral("S2"), QStringLiteral("b")),
+                                      unit(QStringLiteral("S3"), QStringLiteral("c"))};
+        QVERIFY_THROWS_EXCEPTION(DbError, HandOverBatch(units, TempDatabasePath(), session_));
+        QCOMPARE(tempRows(TempDatabasePath()).size(), 2);
+        QVERIFY(tempRows(TempDatabasePath()).first().startsWith(QStringLiteral("1|old|")));
+        QCOMPARE(session_.counterparty.customerNumber, QStringLiteral("S00004"));
+        QCOMPARE(session_.counterparty.printCount, 1);
+        QCOMPARE(session_.counterparty.slot(1), QStringLiteral("earlier"));
+    }
+
+    void missingTempFileFails()
+    {
+        QFile::remove(TempDatabasePath());
+        session_.counterparty.printCount = 1;
+        QVERIFY_THROWS_EXCEPTION(DbError, HandOverBatch({unit(QStringLiteral("S1"), QStringLiteral("a"))},
+                                                        TempDatabasePath(), session_));
+        QCOMPARE(session_.counterparty.printCount, 1);
+        QVERIFY(!QFile::exists(TempDatabasePath()));
+    }
+
+private:
+    std::unique_ptr<test::TempProgramFolder> folder_;
+    SessionState session_;
+};
+
+RZ_TEST_MAIN(TestUnitHandOver)
+#include "tst_unit_hand_over.moc"
