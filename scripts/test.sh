@@ -7,10 +7,12 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${RZ_BUILD_DIR:-$ROOT/build}
 ASAN_BUILD=${RZ_ASAN_BUILD_DIR:-$ROOT/build-asan}
 SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer"
+# GCC warns falsely of uninitialised optionals when the sanitizers instrument them.
+SANITIZE_WARNINGS="-Wno-maybe-uninitialized"
 "$ROOT/scripts/deps.sh" --tests
 "$ROOT/scripts/build.sh"
 RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS=$SANITIZE" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZE"
+  "-DCMAKE_CXX_FLAGS=$SANITIZE $SANITIZE_WARNINGS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZE"
 "$ROOT/scripts/setup_cups.sh" || echo "warning: no print queue; the real-printer test will be skipped"
 
 status=0
