@@ -1,6 +1,6 @@
 // Start-up steps and the login window: users, own units, the unit-table upgrade, the password
 // check, and database failures that end the program with one message.
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "platform/sql_connection.h"
 #include "shared/password_store.h"
@@ -270,5 +270,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestLogin)
+RZ_WIDGET_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

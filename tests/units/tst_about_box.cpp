@@ -1,4 +1,4 @@
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "platform/install_settings.h"
 #include "shared/product.h"
@@ -265,5 +265,5 @@ private:
     std::unique_ptr<PictureServer> server_;
 };
 
-RZ_TEST_MAIN(TestAboutBox)
+RZ_WIDGET_TEST_MAIN(TestAboutBox)
 #include "tst_about_box.moc"

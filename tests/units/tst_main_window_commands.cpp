@@ -1,4 +1,4 @@
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "platform/install_settings.h"
 #include "platform/sql_connection.h"
@@ -155,5 +155,5 @@ private:
     ScriptedUi *ui_ = nullptr;
 };
 
-RZ_TEST_MAIN(TestMainWindowCommands)
+RZ_WIDGET_TEST_MAIN(TestMainWindowCommands)
 #include "tst_main_window_commands.moc"

@@ -1,4 +1,4 @@
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "printing/ui/printing_window.h"
 #include "shared/session_state.h"
@@ -82,5 +82,5 @@ private:
     ScriptedUi *ui_ = nullptr;
 };
 
-RZ_TEST_MAIN(TestPrintingHandOver)
+RZ_WIDGET_TEST_MAIN(TestPrintingHandOver)
 #include "tst_printing_hand_over.moc"

@@ -1,6 +1,6 @@
 // The real main window, its search row, list, header clicks and the two column editors,
 // driven offscreen.
-#include "rz_test.h"
+#include "rz_widget_test.h"
 #include "unit_table_fixture.h"
 
 #include "platform/gbk.h"
@@ -367,5 +367,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestUnitListWindow)
+RZ_WIDGET_TEST_MAIN(TestUnitListWindow)
 #include "tst_unit_list_window.moc"

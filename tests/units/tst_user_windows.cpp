@@ -1,4 +1,4 @@
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "shared/password_store.h"
 #include "shared/session_state.h"
@@ -354,5 +354,5 @@ private:
     int sessionEnds_ = 0;
 };
 
-RZ_TEST_MAIN(TestUserWindows)
+RZ_WIDGET_TEST_MAIN(TestUserWindows)
 #include "tst_user_windows.moc"
