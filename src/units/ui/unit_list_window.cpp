@@ -90,6 +90,7 @@ UnitListWindow::UnitListWindow(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildSearchRow();
     buildList();
+    connectCommands();
 
     statusPanel_ = new QLabel(this);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));

@@ -25,6 +25,7 @@ namespace rz {
 class BannerStrip;
 class PinyinBox;
 class SearchCategoriesWindow;
+class UnitEditorWindow;
 class VisibleColumnsWindow;
 
 // The menu bar and the list's pop-up menu; each item carries its menu name as objectName. The
@@ -98,6 +99,13 @@ public:
     ColumnWidths columnWidths() const;
 
     SearchCategoriesWindow *openSearchCategories(); // Command3 "…"
+    // The commands behind the menus, the 新增 button and a double click (unit_list_commands.cpp).
+    void newUnit();           // Command1 新增
+    void editCurrentUnit();   // LMDYKDD
+    void editOwnUnit();       // LMZJDWXXSZ
+    void handOverRow(int row);    // double click on a list row
+    void handOverTicked();        // LMPLDYKDD
+    void deleteTicked();          // LMDEL
     VisibleColumnsWindow *openVisibleColumns();     // LMXSXM
 
 protected:
@@ -106,6 +114,9 @@ protected:
 
 private:
     void buildMenus();
+    void connectCommands();
+    void watchEditor(UnitEditorWindow *editor);
+    void handOverEditorUnit();
     void buildSearchRow();
     void buildList();
     void placeControls();

@@ -1,0 +1,165 @@
+// The main window's commands: what each menu item, the 新增 button and a double click on the
+// list open or do. The windows they open check their own access and state.
+#include "units/ui/unit_list_window.h"
+
+#include "platform/ui_services.h"
+#include "shared/session_state.h"
+#include "units/unit_columns.h"
+#include "units/unit_commands.h"
+#include "units/unit_record.h"
+#include "units/user_accounts.h"
+#include "units/ui/about_box.h"
+#include "units/ui/main_window_commands.h"
+#include "units/ui/password_window.h"
+#include "units/ui/printing_hand_over.h"
+#include "units/ui/unit_editor_window.h"
+#include "units/ui/users_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+
+namespace rz {
+
+namespace {
+
+// The list column that shows a khxx column, 0 when none does.
+int listColumnOf(const QString &field)
+{
+    for (int k = 1; k <= UnitColumnCount; ++k)
+        if (UnitColumnField(k) == field)
+            return k;
+    return 0;
+}
+
+HandedUnit handedUnitAt(const UnitListModel *model, int row)
+{
+    return HandedUnitFromColumns(model->textAt(row, 1), [model, row](const QString &field) {
+        const int k = listColumnOf(field);
+        return k > 0 ? model->textAt(row, k) : QString();
+    });
+}
+
+HandedUnit handedUnitOf(const UnitRecord &unit)
+{
+    return HandedUnitFromColumns(unit.number, [&unit](const QString &field) {
+        for (const UnitColumn &c : kUnitColumns)
+            if (field == QLatin1String(c.column))
+                return unit.*c.member;
+        return QString();
+    });
+}
+
+} // namespace
+
+void UnitListWindow::connectCommands()
+{
+    const UnitListMenus &m = menus_;
+    connect(m.ownUnitSettings, &QAction::triggered, this, &UnitListWindow::editOwnUnit);
+    connect(m.designer, &QAction::triggered, this, [] { OpenDesignerWindow(); });
+    connect(m.editUnit, &QAction::triggered, this, &UnitListWindow::editCurrentUnit);
+    connect(m.printTicked, &QAction::triggered, this, &UnitListWindow::handOverTicked);
+    connect(m.tickAll, &QAction::triggered, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        model_->setAllTicked(true);
+        QApplication::restoreOverrideCursor();
+    });
+    connect(m.untickAll, &QAction::triggered, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        model_->setAllTicked(false);
+        QApplication::restoreOverrideCursor();
+    });
+    connect(m.deleteTicked, &QAction::triggered, this, &UnitListWindow::deleteTicked);
+    connect(m.changePassword, &QAction::triggered, this, [this] { OpenPasswordWindow(this); });
+    connect(m.userManagement, &QAction::triggered, this, [this] { OpenUsersWindow(this); });
+    connect(m.helpContents, &QAction::triggered, this, [] { ShowHelp(); });
+    connect(m.onlineUpgrade, &QAction::triggered, this, [this] {
+        if (StartOnlineUpgrade())
+            close();
+    });
+    connect(m.about, &QAction::triggered, this, [this] { OpenAboutBox(this); });
+    connect(newButton_, &QPushButton::clicked, this, &UnitListWindow::newUnit);
+    connect(listView_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            handOverRow(index.row());
+    });
+}
+
+void UnitListWindow::watchEditor(UnitEditorWindow *editor)
+{
+    if (!editor)
+        return;
+    connect(editor, &UnitEditorWindow::unitsChanged, this, &UnitListWindow::reloadUnits, Qt::UniqueConnection);
+    connect(editor, &UnitEditorWindow::printRequested, this, &UnitListWindow::handOverEditorUnit,
+            Qt::UniqueConnection);
+}
+
+void UnitListWindow::newUnit() { watchEditor(UnitEditorWindow::openForNewUnit(this)); }
+
+void UnitListWindow::editCurrentUnit()
+{
+    if (model_->rowCount() == 0)
+        return;
+    const QModelIndex current = listView_->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    watchEditor(UnitEditorWindow::openForUnit(model_->textAt(row, 1), this));
+}
+
+void UnitListWindow::editOwnUnit()
+{
+    const QString ownUnit = Session().user.ownUnit;
+    std::optional<QString> number;
+    try {
+        number = FindUnitNumberByShortName(ownUnit, UserDatabasePath());
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("操作失败！"));
+        return;
+    }
+    if (number) {
+        watchEditor(UnitEditorWindow::openForUnit(*number, this));
+        return;
+    }
+    ui().message(QStringLiteral("没有找到自己单位信息!\n请新建单位信息并将单位简称命名为 '") + ownUnit
+                     + QStringLiteral("'!"),
+                 QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+    watchEditor(UnitEditorWindow::openForNewUnit(this, ownUnit));
+}
+
+void UnitListWindow::handOverRow(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    HandOverUnitToPrinting(handedUnitAt(model_, row), HandOverSource::ListDoubleClick);
+}
+
+void UnitListWindow::handOverTicked()
+{
+    QList<HandedUnit> units;
+    for (int row : model_->tickedRows())
+        units << handedUnitAt(model_, row);
+    HandOverTickedUnitsToPrinting(this, units);
+}
+
+void UnitListWindow::deleteTicked()
+{
+    QStringList numbers;
+    for (int row : model_->tickedRows())
+        numbers << model_->textAt(row, 1);
+    DeleteTickedUnits(this, numbers, [this] { showAllUnits(); });
+}
+
+void UnitListWindow::handOverEditorUnit()
+{
+    UnitEditorWindow *editor = UnitEditorWindow::openEditor();
+    if (!editor)
+        return;
+    // A refused save shows its own message and does not stop the hand-over.
+    if (editor->saveBeforePrint())
+        editor->save();
+    HandOverUnitToPrinting(handedUnitOf(editor->unitInBoxes()), HandOverSource::UnitEditor);
+    if (editor->closeAfterPrint())
+        editor->close();
+}
+
+} // namespace rz
