@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -129,6 +130,26 @@ private slots:
         QCOMPARE(Session().counterparty.slot(3), QStringLiteral("长安街2号"));
         QCOMPARE(Session().counterparty.slot(5), QStringLiteral("李四"));
         QCOMPARE(Session().counterparty.printCount, qint64(1));
+    }
+
+    // A save in the editor reloads the list; 打印单据 hands the editor's boxes over.
+    void editorSavesIntoListAndHandsOver()
+    {
+        UnitListWindow *w = openWindow(kClerkCategory);
+        w->newUnitButton()->click();
+        QWidget *editor = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QLatin1String("FormXZYH"))
+                editor = top;
+        QVERIFY(editor);
+        editor->findChild<QLineEdit *>("txtDWMC")->setText(QStringLiteral("东方明珠"));
+        editor->findChild<QLineEdit *>("txtLXR")->setText(QStringLiteral("赵六"));
+        editor->findChild<QPushButton *>("cmdSAVA")->click();
+        QCOMPARE(w->model()->rowCount(), 4);
+        editor->findChild<QPushButton *>("CmdDYSHD")->click();
+        QVERIFY(visibleWindows().contains(QStringLiteral("FormDJDY")));
+        QCOMPARE(Session().counterparty.slot(1), QStringLiteral("东方明珠"));
+        QCOMPARE(Session().counterparty.slot(5), QStringLiteral("赵六"));
     }
 };
 
