@@ -6,6 +6,7 @@
 #include "shared/product.h"
 #include "designer/ui/designer_window.h"
 #include "printing/ui/printing_window.h"
+#include "printing/ui/printing_window_print.h"
 
 #include <QDir>
 #include <QIcon>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     auto *designer = new rz::DesignerWindow;
     designer->show();
     // Until the main window hands units over, the printing window opens beside the designer.
+    rz::InstallPrintingWindowPrintCommands();
     rz::ShowPrintingWindow();
     return app.exec();
 }
