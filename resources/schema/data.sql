@@ -34,7 +34,11 @@ CREATE TABLE khxx (
   Mail LONGTEXT COLLATE NOCASE,
   AddDate LONGTEXT COLLATE NOCASE
 );
-CREATE INDEX khxx_BH ON khxx (BH);
+-- Unit numbers are unique: the editor and the import allocate them inside their write transaction,
+-- as the highest plain number ("S" and digits) plus one, which the second index finds at once.
+CREATE UNIQUE INDEX khxx_BH ON khxx (BH);
+CREATE INDEX khxx_BH_value ON khxx (length(ltrim(substr(BH, 2), '0')), ltrim(substr(BH, 2), '0'))
+  WHERE (BH GLOB 'S[0-9]*' OR BH GLOB 's[0-9]*') AND substr(BH, 2) NOT GLOB '*[^0-9]*';
 CREATE INDEX khxx_DWJC ON khxx (DWJC);
 
 CREATE TABLE ZJDW (

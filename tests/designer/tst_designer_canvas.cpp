@@ -1,7 +1,7 @@
 // The designer canvas driven through the real window with mouse events on its named controls:
 // click and band selection, dragging with the magnet, resizing, the two pop-up menus, the
 // toolbar, fonts, pictures, formula picks, and what the boxes show.
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "shared/ini_settings.h"
 #include "document/field_kinds.h"
@@ -728,5 +728,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestDesignerCanvas)
+RZ_WIDGET_TEST_MAIN(TestDesignerCanvas)
 #include "tst_designer_canvas.moc"

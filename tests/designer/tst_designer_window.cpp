@@ -1,6 +1,6 @@
 // The designer window driven through its named controls: load, layout, grid, paper size,
 // scrolling, background picture, the file commands and the close.
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "shared/ini_settings.h"
 #include "designer/designer_paper.h"
@@ -449,5 +449,5 @@ void TestDesignerWindow::tabLeavesNameBox()
     QVERIFY(!name->hasFocus());
 }
 
-RZ_TEST_MAIN(TestDesignerWindow)
+RZ_WIDGET_TEST_MAIN(TestDesignerWindow)
 #include "tst_designer_window.moc"

@@ -1,6 +1,6 @@
 // The field properties dialog through its named controls: opening in the stored list order,
 // the main path of changing a field, the rules the controls follow, and the closing paths.
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "dialog_fixture.h"
 #include "shared/ini_settings.h"
@@ -327,5 +327,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestFieldPropertiesDialog)
+RZ_WIDGET_TEST_MAIN(TestFieldPropertiesDialog)
 #include "tst_field_properties_dialog.moc"

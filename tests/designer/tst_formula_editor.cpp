@@ -1,7 +1,7 @@
 // The formula editor through its named controls and the canvas's pick call: formula-pick
 // mode around the editor's life, the keypad and picks building the formula, the operand
 // picked last, and the three ways to close.
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "dialog_fixture.h"
 #include "shared/product.h"
@@ -257,5 +257,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestFormulaEditor)
+RZ_WIDGET_TEST_MAIN(TestFormulaEditor)
 #include "tst_formula_editor.moc"

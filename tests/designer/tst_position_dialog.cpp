@@ -1,6 +1,6 @@
 // The fine-tuning dialog through its named controls: what it shows, steps of 1 mm, 确定
 // on the field it was opened for and kept on the paper, the key filter and refused values.
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "dialog_fixture.h"
 #include "shared/product.h"
@@ -190,5 +190,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestPositionDialog)
+RZ_WIDGET_TEST_MAIN(TestPositionDialog)
 #include "tst_position_dialog.moc"

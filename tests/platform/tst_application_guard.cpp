@@ -1,4 +1,4 @@
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "platform/db_error.h"
 #include "platform/ui/application.h"

@@ -1,5 +1,5 @@
 // What a user sees of the real dialogs: Chinese standard buttons, whole titles, a sensible first folder.
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
@@ -95,5 +95,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestQtUiServices)
+RZ_WIDGET_TEST_MAIN(TestQtUiServices)
 #include "tst_qt_ui_services.moc"

@@ -1,4 +1,4 @@
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "platform/gbk.h"
 #include "platform/install_settings.h"
@@ -522,5 +522,5 @@ void TestBannerStrip::linksOpenOnDesktopOnly()
     QCOMPARE(fetched_.size(), 1);
 }
 
-RZ_TEST_MAIN(TestBannerStrip)
+RZ_WIDGET_TEST_MAIN(TestBannerStrip)
 #include "tst_banner_strip.moc"

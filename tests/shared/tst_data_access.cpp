@@ -190,7 +190,8 @@ private slots:
             QStringList names;
             while (idx.step())
                 names << idx.value(0).toString();
-            QCOMPARE(names, QStringList({QStringLiteral("khxx_BH"), QStringLiteral("khxx_DWJC")}));
+            QCOMPARE(names, QStringList({QStringLiteral("khxx_BH"), QStringLiteral("khxx_BH_value"),
+                                         QStringLiteral("khxx_DWJC")}));
         }
         DataAccess().CurrentDatabasePath = db;
         OpenConnection();

@@ -1,4 +1,4 @@
-#include "rz_test.h"
+#include "rz_widget_test.h"
 
 #include "shared/jpeg_file.h"
 #include "shared/list_sort_marks.h"
@@ -328,5 +328,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestWindowHelpers)
+RZ_WIDGET_TEST_MAIN(TestWindowHelpers)
 #include "tst_window_helpers.moc"

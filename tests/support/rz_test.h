@@ -1,11 +1,12 @@
 #pragma once
 // Common ground for the Qt Test executables: offscreen platform, font substitutions,
 // scripted UI services, and a fresh program folder per test built from the shipped files.
+// Tests of logic run on a QGuiApplication; tests of windows include rz_widget_test.h instead.
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/ui_services.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +37,7 @@ void prepareEnvironment();
     int main(int argc, char *argv[])                                                                          \
     {                                                                                                         \
         rz::test::prepareEnvironment();                                                                       \
-        QApplication app(argc, argv);                                                                         \
+        QGuiApplication app(argc, argv);                                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                              \
         rz::installFontSubstitutions();                                                                       \
         rz::installScriptedUi();                                                                              \
