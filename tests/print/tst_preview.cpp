@@ -1,6 +1,7 @@
 // The preview: its page shows the fields where the PDF has them (recorded drawing operations of
 // both surfaces), its window geometry and scrolling, the pop-up with 打印 and 退出, and a
 // drawing failure that leaves the partial page.
+#include "rz_widget_test.h"
 #include "print/page_setup.h"
 #include "print/preview_page.h"
 #include "print/print_surface.h"
@@ -239,5 +240,5 @@ void TestPreview::screenshotOnRequest()
     QVERIFY(preview.grab().save(shot));
 }
 
-RZ_TEST_MAIN(TestPreview)
+RZ_WIDGET_TEST_MAIN(TestPreview)
 #include "tst_preview.moc"

@@ -1,5 +1,6 @@
 // 打印 as a window runs it: the confirmation and messages through the message services, the
 // progress window of a batch with its 取消打印, and the outcome shown at the end.
+#include "rz_widget_test.h"
 #include "print_job_fixture.h"
 
 #include "print/printer_seam.h"
@@ -119,5 +120,5 @@ void TestPrintCommand::progressWindowFollowsTheJob()
     QTRY_VERIFY(!alive);
 }
 
-RZ_TEST_MAIN(TestPrintCommand)
+RZ_WIDGET_TEST_MAIN(TestPrintCommand)
 #include "tst_print_command.moc"

@@ -2,6 +2,7 @@
 // defaults, the load of a template with every field kind, typing the amount and choosing list
 // items, the refusals (missing template, bad name, no printer, no own unit), batch rows,
 // requests and the clean-up on closing.
+#include "rz_widget_test.h"
 #include "printing_fixture.h"
 
 #include "printing/printing_template_load.h"
@@ -435,5 +436,5 @@ void TestPrintingWindow::screenshot()
     QVERIFY(w->grab().save(out));
 }
 
-RZ_TEST_MAIN(TestPrintingWindow)
+RZ_WIDGET_TEST_MAIN(TestPrintingWindow)
 #include "tst_printing_window.moc"

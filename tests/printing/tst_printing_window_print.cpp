@@ -1,6 +1,7 @@
 // 打印, 打印预览, 选项 and 保存至打印记录 of the real printing window, on the PDF printer seam:
 // the printed page, the raised serial number and what the run stores, a batch of units, the
 // print records, the preview and the options dialog.
+#include "rz_widget_test.h"
 #include "printing_fixture.h"
 
 #include "platform/recordset.h"
@@ -222,5 +223,5 @@ void TestPrintingWindowPrint::optionsDialogUpdatesTheWindow()
     QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DYZL")), QStringLiteral("最好"));
 }
 
-RZ_TEST_MAIN(TestPrintingWindowPrint)
+RZ_WIDGET_TEST_MAIN(TestPrintingWindowPrint)
 #include "tst_printing_window_print.moc"

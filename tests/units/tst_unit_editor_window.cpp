@@ -1,5 +1,6 @@
 // The real unit editor driven offscreen: new, save, edit, delete, own units, the address paste
 // from the real clipboard, keys, captions, the settings strip and the web and mail buttons.
+#include "rz_widget_test.h"
 #include "rz_test.h"
 
 #include "platform/program_folder.h"
@@ -446,5 +447,5 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestUnitEditorWindow)
+RZ_WIDGET_TEST_MAIN(TestUnitEditorWindow)
 #include "tst_unit_editor_window.moc"
