@@ -1,6 +1,7 @@
 // The preview: its page shows the fields where the PDF has them (recorded drawing operations of
 // both surfaces), its window geometry and scrolling, the pop-up with 打印 and 退出, and a
 // drawing failure that leaves the partial page.
+#include "rz_widget_test.h"
 #include "print/page_setup.h"
 #include "print/preview_page.h"
 #include "print/print_surface.h"

@@ -1,5 +1,6 @@
 // 打印 as a window runs it: the confirmation and messages through the message services, the
 // progress window of a batch with its 取消打印, and the outcome shown at the end.
+#include "rz_widget_test.h"
 #include "print_job_fixture.h"
 
 #include "print/printer_seam.h"

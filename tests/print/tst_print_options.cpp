@@ -1,5 +1,6 @@
 // The print options: the arrow steps and key filter of the offset boxes, Data.ini and the
 // template's printer columns on 确定, the dialog's pages, quality on CUPS, and the real printers.
+#include "rz_widget_test.h"
 #include "platform/program_folder.h"
 #include "platform/recordset.h"
 #include "platform/sql_connection.h"

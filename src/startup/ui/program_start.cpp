@@ -4,6 +4,7 @@
 #include "platform/program_folder.h"
 #include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
+#include "printing/ui/printing_window_print.h"
 #include "shared/product.h"
 #include "startup/ui/login_window.h"
 #include "units/ui/unit_list_window.h"
@@ -44,6 +45,7 @@ int RunProgram(QApplication &app)
     InstallChineseTranslations();
     setUi(std::make_unique<QtUiServices>());
     ProgramFolder::seedFromShipped();
+    InstallPrintingWindowPrintCommands();
 
     auto *login = new LoginWindow;
     // Closing the main window ends the program at once, whatever other windows are open.

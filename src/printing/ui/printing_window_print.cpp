@@ -1,0 +1,186 @@
+#include "printing/ui/printing_window_print.h"
+
+#include "platform/app_error.h"
+#include "platform/ui_services.h"
+#include "print/print_job.h"
+#include "print/print_options.h"
+#include "print/printer_seam.h"
+#include "print/ui/preview_window.h"
+#include "print/ui/print_command.h"
+#include "print/ui/print_options_dialog.h"
+#include "printing/print_records.h"
+#include "printing/ui/printing_window.h"
+#include "shared/number_text.h"
+#include "shared/session_state.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPrinter>
+
+namespace rz {
+
+namespace {
+
+PrinterSeam *&seamSlot()
+{
+    static PrinterSeam *seam = nullptr;
+    return seam;
+}
+
+PrinterSeam &printers()
+{
+    static CupsPrinterSeam cups;
+    return seamSlot() ? *seamSlot() : cups;
+}
+
+// The one job outlives any seam a caller installs, so it asks for the current seam on every call
+// instead of keeping the first one.
+class CurrentPrinterSeam final : public PrinterSeam {
+public:
+    QStringList installedPrinters() const override { return printers().installedPrinters(); }
+    QString defaultPrinter() const override { return printers().defaultPrinter(); }
+    std::unique_ptr<QPrinter> open(const QString &device) override { return printers().open(device); }
+    QStringList applyQuality(QPrinter &printer, const QString &device, int quality) override
+    {
+        return printers().applyQuality(printer, device, quality);
+    }
+};
+
+// The window as the job reads it: its document, its batch rows and its fields.
+class WindowJobSource : public PrintJobSource {
+public:
+    explicit WindowJobSource(PrintingWindow &window) : window_(window) {}
+    RenderDocument currentDocument() override { return window_.renderDocument(); }
+    void loadRecord(qint64 recordNumber) override { window_.fillFieldsFromTempRow(int(recordNumber)); }
+    void setFieldText(int id, const QString &text) override { window_.document().setFieldText(id, text); }
+
+private:
+    PrintingWindow &window_;
+};
+
+PrintOptions toPrintOptions(const PrintingOptions &o)
+{
+    PrintOptions p;
+    p.printer = o.print;
+    p.PRTMark = o.PRTMark;
+    p.ImportDataMode = o.ImportDataMode;
+    p.MoneyCAP = o.MoneyCAP;
+    p.DateCAP = o.DateCAP;
+    p.Record = o.Record;
+    return p;
+}
+
+void takePrintOptions(const PrintOptions &p, PrintingOptions &o)
+{
+    o.print = p.printer;
+    o.PRTMark = p.PRTMark;
+    o.ImportDataMode = p.ImportDataMode;
+    o.MoneyCAP = p.MoneyCAP;
+    o.DateCAP = p.DateCAP;
+    o.Record = p.Record;
+}
+
+void printWindow(PrintingWindow &window)
+{
+    PrintJob &job = PrintingJob();
+    if (job.isRunning()) {
+        ui().message(RunBusyMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    // A press after an import that the user did not print covers only the document on screen.
+    SeriesState &series = window.series();
+    CounterpartyHandOver &party = Session().counterparty;
+    if (series.ImportAutoPrint) {
+        series.ImportAutoPrint = false; // the import's run keeps its count and layout
+    } else {
+        if (series.ImportBatchMode)
+            party.printCount = 1;
+        series.ImportBatchMode = false;
+    }
+
+    PrintRun run;
+    run.copiesText = window.copiesText();
+    run.recordCount = party.printCount;
+    run.documentName = window.documentName();
+    run.customerNumber = party.customerNumber;
+    RunRecordSink records(run.documentName, [&window] { return window.amountText(); });
+    job.setRecordSink(window.options().Record == 1 ? &records : nullptr);
+
+    WindowJobSource source(window);
+    QPointer<PrintingWindow> alive(&window);
+    window.setEnabled(false); // no second print, template change or edit while pages go out
+    const PrintOutcome out = RunPrintCommand(job, source, run);
+    job.setRecordSink(nullptr);
+    if (!alive)
+        return;
+    window.setEnabled(true);
+    if (series.ImportBatchMode) {
+        party.printCount = 1;
+        series.ImportBatchMode = false;
+    }
+    if (out.printedAll() && LeadingNumber(Session().request.closeAfterPrint) > 0)
+        window.close();
+}
+
+void previewWindow(PrintingWindow &window)
+{
+    if (!window.hasPrintableDocument())
+        return;
+    auto *preview = new PreviewWindow(window.renderDocument(), PreviewBackgroundPath());
+    QPointer<PrintingWindow> owner(&window);
+    QObject::connect(preview, &PreviewWindow::printRequested, &window, [owner] {
+        if (owner)
+            owner->printDocument();
+    });
+    preview->show();
+}
+
+void optionsDialog(PrintingWindow &window)
+{
+    auto *dialog = new PrintOptionsDialog(toPrintOptions(window.options()), window.documentName(), printers(), &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<PrintingWindow> owner(&window);
+    QObject::connect(dialog, &PrintOptionsDialog::applied, &window, [owner](const PrintOptions &o) {
+        if (!owner)
+            return;
+        takePrintOptions(o, owner->options());
+        owner->moneyChange();
+        owner->dateChange();
+    });
+    dialog->show();
+}
+
+void saveRecord(PrintingWindow &window)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        SavePrintRecord(MakePrintRecordRow(window.renderDocument(), window.documentName(), window.amountText()));
+        QApplication::restoreOverrideCursor();
+        ui().message(QStringLiteral("已保存至打印记录！"), PromptTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+    } catch (const AppError &e) {
+        QApplication::restoreOverrideCursor();
+        ui().message(QStringLiteral("错误:") + QString::number(e.number()) + QStringLiteral("\r\n操作失败！"), PromptTitle,
+                     MsgButtons::Ok, MsgIcon::Information);
+    }
+}
+
+} // namespace
+
+PrintJob &PrintingJob()
+{
+    static CurrentPrinterSeam current;
+    static PrintJob job(current);
+    return job;
+}
+
+void InstallPrintingWindowPrintCommands(PrinterSeam *seam)
+{
+    seamSlot() = seam;
+    PrintingCommands &c = PrintingWindowCommands();
+    c.print = printWindow;
+    c.preview = previewWindow;
+    c.printOptions = optionsDialog;
+    c.saveRecord = saveRecord;
+}
+
+} // namespace rz

@@ -1,0 +1,227 @@
+// 打印, 打印预览, 选项 and 保存至打印记录 of the real printing window, on the PDF printer seam:
+// the printed page, the raised serial number and what the run stores, a batch of units, the
+// print records, the preview and the options dialog.
+#include "rz_widget_test.h"
+#include "printing_fixture.h"
+
+#include "platform/recordset.h"
+#include "platform/sql_connection.h"
+#include "print/printer_seam.h"
+#include "print/ui/preview_window.h"
+#include "print/ui/print_options_dialog.h"
+#include "printing/print_records.h"
+#include "printing/ui/printing_window.h"
+#include "printing/ui/printing_window_print.h"
+#include "shared/ini_settings.h"
+
+#include "../print/print_job_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace rz;
+using namespace rz::test;
+
+namespace {
+
+const QString kDocument = QStringLiteral("运单");
+const QString kQueue = QStringLiteral("RZ-PDF");
+
+enum : int { Name = 1, Serial = 2, Input = 3 };
+
+QString waybillTemplate()
+{
+    TemplateDocument doc;
+    doc.header.WH = QStringLiteral("230");
+    doc.header.HT = QStringLiteral("127");
+    auto add = [&](int id, const char *kind, double x, double y) {
+        TemplateField f;
+        f.id = id;
+        f.LB = QString::fromUtf8(kind);
+        f.PX = x * TwipsPerMm;
+        f.PY = y * TwipsPerMm;
+        f.WH = 90 * TwipsPerMm;
+        f.HT = 10 * TwipsPerMm;
+        f.font.size = 14;
+        doc.fields.insert(id, f);
+    };
+    add(Name, "单位名称_对方", 20, 30);
+    add(Serial, "连续编号", 20, 60);
+    add(Input, "输入框", 120, 60);
+    const QString path = writeTemplate(kDocument, doc);
+    remember(path, Serial, QStringLiteral("No.0009"));
+    remember(path, Input, QStringLiteral("易碎"));
+    return path;
+}
+
+template <typename T> T *child(QObject *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+struct Fixture {
+    TempProgramFolder folder;
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PdfPrinterSeam seam{pdf, {kQueue}};
+    QPointer<PrintingWindow> window;
+
+    Fixture()
+    {
+        installScriptedUi();
+        PrintingSystemHooks().installedPrinters = [] { return QStringList{kQueue}; };
+        PrintingSystemHooks().currentPrinter = [] { return kQueue; };
+        PrintingSystemHooks().clock = [] { return QTime(9, 7); };
+        seedUnits(kDocument);
+        setCounterparty();
+        waybillTemplate();
+        InstallPrintingWindowPrintCommands(&seam);
+    }
+    ~Fixture() { delete window.data(); }
+    PrintingWindow *open()
+    {
+        window = new PrintingWindow;
+        window->show();
+        if (!QTest::qWaitFor([this] { return window->templateReady(); }, 5000))
+            qFatal("template not loaded");
+        return window;
+    }
+    ScriptedUi &ui() { return static_cast<ScriptedUi &>(rz::ui()); }
+    QString stored(int id)
+    {
+        std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
+        Recordset rs;
+        rs.open(QStringLiteral("select initialize from List where Id = ?"), *conn, CursorType::Static, LockType::ReadOnly,
+                {QString::number(id)});
+        return rs.text(QStringLiteral("initialize"));
+    }
+};
+
+} // namespace
+
+class TestPrintingWindowPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void printPressPrintsTheDocument();
+    void batchOfUnitsWithRecords();
+    void saveRecordFromTheMenu();
+    void previewShowsTheDocumentAndPrints();
+    void optionsDialogUpdatesTheWindow();
+};
+
+void TestPrintingWindowPrint::initTestCase()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdfinfo, pdftotext) are not installed");
+}
+
+void TestPrintingWindowPrint::printPressPrintsTheDocument()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().messageTexts(), QStringList({ConfirmPrintMessage, QStringLiteral("操作完成！")}));
+    QCOMPARE(pdfPageCount(f.pdf), 1);
+    const QList<PdfWord> words = pdfWords(f.pdf);
+    QVERIFY(std::any_of(words.begin(), words.end(), [](const PdfWord &w) { return w.text == u"远方贸易公司"; }));
+    QVERIFY(std::any_of(words.begin(), words.end(), [](const PdfWord &w) { return w.text == u"No.0009"; }));
+    // The next number is in the window and remembered in the template; the unit keeps its document.
+    QCOMPARE(w->renderDocument().values.value(Serial), QStringLiteral("No.0010"));
+    QCOMPARE(f.stored(Serial), QStringLiteral("No.0010"));
+    QCOMPARE(f.stored(Input), QStringLiteral("易碎"));
+    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), kDocument);
+    QVERIFY(w->isEnabled());
+
+    // A stored printer that is not installed prints nothing and names it.
+    w->options().print.PRTname = QStringLiteral("财务部激光");
+    QFile::remove(f.pdf);
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QVERIFY(f.ui().lastMessage().contains(QStringLiteral("财务部激光")));
+    QVERIFY(!QFile::exists(f.pdf));
+}
+
+void TestPrintingWindowPrint::batchOfUnitsWithRecords()
+{
+    Fixture f;
+    const QString temp = ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
+    execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (1, 'ALPHA')"));
+    execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (2, 'BRAVO')"));
+    execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (3, 'CHARLIE')"));
+    PrintingWindow *w = f.open();
+    w->fillFieldsFromTempRow(1);
+    Session().counterparty.printCount = 3;
+    w->options().Record = 1;
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(pdfPageCount(f.pdf), 3);
+    const QStringList names{QStringLiteral("ALPHA"), QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")};
+    QCOMPARE(pageNames(pdfWords(f.pdf), names), names);
+    QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA")); // row 1 back
+    QCOMPARE(Session().counterparty.printCount, 3); // a batch of units prints again as a batch
+
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
+    Recordset rs;
+    rs.open(QStringLiteral("select dwmc, TX2 from Record order by xh"), *conn);
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows << rs.text(QStringLiteral("dwmc")) + QLatin1Char(' ') + rs.text(QStringLiteral("TX2"));
+    QCOMPARE(rows, QStringList({"ALPHA No.0009", "BRAVO No.0010", "CHARLIE No.0011"}));
+}
+
+void TestPrintingWindowPrint::saveRecordFromTheMenu()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    child<QAction>(w, QStringLiteral("LMBC"))->trigger();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("已保存至打印记录！"));
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Exclamation);
+    QVERIFY(!QFile::exists(f.pdf)); // it does not print
+}
+
+void TestPrintingWindowPrint::previewShowsTheDocumentAndPrints()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    child<QPushButton>(w, QStringLiteral("Command1"))->click();
+    PreviewWindow *preview = nullptr;
+    auto shownPreview = [] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<PreviewWindow *>(t); p && p->isVisible())
+                return p;
+        return static_cast<PreviewWindow *>(nullptr);
+    };
+    QTRY_VERIFY((preview = shownPreview()));
+    QVERIFY(!preview->page().failed());
+    const QString shot = qEnvironmentVariable("RZ_WINDOW_PREVIEW_SHOT");
+    if (!shot.isEmpty())
+        preview->grab().save(shot);
+    child<QAction>(preview->popupMenu(), QStringLiteral("LMYLDY"))->trigger();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(pdfPageCount(f.pdf), 1);
+}
+
+void TestPrintingWindowPrint::optionsDialogUpdatesTheWindow()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    child<QAction>(w, QStringLiteral("LM_SHEZHI"))->trigger();
+    auto *dialog = w->findChild<PrintOptionsDialog *>(QStringLiteral("FormPRTset"));
+    QVERIFY(dialog && dialog->isVisible());
+    child<QComboBox>(dialog, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("最好"));
+    child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
+    QCOMPARE(w->options().print.PRTmod, QStringLiteral("最好"));
+    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DYZL")), QStringLiteral("最好"));
+}
+
+RZ_WIDGET_TEST_MAIN(TestPrintingWindowPrint)
+#include "tst_printing_window_print.moc"
