@@ -16,7 +16,10 @@ using namespace rz;
 
 namespace {
 
-ScriptedUi &scripted() { return static_cast<ScriptedUi &>(ui()); }
+ScriptedUi &scripted()
+{
+    return static_cast<ScriptedUi &>(ui());
+}
 
 // BH DWMC DWJC LXDZ YZBM LXR YHSJ YHDH FAX SF DS WEB BZ KH GYS KHYH ZH GJ QZ Mail AddDate
 const QList<test::UnitFields> kUnits{

@@ -91,11 +91,13 @@ void UnitListWindow::watchEditor(UnitEditorWindow *editor)
     if (!editor)
         return;
     connect(editor, &UnitEditorWindow::unitsChanged, this, &UnitListWindow::reloadUnits, Qt::UniqueConnection);
-    connect(editor, &UnitEditorWindow::printRequested, this, &UnitListWindow::handOverEditorUnit,
-            Qt::UniqueConnection);
+    connect(editor, &UnitEditorWindow::printRequested, this, &UnitListWindow::handOverEditorUnit, Qt::UniqueConnection);
 }
 
-void UnitListWindow::newUnit() { watchEditor(UnitEditorWindow::openForNewUnit(this)); }
+void UnitListWindow::newUnit()
+{
+    watchEditor(UnitEditorWindow::openForNewUnit(this));
+}
 
 void UnitListWindow::editCurrentUnit()
 {
