@@ -49,7 +49,7 @@ const RegionNames &regionNames()
             if (!parts.value(0).isEmpty())
                 n.provinceStarts.set(parts.value(0).front().unicode());
         }
-        n.specialCities = dataLines(QStringLiteral(":/address/special_cities.txt"));
+        n.specialCities = dataLines(QStringLiteral(":/address/municipal_cities.txt"));
         return n;
     }();
     return names;

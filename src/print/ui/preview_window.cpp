@@ -42,12 +42,12 @@ PreviewWindow::PreviewWindow(const RenderDocument &doc, const QString &backgroun
     page_ = DrawPreviewPage(doc, dpi, QFileInfo::exists(background) ? background : QString());
     QApplication::restoreOverrideCursor();
 
-    picture3_ = new QLabel(this);
-    picture3_->setObjectName(QStringLiteral("Picture3"));
-    picture3_->setPixmap(QPixmap::fromImage(page_.image));
-    picture3_->resize(page_.image.size());
-    picture3_->move(0, 0);
-    picture3_->installEventFilter(this);
+    pagePicture_ = new QLabel(this);
+    pagePicture_->setObjectName(QStringLiteral("Picture3"));
+    pagePicture_->setPixmap(QPixmap::fromImage(page_.image));
+    pagePicture_->resize(page_.image.size());
+    pagePicture_->move(0, 0);
+    pagePicture_->installEventFilter(this);
 
     vScroll1_ = new QScrollBar(Qt::Vertical, this);
     vScroll1_->setObjectName(QStringLiteral("VScroll1"));
@@ -113,13 +113,13 @@ void PreviewWindow::layoutBars()
 void PreviewWindow::scrollCanvas()
 {
     const int windowHeight = height() + caption_;
-    picture3_->move(PreviewCanvasLeft(width(), picture3_->width(), hScroll1_->value()),
-                    PreviewCanvasTop(windowHeight, picture3_->height(), caption_, vScroll1_->value()));
+    pagePicture_->move(PreviewCanvasLeft(width(), pagePicture_->width(), hScroll1_->value()),
+                    PreviewCanvasTop(windowHeight, pagePicture_->height(), caption_, vScroll1_->value()));
 }
 
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == pagePicture_ && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
             popup_->popup(mouse->globalPosition().toPoint());

@@ -23,7 +23,7 @@ public:
                            QWidget *parent = nullptr);
 
     const PreviewPage &page() const { return page_; }
-    QLabel *canvas() const { return picture3_; }
+    QLabel *canvas() const { return pagePicture_; }
     QMenu *popupMenu() const { return popup_; }
 
 signals:
@@ -40,7 +40,7 @@ private:
 
     PreviewPage page_;
     int caption_ = 0;
-    QLabel *picture3_ = nullptr;
+    QLabel *pagePicture_ = nullptr;
     QScrollBar *vScroll1_ = nullptr;
     QScrollBar *hScroll1_ = nullptr;
     QMenu *popup_ = nullptr;
