@@ -98,19 +98,19 @@ QWidget *PrintOptionsDialog::buildPrinterPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Frame4_0"));
-    combo1_ = new QComboBox;
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    combo1_->setEditable(true);
-    combo2_ = new QComboBox;
-    combo2_->setObjectName(QStringLiteral("Combo2"));
-    combo3_ = new QComboBox;
-    combo3_->setObjectName(QStringLiteral("Combo3"));
-    combo3_->setEditable(true);
+    printerBox_ = new QComboBox;
+    printerBox_->setObjectName(QStringLiteral("Combo1"));
+    printerBox_->setEditable(true);
+    paperBox_ = new QComboBox;
+    paperBox_->setObjectName(QStringLiteral("Combo2"));
+    qualityBox_ = new QComboBox;
+    qualityBox_->setObjectName(QStringLiteral("Combo3"));
+    qualityBox_->setEditable(true);
     printerPapers_ = new QListWidget;
     printerPapers_->setObjectName(QStringLiteral("PrinterPapers"));
     printerPapers_->setSelectionMode(QAbstractItemView::NoSelection);
     printerPapers_->setToolTip(QStringLiteral("所选打印机自带的纸张"));
-    connect(combo1_, &QComboBox::currentTextChanged, this, &PrintOptionsDialog::showPrinterPapers);
+    connect(printerBox_, &QComboBox::currentTextChanged, this, &PrintOptionsDialog::showPrinterPapers);
 
     landscapeOff_ = new QRadioButton(QStringLiteral("横向打印"));
     landscapeOff_->setObjectName(QStringLiteral("Option1_1"));
@@ -119,48 +119,48 @@ QWidget *PrintOptionsDialog::buildPrinterPage()
     connect(landscapeOff_, &QRadioButton::clicked, this, [this] { showOffsetsOf(1); });
     connect(landscapeOn_, &QRadioButton::clicked, this, [this] { showOffsetsOf(2); });
 
-    check2_ = new QCheckBox(QStringLiteral("按单据记忆打印机"));
-    check2_->setObjectName(QStringLiteral("Check2"));
-    check2_->setToolTip(QStringLiteral("不同单据使用不同打印机时，请勾选此项"));
+    printerPerDocumentBox_ = new QCheckBox(QStringLiteral("按单据记忆打印机"));
+    printerPerDocumentBox_->setObjectName(QStringLiteral("Check2"));
+    printerPerDocumentBox_->setToolTip(QStringLiteral("不同单据使用不同打印机时，请勾选此项"));
 
-    text1_ = new QLineEdit;
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text2_ = new QLineEdit;
-    text2_->setObjectName(QStringLiteral("Text2"));
-    text1_->installEventFilter(this);
-    text2_->installEventFilter(this);
+    downOffsetBox_ = new QLineEdit;
+    downOffsetBox_->setObjectName(QStringLiteral("Text1"));
+    rightOffsetBox_ = new QLineEdit;
+    rightOffsetBox_->setObjectName(QStringLiteral("Text2"));
+    downOffsetBox_->installEventFilter(this);
+    rightOffsetBox_->installEventFilter(this);
     QPushButton *up = arrow("Command4", QStringLiteral("↑"), QStringLiteral("上移1毫米"));
     QPushButton *down = arrow("Command2", QStringLiteral("↓"), QStringLiteral("下移1毫米"));
     QPushButton *left = arrow("Command6", QStringLiteral("←"), QStringLiteral("左移1毫米"));
     QPushButton *right = arrow("Command5", QStringLiteral("→"), QStringLiteral("右移1毫米"));
-    connect(down, &QPushButton::clicked, this, [this] { text1_->setText(StepOffsetText(text1_->text(), +1)); });
-    connect(up, &QPushButton::clicked, this, [this] { text1_->setText(StepOffsetText(text1_->text(), -1)); });
-    connect(right, &QPushButton::clicked, this, [this] { text2_->setText(StepOffsetText(text2_->text(), +1)); });
-    connect(left, &QPushButton::clicked, this, [this] { text2_->setText(StepOffsetText(text2_->text(), -1)); });
+    connect(down, &QPushButton::clicked, this, [this] { downOffsetBox_->setText(StepOffsetText(downOffsetBox_->text(), +1)); });
+    connect(up, &QPushButton::clicked, this, [this] { downOffsetBox_->setText(StepOffsetText(downOffsetBox_->text(), -1)); });
+    connect(right, &QPushButton::clicked, this, [this] { rightOffsetBox_->setText(StepOffsetText(rightOffsetBox_->text(), +1)); });
+    connect(left, &QPushButton::clicked, this, [this] { rightOffsetBox_->setText(StepOffsetText(rightOffsetBox_->text(), -1)); });
 
     auto *offsets = new QGroupBox(QStringLiteral("整体偏移量调整"));
     auto *og = new QGridLayout(offsets);
     og->addWidget(new QLabel(QStringLiteral("向下调整：")), 0, 0);
-    og->addWidget(text1_, 0, 1);
+    og->addWidget(downOffsetBox_, 0, 1);
     og->addWidget(new QLabel(QStringLiteral("毫米")), 0, 2);
     og->addWidget(up, 0, 3);
     og->addWidget(down, 0, 4);
     og->addWidget(new QLabel(QStringLiteral("向右调整：")), 1, 0);
-    og->addWidget(text2_, 1, 1);
+    og->addWidget(rightOffsetBox_, 1, 1);
     og->addWidget(new QLabel(QStringLiteral("毫米")), 1, 2);
     og->addWidget(left, 1, 3);
     og->addWidget(right, 1, 4);
 
     auto *grid = new QGridLayout(page);
     grid->addWidget(new QLabel(QStringLiteral("打 印 机：")), 0, 0);
-    grid->addWidget(combo1_, 0, 1, 1, 2);
+    grid->addWidget(printerBox_, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("纸张类型：")), 1, 0);
-    grid->addWidget(combo2_, 1, 1, 1, 2);
+    grid->addWidget(paperBox_, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("打印质量：")), 2, 0);
-    grid->addWidget(combo3_, 2, 1, 1, 2);
+    grid->addWidget(qualityBox_, 2, 1, 1, 2);
     grid->addWidget(landscapeOff_, 3, 1);
     grid->addWidget(landscapeOn_, 3, 2);
-    grid->addWidget(check2_, 4, 1, 1, 2);
+    grid->addWidget(printerPerDocumentBox_, 4, 1, 1, 2);
     grid->addWidget(offsets, 5, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("打印机纸张：")), 6, 0, Qt::AlignTop);
     grid->addWidget(printerPapers_, 6, 1, 1, 2);
@@ -196,13 +196,13 @@ QWidget *PrintOptionsDialog::buildOtherPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Frame4_2"));
     auto *frame = new QGroupBox(QStringLiteral("其他设置"));
-    check1_ = new QCheckBox(QStringLiteral("打印记录"));
-    check1_->setObjectName(QStringLiteral("Check1"));
-    check3_ = new QCheckBox(QStringLiteral("导入EXCEL数据打印空内容有效(完全导入模式)"));
-    check3_->setObjectName(QStringLiteral("Check3"));
+    keepRecordBox_ = new QCheckBox(QStringLiteral("打印记录"));
+    keepRecordBox_->setObjectName(QStringLiteral("Check1"));
+    importEmptyCellsBox_ = new QCheckBox(QStringLiteral("导入EXCEL数据打印空内容有效(完全导入模式)"));
+    importEmptyCellsBox_->setObjectName(QStringLiteral("Check3"));
     auto *fv = new QVBoxLayout(frame);
-    fv->addWidget(check1_);
-    fv->addWidget(check3_);
+    fv->addWidget(keepRecordBox_);
+    fv->addWidget(importEmptyCellsBox_);
     auto *v = new QVBoxLayout(page);
     v->addWidget(frame);
     v->addStretch();
@@ -214,17 +214,17 @@ void PrintOptionsDialog::load()
     const QStringList installed = printers_.installedPrinters();
     if (installed.isEmpty())
         ui().message(kNoPrinterMessage, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
-    combo1_->addItems(installed);
-    combo2_->addItems(PaperChoices());
-    combo3_->addItems(QualityChoices());
+    printerBox_->addItems(installed);
+    paperBox_->addItems(PaperChoices());
+    qualityBox_->addItems(QualityChoices());
 
     const PrintSettings &s = options_.printer;
-    combo1_->setCurrentText(s.PRTname);
+    printerBox_->setCurrentText(s.PRTname);
     showPrinterPapers(s.PRTname);
     // A paper text that is none of the five prints on the printer's own paper, so show that.
-    const int paper = combo2_->findText(s.PRTPaperSize);
-    combo2_->setCurrentIndex(paper >= 0 ? paper : combo2_->findText(papers::PrinterDefault));
-    combo3_->setCurrentText(s.PRTmod);
+    const int paper = paperBox_->findText(s.PRTPaperSize);
+    paperBox_->setCurrentIndex(paper >= 0 ? paper : paperBox_->findText(papers::PrinterDefault));
+    qualityBox_->setCurrentText(s.PRTmod);
     const int orientation = s.PRTotn == 2 ? 2 : 1;
     (orientation == 2 ? landscapeOn_ : landscapeOff_)->setChecked(true);
     showOffsetsOf(orientation);
@@ -234,17 +234,17 @@ void PrintOptionsDialog::load()
         moneyGroup_->button(money)->setChecked(true);
     dateGroup_->button(LeadingNumber(options_.DateCAP) == 0 ? 0 : 1)->setChecked(true);
 
-    check1_->setChecked(options_.Record == 1);
-    check2_->setChecked(options_.PRTMark == 1);
-    check3_->setChecked(options_.ImportDataMode == 1);
+    keepRecordBox_->setChecked(options_.Record == 1);
+    printerPerDocumentBox_->setChecked(options_.PRTMark == 1);
+    importEmptyCellsBox_->setChecked(options_.ImportDataMode == 1);
     tabStrip1_->setCurrentIndex(0);
 }
 
 void PrintOptionsDialog::showOffsetsOf(int orientation)
 {
     const PrintSettings &s = options_.printer;
-    text1_->setText(OffsetText(orientation == 1 ? s.PRThpy : s.PRTzpy));
-    text2_->setText(OffsetText(orientation == 1 ? s.PRThpx : s.PRTzpx));
+    downOffsetBox_->setText(OffsetText(orientation == 1 ? s.PRThpy : s.PRTzpy));
+    rightOffsetBox_->setText(OffsetText(orientation == 1 ? s.PRThpx : s.PRTzpx));
 }
 
 void PrintOptionsDialog::showPrinterPapers(const QString &printer)
@@ -263,11 +263,11 @@ void PrintOptionsDialog::showPrinterPapers(const QString &printer)
 PrintOptions PrintOptionsDialog::editedOptions() const
 {
     PrintOptions o = options_;
-    o.printer.PRTname = combo1_->currentText();
-    o.printer.PRTPaperSize = combo2_->currentText();
-    o.printer.PRTmod = combo3_->currentText();
-    const float down = float(LeadingNumber(text1_->text()));
-    const float right = float(LeadingNumber(text2_->text()));
+    o.printer.PRTname = printerBox_->currentText();
+    o.printer.PRTPaperSize = paperBox_->currentText();
+    o.printer.PRTmod = qualityBox_->currentText();
+    const float down = float(LeadingNumber(downOffsetBox_->text()));
+    const float right = float(LeadingNumber(rightOffsetBox_->text()));
     if (landscapeOff_->isChecked()) {
         o.printer.PRTotn = 1;
         o.printer.PRThpy = down;
@@ -281,9 +281,9 @@ PrintOptions PrintOptionsDialog::editedOptions() const
         o.MoneyCAP = QString::number(moneyGroup_->checkedId());
     if (dateGroup_->checkedId() >= 0)
         o.DateCAP = QString::number(dateGroup_->checkedId());
-    o.Record = check1_->isChecked() ? 1 : 0;
-    o.PRTMark = check2_->isChecked() ? 1 : 0;
-    o.ImportDataMode = check3_->isChecked() ? 1 : 0;
+    o.Record = keepRecordBox_->isChecked() ? 1 : 0;
+    o.PRTMark = printerPerDocumentBox_->isChecked() ? 1 : 0;
+    o.ImportDataMode = importEmptyCellsBox_->isChecked() ? 1 : 0;
     return o;
 }
 
@@ -306,7 +306,7 @@ void PrintOptionsDialog::accept()
 bool PrintOptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
-    if (box && (box == text1_ || box == text2_) && event->type() == QEvent::KeyPress) {
+    if (box && (box == downOffsetBox_ || box == rightOffsetBox_) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();
         if (typed.size() != 1 || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return

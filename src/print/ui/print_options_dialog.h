@@ -51,10 +51,10 @@ private:
     PrinterSeam &printers_;
 
     QTabWidget *tabStrip1_ = nullptr;
-    QComboBox *combo1_ = nullptr, *combo2_ = nullptr, *combo3_ = nullptr;
+    QComboBox *printerBox_ = nullptr, *paperBox_ = nullptr, *qualityBox_ = nullptr; // Combo1..3
     QRadioButton *landscapeOff_ = nullptr, *landscapeOn_ = nullptr; // Option1(1), Option1(2)
-    QCheckBox *check1_ = nullptr, *check2_ = nullptr, *check3_ = nullptr;
-    QLineEdit *text1_ = nullptr, *text2_ = nullptr; // downward, rightward offset
+    QCheckBox *keepRecordBox_ = nullptr, *printerPerDocumentBox_ = nullptr, *importEmptyCellsBox_ = nullptr;
+    QLineEdit *downOffsetBox_ = nullptr, *rightOffsetBox_ = nullptr; // downward, rightward offset
     QListWidget *printerPapers_ = nullptr;
     QButtonGroup *moneyGroup_ = nullptr, *dateGroup_ = nullptr;
 };

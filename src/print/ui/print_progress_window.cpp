@@ -32,13 +32,13 @@ PrintProgressWindow::PrintProgressWindow(QWidget *parent)
     pal.setColor(QPalette::Window, pal.color(QPalette::Button)); // the scroll-bar colour of the face
     setPalette(pal);
 
-    label1_ = new QLabel(QStringLiteral("正在打印:"), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
+    progressLabel_ = new QLabel(QStringLiteral("正在打印:"), this);
+    progressLabel_->setObjectName(QStringLiteral("Label1"));
     QFont f(QStringLiteral("宋体"));
     f.setPointSizeF(14.25);
-    label1_->setFont(f);
-    label1_->move(px(240), px(240));
-    label1_->resize(px(6375), label1_->sizeHint().height());
+    progressLabel_->setFont(f);
+    progressLabel_->move(px(240), px(240));
+    progressLabel_->resize(px(6375), progressLabel_->sizeHint().height());
 
     progressBar1_ = new QProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -47,10 +47,10 @@ PrintProgressWindow::PrintProgressWindow(QWidget *parent)
     progressBar1_->setRange(0, 100);
     progressBar1_->setValue(0);
 
-    command1_ = new QPushButton(QStringLiteral("取消打印"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setGeometry(px(5400), px(1320), px(1215), px(495));
-    connect(command1_, &QPushButton::clicked, this, [this] {
+    cancelButton_ = new QPushButton(QStringLiteral("取消打印"), this);
+    cancelButton_->setObjectName(QStringLiteral("Command1"));
+    cancelButton_->setGeometry(px(5400), px(1320), px(1215), px(495));
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
         emit cancelRequested();
         close();
     });
@@ -70,13 +70,13 @@ void PrintProgressWindow::follow(PrintJob &job)
 
 void PrintProgressWindow::setProgress(qint64 record, qint64 count)
 {
-    label1_->setText(QStringLiteral("正在打印: ") + QString::number(record) + QLatin1Char('/') + QString::number(count));
-    label1_->adjustSize();
+    progressLabel_->setText(QStringLiteral("正在打印: ") + QString::number(record) + QLatin1Char('/') + QString::number(count));
+    progressLabel_->adjustSize();
     progressBar1_->setMaximum(int(std::min<qint64>(count, INT_MAX)));
     progressBar1_->setValue(int(std::min<qint64>(record, INT_MAX)));
 }
 
-QString PrintProgressWindow::labelText() const { return label1_->text(); }
+QString PrintProgressWindow::labelText() const { return progressLabel_->text(); }
 int PrintProgressWindow::barValue() const { return progressBar1_->value(); }
 int PrintProgressWindow::barMaximum() const { return progressBar1_->maximum(); }
 

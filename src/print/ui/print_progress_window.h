@@ -35,9 +35,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QLabel *label1_ = nullptr;
+    QLabel *progressLabel_ = nullptr;
     QProgressBar *progressBar1_ = nullptr;
-    QPushButton *command1_ = nullptr;
+    QPushButton *cancelButton_ = nullptr;
     QPoint dragStart_;
 };
 
