@@ -39,22 +39,22 @@ LoginWindow::LoginWindow(QWidget *parent)
     banner_ = new BannerStrip(BannerWindow::Login, this);
     banner_->setObjectName(QStringLiteral("BannerStrip"));
 
-    frame1_ = new QGroupBox(QStringLiteral("登陆信息"), this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    userBox_ = new QComboBox(frame1_);
+    loginGroup_ = new QGroupBox(QStringLiteral("登陆信息"), this);
+    loginGroup_->setObjectName(QStringLiteral("Frame1"));
+    userBox_ = new QComboBox(loginGroup_);
     userBox_->setObjectName(QStringLiteral("Combo1"));
-    passwordBox_ = new QLineEdit(frame1_);
+    passwordBox_ = new QLineEdit(loginGroup_);
     passwordBox_->setObjectName(QStringLiteral("txtMM"));
     passwordBox_->setEchoMode(QLineEdit::Password);
     passwordBox_->setMaxLength(PasswordMaxLength);
     passwordBox_->setToolTip(QStringLiteral("初始密码为空"));
-    auto *grid = new QGridLayout(frame1_);
-    grid->addWidget(new QLabel(QStringLiteral("用户名"), frame1_), 0, 0);
+    auto *grid = new QGridLayout(loginGroup_);
+    grid->addWidget(new QLabel(QStringLiteral("用户名"), loginGroup_), 0, 0);
     grid->addWidget(userBox_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("密  码"), frame1_), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("密  码"), loginGroup_), 1, 0);
     grid->addWidget(passwordBox_, 1, 1);
     grid->setColumnStretch(1, 1);
-    frame1_->resize(280, 100);
+    loginGroup_->resize(280, 100);
 
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
@@ -140,8 +140,8 @@ void LoginWindow::placeControls()
     const int bannerHeight = 60; // screen pixels
     banner_->setGeometry(0, 0, width(), bannerHeight);
     const int frameTop = bannerHeight + 20; // 300 twips
-    frame1_->move((width() - frame1_->width()) / 2, frameTop);
-    frame2_->move(frame1_->x(), frame1_->geometry().bottom() + 1 + 10);
+    loginGroup_->move((width() - loginGroup_->width()) / 2, frameTop);
+    frame2_->move(loginGroup_->x(), loginGroup_->geometry().bottom() + 1 + 10);
 }
 
 void LoginWindow::resizeEvent(QResizeEvent *event)

@@ -45,7 +45,7 @@ private:
     void endAfterFailure(const QString &description);
 
     BannerStrip *banner_ = nullptr;
-    QGroupBox *frame1_ = nullptr;
+    QGroupBox *loginGroup_ = nullptr;
     QFrame *frame2_ = nullptr;
     QComboBox *userBox_ = nullptr;
     QLineEdit *passwordBox_ = nullptr;

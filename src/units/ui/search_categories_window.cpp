@@ -36,8 +36,8 @@ SearchCategoriesWindow::SearchCategoriesWindow(UnitListWindow *mainWindow)
         list->setMinimumSize(150, 220);
         return list;
     };
-    list1_ = makeList("List1");
-    list2_ = makeList("List2");
+    offeredList_ = makeList("List1");
+    chosenList_ = makeList("List2");
     auto button = [this](const char *name, const QString &caption, const QString &tip) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
@@ -69,9 +69,9 @@ SearchCategoriesWindow::SearchCategoriesWindow(UnitListWindow *mainWindow)
     grid->addWidget(title, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("其他分类"), this), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("查找分类"), this), 1, 2);
-    grid->addWidget(list1_, 2, 0);
+    grid->addWidget(offeredList_, 2, 0);
     grid->addLayout(moveColumn, 2, 1);
-    grid->addWidget(list2_, 2, 2);
+    grid->addWidget(chosenList_, 2, 2);
     grid->addLayout(orderColumn, 2, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -85,13 +85,13 @@ SearchCategoriesWindow::SearchCategoriesWindow(UnitListWindow *mainWindow)
     connect(allLeft, &QPushButton::clicked, this, [this] { run(&TwoListChoice::moveAllLeft); });
     connect(upButton_, &QPushButton::clicked, this, [this] { run(&TwoListChoice::moveUp); });
     connect(downButton_, &QPushButton::clicked, this, [this] { run(&TwoListChoice::moveDown); });
-    connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { run(&TwoListChoice::moveRight); });
-    connect(list2_, &QListWidget::itemDoubleClicked, this, [this] { run(&TwoListChoice::moveLeft); });
-    connect(list1_, &QListWidget::itemClicked, this, [this] { setMoveButtonsEnabled(false); });
-    connect(list2_, &QListWidget::itemClicked, this, [this] { setMoveButtonsEnabled(true); });
+    connect(offeredList_, &QListWidget::itemDoubleClicked, this, [this] { run(&TwoListChoice::moveRight); });
+    connect(chosenList_, &QListWidget::itemDoubleClicked, this, [this] { run(&TwoListChoice::moveLeft); });
+    connect(offeredList_, &QListWidget::itemClicked, this, [this] { setMoveButtonsEnabled(false); });
+    connect(chosenList_, &QListWidget::itemClicked, this, [this] { setMoveButtonsEnabled(true); });
     connect(ok, &QPushButton::clicked, this, &SearchCategoriesWindow::store);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
-    list1_->installEventFilter(this);
+    offeredList_->installEventFilter(this);
 
     choice_ = TwoListChoice::of(SearchCategories(), ReadSearchCategories());
     showChoice();
@@ -102,7 +102,7 @@ SearchCategoriesWindow::SearchCategoriesWindow(UnitListWindow *mainWindow)
 
 bool SearchCategoriesWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == list1_ && event->type() == QEvent::FocusOut)
+    if (watched == offeredList_ && event->type() == QEvent::FocusOut)
         setMoveButtonsEnabled(false);
     return QWidget::eventFilter(watched, event);
 }
@@ -115,11 +115,11 @@ void SearchCategoriesWindow::setMoveButtonsEnabled(bool enabled)
 
 void SearchCategoriesWindow::run(void (TwoListChoice::*step)())
 {
-    choice_.leftSelected = list1_->currentRow();
-    if (!list1_->currentItem() || !list1_->currentItem()->isSelected())
+    choice_.leftSelected = offeredList_->currentRow();
+    if (!offeredList_->currentItem() || !offeredList_->currentItem()->isSelected())
         choice_.leftSelected = -1;
-    choice_.rightSelected = list2_->currentRow();
-    if (!list2_->currentItem() || !list2_->currentItem()->isSelected())
+    choice_.rightSelected = chosenList_->currentRow();
+    if (!chosenList_->currentItem() || !chosenList_->currentItem()->isSelected())
         choice_.rightSelected = -1;
     (choice_.*step)();
     showChoice();
@@ -135,8 +135,8 @@ void SearchCategoriesWindow::showChoice()
         if (selected < 0)
             list->clearSelection();
     };
-    fill(list1_, choice_.left, choice_.leftSelected);
-    fill(list2_, choice_.right, choice_.rightSelected);
+    fill(offeredList_, choice_.left, choice_.leftSelected);
+    fill(chosenList_, choice_.right, choice_.rightSelected);
 }
 
 void SearchCategoriesWindow::store()

@@ -19,8 +19,8 @@ public:
     explicit SearchCategoriesWindow(UnitListWindow *mainWindow);
 
     const TwoListChoice &choice() const { return choice_; }
-    QListWidget *otherList() const { return list1_; }
-    QListWidget *searchList() const { return list2_; }
+    QListWidget *otherList() const { return offeredList_; }
+    QListWidget *searchList() const { return chosenList_; }
 
     void store(); // 确定
 
@@ -32,8 +32,8 @@ private:
 
     UnitListWindow *mainWindow_;
     TwoListChoice choice_;
-    QListWidget *list1_ = nullptr;
-    QListWidget *list2_ = nullptr;
+    QListWidget *offeredList_ = nullptr;
+    QListWidget *chosenList_ = nullptr;
     QPushButton *upButton_ = nullptr;
     QPushButton *downButton_ = nullptr;
 };
