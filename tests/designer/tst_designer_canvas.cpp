@@ -2,6 +2,7 @@
 // click and band selection, dragging with the magnet, resizing, the two pop-up menus, the
 // toolbar, fonts, pictures, formula picks, and what the boxes show.
 #include "rz_widget_test.h"
+#include "form_picture.h"
 
 #include "shared/ini_settings.h"
 #include "document/field_kinds.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -376,21 +376,21 @@ private slots:
         d.rightClick(1);
         QCOMPARE(editor.size(), 1);
         QVERIFY(d.w.designerState().formulaPickMode);
-        QVERIFY(openFieldDialogs().formula);
+        QVERIFY(FieldDialogSlots().formula);
         QVERIFY(d.w.designerState().formulaPickClickAllowed); // the loaded editor allows the first pick
-        openFieldDialogs().formula->close();
+        FieldDialogSlots().formula->close();
         QVERIFY(!d.w.designerState().formulaPickMode);
 
         // 字段定义 and 位置微调 open their dialogs on the right-clicked field
         d.menuItemToRun = QStringLiteral("LMSJZDDY");
         d.rightClick(2);
-        QVERIFY(openFieldDialogs().properties);
+        QVERIFY(FieldDialogSlots().properties);
         QCOMPARE(d.w.designerState().menuFieldId, 2);
         d.menuItemToRun = QStringLiteral("LMSJWZWT");
         d.rightClick(2);
-        QVERIFY(openFieldDialogs().position);
-        delete openFieldDialogs().properties.data();
-        delete openFieldDialogs().position.data();
+        QVERIFY(FieldDialogSlots().position);
+        delete FieldDialogSlots().properties.data();
+        delete FieldDialogSlots().position.data();
     }
 
     void deleteFromTheFieldMenu()
@@ -664,30 +664,8 @@ private slots:
         Designer d;
         d.w.resize(1500, 860);
         // a scanned waybill as the background
-        QImage scan(1300, 720, QImage::Format_RGB32);
-        scan.fill(QColor(250, 246, 236));
-        QPainter p(&scan);
-        p.setPen(QPen(QColor(200, 60, 60), 3));
-        p.drawRect(10, 10, 1280, 700);
-        p.setPen(QPen(QColor(200, 60, 60), 2));
-        for (int y = 120; y < 700; y += 95)
-            p.drawLine(10, y, 1290, y);
-        p.drawLine(650, 120, 650, 700);
-        QFont f(QStringLiteral("宋体"));
-        f.setPixelSize(34);
-        p.setFont(f);
-        p.drawText(QRect(10, 30, 1280, 80), Qt::AlignCenter, QStringLiteral("快 递 运 单"));
-        f.setPixelSize(20);
-        p.setFont(f);
-        const char *labels[] = {"寄件人", "地址", "电话", "物品", "保价金额", "日期"};
-        for (int i = 0; i < 6; ++i) {
-            p.drawText(20, 150 + 95 * i, QString::fromUtf8(labels[i]));
-            p.drawText(660, 150 + 95 * i, QString::fromUtf8(i == 0 ? "收件人" : labels[i]));
-        }
-        p.end();
         d.ui.fileAnswers = {QString()};
-        const QString scanPath = d.folder.file(QStringLiteral("scan.jpg"));
-        QVERIFY(scan.save(scanPath, "JPG"));
+        const QString scanPath = test::saveFormPicture(d.folder.file(QStringLiteral("scan.jpg")));
         d.ui.fileAnswers = {scanPath};
         d.w.chooseBackgroundPicture();
 

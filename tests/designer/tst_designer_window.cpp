@@ -1,6 +1,7 @@
 // The designer window driven through its named controls: load, layout, grid, paper size,
 // scrolling, background picture, the file commands and the close.
 #include "rz_widget_test.h"
+#include "form_picture.h"
 
 #include "shared/ini_settings.h"
 #include "designer/designer_paper.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -35,33 +35,6 @@ template <typename T> T *child(QWidget *w, const char *name)
     if (!c)
         qFatal("no control %s", name);
     return c;
-}
-
-// A JPEG that looks like a scanned form.
-QString makeFormPicture(const QString &path)
-{
-    QImage img(1300, 720, QImage::Format_RGB32);
-    img.fill(QColor(250, 246, 236));
-    QPainter p(&img);
-    p.setPen(QPen(QColor(200, 60, 60), 3));
-    p.drawRect(20, 20, 1260, 680);
-    p.setPen(QPen(QColor(200, 60, 60), 2));
-    for (int y = 120; y < 700; y += 90)
-        p.drawLine(20, y, 1280, y);
-    p.drawLine(650, 120, 650, 700);
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
-    f.setPixelSize(36);
-    p.setFont(f);
-    p.drawText(QRect(20, 30, 1260, 80), Qt::AlignCenter, QStringLiteral("快 递 运 单"));
-    f.setPixelSize(22);
-    p.setFont(f);
-    const char *labels[] = {"寄件人", "收件人", "地址", "电话", "物品", "金额"};
-    for (int i = 0; i < 6; ++i)
-        p.drawText(30, 150 + 90 * i, QString::fromUtf8(labels[i]));
-    p.end();
-    if (!img.save(path, "JPG"))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 void leave(QLineEdit *box)
@@ -106,7 +79,7 @@ void TestDesignerWindow::opensWithBlankDocument()
     QCOMPARE(child<QComboBox>(&w, "Combo1")->currentText(), QStringLiteral("5"));
     QVERIFY(!child<QCheckBox>(&w, "Check1")->isChecked());
     QVERIFY(child<QCheckBox>(&w, "Check2")->isChecked());
-    auto *paper = child<DesignerPaper>(&w, "Picture3");
+    auto *paper = child<DesignerPaperWidget>(&w, "Picture3");
     QCOMPARE(paper->widthTwips(), 13041.0);
     QCOMPARE(paper->heightTwips(), 230 * 0 + 127 * 56.7);
     QCOMPARE(paper->topTwips(), 100.0);
@@ -267,7 +240,7 @@ void TestDesignerWindow::backgroundChoiceAndClose()
 {
     test::TempProgramFolder folder;
     ScriptedUi &u = installScriptedUi();
-    const QString pic = makeFormPicture(folder.file(QStringLiteral("form.jpg")));
+    const QString pic = test::saveFormPicture(folder.file(QStringLiteral("form.jpg")));
     u.fileAnswers = {pic};
     auto *w = new DesignerWindow;
     w->chooseBackgroundPicture();
@@ -398,7 +371,7 @@ void TestDesignerWindow::screenshot()
     for (const char *n : {"快递运单", "银行进账单", "转账支票"})
         QFile(folder.file(QStringLiteral("Template/") + QString::fromUtf8(n) + QStringLiteral(".vqx")))
             .open(QIODevice::WriteOnly);
-    u.fileAnswers = {makeFormPicture(folder.file(QStringLiteral("scan.jpg")))};
+    u.fileAnswers = {test::saveFormPicture(folder.file(QStringLiteral("scan.jpg")))};
     DesignerWindow w;
     w.resize(1280, 800);
     w.showNormal();

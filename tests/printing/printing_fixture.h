@@ -1,6 +1,7 @@
 #pragma once
 // A program folder with an own unit, a list of documents, payment purposes and a template
 // holding one field of every kind the printing window fills, for the printing window tests.
+#include "form_picture.h"
 #include "rz_test.h"
 
 #include "platform/program_folder.h"
@@ -10,10 +11,7 @@
 #include "document/template_file.h"
 #include "document/template_model.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 
 namespace rz::test {
 
@@ -25,22 +23,6 @@ inline void execOn(const QString &db, const QString &sql, const QVariantList &pa
 
 inline QString dataMdb() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
 
-inline QByteArray formJpeg(int width = 1300, int height = 720)
-{
-    QImage img(width, height, QImage::Format_RGB32);
-    img.fill(QColor(250, 246, 236));
-    QPainter p(&img);
-    p.setPen(QPen(QColor(200, 60, 60), 3));
-    p.drawRect(10, 10, width - 20, height - 20);
-    for (int y = 120; y < height - 20; y += 90)
-        p.drawLine(10, y, width - 10, y);
-    p.end();
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG");
-    return bytes;
-}
 
 // Field `id` of `kind`, laid out in a grid so that every control can be seen.
 inline TemplateField &addKind(TemplateDocument &doc, int id, const QString &kind)

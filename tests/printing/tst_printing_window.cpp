@@ -51,7 +51,7 @@ QString everyKindTemplate(const QString &name)
     TemplateDocument doc;
     doc.header.WH = QStringLiteral("230");
     doc.header.HT = QStringLiteral("127");
-    doc.header.Pic = formJpeg();
+    doc.header.Pic = formPictureJpeg();
     addKind(doc, 0, kinds::Author);
     const std::pair<int, const char *> kindsById[] = {
         {OwnName, "单位名称_己方"}, {OwnShort, "单位简称_己方"}, {OwnAccount, "帐号_己方"},
@@ -63,7 +63,7 @@ QString everyKindTemplate(const QString &name)
     for (const auto &[id, kind] : kindsById)
         addKind(doc, id, QString::fromUtf8(kind));
     doc.fields[Spaced].JJ = QStringLiteral("5");
-    doc.fields[Picture].Pic = formJpeg(200, 100);
+    doc.fields[Picture].Pic = formPictureJpeg(200, 100);
     doc.fields[Input].Formula = QStringLiteral("T19X*2");
     const QString path = writeTemplate(name, doc);
     remember(path, Input, QStringLiteral("记住的内容"));

@@ -68,7 +68,7 @@ FieldDrawContext drawContext(const DesignerState &st, bool withAuthorTexts)
 
 } // namespace
 
-DesignerCanvas::DesignerCanvas(DesignerStoreView &view, DesignerPaper *paper, QWidget *menuOwner)
+DesignerCanvas::DesignerCanvas(DesignerStoreView &view, DesignerPaperWidget *paper, QWidget *menuOwner)
     : QObject(paper), view_(view), paper_(paper)
 {
     setObjectName(QStringLiteral("DesignerCanvas"));
@@ -80,11 +80,11 @@ DesignerCanvas::DesignerCanvas(DesignerStoreView &view, DesignerPaper *paper, QW
     band_->setAttribute(Qt::WA_TransparentForMouseEvents);
     band_->hide();
 
-    connect(paper_, &DesignerPaper::mousePressed, this,
+    connect(paper_, &DesignerPaperWidget::mousePressed, this,
             [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPointF t) { paperPressed(MouseButtonBits(b), t); });
-    connect(paper_, &DesignerPaper::mouseMoved, this,
+    connect(paper_, &DesignerPaperWidget::mouseMoved, this,
             [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPointF t) { paperMoved(MouseButtonBits(b), t); });
-    connect(paper_, &DesignerPaper::mouseReleased, this,
+    connect(paper_, &DesignerPaperWidget::mouseReleased, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPointF t) { paperReleased(MouseButtonBits(b), t); });
     buildMenus(menuOwner);
     connect(this, &DesignerCanvas::fieldPropertiesRequested, this, [this] { ShowFieldPropertiesDialog(link()); });
@@ -144,7 +144,7 @@ void DesignerCanvas::buildMenus(QWidget *owner)
     item(fieldMenu_, "LMSJXZTP", QStringLiteral("选择图片"), [this] { fieldDoubleClicked(state().menuFieldId); });
     item(fieldMenu_, "LMSJSCTP", QStringLiteral("删除图片"), [this] { DeleteFieldPicture(state()); });
     fieldMenu_->addSeparator();
-    item(fieldMenu_, "LMSJZT", QStringLiteral("字体…"), [this] { ShowFieldFontDialog(state().menuFieldId); });
+    item(fieldMenu_, "LMSJZT", QStringLiteral("字体…"), [this] { showFieldFontDialog(state().menuFieldId); });
     // The marks were set from the field as the menu opened; Qt has flipped them on the way here.
     QAction *underline = item(fieldMenu_, "LMSJXHX", QStringLiteral("下划线"), [this](bool checked) {
         ToggleFieldUnderline(doc(), state(), !checked);
@@ -364,7 +364,7 @@ void DesignerCanvas::fieldDoubleClicked(int id)
     if (!f)
         return;
     if (f->LB != kinds::Picture) {
-        ShowFieldFontDialog(id);
+        showFieldFontDialog(id);
         return;
     }
     FileDialogRequest req;
@@ -389,7 +389,7 @@ void DesignerCanvas::fieldDoubleClicked(int id)
     paintDesignerPictureField(id, *chosen);
 }
 
-void DesignerCanvas::ShowFieldFontDialog(int id)
+void DesignerCanvas::showFieldFontDialog(int id)
 {
     DesignerState &st = state();
     if (st.formulaPickMode)

@@ -23,14 +23,14 @@ class QWidget;
 
 namespace rz {
 
-class DesignerPaper;
+class DesignerPaperWidget;
 class FieldBox;
 
 class DesignerCanvas : public QObject {
     Q_OBJECT
 public:
     // `view` is the designer window (document, state, Timer1); `menuOwner` parents the menus.
-    DesignerCanvas(DesignerStoreView &view, DesignerPaper *paper, QWidget *menuOwner);
+    DesignerCanvas(DesignerStoreView &view, DesignerPaperWidget *paper, QWidget *menuOwner);
 
     // Where the magnet check box (Check2) is read.
     std::function<bool()> magnetOn = [] { return true; };
@@ -54,7 +54,7 @@ public:
     // The quick redraw of one box while it is dragged or resized.
     void redrawDesignerField(int id);
 
-    void ShowFieldFontDialog(int id);
+    void showFieldFontDialog(int id);
     void paintDesignerPictureField(int id, const QString &path);
 
     // Field commands; each asks for the deferred redraw where it changes what is shown.
@@ -101,7 +101,7 @@ private:
     void placeLabel(int id);
 
     DesignerStoreView &view_;
-    DesignerPaper *paper_;
+    DesignerPaperWidget *paper_;
     QMap<int, FieldBox *> boxes_;
     QMap<int, QLabel *> labels_;
     QLabel *band_ = nullptr;

@@ -15,18 +15,18 @@ double TwipsPerPixel(const QWidget *w)
     return 1440.0 / (dpi > 0 ? dpi : 96);
 }
 
-DesignerPaper::DesignerPaper(QWidget *parent) : QWidget(parent), backColor_(0x80, 0x80, 0xFF)
+DesignerPaperWidget::DesignerPaperWidget(QWidget *parent) : QWidget(parent), backColor_(0x80, 0x80, 0xFF)
 {
     setObjectName(QStringLiteral("Picture3"));
     setMouseTracking(true);
 }
 
-int DesignerPaper::toPixels(double twips) const
+int DesignerPaperWidget::toPixels(double twips) const
 {
     return static_cast<int>(std::lround(twips / twipsPerPixel()));
 }
 
-void DesignerPaper::setSizeTwips(double width, double height)
+void DesignerPaperWidget::setSizeTwips(double width, double height)
 {
     width_ = width;
     height_ = height;
@@ -34,30 +34,30 @@ void DesignerPaper::setSizeTwips(double width, double height)
     ensureDrawingSize();
 }
 
-void DesignerPaper::setLeftTwips(double left)
+void DesignerPaperWidget::setLeftTwips(double left)
 {
     left_ = left;
     updatePixelGeometry();
 }
 
-void DesignerPaper::setTopTwips(double top)
+void DesignerPaperWidget::setTopTwips(double top)
 {
     top_ = top;
     updatePixelGeometry();
 }
 
-void DesignerPaper::setBackColor(const QColor &c)
+void DesignerPaperWidget::setBackColor(const QColor &c)
 {
     backColor_ = c;
     update();
 }
 
-void DesignerPaper::updatePixelGeometry()
+void DesignerPaperWidget::updatePixelGeometry()
 {
     setGeometry(toPixels(left_), toPixels(top_), std::max(0, toPixels(width_)), std::max(0, toPixels(height_)));
 }
 
-void DesignerPaper::ensureDrawingSize()
+void DesignerPaperWidget::ensureDrawingSize()
 {
     const QSize px(std::max(1, toPixels(width_)), std::max(1, toPixels(height_)));
     if (drawing_.size() == px)
@@ -74,7 +74,7 @@ void DesignerPaper::ensureDrawingSize()
     update();
 }
 
-void DesignerPaper::clearDrawing()
+void DesignerPaperWidget::clearDrawing()
 {
     ensureDrawingSize();
     drawing_.fill(Qt::transparent);
@@ -83,7 +83,7 @@ void DesignerPaper::clearDrawing()
     update();
 }
 
-void DesignerPaper::paintStretched(const QImage &picture)
+void DesignerPaperWidget::paintStretched(const QImage &picture)
 {
     clearDrawing();
     QPainter p(&drawing_);
@@ -93,7 +93,7 @@ void DesignerPaper::paintStretched(const QImage &picture)
     update();
 }
 
-void DesignerPaper::drawGrid(const GridLines &lines, const QColor &colour)
+void DesignerPaperWidget::drawGrid(const GridLines &lines, const QColor &colour)
 {
     ensureDrawingSize();
     QPainter p(&drawing_);
@@ -111,29 +111,29 @@ void DesignerPaper::drawGrid(const GridLines &lines, const QColor &colour)
     update();
 }
 
-void DesignerPaper::paintEvent(QPaintEvent *)
+void DesignerPaperWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), backColor_);
     p.drawImage(0, 0, drawing_);
 }
 
-void DesignerPaper::mousePressEvent(QMouseEvent *e)
+void DesignerPaperWidget::mousePressEvent(QMouseEvent *e)
 {
     emit mousePressed(e->buttons(), e->modifiers(), e->position() * twipsPerPixel());
 }
 
-void DesignerPaper::mouseMoveEvent(QMouseEvent *e)
+void DesignerPaperWidget::mouseMoveEvent(QMouseEvent *e)
 {
     emit mouseMoved(e->buttons(), e->modifiers(), e->position() * twipsPerPixel());
 }
 
-void DesignerPaper::mouseReleaseEvent(QMouseEvent *e)
+void DesignerPaperWidget::mouseReleaseEvent(QMouseEvent *e)
 {
     emit mouseReleased(e->button(), e->modifiers(), e->position() * twipsPerPixel());
 }
 
-void DesignerPaper::mouseDoubleClickEvent(QMouseEvent *)
+void DesignerPaperWidget::mouseDoubleClickEvent(QMouseEvent *)
 {
     emit doubleClicked();
 }

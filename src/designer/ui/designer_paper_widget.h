@@ -14,10 +14,10 @@ namespace rz {
 // Twips per screen pixel of a widget's screen (15 at 96 dpi).
 double TwipsPerPixel(const QWidget *w);
 
-class DesignerPaper : public QWidget {
+class DesignerPaperWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit DesignerPaper(QWidget *parent = nullptr);
+    explicit DesignerPaperWidget(QWidget *parent = nullptr);
 
     double twipsPerPixel() const { return TwipsPerPixel(this); }
     int toPixels(double twips) const;

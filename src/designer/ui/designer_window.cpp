@@ -167,8 +167,8 @@ void DesignerWindow::buildControls()
     paperFrame_->setObjectName(QStringLiteral("Frame1"));
     paperFrame_->setFrameShape(QFrame::StyledPanel);
     paperFrame_->installEventFilter(this);
-    paper_ = new DesignerPaper(paperFrame_);
-    connect(paper_, &DesignerPaper::doubleClicked, this, &DesignerWindow::chooseBackgroundPicture);
+    paper_ = new DesignerPaperWidget(paperFrame_);
+    connect(paper_, &DesignerPaperWidget::doubleClicked, this, &DesignerWindow::chooseBackgroundPicture);
     // The field boxes, their menus and the rubber band; the paper's presses go there too.
     canvas_ = new DesignerCanvas(*this, paper_, this);
     canvas_->magnetOn = [this] { return magnetBox_->isChecked(); };

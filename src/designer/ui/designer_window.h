@@ -29,7 +29,7 @@ namespace rz {
 
 class BannerStrip;
 class DesignerCanvas;
-class DesignerPaper;
+class DesignerPaperWidget;
 class FieldBox;
 
 class DesignerWindow : public QWidget, public DesignerStoreView {
@@ -67,7 +67,7 @@ public:
     void repaintPaperAndGrid() override;
     void runBannerGuard() override;
 
-    DesignerPaper *paper() const { return paper_; }
+    DesignerPaperWidget *paper() const { return paper_; }
     FieldBox *fieldBox(int id) const;
     DesignerCanvas *canvas() const { return canvas_; }
     QFrame *designArea() const { return paperFrame_; }
@@ -119,7 +119,7 @@ private:
     QCheckBox *gridVisibleBox_ = nullptr, *magnetBox_ = nullptr;
     QComboBox *gridStepBox_ = nullptr;
     QLabel *gridColourLabel_ = nullptr;
-    DesignerPaper *paper_ = nullptr;
+    DesignerPaperWidget *paper_ = nullptr;
     DesignerCanvas *canvas_ = nullptr;
     QScrollBar *horizontalScroll_ = nullptr, *verticalScroll_ = nullptr;
     QTreeWidget *templateList_ = nullptr;

@@ -33,7 +33,7 @@ int ModifierBits(Qt::KeyboardModifiers modifiers)
     return bits;
 }
 
-FieldBox::FieldBox(int id, DesignerPaper *paper) : QWidget(paper), id_(id), paper_(paper)
+FieldBox::FieldBox(int id, DesignerPaperWidget *paper) : QWidget(paper), id_(id), paper_(paper)
 {
     setObjectName(QStringLiteral("Picture1_") + QString::number(id));
     setProperty("index", id);

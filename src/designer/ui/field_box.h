@@ -12,7 +12,7 @@
 
 namespace rz {
 
-class DesignerPaper;
+class DesignerPaperWidget;
 
 // What the last redraw showed in the box.
 struct FieldBoxLook {
@@ -29,7 +29,7 @@ int ModifierBits(Qt::KeyboardModifiers modifiers);
 class FieldBox : public QWidget {
     Q_OBJECT
 public:
-    FieldBox(int id, DesignerPaper *paper);
+    FieldBox(int id, DesignerPaperWidget *paper);
     int index() const { return id_; }
 
     // Places the box at the field's twips (pixels derived from the paper's scale).
@@ -59,7 +59,7 @@ private:
     double tpp() const;
 
     int id_;
-    DesignerPaper *paper_;
+    DesignerPaperWidget *paper_;
     QImage image_;
     FieldBoxLook look_;
     bool releaseEndsDoubleClick_ = false;

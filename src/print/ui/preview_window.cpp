@@ -49,11 +49,11 @@ PreviewWindow::PreviewWindow(const RenderDocument &doc, const QString &backgroun
     pagePicture_->move(0, 0);
     pagePicture_->installEventFilter(this);
 
-    vScroll1_ = new QScrollBar(Qt::Vertical, this);
-    vScroll1_->setObjectName(QStringLiteral("VScroll1"));
-    hScroll1_ = new QScrollBar(Qt::Horizontal, this);
-    hScroll1_->setObjectName(QStringLiteral("HScroll1"));
-    for (QScrollBar *bar : {vScroll1_, hScroll1_}) {
+    verticalScroll_ = new QScrollBar(Qt::Vertical, this);
+    verticalScroll_->setObjectName(QStringLiteral("VScroll1"));
+    horizontalScroll_ = new QScrollBar(Qt::Horizontal, this);
+    horizontalScroll_->setObjectName(QStringLiteral("HScroll1"));
+    for (QScrollBar *bar : {verticalScroll_, horizontalScroll_}) {
         bar->setRange(0, 100);
         bar->setPageStep(5);
         bar->setFocusPolicy(Qt::StrongFocus);
@@ -80,8 +80,8 @@ PreviewWindow::PreviewWindow(const RenderDocument &doc, const QString &backgroun
     const QRect screenRect = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     const PreviewLayout layout =
         ComputePreviewLayout(page_.image.size(), screenRect, caption_, kBottomReserveTwips / 15);
-    hScroll1_->setVisible(layout.horizontalBar);
-    vScroll1_->setVisible(layout.verticalBar);
+    horizontalScroll_->setVisible(layout.horizontalBar);
+    verticalScroll_->setVisible(layout.verticalBar);
     // The window manager adds the caption; the client area is the rest.
     setFixedSize(layout.window.width(), layout.window.height() - caption_);
     move(layout.window.topLeft());
@@ -102,19 +102,19 @@ void PreviewWindow::resizeEvent(QResizeEvent *event)
 
 void PreviewWindow::layoutBars()
 {
-    const int barW = vScroll1_->sizeHint().width();
-    const int barH = hScroll1_->sizeHint().height();
-    vScroll1_->setGeometry(width() - barW, 0, barW, height() - (hScroll1_->isVisible() ? barH : 0));
-    hScroll1_->setGeometry(0, height() - barH, width() - (vScroll1_->isVisible() ? barW : 0), barH);
-    vScroll1_->raise();
-    hScroll1_->raise();
+    const int barW = verticalScroll_->sizeHint().width();
+    const int barH = horizontalScroll_->sizeHint().height();
+    verticalScroll_->setGeometry(width() - barW, 0, barW, height() - (horizontalScroll_->isVisible() ? barH : 0));
+    horizontalScroll_->setGeometry(0, height() - barH, width() - (verticalScroll_->isVisible() ? barW : 0), barH);
+    verticalScroll_->raise();
+    horizontalScroll_->raise();
 }
 
 void PreviewWindow::scrollCanvas()
 {
     const int windowHeight = height() + caption_;
-    pagePicture_->move(PreviewCanvasLeft(width(), pagePicture_->width(), hScroll1_->value()),
-                    PreviewCanvasTop(windowHeight, pagePicture_->height(), caption_, vScroll1_->value()));
+    pagePicture_->move(PreviewCanvasLeft(width(), pagePicture_->width(), horizontalScroll_->value()),
+                    PreviewCanvasTop(windowHeight, pagePicture_->height(), caption_, verticalScroll_->value()));
 }
 
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)

@@ -41,8 +41,8 @@ private:
     PreviewPage page_;
     int caption_ = 0;
     QLabel *pagePicture_ = nullptr;
-    QScrollBar *vScroll1_ = nullptr;
-    QScrollBar *hScroll1_ = nullptr;
+    QScrollBar *verticalScroll_ = nullptr;   // VScroll1
+    QScrollBar *horizontalScroll_ = nullptr; // HScroll1
     QMenu *popup_ = nullptr;
 };
 

@@ -103,8 +103,8 @@ int PrintingWindow::px(double twips) const
     return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this)));
 }
 
-double PrintingWindow::frameWidthTwips() const { return frame2_->width() * ScreenTwipsPerPixel(this); }
-double PrintingWindow::frameHeightTwips() const { return frame2_->height() * ScreenTwipsPerPixel(this); }
+double PrintingWindow::pageFrameWidthTwips() const { return pageFrame_->width() * ScreenTwipsPerPixel(this); }
+double PrintingWindow::pageFrameHeightTwips() const { return pageFrame_->height() * ScreenTwipsPerPixel(this); }
 
 void PrintingWindow::buildControls()
 {
@@ -113,66 +113,66 @@ void PrintingWindow::buildControls()
     banner_ = new BannerStrip(BannerWindow::Printing, central_);
     banner_->setObjectName(QStringLiteral("Stxt1"));
 
-    frame1_ = new QFrame(central_);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setFrameShape(QFrame::StyledPanel);
+    entryPanel_ = new QFrame(central_);
+    entryPanel_->setObjectName(QStringLiteral("Frame1"));
+    entryPanel_->setFrameShape(QFrame::StyledPanel);
     auto place = [this](QWidget *w, double left, double top, double width, double height) {
         w->setGeometry(px(left), px(top), px(width), px(height));
     };
-    sealingBox_ = new QCheckBox(QStringLiteral("金额大写封位"), frame1_);
+    sealingBox_ = new QCheckBox(QStringLiteral("金额大写封位"), entryPanel_);
     sealingBox_->setObjectName(QStringLiteral("Check2"));
     place(sealingBox_, 120, 240, 1455, 255);
-    highestPlaceBox_ = new QComboBox(frame1_);
+    highestPlaceBox_ = new QComboBox(entryPanel_);
     highestPlaceBox_->setObjectName(QStringLiteral("Combo1"));
     place(highestPlaceBox_, 120, 620, 1335, 340);
 
-    QLabel *minCaption = label(QStringLiteral("最小字号"), frame1_, QStringLiteral("Label1"));
+    QLabel *minCaption = label(QStringLiteral("最小字号"), entryPanel_, QStringLiteral("Label1"));
     minCaption->setStyleSheet(QStringLiteral("color: blue"));
     minCaption->setToolTip(QStringLiteral("设定自动缩小的最小字号"));
     place(minCaption, 1680, 240, 840, 270);
-    minFontSizeBox_ = new QLineEdit(QStringLiteral("8.5"), frame1_);
+    minFontSizeBox_ = new QLineEdit(QStringLiteral("8.5"), entryPanel_);
     minFontSizeBox_->setObjectName(QStringLiteral("Text3"));
     minFontSizeBox_->setReadOnly(true);
     minFontSizeBox_->setToolTip(QStringLiteral("设定自动缩小的最小字号"));
     minFontSizeBox_->installEventFilter(this);
     place(minFontSizeBox_, 2520, 220, 735, 310);
-    place(label(QStringLiteral("打印份数"), frame1_, QStringLiteral("Label4")), 1680, 720, 840, 270);
-    copiesBox_ = new QLineEdit(QStringLiteral("1"), frame1_);
+    place(label(QStringLiteral("打印份数"), entryPanel_, QStringLiteral("Label4")), 1680, 720, 840, 270);
+    copiesBox_ = new QLineEdit(QStringLiteral("1"), entryPanel_);
     copiesBox_->setObjectName(QStringLiteral("Text1"));
     place(copiesBox_, 2520, 700, 735, 310);
 
-    place(label(QStringLiteral("己方单位"), frame1_, QStringLiteral("Label5")), 3360, 240, 840, 270);
-    ownUnitBox_ = new QComboBox(frame1_);
+    place(label(QStringLiteral("己方单位"), entryPanel_, QStringLiteral("Label5")), 3360, 240, 840, 270);
+    ownUnitBox_ = new QComboBox(entryPanel_);
     ownUnitBox_->setObjectName(QStringLiteral("Combo3"));
     ownUnitBox_->setEditable(true);
     ownUnitBox_->setInsertPolicy(QComboBox::NoInsert);
     place(ownUnitBox_, 4200, 200, 2175, 340);
-    auto *ownUnitEditor = new QPushButton(QStringLiteral("…"), frame1_);
+    auto *ownUnitEditor = new QPushButton(QStringLiteral("…"), entryPanel_);
     ownUnitEditor->setObjectName(QStringLiteral("Command6"));
     ownUnitEditor->setToolTip(QStringLiteral("编辑自己单位列表"));
     place(ownUnitEditor, 6480, 200, 255, 340);
-    place(label(QStringLiteral("单据名称"), frame1_, QStringLiteral("Label2")), 3360, 720, 840, 270);
-    documentBox_ = new QComboBox(frame1_);
+    place(label(QStringLiteral("单据名称"), entryPanel_, QStringLiteral("Label2")), 3360, 720, 840, 270);
+    documentBox_ = new QComboBox(entryPanel_);
     documentBox_->setObjectName(QStringLiteral("Combo2"));
     documentBox_->setEditable(true);
     documentBox_->setInsertPolicy(QComboBox::NoInsert);
     place(documentBox_, 4200, 680, 2175, 340);
-    auto *documentEditor = new QPushButton(QStringLiteral("…"), frame1_);
+    auto *documentEditor = new QPushButton(QStringLiteral("…"), entryPanel_);
     documentEditor->setObjectName(QStringLiteral("Command7"));
     documentEditor->setToolTip(QStringLiteral("编辑常用单据列表"));
     place(documentEditor, 6480, 680, 255, 340);
 
-    QLabel *dateCaption = label(QStringLiteral("日期"), frame1_, QStringLiteral("Label3"));
+    QLabel *dateCaption = label(QStringLiteral("日期"), entryPanel_, QStringLiteral("Label3"));
     dateCaption->setStyleSheet(QStringLiteral("font-weight: bold"));
     place(dateCaption, 6840, 240, 480, 270);
-    dateBox_ = new QLineEdit(frame1_);
+    dateBox_ = new QLineEdit(entryPanel_);
     dateBox_->setObjectName(QStringLiteral("Text4"));
     dateBox_->installEventFilter(this);
     place(dateBox_, 7320, 220, 1335, 310);
-    QLabel *amountCaption = label(QStringLiteral("金额"), frame1_, QStringLiteral("Label6"));
+    QLabel *amountCaption = label(QStringLiteral("金额"), entryPanel_, QStringLiteral("Label6"));
     amountCaption->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
     place(amountCaption, 6840, 720, 480, 270);
-    amountBox_ = new QLineEdit(frame1_);
+    amountBox_ = new QLineEdit(entryPanel_);
     amountBox_->setObjectName(QStringLiteral("Text5"));
     QFont amountFont = amountBox_->font();
     amountFont.setFamily(QStringLiteral("宋体"));
@@ -182,26 +182,26 @@ void PrintingWindow::buildControls()
     amountBox_->installEventFilter(this);
     place(amountBox_, 7320, 700, 1335, 310);
 
-    previewButton_ = new QPushButton(QStringLiteral("打印预览"), frame1_);
+    previewButton_ = new QPushButton(QStringLiteral("打印预览"), entryPanel_);
     previewButton_->setObjectName(QStringLiteral("Command1"));
     place(previewButton_, 8880, 240, 975, 615);
-    printButton_ = new QPushButton(QStringLiteral("打印"), frame1_);
+    printButton_ = new QPushButton(QStringLiteral("打印"), entryPanel_);
     printButton_->setObjectName(QStringLiteral("Command4"));
     place(printButton_, 9960, 240, 975, 615);
-    exitButton_ = new QPushButton(QStringLiteral("退出"), frame1_);
+    exitButton_ = new QPushButton(QStringLiteral("退出"), entryPanel_);
     exitButton_->setObjectName(QStringLiteral("Command2"));
     exitButton_->setShortcut(QKeySequence(Qt::Key_Escape));
     place(exitButton_, 11040, 240, 855, 615);
 
-    frame2_ = new QFrame(central_);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setFrameShape(QFrame::StyledPanel);
-    page_ = new PrintingPage(doc_, frame2_);
-    vscroll_ = new QScrollBar(Qt::Vertical, frame2_);
-    vscroll_->setObjectName(QStringLiteral("VScroll1"));
-    hscroll_ = new QScrollBar(Qt::Horizontal, frame2_);
-    hscroll_->setObjectName(QStringLiteral("HScroll1"));
-    for (QScrollBar *bar : {vscroll_, hscroll_}) {
+    pageFrame_ = new QFrame(central_);
+    pageFrame_->setObjectName(QStringLiteral("Frame2"));
+    pageFrame_->setFrameShape(QFrame::StyledPanel);
+    page_ = new PrintingPage(doc_, pageFrame_);
+    verticalScroll_ = new QScrollBar(Qt::Vertical, pageFrame_);
+    verticalScroll_->setObjectName(QStringLiteral("VScroll1"));
+    horizontalScroll_ = new QScrollBar(Qt::Horizontal, pageFrame_);
+    horizontalScroll_->setObjectName(QStringLiteral("HScroll1"));
+    for (QScrollBar *bar : {verticalScroll_, horizontalScroll_}) {
         bar->setRange(0, 100);
         bar->setPageStep(5);
         bar->setFocusPolicy(Qt::StrongFocus);
@@ -220,9 +220,9 @@ void PrintingWindow::buildControls()
     requestTimer_ = new QTimer(this);
     requestTimer_->setObjectName(QStringLiteral("Timer5"));
     requestTimer_->setInterval(200);
-    connect(loadTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer1);
-    connect(clockTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer2);
-    connect(requestTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer5);
+    connect(loadTimer_, &QTimer::timeout, this, &PrintingWindow::onLoadTimer);
+    connect(clockTimer_, &QTimer::timeout, this, &PrintingWindow::onClockTimer);
+    connect(requestTimer_, &QTimer::timeout, this, &PrintingWindow::onRequestTimer);
 
     // Handlers that run whenever the text changes, by the user or by code.
     connect(documentBox_, &QComboBox::editTextChanged, this, &PrintingWindow::onDocumentNameChanged);
@@ -354,44 +354,44 @@ void PrintingWindow::layoutControls()
     };
     const double bannerH = 90 * tpp;
     place(banner_, 0, 0, W, bannerH);
-    const double f1Top = bannerH + 50;
-    place(frame1_, 50, f1Top, W - 200, 1095);
-    const double f2Top = f1Top + 1095 + 50;
+    const double entryTop = bannerH + 50;
+    place(entryPanel_, 50, entryTop, W - 200, 1095);
+    const double pageFrameTop = entryTop + 1095 + 50;
     // The frame reaches down to the bottom less a margin (the window's own height counted
     // its caption and menu, which the central area does not hold).
-    place(frame2_, 50, f2Top, W - 200, std::max(0.0, H - f2Top - 100));
-    const double barW = vscroll_->sizeHint().width() * tpp;
-    const double barH = hscroll_->sizeHint().height() * tpp;
-    const double f2W = frame2_->width() * tpp;
-    const double f2H = frame2_->height() * tpp;
-    place(vscroll_, f2W - barW, 100, barW, f2H - barH - 100);
-    place(hscroll_, 0, f2H - barH, f2W - barW, barH);
-    vscroll_->raise();
-    hscroll_->raise();
+    place(pageFrame_, 50, pageFrameTop, W - 200, std::max(0.0, H - pageFrameTop - 100));
+    const double barW = verticalScroll_->sizeHint().width() * tpp;
+    const double barH = horizontalScroll_->sizeHint().height() * tpp;
+    const double pageFrameW = pageFrame_->width() * tpp;
+    const double pageFrameH = pageFrame_->height() * tpp;
+    place(verticalScroll_, pageFrameW - barW, 100, barW, pageFrameH - barH - 100);
+    place(horizontalScroll_, 0, pageFrameH - barH, pageFrameW - barW, barH);
+    verticalScroll_->raise();
+    horizontalScroll_->raise();
 }
 
 void PrintingWindow::placePage()
 {
-    if (page_->widthTwips() > frameWidthTwips()) {
-        hscroll_->show();
+    if (page_->widthTwips() > pageFrameWidthTwips()) {
+        horizontalScroll_->show();
     } else {
-        hscroll_->hide();
+        horizontalScroll_->hide();
         page_->setLeftTwips(0);
     }
-    if (page_->heightTwips() > frameHeightTwips()) {
-        vscroll_->show();
+    if (page_->heightTwips() > pageFrameHeightTwips()) {
+        verticalScroll_->show();
     } else {
-        vscroll_->hide();
+        verticalScroll_->hide();
         page_->setTopTwips(kPageTop);
     }
 }
 
 void PrintingWindow::onScroll()
 {
-    const double fw = frameWidthTwips(), fh = frameHeightTwips();
+    const double fw = pageFrameWidthTwips(), fh = pageFrameHeightTwips();
     const double pw = page_->widthTwips(), ph = page_->heightTwips();
-    page_->setTopTwips(ph > fh ? static_cast<float>(kPageTop + (fh - ph) * vscroll_->value() * kScrollFactor) : kPageTop);
-    page_->setLeftTwips(pw > fw ? static_cast<float>((fw - pw) * hscroll_->value() * kScrollFactor) : 0.0);
+    page_->setTopTwips(ph > fh ? static_cast<float>(kPageTop + (fh - ph) * verticalScroll_->value() * kScrollFactor) : kPageTop);
+    page_->setLeftTwips(pw > fw ? static_cast<float>((fw - pw) * horizontalScroll_->value() * kScrollFactor) : 0.0);
 }
 
 // ---- the document ----
@@ -435,7 +435,7 @@ bool PrintingWindow::deferredWhileBusy(QTimer *timer)
     return true;
 }
 
-void PrintingWindow::onTimer1()
+void PrintingWindow::onLoadTimer()
 {
     if (deferredWhileBusy(loadTimer_))
         return;
@@ -576,7 +576,7 @@ void PrintingWindow::toggleSameAmount()
 
 // ---- timers ----
 
-void PrintingWindow::onTimer2()
+void PrintingWindow::onClockTimer()
 {
     if (deferredWhileBusy(clockTimer_))
         return;
@@ -589,7 +589,7 @@ void PrintingWindow::startRequestFill()
         requestTimer_->start();
 }
 
-void PrintingWindow::onTimer5()
+void PrintingWindow::onRequestTimer()
 {
     if (!templateReady_ || deferredWhileBusy(requestTimer_))
         return;

@@ -116,9 +116,9 @@ private:
     void readListItems();
     void fillOwnUnitFields();
     void onDocumentNameChanged(const QString &text);
-    void onTimer1();
-    void onTimer2();
-    void onTimer5();
+    void onLoadTimer();
+    void onClockTimer();
+    void onRequestTimer();
     void onSealingChanged();
     void onHighestPlaceChanged();
     void onScroll();
@@ -127,8 +127,8 @@ private:
     bool amountKeyFilter(QKeyEvent *event);
     void runCommand(const std::function<void(PrintingWindow &)> &command);
     int px(double twips) const;
-    double frameWidthTwips() const;
-    double frameHeightTwips() const;
+    double pageFrameWidthTwips() const;
+    double pageFrameHeightTwips() const;
     // Timer slots that touch fields wait while another handler runs (a message box inside it
     // runs a nested event loop): they arm their timer again instead.
     bool deferredWhileBusy(QTimer *timer);
@@ -147,7 +147,8 @@ private:
 
     QWidget *central_ = nullptr;
     BannerStrip *banner_ = nullptr;
-    QFrame *frame1_ = nullptr, *frame2_ = nullptr;
+    QFrame *entryPanel_ = nullptr;          // Frame1
+    QFrame *pageFrame_ = nullptr;           // Frame2
     QCheckBox *sealingBox_ = nullptr;       // Check2
     QComboBox *highestPlaceBox_ = nullptr;  // Combo1
     QLineEdit *minFontSizeBox_ = nullptr;   // Text3
@@ -159,7 +160,8 @@ private:
     QPushButton *previewButton_ = nullptr;  // Command1
     QPushButton *printButton_ = nullptr;    // Command4
     QPushButton *exitButton_ = nullptr;     // Command2
-    QScrollBar *vscroll_ = nullptr, *hscroll_ = nullptr;
+    QScrollBar *verticalScroll_ = nullptr;  // VScroll1
+    QScrollBar *horizontalScroll_ = nullptr; // HScroll1
     PrintingPage *page_ = nullptr;
     QMenu *popup_ = nullptr;                // LMDJDYXT
     QAction *shortNameAsFull_ = nullptr;    // LMDJDYJCTMC

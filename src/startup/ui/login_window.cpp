@@ -56,18 +56,18 @@ LoginWindow::LoginWindow(QWidget *parent)
     grid->setColumnStretch(1, 1);
     loginGroup_->resize(280, 100);
 
-    frame2_ = new QFrame(this);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
-    okButton_ = new QPushButton(QStringLiteral("确定(&O)"), frame2_);
+    buttonRow_ = new QFrame(this);
+    buttonRow_->setObjectName(QStringLiteral("Frame2"));
+    okButton_ = new QPushButton(QStringLiteral("确定(&O)"), buttonRow_);
     okButton_->setObjectName(QStringLiteral("Command1"));
-    quitButton_ = new QPushButton(QStringLiteral("退出(&C)"), frame2_);
+    quitButton_ = new QPushButton(QStringLiteral("退出(&C)"), buttonRow_);
     quitButton_->setObjectName(QStringLiteral("Command2"));
-    auto *row = new QHBoxLayout(frame2_);
+    auto *row = new QHBoxLayout(buttonRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch();
     row->addWidget(okButton_);
     row->addWidget(quitButton_);
-    frame2_->resize(280, 32);
+    buttonRow_->resize(280, 32);
 
     connect(okButton_, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(passwordBox_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
@@ -141,7 +141,7 @@ void LoginWindow::placeControls()
     banner_->setGeometry(0, 0, width(), bannerHeight);
     const int frameTop = bannerHeight + 20; // 300 twips
     loginGroup_->move((width() - loginGroup_->width()) / 2, frameTop);
-    frame2_->move(loginGroup_->x(), loginGroup_->geometry().bottom() + 1 + 10);
+    buttonRow_->move(loginGroup_->x(), loginGroup_->geometry().bottom() + 1 + 10);
 }
 
 void LoginWindow::resizeEvent(QResizeEvent *event)

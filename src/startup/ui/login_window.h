@@ -46,7 +46,7 @@ private:
 
     BannerStrip *banner_ = nullptr;
     QGroupBox *loginGroup_ = nullptr;
-    QFrame *frame2_ = nullptr;
+    QFrame *buttonRow_ = nullptr; // Frame2
     QComboBox *userBox_ = nullptr;
     QLineEdit *passwordBox_ = nullptr;
     QPushButton *okButton_ = nullptr;

@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 namespace rz {
 
@@ -119,56 +120,63 @@ UnitListWindow::~UnitListWindow()
 
 void UnitListWindow::buildMenus()
 {
-    auto item = [this](QMenu *menu, const char *name, const QString &caption) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        return a;
+    // A menu's items in order; an entry without an action is a separator line.
+    struct Entry {
+        QAction **action = nullptr;
+        const char *name = nullptr;
+        QString caption;
     };
-    auto menu = [this](const char *name, const QString &caption) {
+    const Entry line;
+    auto menu = [this](const char *name, const QString &caption, std::initializer_list<Entry> entries) {
         auto *m = new QMenu(caption, this);
         m->setObjectName(QLatin1String(name));
+        for (const Entry &e : entries) {
+            if (!e.action) {
+                m->addSeparator();
+                continue;
+            }
+            *e.action = m->addAction(e.caption);
+            (*e.action)->setObjectName(QLatin1String(e.name));
+        }
         return m;
     };
     UnitListMenus &m = menus_;
-    m.system = menu("LMXT", QStringLiteral("系统(&S)"));
-    m.ownUnitSettings = item(m.system, "LMZJDWXXSZ", QStringLiteral("自己单位信息设置(&B)"));
-    m.system->addSeparator();
-    m.designer = item(m.system, "LMKDDBJ", QStringLiteral("单据设计器(&D)"));
-    m.system->addSeparator();
-    m.printRecords = item(m.system, "LMDYJL", QStringLiteral("打印记录(&M)"));
-    m.system->addSeparator();
-    m.backup = item(m.system, "LMSJBF", QStringLiteral("数据备份(&C)"));
-    m.restore = item(m.system, "LMSJHF", QStringLiteral("数据恢复(&R)"));
-    m.system->addSeparator();
-    m.importUnits = item(m.system, "LMDR", QStringLiteral("从EXCEL导入单位信息(&I)"));
-    m.exportUnits = item(m.system, "LMDC", QStringLiteral("单位信息导出到EXCEL(&O)"));
-    m.system->addSeparator();
-    m.exit = item(m.system, "LMEXIT", QStringLiteral("退出(&X)"));
-
-    m.popup = menu("LMNULL0", QStringLiteral("打印"));
-    m.editUnit = item(m.popup, "LMDYKDD", QStringLiteral("编辑当前单位"));
-    m.popup->addSeparator();
-    m.printTicked = item(m.popup, "LMPLDYKDD", QStringLiteral("打印所有勾选单位"));
-    m.popup->addSeparator();
-    m.tickAll = item(m.popup, "LMXZQB", QStringLiteral("选择全部"));
-    m.popup->addSeparator();
-    m.deleteTicked = item(m.popup, "LMDEL", QStringLiteral("删除选中单位"));
-    m.popup->addSeparator();
-    m.untickAll = item(m.popup, "LMQXQBXZ", QStringLiteral("取消所有选择"));
-
-    m.settings = menu("LMYH", QStringLiteral("设置(&U)"));
-    m.visibleColumns = item(m.settings, "LMXSXM", QStringLiteral("显示项目(&V)"));
-    m.settings->addSeparator();
-    m.changePassword = item(m.settings, "LMMMXG", QStringLiteral("密码修改(&A)"));
-    m.settings->addSeparator();
-    m.userManagement = item(m.settings, "LMYHGL", QStringLiteral("用户管理(&M)"));
-
-    m.help = menu("LMHELP", QStringLiteral("帮助(&H)"));
-    m.helpContents = item(m.help, "LMSYBZ", QStringLiteral("使用帮助"));
-    m.help->addSeparator();
-    m.onlineUpgrade = item(m.help, "LMZXSJ", QStringLiteral("在线升级"));
-    m.help->addSeparator();
-    m.about = item(m.help, "LMGY", QStringLiteral("关于(&A)"));
+    m.system = menu("LMXT", QStringLiteral("系统(&S)"),
+                    {{&m.ownUnitSettings, "LMZJDWXXSZ", QStringLiteral("自己单位信息设置(&B)")},
+                     line,
+                     {&m.designer, "LMKDDBJ", QStringLiteral("单据设计器(&D)")},
+                     line,
+                     {&m.printRecords, "LMDYJL", QStringLiteral("打印记录(&M)")},
+                     line,
+                     {&m.backup, "LMSJBF", QStringLiteral("数据备份(&C)")},
+                     {&m.restore, "LMSJHF", QStringLiteral("数据恢复(&R)")},
+                     line,
+                     {&m.importUnits, "LMDR", QStringLiteral("从EXCEL导入单位信息(&I)")},
+                     {&m.exportUnits, "LMDC", QStringLiteral("单位信息导出到EXCEL(&O)")},
+                     line,
+                     {&m.exit, "LMEXIT", QStringLiteral("退出(&X)")}});
+    m.popup = menu("LMNULL0", QStringLiteral("打印"),
+                   {{&m.editUnit, "LMDYKDD", QStringLiteral("编辑当前单位")},
+                    line,
+                    {&m.printTicked, "LMPLDYKDD", QStringLiteral("打印所有勾选单位")},
+                    line,
+                    {&m.tickAll, "LMXZQB", QStringLiteral("选择全部")},
+                    line,
+                    {&m.deleteTicked, "LMDEL", QStringLiteral("删除选中单位")},
+                    line,
+                    {&m.untickAll, "LMQXQBXZ", QStringLiteral("取消所有选择")}});
+    m.settings = menu("LMYH", QStringLiteral("设置(&U)"),
+                      {{&m.visibleColumns, "LMXSXM", QStringLiteral("显示项目(&V)")},
+                       line,
+                       {&m.changePassword, "LMMMXG", QStringLiteral("密码修改(&A)")},
+                       line,
+                       {&m.userManagement, "LMYHGL", QStringLiteral("用户管理(&M)")}});
+    m.help = menu("LMHELP", QStringLiteral("帮助(&H)"),
+                  {{&m.helpContents, "LMSYBZ", QStringLiteral("使用帮助")},
+                   line,
+                   {&m.onlineUpgrade, "LMZXSJ", QStringLiteral("在线升级")},
+                   line,
+                   {&m.about, "LMGY", QStringLiteral("关于(&A)")}});
 
     menuBar()->addMenu(m.system);
     menuBar()->addMenu(m.settings);
@@ -181,13 +189,13 @@ void UnitListWindow::buildMenus()
 void UnitListWindow::buildSearchRow()
 {
     QWidget *centre = centralWidget();
-    frame3_ = new QFrame(centre);
-    frame3_->setObjectName(QStringLiteral("Frame3"));
-    frame3_->setFrameShape(QFrame::StyledPanel);
-    frame1_ = new QFrame(frame3_);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame2_ = new QFrame(frame3_);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
+    toolPanel_ = new QFrame(centre);
+    toolPanel_->setObjectName(QStringLiteral("Frame3"));
+    toolPanel_->setFrameShape(QFrame::StyledPanel);
+    searchRow_ = new QFrame(toolPanel_);
+    searchRow_->setObjectName(QStringLiteral("Frame1"));
+    buttonRow_ = new QFrame(toolPanel_);
+    buttonRow_->setObjectName(QStringLiteral("Frame2"));
 
     const QFont font = controlFont();
     // Places in twips as designed, inside their frame.
@@ -197,37 +205,37 @@ void UnitListWindow::buildSearchRow()
         w->setGeometry(pixels(this, left), pixels(this, top), pixels(this, width), pixels(this, height));
     };
     auto label = [&](const QString &text, const char *name, double left, double top) {
-        auto *l = new QLabel(text, frame1_);
+        auto *l = new QLabel(text, searchRow_);
         place(l, name, left, top, 480, 300);
         return l;
     };
     label(QStringLiteral("分类"), "Label2_1", 0, 135);
-    categoryBox_ = new QComboBox(frame1_);
+    categoryBox_ = new QComboBox(searchRow_);
     categoryBox_->setEditable(true);
     categoryBox_->setInsertPolicy(QComboBox::NoInsert);
     place(categoryBox_, "comXM", 480, 120, 1335, 330);
-    categoriesButton_ = new QPushButton(QStringLiteral("…"), frame1_);
+    categoriesButton_ = new QPushButton(QStringLiteral("…"), searchRow_);
     place(categoriesButton_, "Command3", 1800, 120, 255, 300);
     categoriesButton_->setFont(QFont());
     categoriesButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
     label(QStringLiteral("查找"), "Label2_0", 2160, 140);
-    searchBox_ = new QLineEdit(frame1_);
+    searchBox_ = new QLineEdit(searchRow_);
     place(searchBox_, "txtCZ", 2640, 120, 1335, 320);
-    searchButton_ = new QPushButton(QStringLiteral("查找(&F)"), frame1_);
+    searchButton_ = new QPushButton(QStringLiteral("查找(&F)"), searchRow_);
     place(searchButton_, "cmdCZ", 4080, 120, 1095, 375);
-    allButton_ = new QPushButton(QStringLiteral("全部(&R)"), frame1_);
+    allButton_ = new QPushButton(QStringLiteral("全部(&R)"), searchRow_);
     place(allButton_, "cmdQC", 5280, 120, 1095, 375);
     label(QStringLiteral("拼音查找"), "Label2_2", 6600, 140)->resize(pixels(this, 960), pixels(this, 300));
-    pinyinBox_ = new PinyinBox(frame1_);
+    pinyinBox_ = new PinyinBox(searchRow_);
     place(pinyinBox_, "Text1", 7560, 120, 855, 320);
     pinyinBox_->setToolTip(QStringLiteral("按单位名称拼音缩写查找"));
-    frame1_->resize(pixels(this, 8535), pixels(this, 495));
+    searchRow_->resize(pixels(this, 8535), pixels(this, 495));
 
-    newButton_ = new QPushButton(QStringLiteral("新增(&A)"), frame2_);
+    newButton_ = new QPushButton(QStringLiteral("新增(&A)"), buttonRow_);
     place(newButton_, "Command1", 1800, 0, 1095, 375);
-    exitButton_ = new QPushButton(QStringLiteral("退出(&X)"), frame2_);
+    exitButton_ = new QPushButton(QStringLiteral("退出(&X)"), buttonRow_);
     place(exitButton_, "Command2", 3000, 0, 1095, 375);
-    frame2_->resize(pixels(this, 4095), pixels(this, 375));
+    buttonRow_->resize(pixels(this, 4095), pixels(this, 375));
 
     connect(searchButton_, &QPushButton::clicked, this, &UnitListWindow::searchByCategory);
     connect(searchBox_, &QLineEdit::returnPressed, this, &UnitListWindow::searchByCategory);
@@ -274,11 +282,11 @@ void UnitListWindow::placeControls()
     const int bannerHeight = 90; // screen pixels
     banner_->setGeometry(0, 0, width, bannerHeight);
     const int gap = pixels(this, 50);
-    const int frame3Height = pixels(this, 495 + 240);
-    frame3_->setGeometry(gap, bannerHeight + gap, std::max(0, width - gap - pixels(this, 150)), frame3Height);
-    frame1_->move(gap, pixels(this, 120));
-    frame2_->move(std::max(0, frame3_->width() - frame2_->width() - pixels(this, 150)), pixels(this, 240));
-    const int listTop = frame3_->geometry().bottom() + 1 + gap;
+    const int toolPanelHeight = pixels(this, 495 + 240);
+    toolPanel_->setGeometry(gap, bannerHeight + gap, std::max(0, width - gap - pixels(this, 150)), toolPanelHeight);
+    searchRow_->move(gap, pixels(this, 120));
+    buttonRow_->move(std::max(0, toolPanel_->width() - buttonRow_->width() - pixels(this, 150)), pixels(this, 240));
+    const int listTop = toolPanel_->geometry().bottom() + 1 + gap;
     listView_->setGeometry(gap, listTop, std::max(0, width - gap - pixels(this, 150)),
                            std::max(0, centre->height() - listTop - gap));
 }

@@ -125,9 +125,9 @@ private:
 
     UnitListMenus menus_;
     BannerStrip *banner_ = nullptr;
-    QFrame *frame3_ = nullptr;
-    QFrame *frame1_ = nullptr;
-    QFrame *frame2_ = nullptr;
+    QFrame *toolPanel_ = nullptr; // Frame3: holds the search row and the buttons
+    QFrame *searchRow_ = nullptr; // Frame1
+    QFrame *buttonRow_ = nullptr; // Frame2
     QComboBox *categoryBox_ = nullptr;
     QPushButton *categoriesButton_ = nullptr;
     QLineEdit *searchBox_ = nullptr;
