@@ -4,12 +4,12 @@
 
 namespace rz {
 
-QString formulaFieldOperand(int fieldId)
+QString FormulaFieldOperand(int fieldId)
 {
     return QLatin1Char('T') + QString::number(fieldId) + QLatin1Char('X');
 }
 
-QString formulaReadableOperand(const QString &fieldKind, int fieldId)
+QString FormulaReadableOperand(const QString &fieldKind, int fieldId)
 {
     return QLatin1Char(' ') + fieldKind + QString::number(fieldId) + QLatin1Char(' ');
 }
@@ -17,10 +17,10 @@ QString formulaReadableOperand(const QString &fieldKind, int fieldId)
 QString DisplayFormulaText(const QString &formula, const FieldKindLookup &kindOf)
 {
     QString shown;
-    for (const FormulaToken &t : tokenizeFormula(formula)) {
+    for (const FormulaToken &t : TokenizeFormula(formula)) {
         if (t.kind == FormulaToken::Kind::Field) {
             const std::optional<QString> kind = kindOf ? kindOf(t.fieldId) : std::nullopt;
-            shown += kind ? formulaReadableOperand(*kind, t.fieldId)
+            shown += kind ? FormulaReadableOperand(*kind, t.fieldId)
                           : QLatin1Char(' ') + t.source + QLatin1Char(' ');
         } else if (t.kind == FormulaToken::Kind::BrokenField) {
             shown += QLatin1Char(' ') + t.source.trimmed() + QLatin1Char(' ');
@@ -32,18 +32,18 @@ QString DisplayFormulaText(const QString &formula, const FieldKindLookup &kindOf
     return shown;
 }
 
-QString formulaEditorCaption(const QString &fieldKind, int fieldId)
+QString FormulaEditorCaption(const QString &fieldKind, int fieldId)
 {
     return fieldKind + QString::number(fieldId) + QStringLiteral(" =");
 }
 
-FormulaDraft openFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf, bool &formulaPickClickAllowed)
+FormulaDraft OpenFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf, bool &formulaPickClickAllowed)
 {
     formulaPickClickAllowed = true;
     return FormulaDraft{storedFormula, DisplayFormulaText(storedFormula.trimmed(), kindOf)};
 }
 
-void formulaPressDigit(FormulaDraft &draft, int digit, bool &formulaPickClickAllowed)
+void FormulaPressDigit(FormulaDraft &draft, int digit, bool &formulaPickClickAllowed)
 {
     if (digit < 0 || digit > 9)
         return;
@@ -53,7 +53,7 @@ void formulaPressDigit(FormulaDraft &draft, int digit, bool &formulaPickClickAll
     formulaPickClickAllowed = false;
 }
 
-void formulaPressOperator(FormulaDraft &draft, QChar op, bool &formulaPickClickAllowed)
+void FormulaPressOperator(FormulaDraft &draft, QChar op, bool &formulaPickClickAllowed)
 {
     if (op != QLatin1Char('+') && op != QLatin1Char('-') && op != QLatin1Char('*') && op != QLatin1Char('/')
         && op != QLatin1Char('&'))
@@ -63,30 +63,30 @@ void formulaPressOperator(FormulaDraft &draft, QChar op, bool &formulaPickClickA
     formulaPickClickAllowed = true;
 }
 
-void formulaPressPoint(FormulaDraft &draft)
+void FormulaPressPoint(FormulaDraft &draft)
 {
     draft.stored += QLatin1Char('.');
     draft.display += QLatin1Char('.');
 }
 
-bool formulaPickField(FormulaDraft &draft, int fieldId, const QString &fieldKind, int menuFieldId, bool &formulaPickClickAllowed)
+bool FormulaPickField(FormulaDraft &draft, int fieldId, const QString &fieldKind, int menuFieldId, bool &formulaPickClickAllowed)
 {
     if (!formulaPickClickAllowed || fieldId == menuFieldId)
         return false;
-    draft.stored += formulaFieldOperand(fieldId);
-    draft.display += formulaReadableOperand(fieldKind, fieldId);
+    draft.stored += FormulaFieldOperand(fieldId);
+    draft.display += FormulaReadableOperand(fieldKind, fieldId);
     formulaPickClickAllowed = false;
     return true;
 }
 
-void formulaClear(FormulaDraft &draft, bool &formulaPickClickAllowed)
+void FormulaClear(FormulaDraft &draft, bool &formulaPickClickAllowed)
 {
     draft.stored.clear();
     draft.display.clear();
     formulaPickClickAllowed = true;
 }
 
-QString formulaHelpText()
+QString FormulaHelpText()
 {
     return QStringLiteral("1、+(加)、-(减)、*(乘)、/(除)只能作数字计算，非数字将不会计算；&可用来连接字符串。\n\n"
                           "2、请直接用鼠标在模板上点击选取对应标签(选中时外框显示红色)；\n\n"

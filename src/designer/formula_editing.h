@@ -21,9 +21,9 @@ struct FormulaDraft {
 using FieldKindLookup = std::function<std::optional<QString>(int fieldId)>;
 
 // "T" + id + "X".
-QString formulaFieldOperand(int fieldId);
+QString FormulaFieldOperand(int fieldId);
 // A blank, the kind, the id and a blank: " 金额_小写3 ".
-QString formulaReadableOperand(const QString &fieldKind, int fieldId);
+QString FormulaReadableOperand(const QString &fieldKind, int fieldId);
 
 // The readable form of a stored formula. Unknown characters are not shown. An operand that
 // cannot be shown by kind (a deleted field, a hand-edited "T" without "X" or without an id)
@@ -31,27 +31,27 @@ QString formulaReadableOperand(const QString &fieldKind, int fieldId);
 QString DisplayFormulaText(const QString &formula, const FieldKindLookup &kindOf);
 
 // Label2 of the editor: the kind, the id and " =", e.g. "金额_大写5 =".
-QString formulaEditorCaption(const QString &fieldKind, int fieldId);
+QString FormulaEditorCaption(const QString &fieldKind, int fieldId);
 
 // Opening the editor on a stored formula: the draft holds it, and field clicks become allowed.
-FormulaDraft openFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf, bool &formulaPickClickAllowed);
+FormulaDraft OpenFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf, bool &formulaPickClickAllowed);
 
 // Keypad. A digit forbids a field click next; an operator (+ - * / &) allows one; the point
 // leaves the flag as it is. Characters that are not keypad keys are ignored.
-void formulaPressDigit(FormulaDraft &draft, int digit, bool &formulaPickClickAllowed);
-void formulaPressOperator(FormulaDraft &draft, QChar op, bool &formulaPickClickAllowed);
-void formulaPressPoint(FormulaDraft &draft);
+void FormulaPressDigit(FormulaDraft &draft, int digit, bool &formulaPickClickAllowed);
+void FormulaPressOperator(FormulaDraft &draft, QChar op, bool &formulaPickClickAllowed);
+void FormulaPressPoint(FormulaDraft &draft);
 
 // A click on field box fieldId while formula-pick mode is on. Taken only while formulaPickClickAllowed is
 // on and the field is not the edited one (menuFieldId); returns whether it was taken, in which
 // case the caller sets lastPickedOperandId to fieldId and redraws.
-bool formulaPickField(FormulaDraft &draft, int fieldId, const QString &fieldKind, int menuFieldId,
+bool FormulaPickField(FormulaDraft &draft, int fieldId, const QString &fieldKind, int menuFieldId,
                       bool &formulaPickClickAllowed);
 
 // 清除: both texts empty, field clicks allowed.
-void formulaClear(FormulaDraft &draft, bool &formulaPickClickAllowed);
+void FormulaClear(FormulaDraft &draft, bool &formulaPickClickAllowed);
 
 // The text of 说明.
-QString formulaHelpText();
+QString FormulaHelpText();
 
 } // namespace rz

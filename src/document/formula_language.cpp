@@ -53,12 +53,12 @@ struct Value {
     static Value ofNumber(double v) { return Value{true, v, QString()}; }
     static Value ofText(const QString &t) { return Value{false, 0, t}; }
 
-    QString asText() const { return isNumber ? formulaNumberText(number) : text; }
+    QString asText() const { return isNumber ? FormulaNumberText(number) : text; }
     std::optional<double> asNumber() const
     {
         if (isNumber)
             return number;
-        return formulaLeadingNumber(text);
+        return FormulaLeadingNumber(text);
     }
 };
 
@@ -66,7 +66,7 @@ FormulaResult failed(FormulaFailure why) { return FormulaResult{QString(), why};
 
 } // namespace
 
-QList<FormulaToken> tokenizeFormula(const QString &formula)
+QList<FormulaToken> TokenizeFormula(const QString &formula)
 {
     QList<FormulaToken> tokens;
     const qsizetype n = formula.size();
@@ -104,7 +104,7 @@ QList<FormulaToken> tokenizeFormula(const QString &formula)
     return tokens;
 }
 
-FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fieldText)
+FormulaResult EvaluateFormula(const QString &formula, const FieldTextLookup &fieldText)
 {
     if (formula.isEmpty())
         return failed(FormulaFailure::EmptyFormula);
@@ -122,7 +122,7 @@ FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fie
         operands[static_cast<std::size_t>(c)] = std::move(v);
         lastFilled = c;
     };
-    const QList<FormulaToken> tokens = tokenizeFormula(formula);
+    const QList<FormulaToken> tokens = TokenizeFormula(formula);
     operands.reserve(static_cast<std::size_t>(tokens.size()) + 1);
     for (const FormulaToken &t : tokens) {
         switch (t.kind) {
@@ -136,7 +136,7 @@ FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fie
             break;
         }
         case FormulaToken::Kind::Number: {
-            const std::optional<double> v = formulaLeadingNumber(t.source);
+            const std::optional<double> v = FormulaLeadingNumber(t.source);
             if (!v)
                 return failed(FormulaFailure::Overflow);
             fill(Value::ofNumber(*v));
@@ -172,8 +172,8 @@ FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fie
         if (!a || !b)
             return failed(FormulaFailure::Overflow);
         // Decimal places the exact decimal result can have; none for a quotient.
-        const int placesA = formulaDecimalPlaces(*a);
-        const int placesB = formulaDecimalPlaces(*b);
+        const int placesA = FormulaDecimalPlaces(*a);
+        const int placesB = FormulaDecimalPlaces(*b);
         double r = 0;
         int places = -1;
         switch (op.unicode()) {
@@ -197,17 +197,17 @@ FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fie
         }
         if (!std::isfinite(r))
             return failed(FormulaFailure::Overflow);
-        r = formulaRoundDecimal(r, places);
+        r = FormulaRoundDecimal(r, places);
         if (!std::isfinite(r))
             return failed(FormulaFailure::Overflow);
-        running = r < 0 ? Value::ofText(formulaNegativeText(r)) : Value::ofNumber(r);
+        running = r < 0 ? Value::ofText(FormulaNegativeText(r)) : Value::ofNumber(r);
     }
     return FormulaResult{running.asText(), FormulaFailure::None};
 }
 
-FormulaResult evaluateFormula(const QString &formula, const QHash<int, QString> &fieldTexts)
+FormulaResult EvaluateFormula(const QString &formula, const QHash<int, QString> &fieldTexts)
 {
-    return evaluateFormula(formula, [&fieldTexts](int id) -> std::optional<QString> {
+    return EvaluateFormula(formula, [&fieldTexts](int id) -> std::optional<QString> {
         const auto it = fieldTexts.constFind(id);
         if (it == fieldTexts.constEnd())
             return std::nullopt;
@@ -215,14 +215,14 @@ FormulaResult evaluateFormula(const QString &formula, const QHash<int, QString> 
     });
 }
 
-QString formulaTextForField(const QString &result, const QString &fieldKind)
+QString FormulaTextForField(const QString &result, const QString &fieldKind)
 {
     if (!IsAmountKind(fieldKind) && result.startsWith(QLatin1Char('.')))
         return QLatin1Char('0') + result;
     return result;
 }
 
-bool formulaNamesField(const QString &formula, int fieldId)
+bool FormulaNamesField(const QString &formula, int fieldId)
 {
     return formula.contains(QLatin1Char('T') + QString::number(fieldId) + QLatin1Char('X'));
 }

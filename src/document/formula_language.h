@@ -29,7 +29,7 @@ struct FormulaToken {
 
 // Tokens in formula order. Blanks between tokens and unknown characters are dropped; a "T"
 // without a closing "X" swallows the rest of the formula as one BrokenField.
-QList<FormulaToken> tokenizeFormula(const QString &formula);
+QList<FormulaToken> TokenizeFormula(const QString &formula);
 
 // Why an evaluation was abandoned; the field then keeps the text it had.
 enum class FormulaFailure {
@@ -52,15 +52,15 @@ struct FormulaResult {
 // Current text of a field by id; empty when the document has no such field.
 using FieldTextLookup = std::function<std::optional<QString>(int fieldId)>;
 
-FormulaResult evaluateFormula(const QString &formula, const FieldTextLookup &fieldText);
-FormulaResult evaluateFormula(const QString &formula, const QHash<int, QString> &fieldTexts);
+FormulaResult EvaluateFormula(const QString &formula, const FieldTextLookup &fieldText);
+FormulaResult EvaluateFormula(const QString &formula, const QHash<int, QString> &fieldTexts);
 
 // The text a field shows after its formula gave result. Amount kinds get the result unchanged
 // (the caller handles it like a typed amount); other kinds get "0" before a leading ".".
-QString formulaTextForField(const QString &result, const QString &fieldKind);
+QString FormulaTextForField(const QString &result, const QString &fieldKind);
 
 // True when the formula holds the operand of fieldId exactly as written by the editor
 // ("T12X" names 12, not 1 or 2): the fields to evaluate again when fieldId changes.
-bool formulaNamesField(const QString &formula, int fieldId);
+bool FormulaNamesField(const QString &formula, int fieldId);
 
 } // namespace rz

@@ -84,7 +84,7 @@ double round15(double value)
 
 } // namespace
 
-std::optional<double> formulaLeadingNumber(const QString &text)
+std::optional<double> FormulaLeadingNumber(const QString &text)
 {
     const double value = LeadingDecimal(text).toDouble();
     if (!std::isfinite(value))
@@ -92,7 +92,7 @@ std::optional<double> formulaLeadingNumber(const QString &text)
     return value;
 }
 
-QString formulaNumberText(double value)
+QString FormulaNumberText(double value)
 {
     if (!std::isfinite(value))
         return QString();
@@ -119,7 +119,7 @@ QString formulaNumberText(double value)
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-QString formulaNegativeText(double value)
+QString FormulaNegativeText(double value)
 {
     if (!std::isfinite(value))
         return QString();
@@ -146,7 +146,7 @@ QString formulaNegativeText(double value)
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-int formulaDecimalPlaces(double value)
+int FormulaDecimalPlaces(double value)
 {
     if (!std::isfinite(value) || value == 0)
         return 0;
@@ -154,7 +154,7 @@ int formulaDecimalPlaces(double value)
     return std::max(0, static_cast<int>(d.digits.size()) - 1 - d.exponent);
 }
 
-double formulaRoundDecimal(double value, int decimalPlaces)
+double FormulaRoundDecimal(double value, int decimalPlaces)
 {
     if (!std::isfinite(value))
         return value;

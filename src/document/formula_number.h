@@ -12,21 +12,21 @@
 namespace rz {
 
 // The leading number of a text (LeadingDecimal) as a double; empty when it lies beyond a double.
-std::optional<double> formulaLeadingNumber(const QString &text);
+std::optional<double> FormulaLeadingNumber(const QString &text);
 
 // Decimal text with at most 15 significant digits, "." as the point, no group separators,
 // no trailing zeros; the exponent form (1E+15, 1.5E-20) only outside 1E-15 .. 1E+15.
-QString formulaNumberText(double value);
+QString FormulaNumberText(double value);
 
 // A negative step result: one decimal place, a 5 in the second place rounding away from zero
 // (-0.26 gives -0.3, -3 gives -3.0). Rounded on the 15-digit decimal form, not the binary one;
 // a value that rounds to nothing gives "0.0", without a sign.
-QString formulaNegativeText(double value);
+QString FormulaNegativeText(double value);
 
 // Digits after the point in the 15-significant-digit form of the value (0.25 gives 2).
-int formulaDecimalPlaces(double value);
+int FormulaDecimalPlaces(double value);
 
 // The value rounded to the given decimal places (none when negative), then to 15 significant digits.
-double formulaRoundDecimal(double value, int decimalPlaces);
+double FormulaRoundDecimal(double value, int decimalPlaces);
 
 } // namespace rz

@@ -48,13 +48,13 @@ const QHash<QString, QStringList> &table()
 }
 } // namespace
 
-void installFontSubstitutions()
+void InstallFontSubstitutions()
 {
     for (auto it = table().cbegin(); it != table().cend(); ++it)
         QFont::insertSubstitutions(it.key(), it.value());
 }
 
-QString resolvedFamily(const QString &templateFace)
+QString ResolvedFamily(const QString &templateFace)
 {
     QFont f(templateFace);
     return QFontInfo(f).family();

@@ -55,7 +55,7 @@ private:
 };
 } // namespace
 
-QByteArray toGbk(const QString &text)
+QByteArray ToGbk(const QString &text)
 {
     // UTF-32 input so a skipped unit is always one whole character.
     QByteArray utf32;
@@ -68,7 +68,7 @@ QByteArray toGbk(const QString &text)
     return cv.run(utf32, 4, QByteArray("?"));
 }
 
-QString fromGbk(const QByteArray &bytes)
+QString FromGbk(const QByteArray &bytes)
 {
     Iconv cv("UTF-8", "GBK");
     return QString::fromUtf8(cv.run(bytes, 1, QByteArray("?")));

@@ -5,7 +5,7 @@
 namespace rz {
 
 // The system ANSI code page of the offices this program serves. Unmappable characters become '?'.
-QByteArray toGbk(const QString &text);
-QString fromGbk(const QByteArray &bytes);
+QByteArray ToGbk(const QString &text);
+QString FromGbk(const QByteArray &bytes);
 
 } // namespace rz

@@ -18,7 +18,7 @@ QString InstallSettings::filePath() { return ProgramFolder::rel(QStringLiteral("
 
 QString InstallSettings::value(const QString &key, const QString &defaultValue)
 {
-    const QString v = profile::read(filePath(), kSection, key);
+    const QString v = profile::Read(filePath(), kSection, key);
     return v.isEmpty() ? defaultValue : v;
 }
 
@@ -30,7 +30,7 @@ void InstallSettings::setValue(const QString &key, const QString &value)
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyPermissions);
     }
-    profile::write(path, kSection, key, value);
+    profile::Write(path, kSection, key, value);
     QFile::setPermissions(path, OwnerOnlyPermissions);
 }
 

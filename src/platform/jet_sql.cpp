@@ -4,7 +4,7 @@
 
 namespace rz::jet {
 
-QString quoteIdentifier(const QString &name)
+QString QuoteIdentifier(const QString &name)
 {
     QString n = name;
     if (n.size() >= 2 && ((n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
@@ -14,7 +14,7 @@ QString quoteIdentifier(const QString &name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-QString sqliteTypeFor(const QString &jetType)
+QString SqliteTypeFor(const QString &jetType)
 {
     static const QRegularExpression re(QStringLiteral(R"(^\s*([A-Za-z]+)\s*(?:\(\s*(\d+)\s*\))?\s*$)"));
     const auto m = re.match(jetType);
@@ -49,7 +49,7 @@ QString sqliteTypeFor(const QString &jetType)
     return jetType.trimmed();
 }
 
-int adoTypeOf(const QString &declaredType)
+int AdoTypeOf(const QString &declaredType)
 {
     const QString t = declaredType.trimmed().toUpper();
     if (t.startsWith(u"LONGTEXT"))
@@ -100,7 +100,7 @@ bool translateAddColumn(const QString &sql, QString *out)
     if (!m.hasMatch())
         return false;
     QString s = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                    .arg(quoteIdentifier(m.captured(1)), quoteIdentifier(m.captured(2)), sqliteTypeFor(m.captured(3)));
+                    .arg(QuoteIdentifier(m.captured(1)), QuoteIdentifier(m.captured(2)), SqliteTypeFor(m.captured(3)));
     if (!m.captured(4).isEmpty())
         s += QStringLiteral(" DEFAULT ") + translateDefault(m.captured(4));
     *out = s;
@@ -111,7 +111,7 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_');
 
 } // namespace
 
-bool parseAlterColumn(const QString &sql, AlterColumn *out)
+bool ParseAlterColumn(const QString &sql, AlterColumn *out)
 {
     static const QRegularExpression re(
         QStringLiteral(R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+alter\s+column\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+([A-Za-z]+(?:\s*\(\s*\d+\s*\))?)\s*;?\s*$)"),
@@ -126,11 +126,11 @@ bool parseAlterColumn(const QString &sql, AlterColumn *out)
     };
     out->table = bare(m.captured(1));
     out->column = bare(m.captured(2));
-    out->sqliteType = sqliteTypeFor(m.captured(3));
+    out->sqliteType = SqliteTypeFor(m.captured(3));
     return true;
 }
 
-QString translate(const QString &sql)
+QString Translate(const QString &sql)
 {
     QString out;
     if (translateAddColumn(sql, &out))
@@ -167,7 +167,7 @@ QString translate(const QString &sql)
                 out += sql.mid(i);
                 break;
             }
-            out += quoteIdentifier(sql.mid(i + 1, close - i - 1));
+            out += QuoteIdentifier(sql.mid(i + 1, close - i - 1));
             i = close + 1;
         } else if (c == QLatin1Char('#')) {
             const qsizetype close = sql.indexOf(QLatin1Char('#'), i + 1);

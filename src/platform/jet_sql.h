@@ -6,15 +6,15 @@ namespace rz::jet {
 // Declared column types our files use in place of Jet's, chosen so that SQLite's affinity keeps
 // text as text ("007" stays "007"): Memo -> LONGTEXT, Text(n) -> VARCHAR(n), both COLLATE NOCASE
 // because Jet compares text without regard to case.
-QString sqliteTypeFor(const QString &jetType);
+QString SqliteTypeFor(const QString &jetType);
 
 // ADO DATA_TYPE number of a declared column type (202 Text, 203 Memo, 11 bit, 6 Currency ...).
-int adoTypeOf(const QString &declaredType);
+int AdoTypeOf(const QString &declaredType);
 
 // Translates one statement of Jet's dialect into SQLite's: [name] and numeric column names
 // become quoted identifiers, True/False become 1/0, "alter table ... add column" gets our types.
-// Statements that SQLite cannot run as text (ALTER COLUMN) are recognised by parseAlterColumn.
-QString translate(const QString &sql);
+// Statements that SQLite cannot run as text (ALTER COLUMN) are recognised by ParseAlterColumn.
+QString Translate(const QString &sql);
 
 struct AlterColumn {
     QString table;
@@ -22,8 +22,8 @@ struct AlterColumn {
     QString sqliteType;
 };
 // "ALTER TABLE t ALTER COLUMN c Type" -> table, column and new type; false for any other statement.
-bool parseAlterColumn(const QString &sql, AlterColumn *out);
+bool ParseAlterColumn(const QString &sql, AlterColumn *out);
 
-QString quoteIdentifier(const QString &name);
+QString QuoteIdentifier(const QString &name);
 
 } // namespace rz::jet

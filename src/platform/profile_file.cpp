@@ -49,7 +49,7 @@ std::optional<QString> sectionOf(const QByteArray &line)
     const qsizetype close = t.indexOf(']');
     if (close < 0)
         return std::nullopt;
-    return fromGbk(t.mid(1, close - 1)).trimmed();
+    return FromGbk(t.mid(1, close - 1)).trimmed();
 }
 
 bool keyMatches(const QByteArray &line, const QString &key, QByteArray *valueOut)
@@ -57,7 +57,7 @@ bool keyMatches(const QByteArray &line, const QString &key, QByteArray *valueOut
     const qsizetype eq = line.indexOf('=');
     if (eq < 0)
         return false;
-    if (fromGbk(line.left(eq)).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) != 0)
+    if (FromGbk(line.left(eq)).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) != 0)
         return false;
     if (valueOut)
         *valueOut = line.mid(eq + 1).trimmed();
@@ -89,7 +89,7 @@ QByteArray cutToLimit(QByteArray v)
 }
 } // namespace
 
-QString read(const QString &file, const QString &section, const QString &key)
+QString Read(const QString &file, const QString &section, const QString &key)
 {
     bool ok = false;
     const QList<QByteArray> lines = readLines(file, &ok);
@@ -106,13 +106,13 @@ QString read(const QString &file, const QString &section, const QString &key)
             if (value.size() >= 2 && ((value.startsWith('"') && value.endsWith('"'))
                                       || (value.startsWith('\'') && value.endsWith('\''))))
                 value = value.mid(1, value.size() - 2);
-            return fromGbk(cutToLimit(value));
+            return FromGbk(cutToLimit(value));
         }
     }
     return {};
 }
 
-bool write(const QString &file, const QString &section, const QString &key, const QString &value)
+bool Write(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     // A line break would end the line early and let the rest become lines (or sections) of
     // their own; the file has no escape for it that other readers would undo.
@@ -128,7 +128,7 @@ bool write(const QString &file, const QString &section, const QString &key, cons
     // Never replace a file we could not read with one holding only this key.
     if (!readable && QFileInfo::exists(file))
         return false;
-    const QByteArray keyLine = toGbk(key.trimmed()) + '=' + toGbk(value);
+    const QByteArray keyLine = ToGbk(key.trimmed()) + '=' + ToGbk(value);
 
     qsizetype sectionStart = -1; // index of the header line
     qsizetype insertAt = -1;     // after the section's last non-blank line
@@ -154,7 +154,7 @@ bool write(const QString &file, const QString &section, const QString &key, cons
     }
     if (!done) {
         if (sectionStart < 0) {
-            lines.append('[' + toGbk(section) + ']');
+            lines.append('[' + ToGbk(section) + ']');
             lines.append(keyLine);
         } else {
             lines.insert(insertAt, keyLine);

@@ -7,10 +7,10 @@ namespace rz::profile {
 // without regard to case, the empty-named section written as "[]". Read afresh on every call.
 
 // The value, cut to at most 1023 bytes of GBK; "" for a missing file, section or key. Never throws.
-QString read(const QString &file, const QString &section, const QString &key);
+QString Read(const QString &file, const QString &section, const QString &key);
 // Creates the file, section and key as needed, under a lock file ("<file>.lock") so writers in
 // other processes do not lose each other's keys, and replaces the file in one step. Returns false
 // when the file cannot be written, is unreadable, or section, key or value holds a line break.
-bool write(const QString &file, const QString &section, const QString &key, const QString &value);
+bool Write(const QString &file, const QString &section, const QString &key, const QString &value);
 
 } // namespace rz::profile

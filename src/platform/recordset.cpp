@@ -23,12 +23,12 @@ void Recordset::open(const QString &sql, SqlConnection &conn, CursorType, LockTy
     conn_ = &conn;
 
     jet::AlterColumn alter;
-    if (jet::parseAlterColumn(sql, &alter)) {
+    if (jet::ParseAlterColumn(sql, &alter)) {
         conn.execute(sql, params);
         open_ = true; // a statement without rows: an open, empty recordset
         return;
     }
-    const QString native = jet::translate(sql);
+    const QString native = jet::Translate(sql);
     QString text = native;
     if (lock == LockType::Optimistic) {
         // Discover the source table, then fetch each row's rowid beside the selected columns.
@@ -65,7 +65,7 @@ void Recordset::open(const QString &sql, SqlConnection &conn, CursorType, LockTy
         r.rowid = writable_ ? st.value(0).toLongLong() : -1;
         r.values.reserve(names_.size());
         for (int i = first; i < st.columnCount(); ++i)
-            r.values.append(sqlvalue::fromStorage(st.value(i), declTypes_[i - first]));
+            r.values.append(sqlvalue::FromStorage(st.value(i), declTypes_[i - first]));
         rows_.append(std::move(r));
     }
     open_ = true;
@@ -143,7 +143,7 @@ int Recordset::recordCount() const
     return n;
 }
 
-int Recordset::fieldType(int i) const { return jet::adoTypeOf(declTypes_.value(i)); }
+int Recordset::fieldType(int i) const { return jet::AdoTypeOf(declTypes_.value(i)); }
 
 int Recordset::indexOf(const QString &name) const
 {
@@ -211,7 +211,7 @@ void Recordset::setValue(int i, const QVariant &v)
         }
     }
     // Keep the value as it will read back after the update.
-    pending_.values[i] = sqlvalue::fromStorage(sqlvalue::toStorage(v, declTypes_[i]), declTypes_[i]);
+    pending_.values[i] = sqlvalue::FromStorage(sqlvalue::ToStorage(v, declTypes_[i]), declTypes_[i]);
     if (dirty_.size() != names_.size())
         dirty_.fill(false, names_.size());
     dirty_[i] = true;
@@ -245,12 +245,12 @@ void Recordset::update()
     for (int i = 0; i < names_.size(); ++i) {
         if (i < dirty_.size() && dirty_[i]) {
             const QString origin = origins_[i].isEmpty() ? names_[i] : origins_[i];
-            cols << jet::quoteIdentifier(origin);
+            cols << jet::QuoteIdentifier(origin);
             params << pending_.values[i];
             types << declTypes_[i];
         }
     }
-    const QString table = jet::quoteIdentifier(table_);
+    const QString table = jet::QuoteIdentifier(table_);
     if (adding_) {
         const QString sql = cols.isEmpty()
                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
@@ -270,7 +270,7 @@ void Recordset::update()
                 for (int i = 0; i < names_.size(); ++i) {
                     const QString origin = origins_[i].isEmpty() ? names_[i] : origins_[i];
                     if (origin.compare(back.columnName(c), Qt::CaseInsensitive) == 0)
-                        added.values[i] = sqlvalue::fromStorage(back.value(c), declTypes_[i]);
+                        added.values[i] = sqlvalue::FromStorage(back.value(c), declTypes_[i]);
                 }
             }
         }
@@ -299,7 +299,7 @@ void Recordset::deleteCurrent()
     requireWritable();
     if (eof() || rows_[pos_].deleted)
         noCurrentRecord();
-    SqlStatement st(*conn_, QStringLiteral("DELETE FROM %1 WHERE _rowid_=?").arg(jet::quoteIdentifier(table_)));
+    SqlStatement st(*conn_, QStringLiteral("DELETE FROM %1 WHERE _rowid_=?").arg(jet::QuoteIdentifier(table_)));
     st.bind({rows_[pos_].rowid});
     st.step();
     rows_[pos_].deleted = true;
@@ -318,14 +318,14 @@ SchemaRowset::SchemaRowset(SqlConnection &conn)
     }
     static const QRegularExpression sizeRe(QStringLiteral(R"(\((\d+)\))"));
     for (const QString &t : tables) {
-        SqlStatement st(conn, QStringLiteral("PRAGMA table_info(%1)").arg(jet::quoteIdentifier(t)));
+        SqlStatement st(conn, QStringLiteral("PRAGMA table_info(%1)").arg(jet::QuoteIdentifier(t)));
         while (st.step()) {
             QVariantMap row;
             row[QStringLiteral("TABLE_NAME")] = t;
             row[QStringLiteral("COLUMN_NAME")] = st.value(1).toString();
             row[QStringLiteral("ORDINAL_POSITION")] = st.value(0).toInt() + 1;
             const QString decl = st.value(2).toString();
-            row[QStringLiteral("DATA_TYPE")] = jet::adoTypeOf(decl);
+            row[QStringLiteral("DATA_TYPE")] = jet::AdoTypeOf(decl);
             const auto m = sizeRe.match(decl);
             row[QStringLiteral("CHARACTER_MAXIMUM_LENGTH")] = m.hasMatch() ? QVariant(m.captured(1).toInt()) : QVariant();
             all_.append(row);

@@ -200,7 +200,7 @@ QString currencyText(const QVariant &raw)
 
 namespace sqlvalue {
 
-QVariant fromStorage(const QVariant &raw, const QString &declType)
+QVariant FromStorage(const QVariant &raw, const QString &declType)
 {
     if (raw.isNull())
         return raw;
@@ -221,7 +221,7 @@ QVariant fromStorage(const QVariant &raw, const QString &declType)
     return raw;
 }
 
-QVariant toStorage(const QVariant &value, const QString &declType)
+QVariant ToStorage(const QVariant &value, const QString &declType)
 {
     if (value.isNull() || !value.isValid())
         return QVariant();
@@ -311,11 +311,11 @@ void SqlConnection::executeNative(const QString &sql, const QVariantList &params
 void SqlConnection::execute(const QString &jetSql, const QVariantList &params)
 {
     jet::AlterColumn alter;
-    if (jet::parseAlterColumn(jetSql, &alter)) {
+    if (jet::ParseAlterColumn(jetSql, &alter)) {
         alterColumnType(alter.table, alter.column, alter.sqliteType);
         return;
     }
-    executeNative(jet::translate(jetSql), params);
+    executeNative(jet::Translate(jetSql), params);
 }
 
 qint64 SqlConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
@@ -336,7 +336,7 @@ bool SqlConnection::inTransaction() const { return sqlite3_get_autocommit(db_) =
 
 QString SqlConnection::declaredType(const QString &table, const QString &column)
 {
-    SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(jet::quoteIdentifier(table)));
+    SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(jet::QuoteIdentifier(table)));
     while (st.step()) {
         if (st.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
             return st.value(2).toString();
@@ -355,7 +355,7 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
     };
     QList<Col> cols;
     {
-        SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(jet::quoteIdentifier(table)));
+        SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(jet::QuoteIdentifier(table)));
         while (st.step())
             cols.append({st.value(1).toString(), st.value(2).toString(), st.value(4).toString(),
                          st.value(3).toInt() != 0, st.value(5).toInt()});
@@ -389,7 +389,7 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
     }
     QStringList defs, names;
     for (const auto &c : cols) {
-        QString d = jet::quoteIdentifier(c.name) + QLatin1Char(' ') + c.type;
+        QString d = jet::QuoteIdentifier(c.name) + QLatin1Char(' ') + c.type;
         // The declared type leaves out the collation: keep the column's own (text compares
         // without regard to case).
         const char *collation = nullptr;
@@ -408,10 +408,10 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
         if (!c.dflt.isEmpty())
             d += QStringLiteral(" DEFAULT ") + c.dflt;
         defs << d;
-        names << jet::quoteIdentifier(c.name);
+        names << jet::QuoteIdentifier(c.name);
     }
-    const QString tmp = jet::quoteIdentifier(QStringLiteral("__rz_rebuild_") + table);
-    const QString q = jet::quoteIdentifier(table);
+    const QString tmp = jet::QuoteIdentifier(QStringLiteral("__rz_rebuild_") + table);
+    const QString q = jet::QuoteIdentifier(table);
     const bool own = !inTransaction();
     if (own)
         beginTransaction();
@@ -446,7 +446,7 @@ SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
 void SqlStatement::bind(const QVariantList &params, const QStringList &declaredTypes)
 {
     for (int i = 0; i < params.size(); ++i) {
-        QVariant v = i < declaredTypes.size() ? sqlvalue::toStorage(params[i], declaredTypes[i]) : params[i];
+        QVariant v = i < declaredTypes.size() ? sqlvalue::ToStorage(params[i], declaredTypes[i]) : params[i];
         const int idx = i + 1;
         int rc = SQLITE_OK;
         if (v.isNull() || !v.isValid()) {

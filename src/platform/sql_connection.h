@@ -80,11 +80,11 @@ private:
 // Conversions shared by statements and recordsets.
 namespace sqlvalue {
 // Value as read from a column of the given declared type (bit -> bool, Currency -> exact text).
-QVariant fromStorage(const QVariant &raw, const QString &declType);
+QVariant FromStorage(const QVariant &raw, const QString &declType);
 // Value as stored in a column of the given declared type. A Currency column holds the amount as a
 // plain number (integer when whole), so every statement agrees with the recordset on it; amounts
 // beyond +-922337203685477.5807, or with decimals beyond 15 significant figures, raise overflow (6).
-QVariant toStorage(const QVariant &value, const QString &declType);
+QVariant ToStorage(const QVariant &value, const QString &declType);
 } // namespace sqlvalue
 
 } // namespace rz

@@ -10,11 +10,6 @@ namespace {
 
 const QString kTick = QStringLiteral("√");
 
-bool isAmountKind(const QString &kind)
-{
-    return kind == kinds::AmountYuan || kind == kinds::AmountFigures || kind == kinds::AmountCapitals;
-}
-
 // VB's Trim: leading and trailing blanks " " only.
 QString trimBlanks(const QString &s)
 {
@@ -119,7 +114,7 @@ void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime 
             setValue(id, inputs.userName);
         } else if (kind == kinds::Author) {
             setValue(id, QString());
-        } else if (isAmountKind(kind)) {
+        } else if (IsAmountKind(kind)) {
             applyAmount(id, AmountFieldValue(kind, inputs.amountText, spaced(id), inputs.amount));
         }
     }
@@ -137,7 +132,7 @@ void PrintingDocument::moneyChange()
 {
     for (const int id : fields_.keys()) {
         const QString kind = kindOf(id);
-        if (isAmountKind(kind))
+        if (IsAmountKind(kind))
             applyAmount(id, AmountFieldValue(kind, inputs.amountText, spaced(id), inputs.amount));
     }
 }
@@ -260,7 +255,7 @@ void PrintingDocument::propagateFrom(int id)
         int last = -1;
         for (const int f : fields_.keys()) {
             const TemplateField *t = tmpl.find(f);
-            if (t && formulaNamesField(t->Formula, source)) {
+            if (t && FormulaNamesField(t->Formula, source)) {
                 evaluateFieldFormula(f);
                 last = f;
             }
@@ -278,19 +273,19 @@ void PrintingDocument::evaluateFieldFormula(int id)
     const TemplateField *t = tmpl.find(id);
     if (!t)
         return;
-    const FormulaResult r = evaluateFormula(t->Formula, [this](int operand) -> std::optional<QString> {
+    const FormulaResult r = EvaluateFormula(t->Formula, [this](int operand) -> std::optional<QString> {
         const PrintingField *f = field(operand);
         return f ? std::optional<QString>(f->value) : std::nullopt;
     });
     if (!r.ok())
         return;
     const QString kind = t->LB;
-    if (isAmountKind(kind)) {
+    if (IsAmountKind(kind)) {
         setValue(id, r.text);
         applyAmountFieldEdit(id);
         return;
     }
-    const QString text = formulaTextForField(r.text, kind);
+    const QString text = FormulaTextForField(r.text, kind);
     setValue(id, text);
     if (IsListKind(kind))
         setListText(id, text);
@@ -300,7 +295,7 @@ void PrintingDocument::applyAmountFieldEdit(int id)
 {
     PrintingField *f = mutableField(id);
     const QString kind = kindOf(id);
-    if (!f || !isAmountKind(kind))
+    if (!f || !IsAmountKind(kind))
         return;
     if (!IsNumberText(f->value))
         setValue(id, QStringLiteral("0"));
@@ -341,7 +336,7 @@ void PrintingDocument::applyAmountFieldEdit(int id)
 QString PrintingDocument::editingText(int id) const
 {
     const PrintingField *f = field(id);
-    if (!f || !isAmountKind(kindOf(id)))
+    if (!f || !IsAmountKind(kindOf(id)))
         return f ? f->value : QString();
     return switches.sameAmount ? inputs.amountText : f->storedAmount;
 }

@@ -111,7 +111,7 @@ int AesCipher::setCipherKey(const QByteArray &pass, int keyBits)
 
 int AesCipher::setCipherKeyString(const QString &passPhrase, int keyBits)
 {
-    return setCipherKey(zeroExtended(toGbk(passPhrase), 32), keyBits);
+    return setCipherKey(zeroExtended(ToGbk(passPhrase), 32), keyBits);
 }
 
 void AesCipher::requireKey() const

@@ -68,7 +68,7 @@ bool isUtf8Name(const QByteArray &name) { return name == "utf-8" || name == "utf
 
 } // namespace
 
-BannerPageSetup bannerPageSetup(BannerWindow window)
+BannerPageSetup BannerPageSetupFor(BannerWindow window)
 {
     using Q = BannerQuery;
     using G = BannerGuardCompare;
@@ -91,7 +91,7 @@ BannerPageSetup bannerPageSetup(BannerWindow window)
     return {};
 }
 
-QString bannerQuery(BannerQuery query, const QString &version, int screenWidthPixels)
+QString BannerQueryText(BannerQuery query, const QString &version, int screenWidthPixels)
 {
     switch (query) {
     case BannerQuery::None:
@@ -104,7 +104,7 @@ QString bannerQuery(BannerQuery query, const QString &version, int screenWidthPi
     return {};
 }
 
-int bannerHostDigit(double r)
+int BannerHostDigit(double r)
 {
     if (!(r > 0))  // also NaN
         return 0;
@@ -112,14 +112,14 @@ int bannerHostDigit(double r)
     return d >= 9 ? 9 : static_cast<int>(d);
 }
 
-QString bannerPageAddress(const QString &server, int digit, const QString &page, const QString &query,
+QString BannerPageAddress(const QString &server, int digit, const QString &page, const QString &query,
                           bool explicitScheme)
 {
     QString a = QStringLiteral("s") + QString::number(digit) + QLatin1Char('.') + server + kPagePath + page + query;
     return explicitScheme ? QStringLiteral("http://") + a : a;
 }
 
-QUrl completeBannerAddress(const QString &address)
+QUrl CompleteBannerAddress(const QString &address)
 {
     const QString text = address.contains(QStringLiteral("://")) ? address : QStringLiteral("http://") + address;
     QUrl url(text, QUrl::StrictMode);
@@ -129,11 +129,11 @@ QUrl completeBannerAddress(const QString &address)
     return url;
 }
 
-bool isBannerHost(const QUrl &url, const QString &server)
+bool IsBannerHost(const QUrl &url, const QString &server)
 {
     if (server.isEmpty() || !url.isValid())
         return false;
-    const QUrl serverUrl = completeBannerAddress(QStringLiteral("s0.") + server);
+    const QUrl serverUrl = CompleteBannerAddress(QStringLiteral("s0.") + server);
     if (!serverUrl.isValid())
         return false;
     const QString host = url.host().toLower();
@@ -144,7 +144,7 @@ bool isBannerHost(const QUrl &url, const QString &server)
         && url.port() == serverUrl.port();
 }
 
-BannerGuardDecision decideBannerGuard(const BannerGuardInput &in)
+BannerGuardDecision DecideBannerGuard(const BannerGuardInput &in)
 {
     BannerGuardDecision out;
     if (in.compare == BannerGuardCompare::None || in.server.isEmpty() || in.deciphered.isEmpty())
@@ -175,23 +175,23 @@ BannerGuardDecision decideBannerGuard(const BannerGuardInput &in)
     return out;
 }
 
-QString decodeBannerPage(const QByteArray &body, const QByteArray &contentType)
+QString DecodeBannerPage(const QByteArray &body, const QByteArray &contentType)
 {
     QByteArray charset = findCharset(contentType);
     if (charset.isEmpty())
         charset = findCharset(body.left(2048));
     if (isGbkName(charset))
-        return fromGbk(body);
+        return FromGbk(body);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(body);
     if (isUtf8Name(charset) || !utf8.hasError())
         return text;
-    return fromGbk(body);
+    return FromGbk(body);
 }
 
-bool isBannerErrorPage(const QString &html) { return html.contains(QStringLiteral("尝试以下操作")); }
+bool IsBannerErrorPage(const QString &html) { return html.contains(QStringLiteral("尝试以下操作")); }
 
-bool isOpenableBannerLink(const QUrl &url)
+bool IsOpenableBannerLink(const QUrl &url)
 {
     if (!url.isValid())
         return false;

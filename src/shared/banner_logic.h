@@ -47,24 +47,24 @@ struct BannerPageSetup {
 //   printing window  BannerPrintingPage  / BannerPrintingPass
 //   designer         BannerDesignerPage  / BannerDesignerPass
 // The page text deciphers to BannerServerAddress + "/lmpnts/" + page name.
-BannerPageSetup bannerPageSetup(BannerWindow window);
+BannerPageSetup BannerPageSetupFor(BannerWindow window);
 
 // The query of a window's page ("" for none); width in pixels as plain decimal digits.
-QString bannerQuery(BannerQuery query, const QString &version, int screenWidthPixels);
+QString BannerQueryText(BannerQuery query, const QString &version, int screenWidthPixels);
 
 // Host digit 0..9 from a random fraction r in [0, 1): the whole part of r × 10.
-int bannerHostDigit(double r);
+int BannerHostDigit(double r);
 
 // "s" + digit + "." + server + "/lmpnts/" + page + query, with "http://" in front when asked.
-QString bannerPageAddress(const QString &server, int digit, const QString &page, const QString &query,
+QString BannerPageAddress(const QString &server, int digit, const QString &page, const QString &query,
                           bool explicitScheme);
 
 // The address the browser actually loads: an address without a scheme is completed with
 // "http://". Only http and https survive; anything else gives an invalid QUrl.
-QUrl completeBannerAddress(const QString &address);
+QUrl CompleteBannerAddress(const QString &address);
 
 // True when url's host is one of the ten banner hosts s0..s9 of server.
-bool isBannerHost(const QUrl &url, const QString &server);
+bool IsBannerHost(const QUrl &url, const QString &server);
 
 struct BannerGuardInput {
     BannerGuardCompare compare = BannerGuardCompare::None;
@@ -84,16 +84,16 @@ struct BannerGuardDecision {
 // The refresh guard's comparison. Navigates only to a page of the configured server: a
 // deciphered address that does not lie under server + "/lmpnts/" (wrong pass phrase,
 // another server) leaves the strip alone.
-BannerGuardDecision decideBannerGuard(const BannerGuardInput &in);
+BannerGuardDecision DecideBannerGuard(const BannerGuardInput &in);
 
 // Page bytes as text: charset from the Content-Type header, else from a meta tag, else
 // UTF-8 when the bytes are valid UTF-8 and GBK otherwise.
-QString decodeBannerPage(const QByteArray &body, const QByteArray &contentType);
+QString DecodeBannerPage(const QByteArray &body, const QByteArray &contentType);
 
 // The browser's own "cannot show this page" text; a page holding it gives the fallback strip.
-bool isBannerErrorPage(const QString &html);
+bool IsBannerErrorPage(const QString &html);
 
 // A link of a banner page that may be handed to the desktop: http, https and mailto only.
-bool isOpenableBannerLink(const QUrl &url);
+bool IsOpenableBannerLink(const QUrl &url);
 
 } // namespace rz

@@ -70,7 +70,7 @@ int HexTextToBytes(const QString &text, QByteArray &data)
 
 QByteArray PassPhraseToKeyBytes(const QString &passPhrase)
 {
-    QByteArray key = toGbk(passPhrase);
+    QByteArray key = ToGbk(passPhrase);
     key.truncate(KeyBytes);
     key.append(QByteArray(KeyBytes - key.size(), '\0'));
     return key;
@@ -89,7 +89,7 @@ bool EncryptText(QString &text, const QString &passPhrase)
     AesCipher &cipher = SharedCipher();
     cipher.setCipherKey(PassPhraseToKeyBytes(passPhrase), 128);
     QByteArray ciphertext;
-    cipher.arrayEncrypt(toGbk(text), ciphertext, 0);
+    cipher.arrayEncrypt(ToGbk(text), ciphertext, 0);
     text = BytesToHexText(ciphertext, static_cast<int>(ciphertext.size()), GroupBytes);
     return true;
 }
@@ -115,7 +115,7 @@ bool DecryptText(QString &text, const QString &passPhrase)
     QByteArray plain;
     if (cipher.arrayDecrypt(plain, ciphertext, 0) != 0)
         return false; // the cipher has shown its message
-    text = fromGbk(plain);
+    text = FromGbk(plain);
     return true;
 }
 

@@ -7,12 +7,12 @@ namespace rz {
 
 QString ReadIniValue(const QString &file, const QString &section, const QString &key)
 {
-    return profile::read(file, section, key);
+    return profile::Read(file, section, key);
 }
 
 int WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    return profile::write(file, section, key, value) ? 1 : 0;
+    return profile::Write(file, section, key, value) ? 1 : 0;
 }
 
 QString DataIniPath() { return ProgramFolder::rel(QStringLiteral("data/Data.ini")); }

@@ -28,10 +28,10 @@ struct PinyinTables {
     QString polyphonic;
 
     PinyinTables()
-        : index(fromGbk(readResource(QStringLiteral(":/pinyin/initials.txt"))))
+        : index(FromGbk(readResource(QStringLiteral(":/pinyin/initials.txt"))))
     {
         // The list ends in NUL bytes and a line break that take no part.
-        const QString text = fromGbk(readResource(QStringLiteral(":/pinyin/polyphonic.txt")));
+        const QString text = FromGbk(readResource(QStringLiteral(":/pinyin/polyphonic.txt")));
         for (QChar c : text) {
             if (c.unicode() > LookupFloor)
                 polyphonic.append(c);

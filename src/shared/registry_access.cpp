@@ -10,12 +10,12 @@ std::optional<QString> ReadRegistryString(RegistryRoot rootKey, const QString &s
     if (!v || (v->type != RegSz && v->type != RegExpandSz))
         return std::nullopt;
     const qsizetype nul = v->data.indexOf('\0');
-    return fromGbk(nul < 0 ? v->data : v->data.left(nul));
+    return FromGbk(nul < 0 ? v->data : v->data.left(nul));
 }
 
 void WriteRegistryString(RegistryRoot rootKey, const QString &subKey, const QString &valueName, const QString &data)
 {
-    QByteArray bytes = toGbk(data);
+    QByteArray bytes = ToGbk(data);
     bytes.append('\0');
     RegistryStore::setValue(rootKey, subKey, valueName, RegistryValue{RegSz, bytes});
 }

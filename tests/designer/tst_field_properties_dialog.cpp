@@ -71,9 +71,9 @@ private slots:
 
     void cleanup()
     {
-        if (FieldPropertiesDialog *d = openFieldDialogs().properties)
+        if (FieldPropertiesDialog *d = FieldDialogSlots().properties)
             d->close();
-        QTRY_VERIFY(openFieldDialogs().properties.isNull());
+        QTRY_VERIFY(FieldDialogSlots().properties.isNull());
         fx_.reset();
         folder_.reset();
     }

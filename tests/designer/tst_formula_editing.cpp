@@ -65,14 +65,14 @@ void TestFormulaEditing::displaysStoredFormula()
 void TestFormulaEditing::openingOnEmptyFormula()
 {
     bool clickEnabled = false; // off while the menu shows the editor
-    const rz::FormulaDraft draft = rz::openFormulaDraft(QString(), kindOf, clickEnabled);
+    const rz::FormulaDraft draft = rz::OpenFormulaDraft(QString(), kindOf, clickEnabled);
     QVERIFY(draft.stored.isEmpty());
     QVERIFY(draft.display.isEmpty());
     QVERIFY(clickEnabled);
-    QCOMPARE(rz::formulaEditorCaption(QStringLiteral("金额_大写"), 5), QStringLiteral("金额_大写5 ="));
+    QCOMPARE(rz::FormulaEditorCaption(QStringLiteral("金额_大写"), 5), QStringLiteral("金额_大写5 ="));
 
     // A stored formula is kept as stored, and shown readable.
-    const rz::FormulaDraft stored = rz::openFormulaDraft(QStringLiteral("T3X-1"), kindOf, clickEnabled);
+    const rz::FormulaDraft stored = rz::OpenFormulaDraft(QStringLiteral("T3X-1"), kindOf, clickEnabled);
     QCOMPARE(stored.stored, QStringLiteral("T3X-1"));
     QCOMPARE(stored.display, QStringLiteral(" 金额_小写3 -1"));
 }
@@ -81,22 +81,22 @@ void TestFormulaEditing::keypadAndPicks()
 {
     const int edited = 5;
     bool on = false;
-    rz::FormulaDraft d = rz::openFormulaDraft(QString(), kindOf, on);
+    rz::FormulaDraft d = rz::OpenFormulaDraft(QString(), kindOf, on);
 
-    QVERIFY(!rz::formulaPickField(d, edited, QStringLiteral("金额_大写"), edited, on)); // the edited field itself
+    QVERIFY(!rz::FormulaPickField(d, edited, QStringLiteral("金额_大写"), edited, on)); // the edited field itself
     QVERIFY(on);
-    QVERIFY(rz::formulaPickField(d, 3, QStringLiteral("金额_小写"), edited, on));
+    QVERIFY(rz::FormulaPickField(d, 3, QStringLiteral("金额_小写"), edited, on));
     QVERIFY(!on);
-    QVERIFY(!rz::formulaPickField(d, 1, QStringLiteral("输入框"), edited, on)); // right after a pick
-    rz::formulaPressOperator(d, QLatin1Char('+'), on);
+    QVERIFY(!rz::FormulaPickField(d, 1, QStringLiteral("输入框"), edited, on)); // right after a pick
+    rz::FormulaPressOperator(d, QLatin1Char('+'), on);
     QVERIFY(on);
-    QVERIFY(rz::formulaPickField(d, 1, QStringLiteral("输入框"), edited, on));
-    rz::formulaPressOperator(d, QLatin1Char('*'), on);
-    rz::formulaPressDigit(d, 2, on);
+    QVERIFY(rz::FormulaPickField(d, 1, QStringLiteral("输入框"), edited, on));
+    rz::FormulaPressOperator(d, QLatin1Char('*'), on);
+    rz::FormulaPressDigit(d, 2, on);
     QVERIFY(!on);
-    QVERIFY(!rz::formulaPickField(d, 7, QStringLiteral("选择列表"), edited, on)); // after a digit
-    rz::formulaPressOperator(d, QLatin1Char('&'), on);
-    QVERIFY(rz::formulaPickField(d, 7, QStringLiteral("选择列表"), edited, on));
+    QVERIFY(!rz::FormulaPickField(d, 7, QStringLiteral("选择列表"), edited, on)); // after a digit
+    rz::FormulaPressOperator(d, QLatin1Char('&'), on);
+    QVERIFY(rz::FormulaPickField(d, 7, QStringLiteral("选择列表"), edited, on));
 
     QCOMPARE(d.stored, QStringLiteral("T3X+T1X*2&T7X"));
     QCOMPARE(d.display, QStringLiteral(" 金额_小写3 + 输入框1 *2& 选择列表7 "));
@@ -107,49 +107,49 @@ void TestFormulaEditing::keypadAndPicks()
 void TestFormulaEditing::pointLeavesPickPermissionAsItIs()
 {
     bool on = false;
-    rz::FormulaDraft d = rz::openFormulaDraft(QString(), kindOf, on);
-    QVERIFY(rz::formulaPickField(d, 1, QStringLiteral("输入框"), 5, on));
-    rz::formulaPressPoint(d);
+    rz::FormulaDraft d = rz::OpenFormulaDraft(QString(), kindOf, on);
+    QVERIFY(rz::FormulaPickField(d, 1, QStringLiteral("输入框"), 5, on));
+    rz::FormulaPressPoint(d);
     QVERIFY(!on);
-    QVERIFY(!rz::formulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on));
+    QVERIFY(!rz::FormulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on));
 
-    rz::formulaPressOperator(d, QLatin1Char('-'), on);
-    rz::formulaPressPoint(d);
+    rz::FormulaPressOperator(d, QLatin1Char('-'), on);
+    rz::FormulaPressPoint(d);
     QVERIFY(on);
-    QVERIFY(rz::formulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on));
+    QVERIFY(rz::FormulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on));
     QCOMPARE(d.stored, QStringLiteral("T1X.-.T3X"));
 }
 
 void TestFormulaEditing::clearThenBuildAgain()
 {
     bool on = false;
-    rz::FormulaDraft d = rz::openFormulaDraft(QStringLiteral("T1X+T3X"), kindOf, on);
-    rz::formulaPressDigit(d, 4, on);
+    rz::FormulaDraft d = rz::OpenFormulaDraft(QStringLiteral("T1X+T3X"), kindOf, on);
+    rz::FormulaPressDigit(d, 4, on);
     QVERIFY(!on);
-    rz::formulaClear(d, on);
+    rz::FormulaClear(d, on);
     QVERIFY(d.stored.isEmpty());
     QVERIFY(d.display.isEmpty());
     QVERIFY(on); // 清除 then 确定 stores the empty formula
-    QVERIFY(rz::formulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on));
+    QVERIFY(rz::FormulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on));
     QCOMPARE(d.stored, QStringLiteral("T3X"));
 }
 
 void TestFormulaEditing::everySequenceIsKept()
 {
     bool on = false;
-    rz::FormulaDraft d = rz::openFormulaDraft(QString(), kindOf, on);
-    rz::formulaPressOperator(d, QLatin1Char('/'), on);
-    rz::formulaPressOperator(d, QLatin1Char('-'), on);
-    rz::formulaPressDigit(d, 0, on);
-    rz::formulaPressDigit(d, 9, on);
-    rz::formulaPressOperator(d, QLatin1Char('+'), on);
+    rz::FormulaDraft d = rz::OpenFormulaDraft(QString(), kindOf, on);
+    rz::FormulaPressOperator(d, QLatin1Char('/'), on);
+    rz::FormulaPressOperator(d, QLatin1Char('-'), on);
+    rz::FormulaPressDigit(d, 0, on);
+    rz::FormulaPressDigit(d, 9, on);
+    rz::FormulaPressOperator(d, QLatin1Char('+'), on);
     QCOMPARE(d.stored, QStringLiteral("/-09+"));
     QCOMPARE(d.display, QStringLiteral("/-09+"));
 
     // Keys the keypad does not have change nothing.
-    rz::formulaPressOperator(d, QLatin1Char('%'), on);
-    rz::formulaPressDigit(d, 10, on);
-    rz::formulaPressDigit(d, -1, on);
+    rz::FormulaPressOperator(d, QLatin1Char('%'), on);
+    rz::FormulaPressDigit(d, 10, on);
+    rz::FormulaPressDigit(d, -1, on);
     QCOMPARE(d.stored, QStringLiteral("/-09+"));
     QVERIFY(on);
 }
@@ -157,20 +157,20 @@ void TestFormulaEditing::everySequenceIsKept()
 void TestFormulaEditing::builtFormulaEvaluates()
 {
     bool on = false;
-    rz::FormulaDraft d = rz::openFormulaDraft(QString(), kindOf, on);
-    rz::formulaPickField(d, 1, QStringLiteral("输入框"), 5, on);
-    rz::formulaPressOperator(d, QLatin1Char('-'), on);
-    rz::formulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on);
-    const rz::FormulaResult r = rz::evaluateFormula(d.stored, QHash<int, QString>{{1, "1"}, {3, "1.26"}});
+    rz::FormulaDraft d = rz::OpenFormulaDraft(QString(), kindOf, on);
+    rz::FormulaPickField(d, 1, QStringLiteral("输入框"), 5, on);
+    rz::FormulaPressOperator(d, QLatin1Char('-'), on);
+    rz::FormulaPickField(d, 3, QStringLiteral("金额_小写"), 5, on);
+    const rz::FormulaResult r = rz::EvaluateFormula(d.stored, QHash<int, QString>{{1, "1"}, {3, "1.26"}});
     QVERIFY(r.ok());
     QCOMPARE(r.text, QStringLiteral("-0.3"));
 
     // A field followed by digits: the digits take the field's place.
-    rz::formulaPressOperator(d, QLatin1Char('+'), on);
-    rz::formulaPickField(d, 7, QStringLiteral("选择列表"), 5, on);
-    rz::formulaPressDigit(d, 1, on);
+    rz::FormulaPressOperator(d, QLatin1Char('+'), on);
+    rz::FormulaPickField(d, 7, QStringLiteral("选择列表"), 5, on);
+    rz::FormulaPressDigit(d, 1, on);
     const rz::FormulaResult r2 =
-        rz::evaluateFormula(d.stored, QHash<int, QString>{{1, "1"}, {3, "1.26"}, {7, "100"}});
+        rz::EvaluateFormula(d.stored, QHash<int, QString>{{1, "1"}, {3, "1.26"}, {7, "100"}});
     QCOMPARE(r2.text, QStringLiteral("0.7"));
 }
 

@@ -71,9 +71,9 @@ private slots:
 
     void cleanup()
     {
-        if (FormulaEditorDialog *d = openFieldDialogs().formula)
+        if (FormulaEditorDialog *d = FieldDialogSlots().formula)
             d->close();
-        QTRY_VERIFY(openFieldDialogs().formula.isNull());
+        QTRY_VERIFY(FieldDialogSlots().formula.isNull());
         fx_.reset();
     }
 
@@ -228,7 +228,7 @@ private slots:
         w.redrawAllFieldsNow();
         w.designerState().menuFieldId = 1;
         w.canvas()->fieldMenu()->findChild<QAction *>(QStringLiteral("LMSJGLGS"))->trigger();
-        QPointer<FormulaEditorDialog> editor = openFieldDialogs().formula.data();
+        QPointer<FormulaEditorDialog> editor = FieldDialogSlots().formula.data();
         QVERIFY(editor);
         QVERIFY(w.designerState().formulaPickMode && w.designerState().formulaPickClickAllowed);
 

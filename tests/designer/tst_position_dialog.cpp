@@ -51,9 +51,9 @@ private slots:
 
     void cleanup()
     {
-        if (PositionTuningDialog *d = openFieldDialogs().position)
+        if (PositionTuningDialog *d = FieldDialogSlots().position)
             d->close();
-        QTRY_VERIFY(openFieldDialogs().position.isNull());
+        QTRY_VERIFY(FieldDialogSlots().position.isNull());
         fx_.reset();
     }
 

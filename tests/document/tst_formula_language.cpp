@@ -121,7 +121,7 @@ void TestFormulaLanguage::evaluates()
     QFETCH(QString, formula);
     QFETCH(QStringList, fields);
     QFETCH(QString, expected);
-    const rz::FormulaResult r = rz::evaluateFormula(formula, fieldsFrom(fields));
+    const rz::FormulaResult r = rz::EvaluateFormula(formula, fieldsFrom(fields));
     QCOMPARE(r.failure, FormulaFailure::None);
     QCOMPARE(r.text, expected);
 }
@@ -189,11 +189,11 @@ void TestFormulaLanguage::longJoinKeepsEveryPart()
         formula += i % 2 ? QStringLiteral("&T1X") : QStringLiteral("&7");
         expected += i % 2 ? QStringLiteral("ab") : QStringLiteral("7");
     }
-    const rz::FormulaResult r = rz::evaluateFormula(formula, fieldsFrom({QStringLiteral("1=ab")}));
+    const rz::FormulaResult r = rz::EvaluateFormula(formula, fieldsFrom({QStringLiteral("1=ab")}));
     QVERIFY(r.ok());
     QCOMPARE(r.text, expected);
     // A number before the first join becomes its text.
-    QCOMPARE(rz::evaluateFormula(QStringLiteral("1.50+1&T1X&T1X"), fieldsFrom({QStringLiteral("1=x")})).text,
+    QCOMPARE(rz::EvaluateFormula(QStringLiteral("1.50+1&T1X&T1X"), fieldsFrom({QStringLiteral("1=x")})).text,
              QStringLiteral("2.5xx"));
 }
 
@@ -202,7 +202,7 @@ void TestFormulaLanguage::abandons()
     QFETCH(QString, formula);
     QFETCH(QStringList, fields);
     QFETCH(FormulaFailure, failure);
-    const rz::FormulaResult r = rz::evaluateFormula(formula, fieldsFrom(fields));
+    const rz::FormulaResult r = rz::EvaluateFormula(formula, fieldsFrom(fields));
     QCOMPARE(r.failure, failure);
     QVERIFY(!r.ok());
 }
@@ -236,7 +236,7 @@ void TestFormulaLanguage::readsSidesAsLeadingNumbers()
 {
     QFETCH(QString, fieldText);
     QFETCH(QString, plusZero);
-    const rz::FormulaResult r = rz::evaluateFormula(QStringLiteral("T1X+0"), QHash<int, QString>{{1, fieldText}});
+    const rz::FormulaResult r = rz::EvaluateFormula(QStringLiteral("T1X+0"), QHash<int, QString>{{1, fieldText}});
     QVERIFY(r.ok());
     QCOMPARE(r.text, plusZero);
 }
@@ -263,7 +263,7 @@ void TestFormulaLanguage::decimalResultsCarryNoBinaryError()
 {
     QFETCH(QString, formula);
     QFETCH(QString, expected);
-    const rz::FormulaResult r = rz::evaluateFormula(formula, QHash<int, QString>{});
+    const rz::FormulaResult r = rz::EvaluateFormula(formula, QHash<int, QString>{});
     QVERIFY(r.ok());
     QCOMPARE(r.text, expected);
 }
@@ -293,9 +293,9 @@ void TestFormulaLanguage::numberText()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(rz::formulaNumberText(value), text);
+    QCOMPARE(rz::FormulaNumberText(value), text);
     // The text reads back as the value it shows.
-    QCOMPARE(rz::formulaNumberText(rz::formulaLeadingNumber(text).value_or(-1)), text);
+    QCOMPARE(rz::FormulaNumberText(rz::FormulaLeadingNumber(text).value_or(-1)), text);
 }
 
 void TestFormulaLanguage::negativeText_data()
@@ -318,13 +318,13 @@ void TestFormulaLanguage::negativeText()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(rz::formulaNegativeText(value), text);
+    QCOMPARE(rz::FormulaNegativeText(value), text);
 }
 
 void TestFormulaLanguage::tokenizesWithoutLoopingOnUnknownCharacters()
 {
     using K = rz::FormulaToken::Kind;
-    const QList<rz::FormulaToken> tokens = rz::tokenizeFormula(QStringLiteral(" T12X ?+ 1.5.2 #& T3"));
+    const QList<rz::FormulaToken> tokens = rz::TokenizeFormula(QStringLiteral(" T12X ?+ 1.5.2 #& T3"));
     QCOMPARE(tokens.size(), 5);
     QCOMPARE(tokens[0].kind, K::Field);
     QCOMPARE(tokens[0].fieldId, 12);
@@ -350,7 +350,7 @@ void TestFormulaLanguage::anyInputEnds()
         const int len = rng.bounded(1, 24);
         for (int i = 0; i < len; ++i)
             f += alphabet.at(rng.bounded(alphabet.size()));
-        const rz::FormulaResult r = rz::evaluateFormula(f, fields);
+        const rz::FormulaResult r = rz::EvaluateFormula(f, fields);
         if (!r.ok() || f.contains(QLatin1Char('&')) || f.contains(QLatin1Char('T')))
             continue;
         ++results;
@@ -368,7 +368,7 @@ void TestFormulaLanguage::anyInputEnds()
 void TestFormulaLanguage::lookupSeesOnlyNamedFields()
 {
     QList<int> asked;
-    const rz::FormulaResult r = rz::evaluateFormula(QStringLiteral("T4X+T17X&T4X"), [&](int id) -> std::optional<QString> {
+    const rz::FormulaResult r = rz::EvaluateFormula(QStringLiteral("T4X+T17X&T4X"), [&](int id) -> std::optional<QString> {
         asked.append(id);
         return QString::number(id);
     });
@@ -376,7 +376,7 @@ void TestFormulaLanguage::lookupSeesOnlyNamedFields()
     QCOMPARE(r.text, QStringLiteral("214"));
     QCOMPARE(asked, (QList<int>{4, 17, 4}));
     // No lookup at all abandons as an unknown field.
-    QCOMPARE(rz::evaluateFormula(QStringLiteral("T1X"), rz::FieldTextLookup{}).failure, FormulaFailure::UnknownField);
+    QCOMPARE(rz::EvaluateFormula(QStringLiteral("T1X"), rz::FieldTextLookup{}).failure, FormulaFailure::UnknownField);
 }
 
 void TestFormulaLanguage::textForField_data()
@@ -400,7 +400,7 @@ void TestFormulaLanguage::textForField()
     QFETCH(QString, result);
     QFETCH(QString, kind);
     QFETCH(QString, shown);
-    QCOMPARE(rz::formulaTextForField(result, kind), shown);
+    QCOMPARE(rz::FormulaTextForField(result, kind), shown);
 }
 
 void TestFormulaLanguage::namesField_data()
@@ -421,7 +421,7 @@ void TestFormulaLanguage::namesField()
     QFETCH(QString, formula);
     QFETCH(int, field);
     QFETCH(bool, names);
-    QCOMPARE(rz::formulaNamesField(formula, field), names);
+    QCOMPARE(rz::FormulaNamesField(formula, field), names);
 }
 
 RZ_TEST_MAIN(TestFormulaLanguage)

@@ -37,7 +37,7 @@ private slots:
         QFETCH(QString, expected);
         if (!QFontDatabase::families().contains(expected))
             QSKIP("font package not installed");
-        QCOMPARE(resolvedFamily(face), expected);
+        QCOMPARE(ResolvedFamily(face), expected);
     }
 
     void jetStatementsTranslate_data()
@@ -67,7 +67,7 @@ private slots:
     {
         QFETCH(QString, jet);
         QFETCH(QString, sqlite);
-        QCOMPARE(jet::translate(jet), sqlite);
+        QCOMPARE(jet::Translate(jet), sqlite);
     }
 
     void seedingCopiesOnlyWhatIsMissing()

@@ -59,9 +59,9 @@ void TestBannerLogic::windows()
     QFETCH(QString, fallback);
     QFETCH(QString, label);
     QFETCH(double, points);
-    const BannerPageSetup s = bannerPageSetup(BannerWindow(window));
+    const BannerPageSetup s = BannerPageSetupFor(BannerWindow(window));
     QCOMPARE(s.page, page);
-    QCOMPARE(bannerQuery(s.query, QStringLiteral("4.48"), 1280), query);
+    QCOMPARE(BannerQueryText(s.query, QStringLiteral("4.48"), 1280), query);
     QCOMPARE(s.stopAfterMs, stopMs);
     QCOMPARE(s.guard != BannerGuardCompare::None, guarded);
     QCOMPARE(!s.cipherKey.isEmpty() && !s.passPhraseKey.isEmpty(), guarded);
@@ -90,7 +90,7 @@ void TestBannerLogic::hostDigit()
 {
     QFETCH(double, r);
     QFETCH(int, digit);
-    QCOMPARE(bannerHostDigit(r), digit);
+    QCOMPARE(BannerHostDigit(r), digit);
 }
 
 void TestBannerLogic::pageAddress_data()
@@ -118,11 +118,11 @@ void TestBannerLogic::pageAddress()
     QFETCH(bool, scheme);
     QFETCH(QString, address);
     QFETCH(QString, completed);
-    const QString a = bannerPageAddress(QStringLiteral("example.com"), digit, page, query, scheme);
+    const QString a = BannerPageAddress(QStringLiteral("example.com"), digit, page, query, scheme);
     QCOMPARE(a, address);
-    const QUrl url = completeBannerAddress(a);
+    const QUrl url = CompleteBannerAddress(a);
     QCOMPARE(url.toString(), completed);
-    QVERIFY(isBannerHost(url, QStringLiteral("example.com")));
+    QVERIFY(IsBannerHost(url, QStringLiteral("example.com")));
 }
 
 void TestBannerLogic::bannerHost_data()
@@ -148,7 +148,7 @@ void TestBannerLogic::bannerHost()
     QFETCH(QString, address);
     QFETCH(QString, server);
     QFETCH(bool, ok);
-    QCOMPARE(isBannerHost(completeBannerAddress(address), server), ok);
+    QCOMPARE(IsBannerHost(CompleteBannerAddress(address), server), ok);
 }
 
 void TestBannerLogic::guard_data()
@@ -213,7 +213,7 @@ void TestBannerLogic::guard()
     in.deciphered = deciphered;
     in.query = query;
     in.currentAddress = current;
-    const BannerGuardDecision d = decideBannerGuard(in);
+    const BannerGuardDecision d = DecideBannerGuard(in);
     QCOMPARE(d.navigate, navigate);
     if (navigate)
         QCOMPARE(d.target, target);
@@ -224,21 +224,21 @@ void TestBannerLogic::decode_data()
     const QString text = QStringLiteral("<p>岚木打印助手</p>");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("contentType");
-    QTest::newRow("header gb2312") << toGbk(text) << QByteArray("text/html; charset=gb2312");
-    QTest::newRow("header GBK quoted") << toGbk(text) << QByteArray("text/html; charset=\"GBK\"");
+    QTest::newRow("header gb2312") << ToGbk(text) << QByteArray("text/html; charset=gb2312");
+    QTest::newRow("header GBK quoted") << ToGbk(text) << QByteArray("text/html; charset=\"GBK\"");
     QTest::newRow("header utf-8") << text.toUtf8() << QByteArray("text/html;charset=UTF-8");
     QTest::newRow("meta gb2312") << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">")
-                                        + toGbk(text)
+                                        + ToGbk(text)
                                  << QByteArray("text/html");
     QTest::newRow("no charset, utf-8 bytes") << text.toUtf8() << QByteArray();
-    QTest::newRow("no charset, gbk bytes") << toGbk(text) << QByteArray();
+    QTest::newRow("no charset, gbk bytes") << ToGbk(text) << QByteArray();
 }
 
 void TestBannerLogic::decode()
 {
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, contentType);
-    QVERIFY(decodeBannerPage(body, contentType).endsWith(QStringLiteral("<p>岚木打印助手</p>")));
+    QVERIFY(DecodeBannerPage(body, contentType).endsWith(QStringLiteral("<p>岚木打印助手</p>")));
 }
 
 void TestBannerLogic::links_data()
@@ -258,13 +258,13 @@ void TestBannerLogic::links()
 {
     QFETCH(QString, url);
     QFETCH(bool, ok);
-    QCOMPARE(isOpenableBannerLink(QUrl(url)), ok);
+    QCOMPARE(IsOpenableBannerLink(QUrl(url)), ok);
 }
 
 void TestBannerLogic::errorPage()
 {
-    QVERIFY(!isBannerErrorPage(QStringLiteral("<p>hello</p>")));
-    QVERIFY(isBannerErrorPage(QStringLiteral("<p>您可以尝试以下操作:</p>")));
+    QVERIFY(!IsBannerErrorPage(QStringLiteral("<p>hello</p>")));
+    QVERIFY(IsBannerErrorPage(QStringLiteral("<p>您可以尝试以下操作:</p>")));
 }
 
 RZ_TEST_MAIN(TestBannerLogic)

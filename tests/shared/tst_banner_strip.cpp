@@ -208,7 +208,7 @@ void TestBannerStrip::showsPageFromServer()
     QFETCH(QString, address);
     QFETCH(QString, target);
     PageServer::Answer page;
-    page.body = toGbk(QStringLiteral("<html><body><p>欢迎使用</p></body></html>"));
+    page.body = ToGbk(QStringLiteral("<html><body><p>欢迎使用</p></body></html>"));
     page.contentType = "text/html; charset=gb2312";
     server_->answer(target.section(QLatin1Char('?'), 0, 0), page);
 

@@ -411,7 +411,7 @@ private slots:
         QCOMPARE(seen, paths);
 
         auto scalar = [&](const QString &sql, const QVariantList &params = {}) {
-            SqlStatement st(*conn, jet::translate(sql));
+            SqlStatement st(*conn, jet::Translate(sql));
             st.bind(params);
             return st.step() ? st.value(0) : QVariant();
         };

@@ -79,8 +79,8 @@ private slots:
     {
         const QByteArray bytes = resource(QStringLiteral(":/pinyin/initials.txt"));
         QVERIFY(bytes.endsWith(",\r\n"));
-        const QString table = rz::fromGbk(bytes);
-        QCOMPARE(rz::toGbk(table), bytes); // plain GBK throughout
+        const QString table = rz::FromGbk(bytes);
+        QCOMPARE(rz::ToGbk(table), bytes); // plain GBK throughout
 
         const QStringList groups = table.chopped(3).split(QLatin1Char(','));
         QString letters;
@@ -105,7 +105,7 @@ private slots:
     // The index gives exactly what searching the table text gives, for every character in it.
     void indexMatchesTableRule()
     {
-        const QString table = rz::fromGbk(resource(QStringLiteral(":/pinyin/initials.txt")));
+        const QString table = rz::FromGbk(resource(QStringLiteral(":/pinyin/initials.txt")));
         const rz::PinyinIndex &index = rz::BuiltInPinyinIndex();
         QSet<QChar> done;
         for (QChar c : table) {

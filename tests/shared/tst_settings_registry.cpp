@@ -77,7 +77,7 @@ private slots:
     {
         test::TempProgramFolder folder;
         WriteIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("1"), QStringLiteral("岚木"));
-        QVERIFY(bytesOf(DataIniPath()).contains(toGbk(QStringLiteral("岚木"))));
+        QVERIFY(bytesOf(DataIniPath()).contains(ToGbk(QStringLiteral("岚木"))));
     }
 
     void registryStrings()

@@ -39,7 +39,7 @@ void prepareEnvironment();
         rz::test::prepareEnvironment();                                                                       \
         QGuiApplication app(argc, argv);                                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                              \
-        rz::installFontSubstitutions();                                                                       \
+        rz::InstallFontSubstitutions();                                                                       \
         rz::installScriptedUi();                                                                              \
         TestObject tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                            \

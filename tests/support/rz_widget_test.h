@@ -11,7 +11,7 @@
         rz::test::prepareEnvironment();                                                                       \
         QApplication app(argc, argv);                                                                         \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                              \
-        rz::installFontSubstitutions();                                                                       \
+        rz::InstallFontSubstitutions();                                                                       \
         rz::installScriptedUi();                                                                              \
         TestObject tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                            \

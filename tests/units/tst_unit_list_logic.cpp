@@ -26,7 +26,7 @@ class TestUnitListLogic : public QObject {
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(toGbk(text));
+        f.write(ToGbk(text));
     }
 
 private slots:

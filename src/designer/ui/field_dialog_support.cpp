@@ -17,7 +17,7 @@
 
 namespace rz {
 
-OpenFieldDialogs &openFieldDialogs()
+OpenFieldDialogs &FieldDialogSlots()
 {
     static OpenFieldDialogs dialogs;
     return dialogs;

@@ -24,7 +24,8 @@ struct OpenFieldDialogs {
     QPointer<FormulaEditorDialog> formula;
     QPointer<PositionTuningDialog> position;
 };
-OpenFieldDialogs &openFieldDialogs();
+// The one set of open field dialogs of the program.
+OpenFieldDialogs &FieldDialogSlots();
 
 // Brings the open dialog of a slot forward, or opens a new one on the field menuFieldId names
 // (none when the designer is gone or has no such field).

@@ -319,7 +319,7 @@ void FieldPropertiesDialog::closeEvent(QCloseEvent *event)
 
 FieldPropertiesDialog *ShowFieldPropertiesDialog(const DesignerLink &link)
 {
-    return ShowFieldDialogOnce(openFieldDialogs().properties, link);
+    return ShowFieldDialogOnce(FieldDialogSlots().properties, link);
 }
 
 } // namespace rz

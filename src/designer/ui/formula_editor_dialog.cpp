@@ -29,8 +29,8 @@ FormulaEditorDialog::FormulaEditorDialog(const DesignerLink &link) : link_(link)
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
         return;
-    captionLabel_->setText(formulaEditorCaption(field->LB, editedFieldIndex_));
-    draft_ = openFormulaDraft(field->Formula, kindLookup(), link_.state->formulaPickClickAllowed);
+    captionLabel_->setText(FormulaEditorCaption(field->LB, editedFieldIndex_));
+    draft_ = OpenFormulaDraft(field->Formula, kindLookup(), link_.state->formulaPickClickAllowed);
     showDraft();
 }
 
@@ -72,14 +72,14 @@ void FormulaEditorDialog::buildControls()
         pad->addWidget(b, d / 5, d % 5);
         connect(b, &QPushButton::clicked, this, [this, d] {
             bool scratch = false;
-            formulaPressDigit(draft_, d, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
+            FormulaPressDigit(draft_, d, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
             showDraft();
         });
     }
     QPushButton *point = makeKey(QStringLiteral("Command2_4"), QStringLiteral("."));
     pad->addWidget(point, 0, 5);
     connect(point, &QPushButton::clicked, this, [this] {
-        formulaPressPoint(draft_);
+        FormulaPressPoint(draft_);
         showDraft();
     });
     pad->setColumnMinimumWidth(6, key / 2);
@@ -102,7 +102,7 @@ void FormulaEditorDialog::buildControls()
         const QChar op = o.op;
         connect(b, &QPushButton::clicked, this, [this, op] {
             bool scratch = false;
-            formulaPressOperator(draft_, op, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
+            FormulaPressOperator(draft_, op, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
             showDraft();
         });
     }
@@ -122,11 +122,11 @@ void FormulaEditorDialog::buildControls()
     top->addLayout(buttons);
 
     connect(help, &QPushButton::clicked, this, [] {
-        ui().message(formulaHelpText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
+        ui().message(FormulaHelpText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
     });
     connect(clear, &QPushButton::clicked, this, [this] {
         bool scratch = false;
-        formulaClear(draft_, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
+        FormulaClear(draft_, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);
         showDraft();
     });
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -161,7 +161,7 @@ bool FormulaEditorDialog::pickField(int fieldId)
     const TemplateField *field = link_.field(fieldId);
     if (!field)
         return false;
-    if (!formulaPickField(draft_, fieldId, field->LB, editedFieldIndex_, link_.state->formulaPickClickAllowed))
+    if (!FormulaPickField(draft_, fieldId, field->LB, editedFieldIndex_, link_.state->formulaPickClickAllowed))
         return false;
     link_.state->lastPickedOperandId = fieldId;
     showDraft();
@@ -187,7 +187,7 @@ void FormulaEditorDialog::closeEvent(QCloseEvent *event)
 
 FormulaEditorDialog *ShowFormulaEditor(const DesignerLink &link)
 {
-    QPointer<FormulaEditorDialog> &slot = openFieldDialogs().formula;
+    QPointer<FormulaEditorDialog> &slot = FieldDialogSlots().formula;
     if (!slot && link.alive() && link.field(link.state->menuFieldId)) {
         link.state->formulaPickMode = true;
         link.state->formulaPickClickAllowed = false;
@@ -197,7 +197,7 @@ FormulaEditorDialog *ShowFormulaEditor(const DesignerLink &link)
 
 bool PickFormulaOperand(int fieldId)
 {
-    FormulaEditorDialog *editor = openFieldDialogs().formula.data();
+    FormulaEditorDialog *editor = FieldDialogSlots().formula.data();
     return editor && editor->pickField(fieldId);
 }
 

@@ -152,7 +152,7 @@ void PositionTuningDialog::accept()
 
 PositionTuningDialog *ShowPositionDialog(const DesignerLink &link)
 {
-    return ShowFieldDialogOnce(openFieldDialogs().position, link);
+    return ShowFieldDialogOnce(FieldDialogSlots().position, link);
 }
 
 } // namespace rz

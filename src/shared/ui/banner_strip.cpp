@@ -44,7 +44,7 @@ QString decipherPageAddress(const QString &cipher, const QString &passPhrase)
 } // namespace
 
 BannerStrip::BannerStrip(BannerWindow window, QWidget *parent)
-    : QWidget(parent), window_(window), pageSetup_(bannerPageSetup(window))
+    : QWidget(parent), window_(window), pageSetup_(BannerPageSetupFor(window))
 {
     setObjectName(QStringLiteral("BannerStrip"));
 
@@ -110,7 +110,7 @@ void BannerStrip::start()
         showFallback();
         return;
     }
-    navigate(bannerPageAddress(server, bannerHostDigit(randomFraction()), pageSetup_.page, query(), pageSetup_.explicitScheme));
+    navigate(BannerPageAddress(server, BannerHostDigit(randomFraction()), pageSetup_.page, query(), pageSetup_.explicitScheme));
 }
 
 bool BannerStrip::refreshGuard()
@@ -133,10 +133,10 @@ bool BannerStrip::refreshGuard()
     in.deciphered = decipherPageAddress(cipher, pass);
     in.query = query();
     in.currentAddress = currentAddress_;
-    const BannerGuardDecision d = decideBannerGuard(in);
+    const BannerGuardDecision d = DecideBannerGuard(in);
     if (!d.navigate)
         return false;
-    navigate(QStringLiteral("s") + QString::number(bannerHostDigit(randomFraction())) + QLatin1Char('.') + d.target);
+    navigate(QStringLiteral("s") + QString::number(BannerHostDigit(randomFraction())) + QLatin1Char('.') + d.target);
     return true;
 }
 
@@ -159,9 +159,9 @@ void BannerStrip::navigate(const QString &address)
 {
     stop();
     requestedAddress_ = address;
-    const QUrl url = completeBannerAddress(address);
+    const QUrl url = CompleteBannerAddress(address);
     // Only the ten banner hosts of the configured server are ever asked for a page.
-    if (!isBannerHost(url, serverAddress())) {
+    if (!IsBannerHost(url, serverAddress())) {
         currentAddress_.clear();
         showFallback();
         emit loadFinished(false);
@@ -197,8 +197,8 @@ void BannerStrip::onReplyFinished(QNetworkReply *r, const QString &address)
         emit loadFinished(false);
         return;
     }
-    const QString html = decodeBannerPage(r->readAll(), r->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-    if (isBannerErrorPage(html)) {
+    const QString html = DecodeBannerPage(r->readAll(), r->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    if (IsBannerErrorPage(html)) {
         currentAddress_.clear();
         showFallback();
         emit loadFinished(false);
@@ -233,7 +233,7 @@ void BannerStrip::openLink(const QUrl &link)
 {
     const QUrl base(currentAddress_);
     const QUrl target = base.isValid() ? base.resolved(link) : link;
-    if (isOpenableBannerLink(target))
+    if (IsOpenableBannerLink(target))
         QDesktopServices::openUrl(target);
 }
 
@@ -261,7 +261,7 @@ int BannerStrip::screenWidth() const
 
 QString BannerStrip::serverAddress() const { return InstallSettings::bannerServerAddress().trimmed(); }
 
-QString BannerStrip::query() const { return bannerQuery(pageSetup_.query, GetProductVersion(), screenWidth()); }
+QString BannerStrip::query() const { return BannerQueryText(pageSetup_.query, GetProductVersion(), screenWidth()); }
 
 bool BannerRefreshGuard(BannerStrip *strip) { return strip && strip->refreshGuard(); }
 

@@ -41,7 +41,7 @@ int RunProgram(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("RariZavezev"));
     QApplication::setApplicationDisplayName(GetProductTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
-    installFontSubstitutions();
+    InstallFontSubstitutions();
     InstallChineseTranslations();
     setUi(std::make_unique<QtUiServices>());
     ProgramFolder::seedFromShipped();
