@@ -73,7 +73,7 @@ bool IsSpacingRefused(const QString &kind);
 bool IsFormulaKind(const QString &kind);
 bool IsRememberedKind(const QString &kind);
 bool IsAmountKind(const QString &kind);
-bool IsDateKind(const QString &kind);
+bool IsDateKind(const QString &kind); // the date kinds and the clock's hour and minute
 
 // Names used across the program.
 namespace kinds {
@@ -85,6 +85,13 @@ inline const QString InputBox = QStringLiteral("输入框");
 inline const QString ChoiceList = QStringLiteral("选择列表");
 inline const QString SerialNumber = QStringLiteral("连续编号");
 inline const QString OwnUnitName = QStringLiteral("单位名称_己方"); // kind of a newly added field
+inline const QString Purpose = QStringLiteral("款项用途");
+inline const QString Signature = QStringLiteral("发件人签名");
+inline const QString AmountYuan = QStringLiteral("￥金额_小写");
+inline const QString AmountFigures = QStringLiteral("金额_小写");
+inline const QString AmountCapitals = QStringLiteral("金额_大写");
+inline const QString Minute = QStringLiteral("分_小写");
+inline const QString Hour = QStringLiteral("时_小写");
 } // namespace kinds
 
 } // namespace rz

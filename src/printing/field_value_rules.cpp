@@ -183,11 +183,11 @@ AmountOutcome AmountFieldValue(const QString &kind, const QString &amount, bool 
 
 AmountOutcome ImportedFieldValue(const QString &kind, const QString &v, bool spaced, const AmountSettings &s)
 {
-    if (IsDateOrClockKind(kind))
+    if (IsDateKind(kind))
         return {};
     if (kind == kinds::Author)
         return {QString(), std::nullopt};
-    if (kind == kinds::AmountYuan || kind == kinds::AmountFigures || kind == kinds::AmountCapitals)
+    if (IsAmountKind(kind))
         return AmountFieldValue(kind, v, spaced, s);
     return {v, std::nullopt};
 }
@@ -232,20 +232,6 @@ std::optional<QString> DateFieldValue(const QString &kind, const QString &dateTe
     if (!date)
         return QString();
     return FormatDate(*date, ownFormat ? fieldFormat : patterns.value(kind));
-}
-
-bool IsClockKind(const QString &kind)
-{
-    return kind == kinds::Hour || kind == kinds::Minute;
-}
-
-bool IsDateOrClockKind(const QString &kind)
-{
-    static const QStringList dateKinds = {
-        QStringLiteral("年-月-日_小写"), QStringLiteral("日-月-年_英文"), QStringLiteral("日期"),
-        QStringLiteral("年_小写"),       QStringLiteral("月_小写"),       QStringLiteral("日_小写"),
-        QStringLiteral("年_大写"),       QStringLiteral("月_大写"),       QStringLiteral("日_大写")};
-    return IsClockKind(kind) || dateKinds.contains(kind);
 }
 
 std::optional<QString> ClockFieldValue(const QString &kind, const QTime &now)

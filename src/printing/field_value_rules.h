@@ -3,6 +3,7 @@
 // counterparty slots, the date box, the clock and the amount box (figures, capitals, one
 // capital figure per box with the sealing crosses), and from an imported or requested value.
 // Every rule answers std::nullopt where the field keeps the value it has.
+#include "document/field_kinds.h"
 #include "shared/session_state.h"
 
 #include <QString>
@@ -60,8 +61,6 @@ std::optional<QString> DateFieldValue(const QString &kind, const QString &dateTe
                                       const QString &dateCap);
 // 时_小写 (hour "HH") and 分_小写 (minute "NN").
 std::optional<QString> ClockFieldValue(const QString &kind, const QTime &now);
-bool IsClockKind(const QString &kind);
-bool IsDateOrClockKind(const QString &kind);
 
 // A value imported from a sheet row or handed in by a request, applied by the field's kind:
 // dates and clock keep theirs, 作者网址 empties, the amount kinds are formatted, every other kind
@@ -74,16 +73,6 @@ QString SerialStartValue(const std::optional<QString> &initialize);
 
 // The field prints one figure per box: its JJ reads as a number other than 0.
 bool IsSpacedPitch(const QString &jj);
-
-namespace kinds {
-inline const QString Purpose = QStringLiteral("款项用途");
-inline const QString Signature = QStringLiteral("发件人签名");
-inline const QString AmountYuan = QStringLiteral("￥金额_小写");
-inline const QString AmountFigures = QStringLiteral("金额_小写");
-inline const QString AmountCapitals = QStringLiteral("金额_大写");
-inline const QString Minute = QStringLiteral("分_小写");
-inline const QString Hour = QStringLiteral("时_小写");
-} // namespace kinds
 
 // Choice-list kinds shown as a drop-down with its "…" button.
 bool IsListKind(const QString &kind);

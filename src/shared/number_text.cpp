@@ -87,6 +87,24 @@ void skipBlanks(const QString &s, qsizetype &i)
         ++i;
 }
 
+// Appends the figures at i to figures and moves i past them; returns how many there were.
+qsizetype readFigures(const QString &s, qsizetype &i, QString &figures)
+{
+    const qsizetype start = i;
+    while (i < s.size() && isAsciiDigit(s.at(i)))
+        figures.append(s.at(i++));
+    return i - start;
+}
+
+// A decimal point at i and the figures after it, appended to figures; returns how many.
+qsizetype readFraction(const QString &s, qsizetype &i, QString &figures)
+{
+    if (i >= s.size() || s.at(i) != QLatin1Char('.'))
+        return 0;
+    ++i;
+    return readFigures(s, i, figures);
+}
+
 } // namespace
 
 int DecimalNumber::compare(const DecimalNumber &other) const
@@ -208,16 +226,8 @@ DecimalNumber LeadingDecimal(const QString &text)
         ++i;
     }
     QString figures;
-    qsizetype fraction = 0;
-    while (i < s.size() && isAsciiDigit(s.at(i)))
-        figures.append(s.at(i++));
-    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < s.size() && isAsciiDigit(s.at(i))) {
-            figures.append(s.at(i++));
-            ++fraction;
-        }
-    }
+    readFigures(s, i, figures);
+    const qsizetype fraction = readFraction(s, i, figures);
     if (figures.isEmpty())
         return {};
     long long exponent = 0;
@@ -259,11 +269,7 @@ std::optional<DecimalNumber> ReadNumberText(const QString &text)
 
     // The whole part, either plain figures or groups of three after a first group of one to three.
     QString figures;
-    qsizetype run = 0;
-    while (i < s.size() && isAsciiDigit(s.at(i))) {
-        figures.append(s.at(i++));
-        ++run;
-    }
+    const qsizetype run = readFigures(s, i, figures);
     if (i < s.size() && s.at(i) == QLatin1Char(',')) {
         if (run < 1 || run > 3 || figures.at(0) == QLatin1Char('0'))
             return std::nullopt;
@@ -278,14 +284,7 @@ std::optional<DecimalNumber> ReadNumberText(const QString &text)
                 return std::nullopt;
         }
     }
-    qsizetype fraction = 0;
-    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < s.size() && isAsciiDigit(s.at(i))) {
-            figures.append(s.at(i++));
-            ++fraction;
-        }
-    }
+    const qsizetype fraction = readFraction(s, i, figures);
     if (figures.isEmpty())
         return std::nullopt;
     long long exponent = 0;

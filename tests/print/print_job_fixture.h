@@ -1,24 +1,17 @@
 #pragma once
 // A small document for the print job tests: a 230 x 127 mm template with a name field, a
-// serial number and a remembered input box, batch rows, a source that records what the job
-// asked of it, and helpers that read an arriving PDF (pdfinfo, pdftotext -bbox).
+// serial number and a remembered input box, batch rows, and a source that records what the job
+// asked of it.
+#include "pdf_reading.h"
 #include "print/print_job.h"
 #include "document/template_model.h"
 
-#include <QFile>
 #include <QHash>
-#include <QImage>
-#include <QRectF>
 #include <QList>
-#include <QPointF>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSizeF>
 #include <QStringList>
 
 namespace rz::test {
 
-inline constexpr double kMmPerPt = 25.4 / 72.0;
 // Where the name field's text starts on the paper.
 inline constexpr double kNameX = 20, kNameY = 30;
 
@@ -90,65 +83,6 @@ struct RecordingSink : PrintRecordSink {
     }
 };
 
-inline QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-inline bool havePoppler()
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-v")});
-    return p.waitForFinished(10000) && p.error() != QProcess::FailedToStart;
-}
-
-inline int pdfPageCount(const QString &pdf)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(runTool(QStringLiteral("pdfinfo"), {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// Size of page `page` in millimetres.
-inline QSizeF pdfPageSizeMm(const QString &pdf, int page = 1)
-{
-    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                             QString::number(page), pdf});
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+([0-9.]+) x ([0-9.]+) pts").arg(page)).match(info);
-    if (!m.hasMatch())
-        return {};
-    return QSizeF(m.captured(1).toDouble() * kMmPerPt, m.captured(2).toDouble() * kMmPerPt);
-}
-
-struct PdfWord {
-    QString text;
-    QPointF topLeftMm;
-    int page = 0;
-};
-
-// Every word with its box, page by page.
-inline QList<PdfWord> pdfWords(const QString &pdf)
-{
-    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    QList<PdfWord> words;
-    int page = 0;
-    static const QRegularExpression token(
-        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-    for (auto it = token.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            ++page;
-            continue;
-        }
-        words.append({m.captured(3), QPointF(m.captured(1).toDouble() * kMmPerPt, m.captured(2).toDouble() * kMmPerPt), page});
-    }
-    return words;
-}
-
 // The words of one name per page, in page order.
 inline QStringList pageNames(const QList<PdfWord> &words, const QStringList &names)
 {
@@ -157,40 +91,6 @@ inline QStringList pageNames(const QList<PdfWord> &words, const QStringList &nam
         if (names.contains(w.text))
             out << w.text;
     return out;
-}
-
-// The dark pixels of a region of one page, in millimetres, from a rendering at `dpi`; empty when
-// the region is blank. Print queues may turn text into outlines, so positions are read from ink.
-inline QRectF inkBox(const QString &pdf, int page, const QRectF &regionMm, int dpi, const QString &scratch)
-{
-    const double px = dpi / 25.4;
-    const int x = int(regionMm.x() * px), y = int(regionMm.y() * px);
-    const QString stem = scratch + QStringLiteral("/ink");
-    runTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"), QString::number(page),
-             QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), QStringLiteral("-x"), QString::number(x),
-             QStringLiteral("-y"), QString::number(y), QStringLiteral("-W"), QString::number(int(regionMm.width() * px)),
-             QStringLiteral("-H"), QString::number(int(regionMm.height() * px)), pdf, stem});
-    QImage img(stem + QStringLiteral(".pgm"));
-    QFile::remove(stem + QStringLiteral(".pgm"));
-    if (img.isNull())
-        return {};
-    img = img.convertToFormat(QImage::Format_Grayscale8);
-    int left = img.width(), right = -1, top = img.height(), bottom = -1;
-    for (int r = 0; r < img.height(); ++r) {
-        const uchar *line = img.constScanLine(r);
-        for (int c = 0; c < img.width(); ++c) {
-            if (line[c] < 128) {
-                left = std::min(left, c);
-                right = std::max(right, c);
-                top = std::min(top, r);
-                bottom = std::max(bottom, r);
-            }
-        }
-    }
-    if (right < 0)
-        return {};
-    return QRectF(QPointF((x + left) / px, (y + top) / px), QPointF((x + right + 1) / px, (y + bottom + 1) / px));
 }
 
 } // namespace rz::test

@@ -5,6 +5,7 @@
 #include "print/page_setup.h"
 #include "print/paper_forms.h"
 #include "print/print_surface.h"
+#include "pdf_reading.h"
 #include "rz_test.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,6 @@ using namespace rz;
 
 namespace {
 
-constexpr double kMmPerPt = 25.4 / 72.0;
 const QString kQueue = QStringLiteral("RZ-PDF");
 
 // The filled box: a black picture field at 50 x 40 mm, 30 x 20 mm.
@@ -89,62 +89,6 @@ struct Fixture {
     }
 };
 
-QString run(const QString &program, const QStringList &args, bool *ok = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    const bool finished = p.waitForFinished(60000);
-    if (ok)
-        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Page size of page 1 in millimetres.
-QSizeF pageSizeMm(const QString &pdf)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
-    if (!m.hasMatch())
-        return {};
-    return QSizeF(m.captured(1).toDouble() * kMmPerPt, m.captured(2).toDouble() * kMmPerPt);
-}
-
-// The dark rectangle inside a region of page 1, in millimetres, from a rendering at `dpi`.
-QRectF darkBox(const QString &pdf, const QRectF &regionMm, int dpi, const QString &scratch)
-{
-    const double px = dpi / 25.4;
-    const int x = int(regionMm.x() * px), y = int(regionMm.y() * px);
-    const int w = int(regionMm.width() * px), h = int(regionMm.height() * px);
-    const QString stem = scratch + QStringLiteral("/crop");
-    bool ok = false;
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"), QStringLiteral("1"),
-         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-x"), QString::number(x),
-         QStringLiteral("-y"), QString::number(y), QStringLiteral("-W"), QString::number(w), QStringLiteral("-H"),
-         QString::number(h), pdf, stem},
-        &ok);
-    QImage img(stem + QStringLiteral(".pgm"));
-    if (!ok || img.isNull())
-        return {};
-    img = img.convertToFormat(QImage::Format_Grayscale8);
-    int left = img.width(), right = -1, top = img.height(), bottom = -1;
-    for (int r = 0; r < img.height(); ++r) {
-        const uchar *line = img.constScanLine(r);
-        for (int c = 0; c < img.width(); ++c) {
-            if (line[c] < 128) {
-                left = std::min(left, c);
-                right = std::max(right, c);
-                top = std::min(top, r);
-                bottom = std::max(bottom, r);
-            }
-        }
-    }
-    if (right < 0)
-        return {};
-    return QRectF(QPointF((x + left) / px, (y + top) / px), QPointF((x + right + 1) / px, (y + bottom + 1) / px));
-}
-
 QString cupsPdfOutDir()
 {
     const QString env = qEnvironmentVariable("RZ_CUPS_OUT");
@@ -176,9 +120,7 @@ private slots:
 
 void TestPrintOutput::initTestCase()
 {
-    QProcess probe;
-    probe.start(QStringLiteral("pdfinfo"), {QStringLiteral("-v")});
-    if (!probe.waitForFinished(10000) || probe.error() == QProcess::FailedToStart)
+    if (!test::havePoppler())
         QSKIP("poppler-utils (pdfinfo, pdftoppm) are not installed");
 }
 
@@ -192,11 +134,11 @@ void TestPrintOutput::straightToPdf()
         printer.setOutputFileName(pdf);
         fx.print(printer);
     }
-    const QSizeF page = pageSizeMm(pdf);
+    const QSizeF page = test::pdfPageSizeMm(pdf);
     QVERIFY2(std::abs(page.width() - 230) < 0.05 && std::abs(page.height() - 127) < 0.05,
              qPrintable(QStringLiteral("page %1 x %2 mm").arg(page.width()).arg(page.height())));
 
-    const QRectF box = darkBox(pdf, QRectF(kBoxX - 5, kBoxY - 5, kBoxW + 10, kBoxH + 10), 1200, fx.dir.path());
+    const QRectF box = test::inkBox(pdf, 1, QRectF(kBoxX - 5, kBoxY - 5, kBoxW + 10, kBoxH + 10), 1200, fx.dir.path());
     const QString where = QStringLiteral("box at %1, %2 to %3, %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
     qInfo("PDF: page %.3f x %.3f mm, %s", page.width(), page.height(), qPrintable(where));
     QVERIFY2(std::abs(box.left() - kBoxX) < 0.05, qPrintable(where));
@@ -205,11 +147,11 @@ void TestPrintOutput::straightToPdf()
     QVERIFY2(std::abs(box.bottom() - (kBoxY + kBoxH)) < 0.05, qPrintable(where));
 
     // The text's origin: pdftotext gives the word box from the glyph origins.
-    const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString bbox = test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>HELLO<")).match(bbox);
     QVERIFY2(m.hasMatch(), qPrintable(bbox));
-    const double textX = m.captured(1).toDouble() * kMmPerPt;
+    const double textX = m.captured(1).toDouble() * test::kMmPerPt;
     QVERIFY2(std::abs(textX - kTextX) < 0.05, qPrintable(QString::number(textX)));
 }
 
@@ -253,10 +195,10 @@ void TestPrintOutput::throughRealQueue()
     QVERIFY2(!pdf.isEmpty(), qPrintable("no output for job " + tag + " in " + outDir));
 
     // cups-pdf cuts a custom width to whole points at its 300 dpi stage: 651 pt = 229.66 mm.
-    const QSizeF page = pageSizeMm(pdf);
+    const QSizeF page = test::pdfPageSizeMm(pdf);
     QVERIFY2(std::abs(page.width() - 230) < 0.5 && std::abs(page.height() - 127) < 0.5,
              qPrintable(QStringLiteral("page %1 x %2 mm").arg(page.width()).arg(page.height())));
-    const QRectF box = darkBox(pdf, QRectF(kBoxX - 5, kBoxY - 5, kBoxW + 10, kBoxH + 10), 600, fx.dir.path());
+    const QRectF box = test::inkBox(pdf, 1, QRectF(kBoxX - 5, kBoxY - 5, kBoxW + 10, kBoxH + 10), 600, fx.dir.path());
     const QString where = QStringLiteral("box at %1, %2 to %3, %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
     qInfo("queue %s: page %.3f x %.3f mm, %s", qPrintable(kQueue), page.width(), page.height(), qPrintable(where));
     QVERIFY2(std::abs(box.left() - kBoxX) < 0.3, qPrintable(where));

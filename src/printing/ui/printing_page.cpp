@@ -35,11 +35,6 @@ QFont fieldFont(const TemplateField &f)
     return font;
 }
 
-bool isAmountKind(const QString &kind)
-{
-    return kind == kinds::AmountYuan || kind == kinds::AmountFigures || kind == kinds::AmountCapitals;
-}
-
 // Picture decoded straight at the size it is shown, which is far quicker for large scans.
 QImage readScaled(const QString &path, const QSize &target)
 {
@@ -273,7 +268,7 @@ bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
 {
     // Amount fields take figures, one ".", Enter and Backspace; a blank deletes the selection.
     const QString text = event->text();
-    if (text.isEmpty() || !isAmountKind(doc_.kindOf(id)))
+    if (text.isEmpty() || !IsAmountKind(doc_.kindOf(id)))
         return false;
     const QChar c = text.at(0);
     if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
@@ -304,7 +299,7 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (watched == box->viewport()) {
             box->raise();
-            if (isAmountKind(doc_.kindOf(id))) {
+            if (IsAmountKind(doc_.kindOf(id))) {
                 syncing_ = true;
                 box->setPlainText(doc_.editingText(id));
                 syncing_ = false;
