@@ -47,6 +47,7 @@ static void BM_Parse100000Addresses(benchmark::State &state)
             benchmark::DoNotOptimize(rz::ParsePastedAddress(text, options));
     }
 }
+// target: 0.5 s
 BENCHMARK(BM_Parse100000Addresses)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

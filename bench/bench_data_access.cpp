@@ -17,6 +17,7 @@ static void BM_OpenSelectClose(benchmark::State &state)
         rz::CloseConnection();
     }
 }
+// target: median under 1 ms
 BENCHMARK(BM_OpenSelectClose)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)

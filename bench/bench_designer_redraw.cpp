@@ -92,6 +92,7 @@ void BM_FullRedraw200Fields(benchmark::State &state)
         QCoreApplication::processEvents(); // the boxes' repaints
     }
 }
+// target: under 30 ms
 BENCHMARK(BM_FullRedraw200Fields)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_DragOneFieldAmong200(benchmark::State &state)
@@ -116,6 +117,7 @@ void BM_DragOneFieldAmong200(benchmark::State &state)
     // the release asks for the full redraw; let it run outside the measurement
     QTest::qWait(80);
 }
+// target: boxes_redrawn = 1
 BENCHMARK(BM_DragOneFieldAmong200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -125,7 +127,7 @@ int main(int argc, char **argv)
     rz::test::prepareEnvironment();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    rz::installFontSubstitutions();
+    rz::InstallFontSubstitutions();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

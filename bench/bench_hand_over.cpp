@@ -36,6 +36,7 @@ static void BM_HandOverBatch(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+// target: 10,000 units in at most 1 s
 BENCHMARK(BM_HandOverBatch)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -38,6 +38,7 @@ void BM_PinyinInitials100k(benchmark::State &state)
         benchmark::DoNotOptimize(total);
     }
 }
+// target: under 50 ms
 BENCHMARK(BM_PinyinInitials100k)->Unit(benchmark::kMillisecond);
 
 void BM_PinyinFirstUse(benchmark::State &state)

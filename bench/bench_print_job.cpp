@@ -11,24 +11,19 @@
 #include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "print/print_job.h"
-#include "print/print_surface.h"
 #include "print/printer_seam.h"
 #include "printing/print_records.h"
 #include "rz_test.h"
+#include "waybill_workload.h"
 #include "document/document_name.h"
 #include "document/template_file.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
-#include <QFontMetricsF>
-#include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 
 #include <cstdio>
 #include <memory>
@@ -37,83 +32,10 @@ using namespace rz;
 
 namespace {
 
-struct Box {
-    double x, y, w, h;
-};
-// The form of the workload, f01 .. f20, in millimetres.
-const Box kBoxes[20] = {
-    {8, 8, 104, 6},   {8, 19, 40, 6},   {52, 19, 60, 6},  {8, 30, 104, 11}, {8, 45, 104, 6},
-    {118, 8, 104, 6}, {118, 19, 40, 6}, {162, 19, 60, 6}, {118, 30, 104, 11}, {118, 45, 104, 6},
-    {8, 60, 70, 6},   {82, 60, 30, 6},  {118, 60, 50, 6}, {172, 60, 50, 6},  {8, 72, 70, 6},
-    {82, 72, 60, 6},  {8, 86, 214, 6},  {150, 72, 72, 6}, {8, 108, 70, 6},  {118, 108, 104, 6},
-};
-
 int documentCount()
 {
     const int n = qEnvironmentVariableIntValue("RZ_BENCH_DOCS");
     return n > 0 ? n : 1000;
-}
-
-QString workloadScript()
-{
-    const QString env = qEnvironmentVariable("RZ_BENCH_WORKLOAD");
-    if (!env.isEmpty())
-        return env + QStringLiteral("/make_rows.py");
-    const QDir bench = QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir();
-    return bench.absoluteFilePath(QStringLiteral("../../shared/bench/make_rows.py"));
-}
-
-QStringList parseCsvLine(const QString &line)
-{
-    QStringList cells;
-    QString cur;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    cur += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cur += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            cells.append(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    cells.append(cur);
-    return cells;
-}
-
-QList<QStringList> readRows(int count, const QString &scratch)
-{
-    QString csv = qEnvironmentVariable("RZ_BENCH_ROWS");
-    if (csv.isEmpty()) {
-        csv = scratch + QStringLiteral("/rows-%1.csv").arg(count);
-        if (QProcess::execute(QStringLiteral("python3"), {workloadScript(), QString::number(count), csv}) != 0) {
-            std::fprintf(stderr, "bench_print_job: could not run %s\n", qPrintable(workloadScript()));
-            std::exit(1);
-        }
-    }
-    QFile file(csv);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "bench_print_job: cannot read %s\n", qPrintable(csv));
-        std::exit(1);
-    }
-    QList<QStringList> rows;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < lines.size() && rows.size() < count; ++i)
-        rows.append(parseCsvLine(lines.at(i)));
-    return rows;
 }
 
 // The rows staged in temp.mdb as an imported sheet: id 1 .. N, the cell of field n in column n.
@@ -138,27 +60,6 @@ void stageRows(const QList<QStringList> &rows)
         conn->execute(sql, values);
     }
     conn->commit();
-}
-
-TemplateDocument waybillForm()
-{
-    TemplateDocument t;
-    t.header.WH = QStringLiteral("230");
-    t.header.HT = QStringLiteral("127");
-    for (int k = 0; k < 20; ++k) {
-        TemplateField f;
-        f.id = k + 1;
-        f.LB = QStringLiteral("输入框");
-        f.PX = kBoxes[k].x * TwipsPerMm;
-        f.PY = kBoxes[k].y * TwipsPerMm;
-        f.WH = kBoxes[k].w * TwipsPerMm;
-        f.HT = kBoxes[k].h * TwipsPerMm;
-        f.font.name = QStringLiteral("宋体");
-        f.font.size = 10.5;
-        f.props.FieldAlignLR = QStringLiteral("1");
-        t.fields.insert(f.id, f);
-    }
-    return t;
 }
 
 // The printing window's side of a sheet run: row 1 in the fields at the start, each next row
@@ -221,7 +122,7 @@ private:
 
 struct Workload {
     std::unique_ptr<rz::test::TempProgramFolder> folder;
-    TemplateDocument tmpl = waybillForm();
+    TemplateDocument tmpl = bench::waybillForm(false);
     QList<QStringList> rows;
     QList<QList<DrawOp>> pages; // for the bare loop, recorded on first use
 };
@@ -232,7 +133,7 @@ Workload &workload()
     if (w.folder)
         return w;
     w.folder = std::make_unique<rz::test::TempProgramFolder>();
-    w.rows = readRows(documentCount(), w.folder->path());
+    w.rows = bench::readWorkloadRows(documentCount(), w.folder->path(), "bench_print_job");
     stageRows(w.rows);
     // The document's template, where the run remembers its typed contents.
     const QString path = TemplatePathFor(QStringLiteral("运单"));
@@ -288,21 +189,8 @@ void BM_PrintJobBatchWithRecords(benchmark::State &state) { runJob(state, true);
 void BM_BarePainterLoop(benchmark::State &state)
 {
     Workload &w = workload();
-    if (w.pages.isEmpty()) {
-        QPrinter probe(QPrinter::HighResolution);
-        probe.setOutputFormat(QPrinter::PdfFormat);
-        PrintSurface recorder(double(probe.resolution()));
-        recorder.setRecording(true);
-        RenderDocument doc;
-        doc.tmpl = &w.tmpl;
-        for (const QStringList &row : std::as_const(w.rows)) {
-            for (int k = 0; k < 20; ++k)
-                doc.values.insert(k + 1, row.value(k));
-            recorder.clearOps();
-            RenderPrintPage(recorder, doc);
-            w.pages.append(recorder.ops());
-        }
-    }
+    if (w.pages.isEmpty())
+        w.pages = bench::recordPages(w.tmpl, w.rows);
     const QString path = w.folder->file(QStringLiteral("bare.pdf"));
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
@@ -310,19 +198,9 @@ void BM_BarePainterLoop(benchmark::State &state)
         printer.setOutputFileName(path);
         printer.setFullPage(true);
         printer.setPageSize(QPageSize(QSizeF(230, 127), QPageSize::Millimeter));
-        QPainter painter(&printer);
-        const double upm = printer.resolution() / 25.4;
         QFont font(QStringLiteral("宋体"));
         font.setPointSizeF(10.5);
-        painter.setFont(font);
-        const double ascent = QFontMetricsF(font, &printer).ascent();
-        for (qsizetype i = 0; i < w.pages.size(); ++i) {
-            if (i > 0)
-                printer.newPage();
-            for (const DrawOp &op : w.pages.at(i))
-                painter.drawText(QPointF(op.x * upm, op.y * upm + ascent), op.text);
-        }
-        painter.end();
+        bench::paintBarePages(printer, font, w.pages);
     }
     state.counters["docs_per_s"] = benchmark::Counter(double(w.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -338,7 +216,7 @@ int main(int argc, char **argv)
     rz::test::prepareEnvironment();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    installFontSubstitutions();
+    InstallFontSubstitutions();
     installScriptedUi();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -76,6 +76,7 @@ void BM_OpenPrintingWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+// target: 150 ms
 BENCHMARK(BM_OpenPrintingWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_AmountKeystroke(benchmark::State &state)
@@ -100,6 +101,7 @@ void BM_AmountKeystroke(benchmark::State &state)
         state.SkipWithError("amount fields not filled");
     delete w;
 }
+// target: 16 ms
 BENCHMARK(BM_AmountKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
@@ -108,7 +110,7 @@ int main(int argc, char **argv)
 {
     rz::test::prepareEnvironment();
     QApplication app(argc, argv);
-    rz::installFontSubstitutions();
+    rz::InstallFontSubstitutions();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -63,6 +63,7 @@ void BM_SaveNewTemplate(benchmark::State &state)
             state.SkipWithError("save failed");
     }
 }
+// target: under 100 ms
 BENCHMARK(BM_SaveNewTemplate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same document saved again over its file (the overwrite question answered OK).
@@ -80,6 +81,7 @@ void BM_SaveTemplateAgain(benchmark::State &state)
             state.SkipWithError("save failed");
     }
 }
+// target: under 100 ms
 BENCHMARK(BM_SaveTemplateAgain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LoadTemplate(benchmark::State &state)
@@ -95,6 +97,7 @@ void BM_LoadTemplate(benchmark::State &state)
             state.SkipWithError("load failed");
     }
 }
+// target: under 100 ms
 BENCHMARK(BM_LoadTemplate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

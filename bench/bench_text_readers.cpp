@@ -19,6 +19,7 @@ void BM_ReadDateTimeManyBlanks(benchmark::State &state)
         benchmark::DoNotOptimize(rz::ReadDateTimeText(text));
     state.SetComplexityN(state.range(0));
 }
+// target: well under 10 ms at 64k characters, linear
 BENCHMARK(BM_ReadDateTimeManyBlanks)->RangeMultiplier(4)->Range(4096, 262144)->Unit(benchmark::kMillisecond)->Complexity();
 
 // "T1X&T1X&..." with a short field text.
@@ -27,9 +28,10 @@ void BM_FormulaJoinChain(benchmark::State &state)
     const QString formula = QStringLiteral("T1X") + QStringLiteral("&T1X").repeated(state.range(0) / 4);
     const QHash<int, QString> fields{{1, QStringLiteral("ab")}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(rz::evaluateFormula(formula, fields));
+        benchmark::DoNotOptimize(rz::EvaluateFormula(formula, fields));
     state.SetComplexityN(state.range(0));
 }
+// target: well under 10 ms at 64k characters, linear
 BENCHMARK(BM_FormulaJoinChain)->RangeMultiplier(4)->Range(4096, 262144)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -74,6 +74,7 @@ void BM_ProcessStartToLoginWindow(benchmark::State &state)
             state.SkipWithError("the program did not reach the login window");
     }
 }
+// target: 0.5 s
 BENCHMARK(BM_ProcessStartToLoginWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_LoginToMainWindow100k(benchmark::State &state)
@@ -97,6 +98,7 @@ void BM_LoginToMainWindow100k(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+// target: 1 s
 BENCHMARK(BM_LoginToMainWindow100k)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PinyinSearch100k(benchmark::State &state)
@@ -111,6 +113,7 @@ void BM_PinyinSearch100k(benchmark::State &state)
         state.counters["rows"] = static_cast<double>(w->model()->rowCount());
     }
 }
+// target: 50 ms
 BENCHMARK(BM_PinyinSearch100k)->Unit(benchmark::kMillisecond);
 
 void BM_CategorySearch100k(benchmark::State &state)
@@ -126,6 +129,7 @@ void BM_CategorySearch100k(benchmark::State &state)
         state.counters["rows"] = static_cast<double>(w->model()->rowCount());
     }
 }
+// target: 50 ms
 BENCHMARK(BM_CategorySearch100k)->Unit(benchmark::kMillisecond);
 
 // The largest search there is: about half the units are customers.
@@ -139,6 +143,7 @@ void BM_CustomerQuickSearch100k(benchmark::State &state)
         state.counters["rows"] = static_cast<double>(w->model()->rowCount());
     }
 }
+// target: 50 ms
 BENCHMARK(BM_CustomerQuickSearch100k)->Unit(benchmark::kMillisecond);
 
 void BM_HeaderClickSort100k(benchmark::State &state)
@@ -155,6 +160,7 @@ void BM_HeaderClickSort100k(benchmark::State &state)
         redraw(w.get());
     }
 }
+// target: 150 ms
 BENCHMARK(BM_HeaderClickSort100k)->Arg(1)->Arg(0)->ArgName("first_sort_of_these_names")->Unit(benchmark::kMillisecond);
 
 // The list's own part of a header click: sorting 100,000 rows by cached keys.
@@ -176,7 +182,7 @@ int main(int argc, char **argv)
     rz::test::prepareEnvironment();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    rz::installFontSubstitutions();
+    rz::InstallFontSubstitutions();
     rz::installScriptedUi();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -36,6 +36,7 @@ static void BM_SaveNewUnitInto100000(benchmark::State &state)
             state.SkipWithError("save failed");
     }
 }
+// target: 20 ms
 BENCHMARK(BM_SaveNewUnitInto100000)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
