@@ -9,6 +9,8 @@ BUILD=${RZ_BUILD_DIR:-$ROOT/build}
 BENCHES=$(cd "$ROOT/bench" && ls bench_*.cpp | sed 's/\.cpp$//')
 # The program itself is started by bench_unit_list; every benchmark seeds from the shipped folder.
 RZ_TARGETS="rz_shipped_files RariZavezev $(echo $BENCHES)" "$ROOT/scripts/build.sh" >/dev/null
+# The print benchmarks' rows come from the shared workload generator beside the repository.
+export RZ_BENCH_WORKLOAD=${RZ_BENCH_WORKLOAD:-$ROOT/../shared/bench}
 SCRATCH=$(mktemp -d)
 trap 'rm -rf "$SCRATCH"' EXIT
 for b in $BENCHES; do
@@ -33,8 +35,10 @@ for b in names:
             targets[m.group(1)] = last
         t = re.match(r'// target: (.*)', line)
         last = t.group(1).strip() if t else None
-    out = os.path.join(scratch, b + '.json')
-    runs = json.load(open(out))['benchmarks'] if os.path.exists(out) else []
+    try:
+        runs = json.load(open(os.path.join(scratch, b + '.json')))['benchmarks']
+    except (OSError, ValueError, KeyError):
+        runs = []  # it stopped before writing its results
     repeated = {r['run_name'] for r in runs if r.get('run_type') == 'aggregate'}
     for r in runs:
         if r.get('run_type') == 'aggregate' and r.get('aggregate_name') != 'median':
