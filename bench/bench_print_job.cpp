@@ -127,9 +127,13 @@ struct Workload {
     QList<QList<DrawOp>> pages; // for the bare loop, recorded on first use
 };
 
+// Released at the end of main: a program folder left to the exit handlers would go after the
+// program folder's own statics it writes to.
+Workload theWorkload;
+
 Workload &workload()
 {
-    static Workload w;
+    Workload &w = theWorkload;
     if (w.folder)
         return w;
     w.folder = std::make_unique<rz::test::TempProgramFolder>();
@@ -223,5 +227,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theWorkload.folder.reset();
     return 0;
 }

@@ -48,7 +48,8 @@ for b in names:
         if r.get('error_occurred'):
             time = 'error: ' + r.get('error_message', '')
         else:
-            time = '%.3g %s' % (r['real_time'], r['time_unit'])
+            v = r['real_time']
+            time = ('%.0f %s' if v >= 100 else '%.3g %s') % (v, r['time_unit'])
         rows.append((b + '/' + r['name'], time, targets.get(r['run_name'].split('/')[0], '')))
     if not runs:
         rows.append((b, 'failed', ''))
