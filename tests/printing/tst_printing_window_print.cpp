@@ -114,6 +114,7 @@ private slots:
     void initTestCase();
     void printPressPrintsTheDocument();
     void batchOfUnitsWithRecords();
+    void emptyBatchPrintsNothing();
     void saveRecordFromTheMenu();
     void previewShowsTheDocumentAndPrints();
     void optionsDialogUpdatesTheWindow();
@@ -176,6 +177,19 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     for (; !rs.eof(); rs.moveNext())
         rows << rs.text(QStringLiteral("dwmc")) + QLatin1Char(' ') + rs.text(QStringLiteral("TX2"));
     QCOMPARE(rows, QStringList({"ALPHA No.0009", "BRAVO No.0010", "CHARLIE No.0011"}));
+}
+
+// An open window after a batch hand-over with no ticked unit: 打印 prints nothing and says so.
+void TestPrintingWindowPrint::emptyBatchPrintsNothing()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    Session().counterparty.printCount = 0;
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().messageTexts(), QStringList{NothingToPrintMessage});
+    QVERIFY(!QFile::exists(f.pdf));
+    QCOMPARE(w->renderDocument().values.value(Serial), QStringLiteral("No.0009"));
+    QVERIFY(w->isEnabled());
 }
 
 void TestPrintingWindowPrint::saveRecordFromTheMenu()
