@@ -5,6 +5,7 @@
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/session_state.h"
+#include "shared/ui/banner_strip.h"
 #include "units/unit_columns.h"
 #include "units/unit_commands.h"
 #include "units/unit_record.h"
@@ -102,6 +103,7 @@ void UnitListWindow::watchEditor(UnitEditorWindow *editor)
 
 void UnitListWindow::newUnit()
 {
+    BannerRefreshGuard(banner_);
     watchEditor(UnitEditorWindow::openForNewUnit(this));
 }
 
