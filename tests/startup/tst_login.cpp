@@ -285,7 +285,8 @@ private slots:
         QCOMPARE(scripted().prompts.size(), 1);
         QCOMPARE(scripted().prompts.first().icon, MsgIcon::Exclamation);
         QCOMPARE(asides.size(), 1);
-        QVERIFY2(scripted().lastMessage().endsWith(folder.filePath(asides.first())), qPrintable(scripted().lastMessage()));
+        const QString told = scripted().lastMessage();
+        QVERIFY2(told.endsWith(folder.filePath(asides.first())), qPrintable(told));
         QFile kept(folder.filePath(asides.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);

@@ -135,8 +135,9 @@ private slots:
         for (const PdfWord &w : words) {
             if (!expected.contains(w.text))
                 continue;
-            QVERIFY2(std::abs(w.topLeftMm.x() - kNameLeft) < 1 && std::abs(w.topLeftMm.y() - kNameTop) < 3,
-                     qPrintable(QStringLiteral("%1 at %2, %3 mm").arg(w.text).arg(w.topLeftMm.x()).arg(w.topLeftMm.y())));
+            const QString at = QStringLiteral("%1 at %2, %3 mm").arg(w.text).arg(w.topLeftMm.x()).arg(w.topLeftMm.y());
+            QVERIFY2(std::abs(w.topLeftMm.x() - kNameLeft) < 1, qPrintable(at));
+            QVERIFY2(std::abs(w.topLeftMm.y() - kNameTop) < 3, qPrintable(at));
         }
 
         QCOMPARE(pdfPageCount(queued), 3);
@@ -152,8 +153,9 @@ private slots:
             QVERIFY2(!g.isEmpty() && !w.isEmpty(), qPrintable(where));
             QVERIFY2(std::abs(g.left() - kNameLeft) < 1, qPrintable(where));
             // Same place and same extent as that unit's name printed straight to PDF.
-            QVERIFY2(std::abs(g.left() - w.left()) < 0.3 && std::abs(g.top() - w.top()) < 0.3, qPrintable(where));
-            QVERIFY2(std::abs(g.right() - w.right()) < 0.3 && std::abs(g.bottom() - w.bottom()) < 0.3, qPrintable(where));
+            const bool samePlace = std::abs(g.left() - w.left()) < 0.3 && std::abs(g.top() - w.top()) < 0.3;
+            const bool sameExtent = std::abs(g.right() - w.right()) < 0.3 && std::abs(g.bottom() - w.bottom()) < 0.3;
+            QVERIFY2(samePlace && sameExtent, qPrintable(where));
         }
         // The names differ in length, so equal extents mean the right name on each page.
         QVERIFY(std::abs(got.at(0).width() - got.at(1).width()) > 2);

@@ -91,7 +91,8 @@ void UsersWindow::buildControls()
     for (int i = 0; i < 4; ++i)
         userList_->setColumnWidth(i, columnPixels(widths[i]) + 20);
     body->addWidget(userList_, 1);
-    connect(userList_, &QTreeWidget::itemDoubleClicked, this, Guarded(this, [this](QTreeWidgetItem *item) { editUser(item); }));
+    connect(userList_, &QTreeWidget::itemDoubleClicked, this,
+            Guarded(this, [this](QTreeWidgetItem *item) { editUser(item); }));
 
     auto *boxes = new QGroupBox(this);
     auto *form = new QGridLayout(boxes);
