@@ -89,23 +89,6 @@ struct Fixture {
     }
 };
 
-QString cupsPdfOutDir()
-{
-    const QString env = qEnvironmentVariable("RZ_CUPS_OUT");
-    if (!env.isEmpty())
-        return env;
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        const QStringList lines = QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            const QString t = line.trimmed();
-            if (t.startsWith(QLatin1String("Out ")) && !t.contains(QLatin1Char('$')))
-                return t.mid(4).trimmed();
-        }
-    }
-    return QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
-}
-
 } // namespace
 
 class TestPrintOutput : public QObject {
@@ -159,12 +142,12 @@ void TestPrintOutput::throughRealQueue()
 {
     if (QPrinterInfo::printerInfo(kQueue).isNull())
         QSKIP("no cups-pdf queue RZ-PDF (scripts/setup_cups.sh sets one up)");
-    const QString outDir = cupsPdfOutDir();
+    const QString outDir = test::cupsPdfOutDir();
     if (!QFileInfo(outDir).isDir())
         QSKIP(qPrintable("cups-pdf output folder missing: " + outDir));
 
     Fixture fx;
-    const QString tag = QStringLiteral("rzrender%1x%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag = test::uniqueTag("render");
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(kQueue);
@@ -174,24 +157,7 @@ void TestPrintOutput::throughRealQueue()
     }
 
     // Wait for cups-pdf to write the job.
-    QString pdf;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 90000 && pdf.isEmpty()) {
-        const QFileInfoList files = QDir(outDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-        for (const QFileInfo &f : files) {
-            if (f.fileName().contains(tag) && f.size() > 0) {
-                // Written in full once its size stops changing.
-                const qint64 size = f.size();
-                QThread::msleep(300);
-                if (QFileInfo(f.filePath()).size() == size)
-                    pdf = f.filePath();
-                break;
-            }
-        }
-        if (pdf.isEmpty())
-            QThread::msleep(200);
-    }
+    const QString pdf = test::waitForJob(outDir, tag);
     QVERIFY2(!pdf.isEmpty(), qPrintable("no output for job " + tag + " in " + outDir));
 
     // cups-pdf cuts a custom width to whole points at its 300 dpi stage: 651 pt = 229.66 mm.
