@@ -55,7 +55,7 @@ PageSetup PreparePrinterPage(QPrinter &printer, const PrintSettings &s, double p
 
     QPageLayout layout = printer.pageLayout();
     if (s.PRTPaperSize == papers::Custom) {
-        ApplyCustomPaperSize(p.formName, device, p.docWidth, p.docHeight);
+        p.printerRefusal = ApplyCustomPaperSize(p.formName, device, p.docWidth, p.docHeight);
         const int index = GetPaperFormIndex(p.formName, device);
         const std::optional<PaperForm> form = PaperForms::at(device, index);
         if (form) {

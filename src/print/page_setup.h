@@ -4,6 +4,7 @@
 // the offsets and the paper top offset. The page is set in one page layout with the whole sheet
 // printable and no margins; offsets are a shift of the drawing (the print system cannot shift
 // output).
+#include "platform/notice.h"
 #include "print/print_settings.h"
 
 #include <QString>
@@ -24,6 +25,7 @@ struct PageSetup {
     double scaleTop = 0;     // minus the downward offset
     int quality = 0;         // -1 .. -4 for 差 .. 最好; 0 leaves the printer's quality
     bool paperRefused = false; // the custom paper could not be set: the job says "不能自定义纸张！"
+    std::optional<Notice> printerRefusal; // what the printer said when the custom form was added
 
     // Gives the surface the offsets.
     void applyTo(PrintSurface &surface) const;

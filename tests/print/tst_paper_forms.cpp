@@ -67,7 +67,7 @@ void TestPaperForms::cleanupTestCase() { PaperForms::setPrinterQuery(nullptr); }
 void TestPaperForms::addsFormOfDocumentSize()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000.0, 127000.4), 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000.0, 127000.4).value, 2);
     QCOMPARE(name, kCustom);
     QCOMPARE(GetPaperFormIndex(kCustom, kFake), 3); // after the printer's own two papers
     QCOMPARE(PaperForms::at(kFake, 3)->size, QSize(230000, 127000));
@@ -77,9 +77,9 @@ void TestPaperForms::addsFormOfDocumentSize()
 void TestPaperForms::replacesOlderFormOfSameName()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 100000, 50000), 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, 100000, 50000).value, 2);
     name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000, 127000), 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000, 127000).value, 2);
     const QList<PaperForm> forms = PaperForms::forms(kFake);
     QCOMPARE(forms.size(), 3);
     QCOMPARE(forms.last().size, QSize(230000, 127000));
@@ -88,7 +88,7 @@ void TestPaperForms::replacesOlderFormOfSameName()
 void TestPaperForms::usesExistingFormOfSameSizeUnderItsName()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 210000, 297000), 1);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, 210000, 297000).value, 1);
     QCOMPARE(name, QStringLiteral("A4"));
     QCOMPARE(GetPaperFormIndex(name, kFake), 1); // never index 0
     QCOMPARE(PaperForms::forms(kFake).size(), 2);
@@ -100,12 +100,14 @@ void TestPaperForms::usesExistingFormOfSameSizeUnderItsName()
 void TestPaperForms::refusingPrinterSaysSo()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kRefusing, 230000, 127000), 0);
+    const Outcome<int> selected = SelectCustomPaperForm(name, kRefusing, 230000, 127000);
+    QCOMPARE(selected.value, 0);
     QVERIFY(name.isEmpty());
     QCOMPARE(GetPaperFormIndex(name, kRefusing), 0);
-    QCOMPARE(ui_->prompts.size(), 1);
-    QCOMPARE(ui_->prompts.first().text, QStringLiteral("检测到不能对该打印机进行自定义纸张!"));
-    QCOMPARE(ui_->prompts.first().icon, MsgIcon::None);
+    QVERIFY(selected.refusal);
+    QCOMPARE(selected.refusal->text, QStringLiteral("检测到不能对该打印机进行自定义纸张!"));
+    QCOMPARE(selected.refusal->icon, MsgIcon::None);
+    QVERIFY(ui_->prompts.isEmpty());
 }
 
 void TestPaperForms::zeroSizeIsRefused_data()
@@ -121,18 +123,19 @@ void TestPaperForms::zeroSizeIsRefused()
     QFETCH(double, width);
     QFETCH(double, height);
     QString name = kCustom;
-    ApplyCustomPaperSize(name, kFake, width, height);
+    const std::optional<Notice> refusal = ApplyCustomPaperSize(name, kFake, width, height);
     QVERIFY(name.isEmpty());
     QCOMPARE(PaperForms::forms(kFake).size(), 2);
-    QCOMPARE(ui_->prompts.size(), 1);
-    QCOMPARE(ui_->prompts.first().text, QStringLiteral("Error: 87"));
-    QCOMPARE(ui_->prompts.first().title, QStringLiteral("Error Adding Form"));
+    QCOMPARE(refusal, std::optional(Notice{QStringLiteral("Error: 87"), QStringLiteral("Error Adding Form"), MsgIcon::None}));
+    QVERIFY(ui_->prompts.isEmpty());
 }
 
 void TestPaperForms::unknownPrinterSelectsNothing()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, QStringLiteral("No Such Printer"), 230000, 127000), 0);
+    const Outcome<int> selected = SelectCustomPaperForm(name, QStringLiteral("No Such Printer"), 230000, 127000);
+    QCOMPARE(selected.value, 0);
+    QVERIFY(!selected.refused());
     QCOMPARE(name, kCustom);
     QCOMPARE(GetPaperFormIndex(name, QStringLiteral("No Such Printer")), 0);
     QVERIFY(!DeletePaperForm(name, QStringLiteral("No Such Printer")));
@@ -152,7 +155,7 @@ void TestPaperForms::deleteKeepsPrintersOwnPapers()
 
 void TestPaperForms::indexOfLastMatch()
 {
-    QCOMPARE(AddUserPaperForm(kFake, QSize(100000, 100000), QStringLiteral("A4")), QStringLiteral("A4"));
+    QCOMPARE(AddUserPaperForm(kFake, QSize(100000, 100000), QStringLiteral("A4")).value, QStringLiteral("A4"));
     QCOMPARE(GetPaperFormIndex(QStringLiteral("A4"), kFake), 3);
 }
 
@@ -242,6 +245,9 @@ void TestPaperForms::refusedCustomPaperIsReported()
     const PageSetup p = PreparePrinterPage(printer, s, 230 * 56.7, 127 * 56.7);
     QVERIFY(p.paperRefused);
     QVERIFY(p.formName.isEmpty());
+    // What the printer said goes back with the set-up, for the print command to show.
+    QCOMPARE(p.printerRefusal.value_or(Notice()).text, QStringLiteral("检测到不能对该打印机进行自定义纸张!"));
+    QVERIFY(ui_->prompts.isEmpty());
     // The printer keeps its paper.
     QVERIFY(printer.pageLayout().pageSize().isEquivalentTo(before));
 }

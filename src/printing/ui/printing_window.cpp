@@ -1,6 +1,7 @@
 #include "printing/ui/printing_window.h"
 
 #include "platform/app_error.h"
+#include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
 #include "printing/printing_data.h"
 #include "printing/printing_template_load.h"
@@ -234,6 +235,7 @@ void PrintingWindow::buildControls()
     });
     connect(sealingBox_, &QCheckBox::toggled, this, &PrintingWindow::onSealingChanged);
     connect(highestPlaceBox_, &QComboBox::currentTextChanged, this, &PrintingWindow::onHighestPlaceChanged);
+    connect(&doc_, &PrintingDocument::refused, this, [](const Notice &n) { ShowNotice(n); });
     connect(&doc_, &PrintingDocument::amountTextChanged, this, [this](const QString &t) {
         if (amountBox_->text() != t)
             amountBox_->setText(t);
@@ -483,7 +485,7 @@ void PrintingWindow::loadTemplateForPrinting()
         if (f.LB == kinds::Picture && !f.Pic.isEmpty()
             && !page_->paintPictureField(f.id, PrintingScratch().fieldPicturePath(f.id))) {
             QApplication::restoreOverrideCursor();
-            showFailure(481, QStringLiteral("无效图片"), QStringLiteral("图片载入失败或无图片！"));
+            showFailure(ErrorNumber::InvalidPicture, QStringLiteral("无效图片"), QStringLiteral("图片载入失败或无图片！"));
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
