@@ -91,11 +91,11 @@ void TestTemplateCommands::overwriteAnswered_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("cancel keeps the file") << false
-                                           << QStringList({QStringLiteral("确定保存吗？"), kOverwrite}) << false;
+    QTest::newRow("cancel keeps the file")
+        << false << QStringList({QStringLiteral("确定保存吗？"), kOverwrite}) << false;
     QTest::newRow("ok replaces it") << true
-                                    << QStringList({QStringLiteral("确定保存吗？"), kOverwrite,
-                                                    QStringLiteral("保存成功！")})
+                                    << QStringList(
+                                           {QStringLiteral("确定保存吗？"), kOverwrite, QStringLiteral("保存成功！")})
                                     << true;
 }
 
@@ -143,7 +143,8 @@ void TestTemplateCommands::importAsksBeforeOverwrite()
     w.state.handedInTemplatePath = outside;
     ImportTemplateCommand(w);
     QCOMPARE(u2.prompts.first().kind, QStringLiteral("message"));
-    QCOMPARE(u2.messageTexts(), QStringList({QStringLiteral("form\n") + kOverwrite, QStringLiteral("导入完毕。\nform")}));
+    QCOMPARE(u2.messageTexts(),
+             QStringList({QStringLiteral("form\n") + kOverwrite, QStringLiteral("导入完毕。\nform")}));
     QVERIFY(w.state.handedInTemplatePath.isEmpty());
 
     // A cancelled file dialog is silent.

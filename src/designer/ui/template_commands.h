@@ -5,11 +5,11 @@
 
 namespace rz {
 
-void NewTemplateCommand(DesignerStoreView &view);                        // Command4
-void SaveTemplateCommand(DesignerStoreView &view);                       // Command2
-void ImportTemplateCommand(DesignerStoreView &view);                     // Command5, Timer3
-void ExportTemplateCommand(DesignerStoreView &view);                     // Command6
-void DeleteTemplateCommand(DesignerStoreView &view);                     // Command7
+void NewTemplateCommand(DesignerStoreView &view);                                                 // Command4
+void SaveTemplateCommand(DesignerStoreView &view);                                                // Command2
+void ImportTemplateCommand(DesignerStoreView &view);                                              // Command5, Timer3
+void ExportTemplateCommand(DesignerStoreView &view);                                              // Command6
+void DeleteTemplateCommand(DesignerStoreView &view);                                              // Command7
 void LoadListedTemplateCommand(DesignerStoreView &view, const QString &itemText, bool listEmpty); // ListView1
 
 } // namespace rz
