@@ -55,7 +55,8 @@ double pitchOf(const QString &jj, bool *spaced)
     return n->toDouble();
 }
 
-void drawBorderLines(PrintSurface &s, const FieldProperties &p, Millimetres L, Millimetres T, Millimetres R, Millimetres B)
+void drawBorderLines(PrintSurface &s, const FieldProperties &p, Millimetres L, Millimetres T, Millimetres R,
+                     Millimetres B)
 {
     if (propNumber(p.FieldLineL) > 0)
         s.line(L, T, L, B);

@@ -41,8 +41,8 @@ void WriteTemplatePrinterColumns(const QString &templatePath, const PrintSetting
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(templatePath);
     conn->execute(QStringLiteral("update TT set PRThpx = ?, PRThpy = ?, PRTzpx = ?, PRTzpy = ?, PRTotn = ?, "
                                  "PRTname = ?, PRTPaperSize = ?, PRTmod = ? where xh = '0001'"),
-                  {double(s.PRThpx.value()), double(s.PRThpy.value()), double(s.PRTzpx.value()), double(s.PRTzpy.value()),
-                   s.PRTotn, s.PRTname,
+                  {Millimetres(s.PRThpx).value(), Millimetres(s.PRThpy).value(), Millimetres(s.PRTzpx).value(),
+                   Millimetres(s.PRTzpy).value(), s.PRTotn, s.PRTname,
                    s.PRTPaperSize, s.PRTmod});
     if (conn->changes() == 0)
         throw DbError(DbErrorNumber::NoCurrentRecord, QStringLiteral("模板中没有表头记录。"));
