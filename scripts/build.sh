@@ -9,8 +9,14 @@ LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # A configured folder reconfigures itself when a build file changes; configure here only when
 # it is new or settings are given, so a start with nothing changed costs no configure.
+# Ninja checks an up-to-date tree in a fraction of a second, where make takes seconds; a folder
+# configured earlier keeps its generator.
+GENERATOR=()
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  command -v ninja >/dev/null && GENERATOR=(-G Ninja)
+fi
 if [ ! -f "$BUILD/CMakeCache.txt" ] || [ $# -gt 0 ]; then
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_WERROR=ON "${LAUNCHER[@]}" "$@" >/dev/null
+  cmake -S "$ROOT" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_WERROR=ON "${LAUNCHER[@]}" "$@" >/dev/null
 fi
 TARGETS=()
 for t in ${RZ_TARGETS:-}; do TARGETS+=(--target "$t"); done

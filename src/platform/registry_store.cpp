@@ -175,6 +175,8 @@ bool RegistryStore::deleteKey(RegistryRoot root, const QString &subKey)
     });
 }
 
+void RegistryStore::checkFile() { load(); }
+
 QString RegistryStore::takeSetAsideNotice()
 {
     return std::exchange(setAsideNotice(), QString());

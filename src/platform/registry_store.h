@@ -31,6 +31,9 @@ public:
     // renamed aside, never written over; this returns the message saying where it went (once),
     // or "" when nothing was set aside since the last call.
     static QString takeSetAsideNotice();
+    // Reads the store once, so that an unreadable file is set aside at start-up, where the user
+    // can be told, rather than at its first use.
+    static void checkFile();
 };
 
 } // namespace rz

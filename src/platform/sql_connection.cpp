@@ -445,6 +445,11 @@ SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
 
 void SqlStatement::bind(const QVariantList &params, const QStringList &declaredTypes)
 {
+    // Bound bytes stay alive in held_ until the next bind or the statement's end, so SQLite need
+    // not copy them: a template's background picture is a megabyte.
+    sqlite3_clear_bindings(stmt_);
+    held_.clear();
+    held_.reserve(static_cast<std::size_t>(params.size()));
     for (int i = 0; i < params.size(); ++i) {
         QVariant v = i < declaredTypes.size() ? sqlvalue::toStorage(params[i], declaredTypes[i]) : params[i];
         const int idx = i + 1;
@@ -463,13 +468,13 @@ void SqlStatement::bind(const QVariantList &params, const QStringList &declaredT
             case QMetaType::Double:
             case QMetaType::Float: rc = sqlite3_bind_double(stmt_, idx, v.toDouble()); break;
             case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(stmt_, idx, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+                const QByteArray &b = held_.emplace_back(v.toByteArray());
+                rc = sqlite3_bind_blob64(stmt_, idx, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_STATIC);
                 break;
             }
             default: {
-                const QByteArray s = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(stmt_, idx, s.constData(), static_cast<sqlite3_uint64>(s.size()), SQLITE_TRANSIENT,
+                const QByteArray &s = held_.emplace_back(v.toString().toUtf8());
+                rc = sqlite3_bind_text64(stmt_, idx, s.constData(), static_cast<sqlite3_uint64>(s.size()), SQLITE_STATIC,
                                          SQLITE_UTF8);
             }
             }

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -75,6 +77,7 @@ public:
 private:
     SqlConnection &conn_;
     sqlite3_stmt *stmt_ = nullptr;
+    std::vector<QByteArray> held_; // bytes of the current bindings
 };
 
 // Conversions shared by statements and recordsets.

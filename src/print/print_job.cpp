@@ -91,6 +91,10 @@ PrintOutcome PrintJob::run(PrintJobSource &source, const PrintRun &run)
         out.message = QStringLiteral("没有可打印的单据！");
         return out;
     }
+    if (run.recordCount < 1) {
+        out.message = NothingToPrintMessage;
+        return out;
+    }
     if (run.confirm && !run.confirm()) {
         out.status = PrintOutcome::Status::NotConfirmed;
         return out;
@@ -123,7 +127,7 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
     RunningFlag flag(running_);
     cancelled_ = false;
     PrintOutcome out;
-    const qint64 count = std::max<qint64>(1, run.recordCount);
+    const qint64 count = run.recordCount;
 
     std::unique_ptr<QPrinter> printer = printers_.open(device);
     printer->setDocName(run.documentName.isEmpty() ? QStringLiteral("RariZavezev") : run.documentName);

@@ -44,7 +44,7 @@ public:
 
 struct PrintRun {
     QString copiesText = QStringLiteral("1"); // the copies box
-    qint64 recordCount = 1;                    // documents of the run
+    qint64 recordCount = 1;                    // documents of the run; below 1 nothing is printed
     QString documentName;                      // the document box: template, DJMC, cydj
     QString customerNumber;                    // BH of the unit whose usual document is stored; "-1" none
     // Asked after the copies check ("确定打印吗？"); no function is a yes.
@@ -55,7 +55,7 @@ struct PrintRun {
 
 struct PrintOutcome {
     enum class Status {
-        Refused,      // nothing printed: bad copies, no or unknown printer, a run already going
+        Refused,      // nothing printed: bad copies, no documents, no or unknown printer, a run already going
         NotConfirmed, // the user said no
         Completed,    // every document printed
         Cancelled,    // stopped by the user after a page
@@ -79,6 +79,8 @@ inline const QString CopiesRefusedMessage = QStringLiteral("打印份数输入�
 inline const QString NoPrinterMessage = QStringLiteral("无法打印!检测到系统没有安装打印机!");
 inline const QString ConfirmPrintMessage = QStringLiteral("确定打印吗？");
 inline const QString RunBusyMessage = QStringLiteral("正在打印，请等本次打印结束后再试！");
+// A run of no documents (a batch with no ticked unit) prints nothing and says so.
+inline const QString NothingToPrintMessage = QStringLiteral("没有要打印的单据，本次未打印任何单据！");
 QString UnknownPrinterMessage(const QString &printer);
 
 class PrintJob : public QObject {

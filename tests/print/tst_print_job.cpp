@@ -25,6 +25,8 @@ private slots:
     void initTestCase();
     void copies_data();
     void copies();
+    void documentCount_data();
+    void documentCount();
     void batchWithCopiesPrintsInOrder();
     void cancelAfterPage_data();
     void cancelAfterPage();
@@ -93,6 +95,53 @@ void TestPrintJob::copies()
     QCOMPARE(out.pagesPrinted, pages);
     QCOMPARE(pdfPageCount(pdf), pages);
     QCOMPARE(source.current.value(2), QStringLiteral("0010")); // one document, one serial step
+}
+
+// A batch hand-over with no ticked unit leaves a count of 0: that run prints nothing and says so,
+// instead of printing the document on screen as one.
+void TestPrintJob::documentCount_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("pages"); // 0: refused
+    QTest::newRow("empty batch") << qint64(0) << 0;
+    QTest::newRow("one unit") << qint64(1) << 1;
+    QTest::newRow("batch of three") << qint64(3) << 3;
+}
+
+void TestPrintJob::documentCount()
+{
+    QFETCH(qint64, count);
+    QFETCH(int, pages);
+    BatchSource source;
+    const QString pdf = pdfPath(QStringLiteral("count.pdf"));
+    QFile::remove(pdf);
+    PdfPrinterSeam seam(pdf);
+    PrintJob job(seam);
+    RecordingSink sink;
+    job.setRecordSink(&sink);
+    QSignalSpy started(&job, &PrintJob::runStarted);
+    bool asked = false;
+    PrintRun run;
+    run.recordCount = count;
+    run.storeRunResults = false;
+    run.confirm = [&] { return asked = true; };
+    const PrintOutcome out = job.run(source, run);
+    if (pages == 0) {
+        QCOMPARE(out.status, PrintOutcome::Status::Refused);
+        QCOMPARE(out.message, NothingToPrintMessage);
+        QVERIFY(!asked);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(out.documentsPrinted, 0);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(sink.saved.isEmpty());
+        QCOMPARE(source.current.value(2), QStringLiteral("0009")); // no number was used up
+        return;
+    }
+    QCOMPARE(out.status, PrintOutcome::Status::Completed);
+    QCOMPARE(out.message, QStringLiteral("操作完成！"));
+    QCOMPARE(out.documentsPrinted, count);
+    QCOMPARE(pdfPageCount(pdf), pages);
+    QCOMPARE(sink.saved, source.names.mid(0, pages));
 }
 
 void TestPrintJob::batchWithCopiesPrintsInOrder()

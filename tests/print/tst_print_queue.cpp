@@ -25,47 +25,6 @@ namespace {
 
 const QString kQueue = QStringLiteral("RZ-PDF");
 
-QString cupsPdfOutDir()
-{
-    const QString env = qEnvironmentVariable("RZ_CUPS_OUT");
-    if (!env.isEmpty())
-        return env;
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        for (const QString &line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
-            const QString t = line.trimmed();
-            if (t.startsWith(QLatin1String("Out ")) && !t.contains(QLatin1Char('$')))
-                return t.mid(4).trimmed();
-        }
-    }
-    return QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
-}
-
-// The PDF cups-pdf writes for the job titled `tag`, once it stops growing.
-QString waitForJob(const QString &outDir, const QString &tag)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 90000) {
-        const QFileInfoList files = QDir(outDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-        for (const QFileInfo &f : files) {
-            if (!f.fileName().contains(tag) || f.size() == 0)
-                continue;
-            const qint64 size = f.size();
-            QThread::msleep(400);
-            if (QFileInfo(f.filePath()).size() == size)
-                return f.filePath();
-        }
-        QThread::msleep(200);
-    }
-    return {};
-}
-
-QString uniqueTag(const char *what)
-{
-    return QStringLiteral("rz%1%2x%3").arg(QLatin1String(what)).arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
-}
-
 } // namespace
 
 class TestPrintQueue : public QObject {

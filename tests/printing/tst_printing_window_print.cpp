@@ -4,6 +4,7 @@
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
 
+#include "platform/db_error.h"
 #include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "print/printer_seam.h"
@@ -114,6 +115,9 @@ private slots:
     void initTestCase();
     void printPressPrintsTheDocument();
     void batchOfUnitsWithRecords();
+    void emptyBatchPrintsNothing();
+    void failingCommandLeavesTheWindowUsable_data();
+    void failingCommandLeavesTheWindowUsable();
     void saveRecordFromTheMenu();
     void previewShowsTheDocumentAndPrints();
     void optionsDialogUpdatesTheWindow();
@@ -176,6 +180,50 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     for (; !rs.eof(); rs.moveNext())
         rows << rs.text(QStringLiteral("dwmc")) + QLatin1Char(' ') + rs.text(QStringLiteral("TX2"));
     QCOMPARE(rows, QStringList({"ALPHA No.0009", "BRAVO No.0010", "CHARLIE No.0011"}));
+}
+
+// An open window after a batch hand-over with no ticked unit: 打印 prints nothing and says so.
+void TestPrintingWindowPrint::emptyBatchPrintsNothing()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    Session().counterparty.printCount = 0;
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().messageTexts(), QStringList{NothingToPrintMessage});
+    QVERIFY(!QFile::exists(f.pdf));
+    QCOMPARE(w->renderDocument().values.value(Serial), QStringLiteral("No.0009"));
+    QVERIFY(w->isEnabled());
+}
+
+// A command that fails with a data error, from a menu item or a button, shows the standard
+// failure message; the window stays usable and prints afterwards.
+void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("menu item 打印记录") << "LM_DYJL";
+    QTest::newRow("button beside 己方单位") << "Command6";
+}
+
+void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()
+{
+    QFETCH(QString, control);
+    Fixture f;
+    PrintingWindow *w = f.open();
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    auto fail = [](PrintingWindow &) { throw DbError(3024, QStringLiteral("找不到文件 Record.mdb")); };
+    commands.recordsBrowser = fail;
+    commands.ownUnitEditor = fail;
+    if (auto *button = w->findChild<QPushButton *>(control))
+        button->click();
+    else
+        child<QAction>(w, control)->trigger();
+    commands = kept;
+    QCOMPARE(f.ui().messageTexts(), QStringList{QStringLiteral("错误3024:找不到文件 Record.mdb\n操作失败！")});
+    QVERIFY(w->isVisible() && w->isEnabled());
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(pdfPageCount(f.pdf), 1);
 }
 
 void TestPrintingWindowPrint::saveRecordFromTheMenu()

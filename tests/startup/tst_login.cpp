@@ -2,14 +2,18 @@
 // check, and database failures that end the program with one message.
 #include "rz_widget_test.h"
 
+#include "platform/registry_store.h"
 #include "platform/sql_connection.h"
 #include "shared/password_store.h"
 #include "shared/session_state.h"
 #include "startup/login_logic.h"
 #include "startup/ui/login_window.h"
+#include "startup/ui/program_start.h"
 #include "units/ui/unit_list_window.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -241,6 +245,56 @@ private slots:
         QVERIFY(login.load());
         QVERIFY(khxxColumns().contains("AddDate"));
         QVERIFY(QFileInfo(ProgramFolder::rel("Temp")).isDir());
+    }
+
+    // A registry file that does not read is set aside at start and the user is told where it
+    // went; a good file or none says nothing and stays as it is.
+    void registryNoticeAtStart_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("no file") << false << QByteArray() << false;
+        QTest::newRow("good file") << true << QByteArray("{\"hkey_current_user\\\\software\": {}}") << false;
+        QTest::newRow("cut short") << true << QByteArray("{\"hkey_current_user\\\\software\": {\"x\": ") << true;
+        QTest::newRow("not an object") << true << QByteArray("[1, 2]") << true;
+        QTest::newRow("empty") << true << QByteArray() << true;
+    }
+    void registryNoticeAtStart()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, setAside);
+        const QString path = RegistryStore::filePath();
+        QDir folder = QFileInfo(path).absoluteDir();
+        folder.removeRecursively();
+        if (present) {
+            QVERIFY(folder.mkpath(QStringLiteral(".")));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        ShowRegistryNotice();
+        const QStringList asides = folder.entryList({QStringLiteral("registry.json.unreadable-*")}, QDir::Files);
+        if (!setAside) {
+            QVERIFY(scripted().prompts.isEmpty());
+            QCOMPARE(QFile::exists(path), present);
+            QVERIFY(asides.isEmpty());
+            return;
+        }
+        QCOMPARE(scripted().prompts.size(), 1);
+        QCOMPARE(scripted().prompts.first().icon, MsgIcon::Exclamation);
+        QCOMPARE(asides.size(), 1);
+        const QString told = scripted().lastMessage();
+        QVERIFY2(told.endsWith(folder.filePath(asides.first())), qPrintable(told));
+        QFile kept(folder.filePath(asides.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+        QVERIFY(!QFile::exists(path));
+        // Told once: a second start-up check with no new trouble says nothing.
+        ShowRegistryNotice();
+        QCOMPARE(scripted().prompts.size(), 1);
+        folder.removeRecursively();
     }
 
     // Last: a failure ends the program, which leaves the application's event loops quit.

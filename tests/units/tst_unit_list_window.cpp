@@ -4,6 +4,9 @@
 #include "unit_table_fixture.h"
 
 #include "platform/gbk.h"
+#include "platform/install_settings.h"
+#include "shared/hex_text_cipher.h"
+#include "shared/ui/banner_strip.h"
 #include "shared/ini_settings.h"
 #include "shared/session_state.h"
 #include "startup/ui/login_window.h"
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
 
 using namespace rz;
 
@@ -334,6 +338,55 @@ private slots:
         QCOMPARE(w->categoryBox()->itemText(0), QStringLiteral("客户"));
         QVERIFY(w->categoryBox()->currentText().isEmpty());
         QCOMPARE(ReadSearchCategories().first(), QStringLiteral("客户"));
+    }
+
+    // 新增 and 查找 first send the banner back to the window's own page when it shows another
+    // one (here: none, its first load failed); 全部 leaves it alone.
+    void commandsCheckTheBannerPage_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("新增") << "Command1" << 2;
+        QTest::newRow("查找") << "cmdCZ" << 2;
+        QTest::newRow("全部") << "cmdQC" << 1;
+    }
+    void commandsCheckTheBannerPage()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, loads);
+        InstallSettings::setValue(QStringLiteral("BannerServerAddress"), QStringLiteral("banner.test"));
+        QString page = QStringLiteral("banner.test/lmpnts/main.asp");
+        QVERIFY(EncryptText(page, QStringLiteral("37")));
+        InstallSettings::setValue(QStringLiteral("BannerMainPage"), page);
+        InstallSettings::setValue(QStringLiteral("BannerMainPass"), QStringLiteral("37"));
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            closedPort = probe.serverPort();
+        }
+        Session().user = CurrentUser{"admin", QStringLiteral("管理员"), ""};
+        window_ = new UnitListWindow;
+        QStringList fetched;
+        BannerStrip::Hooks hooks;
+        hooks.random = [] { return 0.5; };
+        hooks.screenWidth = [] { return 1280; };
+        hooks.resolve = [&fetched, closedPort](const QUrl &url) {
+            fetched << url.toString();
+            QUrl local(url);
+            local.setHost(QStringLiteral("127.0.0.1"));
+            local.setPort(closedPort);
+            return local;
+        };
+        window_->banner()->setHooks(hooks);
+        window_->load();
+        window_->show();
+        QCOMPARE(fetched, QStringList{"http://s5.banner.test/lmpnts/main.asp?v=4.48&w=1280"});
+        QTRY_VERIFY(window_->banner()->isFallbackShown());
+        QTest::mouseClick(window_->findChild<QPushButton *>(button), Qt::LeftButton);
+        QCOMPARE(fetched.size(), loads);
+        if (loads > 1)
+            QCOMPARE(fetched.last(), fetched.first());
     }
 
     // Only on request: RZ_UNIT_LIST_SHOTS names a folder for PNGs of the login and main

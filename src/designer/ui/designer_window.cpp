@@ -1,6 +1,7 @@
 #include "designer/ui/designer_window.h"
 
 #include "platform/install_settings.h"
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/jpeg_file.h"
 #include "shared/product.h"
@@ -203,9 +204,9 @@ void DesignerWindow::buildControls()
     templateList_->setRootIsDecorated(false);
     templateList_->setColumnCount(1);
     templateList_->setHeaderLabels({QStringLiteral("单据名称")});
-    connect(templateList_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        LoadTemplateFromList(*this, item ? item->text(0) : QString(), templateList_->topLevelItemCount() == 0);
-    });
+    connect(templateList_, &QTreeWidget::itemDoubleClicked, this, Guarded(this, [this](QTreeWidgetItem *item) {
+                LoadTemplateFromList(*this, item ? item->text(0) : QString(), templateList_->topLevelItemCount() == 0);
+            }));
     panel->addWidget(templateList_, 1);
     panel->addWidget(caption(QStringLiteral("单据名称："), sidePanel_));
     documentNameBox_ = new QPlainTextEdit(sidePanel_);
@@ -244,7 +245,7 @@ void DesignerWindow::buildControls()
     for (const Cmd &c : cmds) {
         auto *b = new QPushButton(QString::fromUtf8(c.text), sidePanel_);
         b->setObjectName(QString::fromLatin1(c.name));
-        connect(b, &QPushButton::clicked, this, c.run);
+        connect(b, &QPushButton::clicked, this, Guarded(this, c.run)); // they read and write template files
         panel->addWidget(b);
     }
 

@@ -3,9 +3,9 @@
 
 namespace rz {
 
-// The program's application object. Handlers report their own failures; this is the last
-// guard, so that an error a handler missed is shown as the standard failure message instead
-// of unwinding through the event loop and ending the program.
+// The program's application object. Handlers report their own failures (see Guarded in
+// guarded_handler.h); this is only a backstop for one that a handler missed, shown as the
+// standard failure message instead of ending the program.
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv) : QApplication(argc, argv) {}

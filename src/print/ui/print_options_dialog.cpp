@@ -1,6 +1,7 @@
 #include "print/ui/print_options_dialog.h"
 
 #include "platform/app_error.h"
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "print/paper_forms.h"
 #include "print/printer_seam.h"
@@ -75,7 +76,7 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptions &options, const QStrin
     ok->setObjectName(QStringLiteral("Command1"));
     auto *cancel = new QPushButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("Command3"));
-    connect(ok, &QPushButton::clicked, this, &PrintOptionsDialog::accept);
+    connect(ok, &QPushButton::clicked, this, Guarded(this, &PrintOptionsDialog::accept)); // writes Data.ini
     connect(cancel, &QPushButton::clicked, this, &PrintOptionsDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "printing/ui/printing_window.h"
 
 #include "platform/app_error.h"
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "printing/printing_data.h"
 #include "printing/printing_template_load.h"
@@ -220,13 +221,14 @@ void PrintingWindow::buildControls()
     requestTimer_ = new QTimer(this);
     requestTimer_->setObjectName(QStringLiteral("Timer5"));
     requestTimer_->setInterval(200);
-    connect(loadTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer1);
+    // The template load, the request fill and the commands read the data files and templates.
+    connect(loadTimer_, &QTimer::timeout, this, Guarded(this, &PrintingWindow::onTimer1));
     connect(clockTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer2);
-    connect(requestTimer_, &QTimer::timeout, this, &PrintingWindow::onTimer5);
+    connect(requestTimer_, &QTimer::timeout, this, Guarded(this, &PrintingWindow::onTimer5));
 
     // Handlers that run whenever the text changes, by the user or by code.
     connect(documentBox_, &QComboBox::editTextChanged, this, &PrintingWindow::onDocumentNameChanged);
-    connect(ownUnitBox_, &QComboBox::editTextChanged, this, [this] { fillOwnUnitFields(); });
+    connect(ownUnitBox_, &QComboBox::editTextChanged, this, Guarded(this, [this] { fillOwnUnitFields(); }));
     connect(dateBox_, &QLineEdit::textChanged, this, [this](const QString &t) { doc_.inputs.dateText = t; });
     connect(amountBox_, &QLineEdit::textChanged, this, [this](const QString &t) {
         doc_.inputs.amountText = t;

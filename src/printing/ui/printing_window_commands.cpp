@@ -1,5 +1,6 @@
 #include "printing/ui/printing_window.h"
 
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
@@ -38,7 +39,7 @@ void PrintingWindow::buildMenus()
     auto action = [this](QMenu *menu, const char *name, const QString &text, auto handler) {
         QAction *a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        connect(a, &QAction::triggered, this, Guarded(this, handler));
         return a;
     };
     auto command = [this](std::function<void(PrintingWindow &)> PrintingCommands::*member) {
@@ -86,7 +87,7 @@ void PrintingWindow::buildMenus()
 void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &command)
 {
     if (command)
-        command(*this);
+        RunGuarded([&] { command(*this); });
 }
 
 // ---- commands ----

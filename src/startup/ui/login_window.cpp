@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/program_folder.h"
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/password_store.h"
 #include "shared/product.h"
@@ -69,8 +70,8 @@ LoginWindow::LoginWindow(QWidget *parent)
     row->addWidget(quitButton_);
     frame2_->resize(280, 32);
 
-    connect(okButton_, &QPushButton::clicked, this, &LoginWindow::logIn);
-    connect(passwordBox_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
+    connect(okButton_, &QPushButton::clicked, this, Guarded(this, &LoginWindow::logIn));
+    connect(passwordBox_, &QLineEdit::returnPressed, this, Guarded(this, &LoginWindow::logIn));
     connect(quitButton_, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())

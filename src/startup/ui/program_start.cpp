@@ -2,6 +2,8 @@
 
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
+#include "platform/registry_store.h"
+#include "platform/ui_services.h"
 #include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
 #include "printing/ui/printing_window_print.h"
@@ -36,6 +38,14 @@ void probeLoginWindow(QWidget *login)
 
 } // namespace
 
+void ShowRegistryNotice()
+{
+    RegistryStore::checkFile();
+    const QString notice = RegistryStore::takeSetAsideNotice();
+    if (!notice.isEmpty())
+        ui().message(notice, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
 int RunProgram(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("RariZavezev"));
@@ -45,6 +55,7 @@ int RunProgram(QApplication &app)
     InstallChineseTranslations();
     setUi(std::make_unique<QtUiServices>());
     ProgramFolder::seedFromShipped();
+    ShowRegistryNotice();
     InstallPrintingWindowPrintCommands();
 
     auto *login = new LoginWindow;

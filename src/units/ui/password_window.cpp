@@ -1,5 +1,6 @@
 #include "units/ui/password_window.h"
 
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/session_state.h"
 #include "units/ui/session_end.h"
@@ -71,7 +72,7 @@ PasswordWindow::PasswordWindow(QWidget *mainWindow) : QWidget(nullptr)
     buttons->addWidget(cancel);
     buttons->addStretch();
     top->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &PasswordWindow::confirm);
+    connect(ok, &QPushButton::clicked, this, Guarded(this, &PasswordWindow::confirm));
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
     resize(sizeHint().expandedTo(QSize(320, 0)));

@@ -1,5 +1,6 @@
 #include "units/ui/search_categories_window.h"
 
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/product.h"
 #include "units/search_categories.h"
@@ -89,7 +90,7 @@ SearchCategoriesWindow::SearchCategoriesWindow(UnitListWindow *mainWindow)
     connect(chosenList_, &QListWidget::itemDoubleClicked, this, [this] { run(&TwoListChoice::moveLeft); });
     connect(offeredList_, &QListWidget::itemClicked, this, [this] { setMoveButtonsEnabled(false); });
     connect(chosenList_, &QListWidget::itemClicked, this, [this] { setMoveButtonsEnabled(true); });
-    connect(ok, &QPushButton::clicked, this, &SearchCategoriesWindow::store);
+    connect(ok, &QPushButton::clicked, this, Guarded(this, &SearchCategoriesWindow::store));
     connect(back, &QPushButton::clicked, this, &QWidget::close);
     offeredList_->installEventFilter(this);
 

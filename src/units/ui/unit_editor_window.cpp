@@ -1,5 +1,6 @@
 #include "units/ui/unit_editor_window.h"
 
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/date_pattern.h"
 #include "shared/product.h"
@@ -109,11 +110,12 @@ UnitEditorWindow::UnitEditorWindow(QWidget *owner, const std::optional<QString> 
     }
     setLabelCaptions();
 
-    connect(newButton_, &QPushButton::clicked, this, &UnitEditorWindow::onNewClicked);
-    connect(pasteButton_, &QPushButton::clicked, this, &UnitEditorWindow::onPasteClicked);
+    // Handlers that reach the unit table or Data.ini report their own failures.
+    connect(newButton_, &QPushButton::clicked, this, Guarded(this, &UnitEditorWindow::onNewClicked));
+    connect(pasteButton_, &QPushButton::clicked, this, Guarded(this, &UnitEditorWindow::onPasteClicked));
     connect(pasteHelpButton_, &QPushButton::clicked, this, &UnitEditorWindow::onPasteHelpClicked);
-    connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
-    connect(deleteButton_, &QPushButton::clicked, this, &UnitEditorWindow::onDeleteClicked);
+    connect(saveButton_, &QPushButton::clicked, this, Guarded(this, [this] { save(); }));
+    connect(deleteButton_, &QPushButton::clicked, this, Guarded(this, &UnitEditorWindow::onDeleteClicked));
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(settingsButton_, &QPushButton::clicked, this, &UnitEditorWindow::onSettingsToggled);
     connect(printButton_, &QPushButton::clicked, this, &UnitEditorWindow::printRequested);
@@ -130,9 +132,10 @@ UnitEditorWindow::UnitEditorWindow(QWidget *owner, const std::optional<QString> 
         {regionEndingsBox_, UnitEditorSetting::KeepRegionEndings},
     };
     for (const auto &[box, setting] : settingBoxes)
-        connect(box, &QCheckBox::clicked, this, [setting](bool ticked) { WriteUnitEditorSetting(setting, ticked); });
+        connect(box, &QCheckBox::clicked, this,
+                Guarded(this, [setting](bool ticked) { WriteUnitEditorSetting(setting, ticked); }));
     connect(shortNameLengthBox_, &QComboBox::activated, this,
-            [this] { WriteShortNameLength(shortNameLengthBox_->currentText()); });
+            Guarded(this, [this] { WriteShortNameLength(shortNameLengthBox_->currentText()); }));
 
     nameBox_->installEventFilter(this);
     pinyinBox_->installEventFilter(this);

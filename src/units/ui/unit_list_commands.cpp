@@ -2,8 +2,10 @@
 // list open or do. The windows they open check their own access and state.
 #include "units/ui/unit_list_window.h"
 
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/session_state.h"
+#include "shared/ui/banner_strip.h"
 #include "units/unit_columns.h"
 #include "units/unit_commands.h"
 #include "units/unit_record.h"
@@ -56,34 +58,38 @@ HandedUnit handedUnitOf(const UnitRecord &unit)
 void UnitListWindow::connectCommands()
 {
     const UnitListMenus &m = menus_;
-    connect(m.ownUnitSettings, &QAction::triggered, this, &UnitListWindow::editOwnUnit);
-    connect(m.designer, &QAction::triggered, this, [] { OpenDesignerWindow(); });
-    connect(m.editUnit, &QAction::triggered, this, &UnitListWindow::editCurrentUnit);
-    connect(m.printTicked, &QAction::triggered, this, &UnitListWindow::handOverTicked);
-    connect(m.tickAll, &QAction::triggered, this, [this] {
+    // Every command reaches the data files or opens a window that loads from them.
+    auto command = [this](QAction *action, auto handler) {
+        connect(action, &QAction::triggered, this, Guarded(this, std::move(handler)));
+    };
+    command(m.ownUnitSettings, &UnitListWindow::editOwnUnit);
+    command(m.designer, [] { OpenDesignerWindow(); });
+    command(m.editUnit, &UnitListWindow::editCurrentUnit);
+    command(m.printTicked, &UnitListWindow::handOverTicked);
+    command(m.tickAll, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         model_->setAllTicked(true);
         QApplication::restoreOverrideCursor();
     });
-    connect(m.untickAll, &QAction::triggered, this, [this] {
+    command(m.untickAll, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         model_->setAllTicked(false);
         QApplication::restoreOverrideCursor();
     });
-    connect(m.deleteTicked, &QAction::triggered, this, &UnitListWindow::deleteTicked);
-    connect(m.changePassword, &QAction::triggered, this, [this] { OpenPasswordWindow(this); });
-    connect(m.userManagement, &QAction::triggered, this, [this] { OpenUsersWindow(this); });
-    connect(m.helpContents, &QAction::triggered, this, [] { ShowHelp(); });
-    connect(m.onlineUpgrade, &QAction::triggered, this, [this] {
+    command(m.deleteTicked, &UnitListWindow::deleteTicked);
+    command(m.changePassword, [this] { OpenPasswordWindow(this); });
+    command(m.userManagement, [this] { OpenUsersWindow(this); });
+    command(m.helpContents, [] { ShowHelp(); });
+    command(m.onlineUpgrade, [this] {
         if (StartOnlineUpgrade())
             close();
     });
-    connect(m.about, &QAction::triggered, this, [this] { OpenAboutBox(this); });
-    connect(newButton_, &QPushButton::clicked, this, &UnitListWindow::newUnit);
-    connect(listView_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            handOverRow(index.row());
-    });
+    command(m.about, [this] { OpenAboutBox(this); });
+    connect(newButton_, &QPushButton::clicked, this, Guarded(this, &UnitListWindow::newUnit));
+    connect(listView_, &QTableView::doubleClicked, this, Guarded(this, [this](const QModelIndex &index) {
+                if (index.isValid())
+                    handOverRow(index.row());
+            }));
 }
 
 void UnitListWindow::watchEditor(UnitEditorWindow *editor)
@@ -91,11 +97,13 @@ void UnitListWindow::watchEditor(UnitEditorWindow *editor)
     if (!editor)
         return;
     connect(editor, &UnitEditorWindow::unitsChanged, this, &UnitListWindow::reloadUnits, Qt::UniqueConnection);
-    connect(editor, &UnitEditorWindow::printRequested, this, &UnitListWindow::handOverEditorUnit, Qt::UniqueConnection);
+    connect(editor, &UnitEditorWindow::printRequested, this, &UnitListWindow::guardedHandOverEditorUnit,
+            Qt::UniqueConnection);
 }
 
 void UnitListWindow::newUnit()
 {
+    BannerRefreshGuard(banner_);
     watchEditor(UnitEditorWindow::openForNewUnit(this));
 }
 
@@ -149,6 +157,11 @@ void UnitListWindow::deleteTicked()
     for (int row : model_->tickedRows())
         numbers << model_->textAt(row, 1);
     DeleteTickedUnits(this, numbers, [this] { showAllUnits(); });
+}
+
+void UnitListWindow::guardedHandOverEditorUnit()
+{
+    RunGuarded([this] { handOverEditorUnit(); });
 }
 
 void UnitListWindow::handOverEditorUnit()

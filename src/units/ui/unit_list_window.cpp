@@ -1,6 +1,7 @@
 #include "units/ui/unit_list_window.h"
 
 #include "platform/program_folder.h"
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/ini_settings.h"
 #include "shared/list_sort_marks.h"
@@ -174,7 +175,7 @@ void UnitListWindow::buildMenus()
     menuBar()->addMenu(m.settings);
     menuBar()->addMenu(m.help);
 
-    connect(m.visibleColumns, &QAction::triggered, this, &UnitListWindow::openVisibleColumns);
+    connect(m.visibleColumns, &QAction::triggered, this, Guarded(this, &UnitListWindow::openVisibleColumns));
     connect(m.exit, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -237,7 +238,7 @@ void UnitListWindow::buildSearchRow()
     connect(categoryBox_->lineEdit(), &QLineEdit::textEdited, this, &UnitListWindow::quickSearchByKind);
     connect(categoryBox_, &QComboBox::textActivated, this, &UnitListWindow::quickSearchByKind);
     connect(allButton_, &QPushButton::clicked, this, &UnitListWindow::showAllUnits);
-    connect(categoriesButton_, &QPushButton::clicked, this, &UnitListWindow::openSearchCategories);
+    connect(categoriesButton_, &QPushButton::clicked, this, Guarded(this, &UnitListWindow::openSearchCategories));
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -262,7 +263,7 @@ void UnitListWindow::buildList()
     listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     listView_->horizontalHeader()->setStretchLastSection(false);
     connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { sortByHeader(section + 1); });
+            Guarded(this, [this](int section) { sortByHeader(section + 1); }));
     listView_->viewport()->installEventFilter(
         new RightReleaseFilter(listView_, [this](const QPoint &pos) { showListMenu(pos); }));
 }

@@ -117,6 +117,7 @@ private:
     void connectCommands();
     void watchEditor(UnitEditorWindow *editor);
     void handOverEditorUnit();
+    void guardedHandOverEditorUnit(); // a member slot, so that the editor's connection stays unique
     void buildSearchRow();
     void buildList();
     void placeControls();

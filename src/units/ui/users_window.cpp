@@ -1,5 +1,6 @@
 #include "units/ui/users_window.h"
 
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/session_state.h"
 #include "units/ui/session_end.h"
@@ -90,7 +91,8 @@ void UsersWindow::buildControls()
     for (int i = 0; i < 4; ++i)
         userList_->setColumnWidth(i, columnPixels(widths[i]) + 20);
     body->addWidget(userList_, 1);
-    connect(userList_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { editUser(item); });
+    connect(userList_, &QTreeWidget::itemDoubleClicked, this,
+            Guarded(this, [this](QTreeWidgetItem *item) { editUser(item); }));
 
     auto *boxes = new QGroupBox(this);
     auto *form = new QGridLayout(boxes);
@@ -143,9 +145,9 @@ void UsersWindow::buildControls()
         buttons->addWidget(b);
     body->addLayout(buttons);
 
-    connect(newButton, &QPushButton::clicked, this, &UsersWindow::startNewUser);
-    connect(saveButton, &QPushButton::clicked, this, &UsersWindow::saveUser);
-    connect(deleteButton, &QPushButton::clicked, this, &UsersWindow::deleteUser);
+    connect(newButton, &QPushButton::clicked, this, Guarded(this, &UsersWindow::startNewUser));
+    connect(saveButton, &QPushButton::clicked, this, Guarded(this, &UsersWindow::saveUser));
+    connect(deleteButton, &QPushButton::clicked, this, Guarded(this, &UsersWindow::deleteUser));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -1,6 +1,7 @@
 #include "units/ui/visible_columns_window.h"
 
 #include "platform/install_settings.h"
+#include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/ini_settings.h"
 #include "shared/product.h"
@@ -57,9 +58,9 @@ VisibleColumnsWindow::VisibleColumnsWindow(UnitListWindow *mainWindow)
     buttons->addWidget(cancel);
     grid->addLayout(buttons, kRowsPerColumn, 0, 1, 4);
 
-    connect(ok, &QPushButton::clicked, this, &VisibleColumnsWindow::apply);
+    connect(ok, &QPushButton::clicked, this, Guarded(this, &VisibleColumnsWindow::apply));
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(defaults, &QPushButton::clicked, this, &VisibleColumnsWindow::restoreDefaults);
+    connect(defaults, &QPushButton::clicked, this, Guarded(this, &VisibleColumnsWindow::restoreDefaults));
     connect(note, &QPushButton::clicked, this, &VisibleColumnsWindow::showNote);
 
     showForm(OpenVisibleColumns(mainWindow_->columnWidths(), DataIniPath()));
