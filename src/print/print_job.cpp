@@ -132,8 +132,8 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
     std::unique_ptr<QPrinter> printer = printers_.open(device);
     printer->setDocName(run.documentName.isEmpty() ? QStringLiteral("RariZavezev") : run.documentName);
     RenderDocument doc = source.currentDocument();
-    const PageSetup page = PreparePrinterPage(*printer, doc.settings, doc.tmpl ? doc.tmpl->paperWidthTwips() : 0,
-                                              doc.tmpl ? doc.tmpl->paperHeightTwips() : 0);
+    const PageSetup page = PreparePrinterPage(*printer, doc.settings, doc.tmpl ? doc.tmpl->paperWidth() : Twips(),
+                                              doc.tmpl ? doc.tmpl->paperHeight() : Twips());
     const QString formDevice = printer->outputFormat() == QPrinter::PdfFormat ? QString() : printer->printerName();
     if (page.printerRefusal)
         emit refused(*page.printerRefusal);

@@ -221,7 +221,7 @@ void TestTemplateFileChecks::tuningKeepsSizesWithinPaperLimit()
     f.PY = 100;
     const PositionBoxes shown = PositionBoxesOf(f);
     const PositionOutcome out = ApplyPositionBoxes({shown.left, shown.top, width, height}, f,
-                                                   QSizeF(1000 * TwipsPerMm, 1000 * TwipsPerMm));
+                                                   TwipsSize{ToTwips(Millimetres(1000)), ToTwips(Millimetres(1000))});
     QVERIFY2(out.geometry, qPrintable(out.refusal));
     QCOMPARE(out.geometry->WH, WH);
     QCOMPARE(out.geometry->HT, HT);

@@ -188,19 +188,19 @@ void TestPaperForms::pageSetup()
     PrintSettings s;
     s.PRTPaperSize = paper;
     s.PRTotn = otn;
-    s.PRThpx = 1.5f;
-    s.PRThpy = -2;
-    s.PRTzpx = 3;
-    s.PRTzpy = 4;
+    s.PRThpx = SingleMillimetres(1.5f);
+    s.PRThpy = SingleMillimetres(-2);
+    s.PRTzpx = SingleMillimetres(3);
+    s.PRTzpy = SingleMillimetres(4);
     s.PRTmod = QStringLiteral("好");
-    const PageSetup p = ComputePageSetup(s, 13041, heightTwips);
+    const PageSetup p = ComputePageSetup(s, Twips(13041), Twips(heightTwips));
     QCOMPARE(p.docHeight, docHeight);
     QVERIFY(std::abs(p.docWidth - 13041 * 1000 / 56.7) < 1e-6);
     QCOMPARE(p.paperTopOffset, paperTopOffset);
     QCOMPARE(p.landscape, landscape);
     QCOMPARE(p.quality, -3);
-    QCOMPARE(p.scaleLeft, otn == 1 ? -1.5 : -3.0);
-    QCOMPARE(p.scaleTop, otn == 1 ? 2.0 : -4.0);
+    QCOMPARE(p.scaleLeft.value(), otn == 1 ? -1.5 : -3.0);
+    QCOMPARE(p.scaleTop.value(), otn == 1 ? 2.0 : -4.0);
 }
 
 void TestPaperForms::preparesPdfPrinterInOneLayout_data()
@@ -223,7 +223,7 @@ void TestPaperForms::preparesPdfPrinterInOneLayout()
     PrintSettings s;
     s.PRTPaperSize = paper;
     s.PRTotn = otn;
-    const PageSetup p = PreparePrinterPage(printer, s, 230 * 56.7, 127 * 56.7);
+    const PageSetup p = PreparePrinterPage(printer, s, Twips(230 * 56.7), Twips(127 * 56.7));
     QVERIFY(!p.paperRefused);
     const QPageLayout layout = printer.pageLayout();
     const QRectF full = layout.fullRect(QPageLayout::Millimeter);
@@ -242,7 +242,7 @@ void TestPaperForms::refusedCustomPaperIsReported()
         QSKIP("no installed printer");
     const QPageSize before = printer.pageLayout().pageSize();
     PrintSettings s;
-    const PageSetup p = PreparePrinterPage(printer, s, 230 * 56.7, 127 * 56.7);
+    const PageSetup p = PreparePrinterPage(printer, s, Twips(230 * 56.7), Twips(127 * 56.7));
     QVERIFY(p.paperRefused);
     QVERIFY(p.formName.isEmpty());
     // What the printer said goes back with the set-up, for the print command to show.
@@ -255,21 +255,21 @@ void TestPaperForms::refusedCustomPaperIsReported()
 void TestPaperForms::offsetsShiftTheDrawing()
 {
     PrintSettings s;
-    s.PRThpx = 2.5f;
-    s.PRThpy = 1.25f;
-    const PageSetup p = ComputePageSetup(s, 230 * 56.7, 127 * 56.7);
+    s.PRThpx = SingleMillimetres(2.5f);
+    s.PRThpy = SingleMillimetres(1.25f);
+    const PageSetup p = ComputePageSetup(s, Twips(230 * 56.7), Twips(127 * 56.7));
     PrintSurface surface(600.0);
     surface.setRecording(true);
     p.applyTo(surface);
-    surface.CurrentX = 10;
-    surface.CurrentY = 20;
+    surface.CurrentX = Millimetres(10);
+    surface.CurrentY = Millimetres(20);
     surface.print(QStringLiteral("x"));
-    surface.line(0, 0, 5, 0);
+    surface.line(Millimetres(0), Millimetres(0), Millimetres(5), Millimetres(0));
     QCOMPARE(surface.ops().at(0).x, 12.5);
     QCOMPARE(surface.ops().at(0).y, 21.25);
     QCOMPARE(surface.ops().at(1).x, 2.5);
     // After a line of text the position goes back to the left edge of the scale.
-    QCOMPARE(surface.CurrentX, -2.5);
+    QCOMPARE(surface.CurrentX.value(), -2.5);
 }
 
 RZ_TEST_MAIN(TestPaperForms)

@@ -104,10 +104,11 @@ DesignerLink DesignerCanvas::link()
     l.paperFrameOrigin = [this] {
         QWidget *frame = paper_->parentWidget();
         if (!frame)
-            return QPointF();
-        return QPointF(frame->mapTo(frame->window(), QPoint(0, 0))) * paper_->twipsPerPixel();
+            return TwipsPoint();
+        const QPointF at = QPointF(frame->mapTo(frame->window(), QPoint(0, 0))) * paper_->twipsPerPixel();
+        return TwipsPoint{Twips(at.x()), Twips(at.y())};
     };
-    l.paperSize = [this] { return QSizeF(paper_->widthTwips(), paper_->heightTwips()); };
+    l.paperSize = [this] { return TwipsSize{Twips(paper_->widthTwips()), Twips(paper_->heightTwips())}; };
     return l;
 }
 

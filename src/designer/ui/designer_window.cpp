@@ -497,7 +497,8 @@ void DesignerWindow::paperRedrawWithGrid()
         // Never more lines than the paper has pixels.
         const double onePixelMm = TwipsPerPixel(this) / TwipsPerMm;
         const double s = GridSpacingMm(gridStepBox_->currentText(), onePixelMm);
-        paper_->drawGrid(ComputeGridLines(paper_->widthTwips(), paper_->heightTwips(), s), gridColour_);
+        const TwipsSize paper{Twips(paper_->widthTwips()), Twips(paper_->heightTwips())};
+        paper_->drawGrid(ComputeGridLines(paper, Millimetres(s)), gridColour_);
     }
     requestRedraw();
 }

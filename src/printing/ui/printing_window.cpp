@@ -477,7 +477,7 @@ void PrintingWindow::loadTemplateForPrinting()
     page_->hide();
     page_->clearDrawing();
     doc_.load(t.doc, t.startValues);
-    page_->setSizeTwips(doc_.tmpl.paperWidthTwips(), doc_.tmpl.paperHeightTwips());
+    page_->setSizeTwips(doc_.tmpl.paperWidth().value(), doc_.tmpl.paperHeight().value());
     page_->setLeftTwips(0);
     page_->setTopTwips(kPageTop);
     placePage();
