@@ -55,7 +55,7 @@ void preparePrinter(QPrinter &printer, const QString &path)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     PrintSettings settings;
-    PreparePrinterPage(printer, settings, 230 * TwipsPerMm, 127 * TwipsPerMm);
+    PreparePrinterPage(printer, settings, ToTwips(Millimetres(230)), ToTwips(Millimetres(127)));
 }
 
 void BM_RenderWaybills(benchmark::State &state)

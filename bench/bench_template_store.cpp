@@ -48,6 +48,11 @@ void prepare(HeadlessView &v)
     rz::SetDesignerBackgroundSetting(bg);
 }
 
+bool saved(const rz::StoreOutcome &out)
+{
+    return out.notices.size() == 1 && out.notices[0].text == QStringLiteral("保存成功！");
+}
+
 // A save under a new name: blank copy, upgrade, all rows and the whole background written.
 void BM_SaveNewTemplate(benchmark::State &state)
 {
@@ -57,9 +62,7 @@ void BM_SaveNewTemplate(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         v.name = QStringLiteral("bench") + QString::number(n++);
-        rz::ScriptedUi &ui = rz::installScriptedUi();
-        rz::SaveDesignerTemplate(v);
-        if (ui.lastMessage() != QStringLiteral("保存成功！"))
+        if (!saved(rz::SaveDesignerTemplate(v)))
             state.SkipWithError("save failed");
     }
 }
@@ -72,12 +75,9 @@ void BM_SaveTemplateAgain(benchmark::State &state)
     rz::test::TempProgramFolder folder;
     HeadlessView v;
     prepare(v);
-    rz::installScriptedUi();
     rz::SaveDesignerTemplate(v);
     for (auto _ : state) {
-        rz::ScriptedUi &ui = rz::installScriptedUi();
-        rz::SaveDesignerTemplate(v);
-        if (ui.lastMessage() != QStringLiteral("保存成功！"))
+        if (!saved(rz::SaveDesignerTemplate(v, true)))
             state.SkipWithError("save failed");
     }
 }
@@ -89,11 +89,10 @@ void BM_LoadTemplate(benchmark::State &state)
     rz::test::TempProgramFolder folder;
     HeadlessView v;
     prepare(v);
-    rz::installScriptedUi();
     rz::SaveDesignerTemplate(v);
     for (auto _ : state) {
         HeadlessView w;
-        if (!rz::LoadTemplateIntoDesigner(w, QStringLiteral("bench")) || w.doc.fields.size() != 200)
+        if (!rz::LoadTemplateIntoDesigner(w, QStringLiteral("bench")).value || w.doc.fields.size() != 200)
             state.SkipWithError("load failed");
     }
 }

@@ -6,9 +6,7 @@
 #include "document/template_model.h"
 
 #include <QObject>
-#include <QPointF>
 #include <QPointer>
-#include <QSizeF>
 
 #include <functional>
 
@@ -19,8 +17,8 @@ struct DesignerLink {
     TemplateDocument *document = nullptr;
     DesignerState *state = nullptr;
     std::function<void()> scheduleRedraw;      // the deferred redraw of every field (Timer1)
-    std::function<QPointF()> paperFrameOrigin; // twips: Left and Top of the paper frame (Frame1)
-    std::function<QSizeF()> paperSize;         // twips: Width and Height of the paper as shown
+    std::function<TwipsPoint()> paperFrameOrigin; // Left and Top of the paper frame (Frame1)
+    std::function<TwipsSize()> paperSize;         // Width and Height of the paper as shown
 
     bool alive() const { return !designer.isNull() && document && state; }
 
@@ -32,15 +30,15 @@ struct DesignerLink {
             scheduleRedraw();
     }
 
-    QPointF frameOrigin() const { return alive() && paperFrameOrigin ? paperFrameOrigin() : QPointF(); }
+    TwipsPoint frameOrigin() const { return alive() && paperFrameOrigin ? paperFrameOrigin() : TwipsPoint(); }
 
-    QSizeF paper() const
+    TwipsSize paper() const
     {
         if (!alive())
             return {};
         if (paperSize)
             return paperSize();
-        return {document->paperWidthTwips(), document->paperHeightTwips()};
+        return {document->paperWidth(), document->paperHeight()};
     }
 };
 

@@ -63,8 +63,10 @@ double GridSpacingMm(const QString &comboText, double minimumMm)
     return std::max(s, minimumMm);
 }
 
-GridLines ComputeGridLines(double paperWidthTwips, double paperHeightTwips, double spacingMm)
+GridLines ComputeGridLines(TwipsSize paper, Millimetres spacing)
 {
+    const double paperWidthTwips = paper.width.value(), paperHeightTwips = paper.height.value();
+    const double spacingMm = spacing.value();
     GridLines g;
     if (!(spacingMm > 0))
         return g;

@@ -1,5 +1,7 @@
 #pragma once
 // Arithmetic of the designer's paper: size boxes, scrolling and the display grid.
+#include "platform/lengths.h"
+
 #include <QList>
 #include <QString>
 
@@ -47,6 +49,6 @@ struct GridLines {
     QList<double> horizontal; // y values
     QList<double> vertical;   // x values
 };
-GridLines ComputeGridLines(double paperWidthTwips, double paperHeightTwips, double spacingMm);
+GridLines ComputeGridLines(TwipsSize paper, Millimetres spacing);
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "designer/field_editing.h"
 
-#include "platform/ui_services.h"
+#include "designer/canvas_logic.h"
+#include "platform/app_error.h"
 #include "document/scratch_pictures.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ int AddDesignerField(TemplateDocument &doc, DesignerState &st, double paperWidth
     return f->id;
 }
 
-QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double paperWidth, double paperHeight)
+Outcome<QList<int>> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double paperWidth, double paperHeight)
 {
     QList<int> sources;
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
@@ -28,45 +29,30 @@ QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double p
         }
     }
     QList<int> copies;
-    if (sources.isEmpty()) {
-        ui().message(QStringLiteral("复制前请先选中字段!"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
-        return copies;
-    }
+    if (sources.isEmpty())
+        return {copies, Notice{QStringLiteral("复制前请先选中字段!"), QStringLiteral("提示"), MsgIcon::Exclamation}};
     const double firstLeft = doc.find(sources.first())->PX;
     const double firstTop = doc.find(sources.first())->PY;
     for (int s : std::as_const(sources)) {
         const int j = doc.lowestFreeId();
         if (j < 0)
             break;
-        const TemplateField source = *doc.find(s);
-        TemplateField copy;
+        // Everything but the picture and the remembered content goes with the copy.
+        TemplateField copy = *doc.find(s);
         copy.id = j;
-        copy.LB = source.LB;
-        copy.diminish = source.diminish;
-        copy.JJ = source.JJ;
-        copy.Formula = source.Formula;
-        copy.WH = source.WH;
-        copy.HT = source.HT;
-        copy.font = source.font;
-        copy.props = source.props;
-        copy.PX = source.PX + st.paperPressX - firstLeft;
-        copy.PY = source.PY + st.paperPressY - firstTop;
-        if (copy.PX < 0)
-            copy.PX = 0;
-        if (copy.PX + copy.WH > paperWidth)
-            copy.PX = paperWidth - copy.WH;
-        if (copy.PY < 0)
-            copy.PY = 0;
-        if (copy.PY + copy.HT > paperHeight)
-            copy.PY = paperHeight - copy.HT;
+        copy.Pic.clear();
+        copy.initialize.reset();
+        copy.PX += st.paperPressX - firstLeft;
+        copy.PY += st.paperPressY - firstTop;
+        ClampFieldToPaper(copy, paperWidth, paperHeight);
         doc.fields.insert(j, copy);
         st.selectedFieldIds.insert(j);
         copies << j;
     }
-    return copies;
+    return {copies, std::nullopt};
 }
 
-QList<int> DeleteDesignerFields(TemplateDocument &doc, DesignerState &st)
+Outcome<QList<int>> DeleteDesignerFields(TemplateDocument &doc, DesignerState &st)
 {
     QList<int> deleted;
     const int target = st.menuFieldId;
@@ -84,9 +70,9 @@ QList<int> DeleteDesignerFields(TemplateDocument &doc, DesignerState &st)
             deleted << target;
         st.selectedFieldIds.remove(target);
     } else {
-        ui().message(QStringLiteral("不能删除该标签！"), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
+        return {deleted, Notice{QStringLiteral("不能删除该标签！"), QStringLiteral("提示"), MsgIcon::Exclamation}};
     }
-    return deleted;
+    return {deleted, std::nullopt};
 }
 
 QList<int> AlignSelectedFields(TemplateDocument &doc, const DesignerState &st, FieldAlignment how)
@@ -154,14 +140,14 @@ bool ToggleFieldStrikethrough(TemplateDocument &doc, const DesignerState &st, bo
     return !checked;
 }
 
-void DeleteFieldPicture(const DesignerState &st)
+std::optional<Notice> DeleteFieldPicture(const DesignerState &st)
 {
     const QString path = DesignerScratch().fieldPicturePath(st.menuFieldId);
     QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.remove())
-        showFailure(75, file.errorString(), QStringLiteral("操作失败！"));
+    if (!file.exists() || file.remove())
+        return std::nullopt;
+    return Notice{FailureText(ErrorNumber::PathFileAccess, file.errorString(), QStringLiteral("操作失败！")),
+                  QStringLiteral("提示"), MsgIcon::Exclamation};
 }
 
 } // namespace rz

@@ -1,9 +1,10 @@
 #pragma once
 // The designer's field commands on the document and the selection: add, copy the selected
 // fields, delete, the four alignments, equal width and height, underline, strikethrough and
-// the removal of a field's scratch picture. Messages go through rz::ui().
+// the removal of a field's scratch picture. Refusals come back as notices for the window.
 #include "designer/designer_state.h"
 #include "document/template_model.h"
+#include "platform/notice.h"
 
 #include <QList>
 #include <QString>
@@ -16,13 +17,13 @@ int AddDesignerField(TemplateDocument &doc, DesignerState &st, double paperWidth
 
 // 复制选中字段: copies the selected fields (ascending id) so that the copy of the lowest one lands
 // on the last press on the paper and the others keep their offsets from it; each copy is kept on
-// the paper by itself. The selection moves to the copies. Returns the new ids; with nothing
-// selected it shows "复制前请先选中字段!" and returns nothing.
-QList<int> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double paperWidth, double paperHeight);
+// the paper by itself. The selection moves to the copies. Gives the new ids; with nothing
+// selected none, refused with "复制前请先选中字段!".
+Outcome<QList<int>> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double paperWidth, double paperHeight);
 
 // 删除 on field menuFieldId: every selected field but field 0 when menuFieldId is selected, else field
-// menuFieldId alone; on an unselected field 0 "不能删除该标签！". Returns the deleted ids.
-QList<int> DeleteDesignerFields(TemplateDocument &doc, DesignerState &st);
+// menuFieldId alone; on an unselected field 0 refused with "不能删除该标签！". Gives the deleted ids.
+Outcome<QList<int>> DeleteDesignerFields(TemplateDocument &doc, DesignerState &st);
 
 enum class FieldAlignment { Left, Right, Top, Bottom, EqualWidth, EqualHeight };
 // Lines the selected fields up on the outermost edge, or widens / heightens them to the largest
@@ -35,7 +36,7 @@ bool ToggleFieldUnderline(TemplateDocument &doc, const DesignerState &st, bool c
 bool ToggleFieldStrikethrough(TemplateDocument &doc, const DesignerState &st, bool checked);
 
 // 删除图片: deletes the scratch picture of field menuFieldId when there is one. A file that cannot
-// be deleted is reported with the standard failure message.
-void DeleteFieldPicture(const DesignerState &st);
+// be deleted gives the standard failure message.
+std::optional<Notice> DeleteFieldPicture(const DesignerState &st);
 
 } // namespace rz

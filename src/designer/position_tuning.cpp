@@ -23,7 +23,7 @@ std::optional<QString> StepMillimetreBox(const QString &boxText, double delta)
     return MillimetreText(*value + delta);
 }
 
-PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateField &field, QSizeF paper)
+PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateField &field, TwipsSize paper)
 {
     const QString *texts[] = {&boxes.left, &boxes.top, &boxes.width, &boxes.height};
     const double current[] = {field.PX, field.PY, field.WH, field.HT};
@@ -42,14 +42,15 @@ PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateFie
     constexpr double largest = MaxPaperMm * TwipsPerMm;
     g.WH = std::min(g.WH, largest);
     g.HT = std::min(g.HT, largest);
+    const double paperW = paper.width.value(), paperH = paper.height.value();
     if (g.PY < 0)
         g.PY = 0;
-    if (g.PY + g.HT > paper.height())
-        g.PY = paper.height() - g.HT;
+    if (g.PY + g.HT > paperH)
+        g.PY = paperH - g.HT;
     if (g.PX < 0)
         g.PX = 0;
-    if (g.PX + g.WH > paper.width())
-        g.PX = paper.width() - g.WH;
+    if (g.PX + g.WH > paperW)
+        g.PX = paperW - g.WH;
     return {g, QString()};
 }
 

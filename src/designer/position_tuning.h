@@ -3,7 +3,6 @@
 // 1 mm, and the new geometry in twips, kept on the paper.
 #include "document/template_model.h"
 
-#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -41,6 +40,6 @@ struct PositionOutcome {
 // gives the new value, box x 56.7 rounded to whole twips; a box left as shown keeps the value
 // exactly. Width and height are cut to the largest paper (MaxPaperMm). Then the box is kept on the paper: top, bottom, left, right in that order, sizes
 // unchanged. Boxes that are no number, and a width or height not above 0, are refused.
-PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateField &field, QSizeF paper);
+PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateField &field, TwipsSize paper);
 
 } // namespace rz

@@ -3,7 +3,6 @@
 #include "platform/db_error.h"
 #include "platform/file_permissions.h"
 #include "platform/program_folder.h"
-#include "platform/ui_services.h"
 #include "shared/data_access.h"
 #include "shared/ini_settings.h"
 #include "designer/designer_paper.h"
@@ -18,10 +17,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <utility>
+
 namespace rz {
 namespace {
 
-const QString kPrompt = QStringLiteral("提示");
+const QString &kPrompt = StorePromptTitle;
 const QString kErrorPrompt = QStringLiteral("错误提示");
 const QString kOverwrite = QStringLiteral("该单据信息已经存在。覆盖原有数据吗？");
 
@@ -42,26 +43,16 @@ private:
     bool on_ = true;
 };
 
-bool ask(const QString &text)
+Notice errorPrompt(const QString &text)
 {
-    return ui().message(text, kPrompt, MsgButtons::OkCancel, MsgIcon::Information) == MsgResult::Ok;
-}
-
-// A name from the name box, a list or another program that is no plain file name is refused
-// before any file is touched. The empty name goes on to each command's own handling.
-bool refuseBadName(const QString &name)
-{
-    if (name.isEmpty() || IsPlainDocumentName(name))
-        return false;
-    ui().message(BadDocumentNameMessage, kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
-    return true;
+    return {text, kErrorPrompt, MsgIcon::Exclamation};
 }
 
 QByteArray readWholeFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(75, QStringLiteral("路径/文件访问错误：") + path);
+        throw DbError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + path);
     return f.readAll();
 }
 
@@ -69,7 +60,7 @@ void writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw DbError(75, QStringLiteral("路径/文件访问错误：") + path);
+        throw DbError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + path);
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -84,23 +75,23 @@ void copyReplacing(const QString &src, const QString &dst, const std::function<v
     const QFileInfo target(dst);
     QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.rz_copy_XXXXXX"));
     if (!tmp.open())
-        throw DbError(75, QStringLiteral("路径/文件访问错误：") + dst);
+        throw DbError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + dst);
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
-        throw DbError(53, QStringLiteral("文件未找到：") + src);
+        throw DbError(ErrorNumber::FileNotFound, QStringLiteral("文件未找到：") + src);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (tmp.write(chunk) != chunk.size())
-            throw DbError(61, QStringLiteral("磁盘已满"));
+            throw DbError(ErrorNumber::DiskFull, QStringLiteral("磁盘已满"));
     }
     tmp.close();
     tmp.setPermissions(DocumentPermissions()); // a temporary file starts owner-only
     if (check)
         check(tmp.fileName());
     if (target.exists() && !QFile::remove(dst))
-        throw DbError(70, QStringLiteral("没有权限：") + dst);
+        throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("没有权限：") + dst);
     if (!tmp.rename(dst))
-        throw DbError(75, QStringLiteral("路径/文件访问错误：") + dst);
+        throw DbError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + dst);
     tmp.setAutoRemove(false);
 }
 
@@ -112,29 +103,29 @@ void createTemplateFile(const QString &target, const TemplateDocument &doc)
     QDir().mkpath(folder);
     QTemporaryFile staging(folder + QStringLiteral("/.rz_new_XXXXXX"));
     if (!staging.open())
-        throw DbError(75, QStringLiteral("路径/文件访问错误：") + target);
+        throw DbError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + target);
     // SQLite opens the file itself; our descriptor must not hold (or drop) its locks.
     staging.close();
     {
         QFile in(BlankTemplatePath());
         if (!in.open(QIODevice::ReadOnly))
-            throw DbError(53, QStringLiteral("文件未找到：") + BlankTemplatePath());
+            throw DbError(ErrorNumber::FileNotFound, QStringLiteral("文件未找到：") + BlankTemplatePath());
         QFile out(staging.fileName());
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw DbError(75, QStringLiteral("路径/文件访问错误：") + target);
+            throw DbError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + target);
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(1 << 20);
             if (out.write(chunk) != chunk.size())
-                throw DbError(61, QStringLiteral("磁盘已满"));
+                throw DbError(ErrorNumber::DiskFull, QStringLiteral("磁盘已满"));
         }
         if (!out.flush())
-            throw DbError(61, QStringLiteral("磁盘已满"));
+            throw DbError(ErrorNumber::DiskFull, QStringLiteral("磁盘已满"));
     }
     WriteTemplateFile(staging.fileName(), doc);
     DataAccess().CurrentDatabasePath = target;
     // rename() does not replace: a file that appeared under the name meanwhile is kept.
     if (!staging.rename(target))
-        throw DbError(75, QStringLiteral("路径/文件访问错误：") + target);
+        throw DbError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + target);
     staging.setAutoRemove(false);
 }
 
@@ -214,15 +205,13 @@ void resetDocument(DesignerStoreView &view)
 }
 
 // The standard failure message with the icon each command uses.
-void fail(int number, const QString &description, const QString &what, MsgIcon icon)
+Notice failure(int number, const QString &description, const QString &what, MsgIcon icon)
 {
-    ui().message(QStringLiteral("错误") + QString::number(number) + QLatin1Char(':') + description + QLatin1Char('\n')
-                     + what,
-                 kPrompt, MsgButtons::Ok, icon);
+    return {FailureText(number, description, what), kPrompt, icon};
 }
-void fail(const DbError &e, const QString &what, MsgIcon icon)
+Notice failure(const DbError &e, const QString &what, MsgIcon icon)
 {
-    fail(e.number(), e.description(), what, icon);
+    return failure(e.number(), e.description(), what, icon);
 }
 
 } // namespace
@@ -247,74 +236,88 @@ void DeleteBackgroundCopy()
     SetDesignerBackgroundSetting(QString());
 }
 
-void ResetDesignerDocument(DesignerStoreView &view)
+std::optional<Notice> BadNameRefusal(const QString &name)
+{
+    if (name.isEmpty() || IsPlainDocumentName(name))
+        return std::nullopt;
+    return errorPrompt(BadDocumentNameMessage);
+}
+
+std::optional<Notice> ResetDesignerDocument(DesignerStoreView &view)
 {
     try {
         resetDocument(view);
     } catch (const DbError &e) {
-        fail(e, QStringLiteral("设计器初始化失败！"), MsgIcon::Exclamation);
+        return failure(e, QStringLiteral("设计器初始化失败！"), MsgIcon::Exclamation);
     }
+    return std::nullopt;
 }
 
-void SaveDesignerTemplate(DesignerStoreView &view)
+std::optional<Notice> CheckSaveBoxes(DesignerStoreView &view)
 {
     const QString name = view.nameText();
     if (name.trimmed().isEmpty()) {
-        ui().message(QStringLiteral("单据名称不能为空！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
         view.focusNameBox();
-        return;
+        return errorPrompt(QStringLiteral("单据名称不能为空！"));
     }
     if (view.widthText().isEmpty()) {
-        ui().message(QStringLiteral("单据宽不能为空！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
         view.focusWidthBox();
-        return;
+        return errorPrompt(QStringLiteral("单据宽不能为空！"));
     }
     if (view.heightText().isEmpty()) {
-        ui().message(QStringLiteral("单据高不能为空！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
         view.focusHeightBox();
-        return;
+        return errorPrompt(QStringLiteral("单据高不能为空！"));
     }
-    if (refuseBadName(name)) {
+    if (std::optional<Notice> refusal = BadNameRefusal(name)) {
         view.focusNameBox();
-        return;
+        return refusal;
     }
-    view.runBannerGuard();
-    if (!ask(QStringLiteral("确定保存吗？")))
-        return;
+    return std::nullopt;
+}
 
+StoreOutcome SaveDesignerTemplate(DesignerStoreView &view, bool overwriteConfirmed)
+{
+    StoreOutcome out;
+    if (std::optional<Notice> refusal = CheckSaveBoxes(view)) {
+        out.notices << *refusal;
+        return out;
+    }
+    const QString name = view.nameText();
     BusyPointer busy(view);
     const QString target = TemplatePathFor(name);
     try {
         if (!QFileInfo::exists(BlankTemplatePath())) {
-            ui().message(QStringLiteral("初始模板文件丢失！"), kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
-            busy.release();
-            fail(0, QString(), QStringLiteral("操作失败！"), MsgIcon::Exclamation);
-            return;
+            out.notices << errorPrompt(QStringLiteral("初始模板文件丢失！"))
+                        << failure(0, QString(), QStringLiteral("操作失败！"), MsgIcon::Exclamation);
+            return out;
         }
         if (QFileInfo::exists(target)) {
-            if (!ask(kOverwrite))
-                return;
+            if (!overwriteConfirmed) {
+                out.overwriteQuestion = kOverwrite;
+                return out;
+            }
             WriteTemplateFile(target, documentToSave(view));
         } else {
             createTemplateFile(target, documentToSave(view));
         }
     } catch (const DbError &e) {
         // An existing file kept its content; a new one was never put in place.
-        busy.release();
-        fail(e, QStringLiteral("操作失败！"), MsgIcon::Exclamation);
-        return;
+        out.notices << failure(e, QStringLiteral("操作失败！"), MsgIcon::Exclamation);
+        return out;
     }
     RefreshDesignerTemplateList(view);
-    const bool registered = RegisterTemplateInDocumentList(name);
-    busy.release();
-    if (registered)
-        ui().message(QStringLiteral("保存成功！"), kPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+    const Outcome<bool> registered = RegisterTemplateInDocumentList(name);
+    if (registered.refusal)
+        out.notices << *registered.refusal;
+    else
+        out.notices << Notice{QStringLiteral("保存成功！"), kPrompt, MsgIcon::Exclamation};
+    return out;
 }
 
-bool LoadTemplateIntoDesigner(DesignerStoreView &view, const QString &name)
+Outcome<bool> LoadTemplateIntoDesigner(DesignerStoreView &view, const QString &name)
 {
-    if (refuseBadName(name))
-        return false;
+    if (std::optional<Notice> refusal = BadNameRefusal(name))
+        return {false, refusal};
     BusyPointer busy(view);
     resetDocument(view);
     TemplateDocument loaded;
@@ -359,49 +362,44 @@ bool LoadTemplateIntoDesigner(DesignerStoreView &view, const QString &name)
     } catch (const DbError &e) {
         // Never leave half a document under a name: a later save would overwrite the file with it.
         resetDocument(view);
-        busy.release();
-        fail(e, QStringLiteral("模板加载失败！"), MsgIcon::Information);
-        return false;
+        return {false, failure(e, QStringLiteral("模板加载失败！"), MsgIcon::Information)};
     }
-    return true;
+    return {true, std::nullopt};
 }
 
-void LoadTemplateFromList(DesignerStoreView &view, const QString &itemText, bool listEmpty)
+std::optional<Notice> LoadTemplateFromList(DesignerStoreView &view, const QString &itemText, bool listEmpty)
 {
     if (listEmpty)
-        return;
-    if (!LoadTemplateIntoDesigner(view, itemText))
-        return;
+        return std::nullopt;
+    const Outcome<bool> loaded = LoadTemplateIntoDesigner(view, itemText);
+    if (!loaded.value)
+        return loaded.refusal;
     view.setNameText(itemText);
     view.repaintPaperAndGrid();
+    return std::nullopt;
 }
 
-void ImportDesignerTemplate(DesignerStoreView &view)
+std::optional<QString> TakeHandedInTemplate(DesignerState &state)
 {
-    QString source;
-    DesignerState &state = view.designerState();
-    if (state.handedInTemplatePath.isEmpty()) {
-        FileDialogRequest req;
-        req.title = QStringLiteral("选择单据格式数据文件");
-        req.filter = QStringLiteral("单据格式数据文件(*.vqx)");
-        const std::optional<QString> chosen = ui().openFile(req);
-        if (!chosen || chosen->isEmpty())
-            return;
-        source = *chosen;
-    } else {
-        source = state.handedInTemplatePath;
-        state.handedInTemplatePath.clear();
-    }
+    if (state.handedInTemplatePath.isEmpty())
+        return std::nullopt;
+    return std::exchange(state.handedInTemplatePath, QString());
+}
 
+StoreOutcome ImportDesignerTemplate(DesignerStoreView &view, const QString &source, bool overwriteConfirmed)
+{
+    StoreOutcome out;
     const QString fileName = FileNamePart(source);
     const QString docName = DocumentNameFromFileName(fileName);
     if (!IsPlainDocumentName(docName)) {
-        ui().message(BadDocumentNameMessage, kErrorPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
+        out.notices << errorPrompt(BadDocumentNameMessage);
+        return out;
     }
     const QString target = TemplatePathFor(docName);
-    if (QFileInfo::exists(target) && !ask(docName + QLatin1Char('\n') + kOverwrite))
-        return;
+    if (QFileInfo::exists(target) && !overwriteConfirmed) {
+        out.overwriteQuestion = docName + QLatin1Char('\n') + kOverwrite;
+        return out;
+    }
 
     BusyPointer busy(view);
     // The check runs on the staging copy; its message names the file the user chose.
@@ -415,74 +413,73 @@ void ImportDesignerTemplate(DesignerStoreView &view)
             checkFile(target);
         } else {
             if (!QFileInfo(source).isFile())
-                throw DbError(53, QStringLiteral("文件未找到：") + source);
+                throw DbError(ErrorNumber::FileNotFound, QStringLiteral("文件未找到：") + source);
             QDir().mkpath(QFileInfo(target).absolutePath());
             copyReplacing(source, target, checkFile);
         }
     } catch (const DbError &e) {
         resetDocument(view);
-        busy.release();
-        fail(e, QStringLiteral("导入操作失败"), MsgIcon::Information);
-        return;
+        out.notices << failure(e, QStringLiteral("导入操作失败"), MsgIcon::Information);
+        return out;
     }
-    if (!LoadTemplateIntoDesigner(view, docName))
-        return;
+    const Outcome<bool> loaded = LoadTemplateIntoDesigner(view, docName);
+    if (!loaded.value) {
+        if (loaded.refusal)
+            out.notices << *loaded.refusal;
+        return out;
+    }
     view.setNameText(docName);
     view.repaintPaperAndGrid();
     RefreshDesignerTemplateList(view);
-    RegisterTemplateInDocumentList(docName);
-    busy.release();
-    ui().message(QStringLiteral("导入完毕。") + QLatin1Char('\n') + view.nameText(), kPrompt, MsgButtons::Ok,
-                 MsgIcon::Information);
+    if (std::optional<Notice> registration = RegisterTemplateInDocumentList(docName).refusal)
+        out.notices << *registration;
+    out.notices << Notice{QStringLiteral("导入完毕。") + QLatin1Char('\n') + view.nameText(), kPrompt,
+                          MsgIcon::Information};
+    return out;
 }
 
-void ExportDesignerTemplate(DesignerStoreView &view)
+StoreOutcome ExportDesignerTemplate(DesignerStoreView &view, const QString &target)
 {
+    StoreOutcome out;
     const QString name = view.nameText();
-    if (refuseBadName(name))
-        return;
-    if (!ask(QStringLiteral("确定导出吗？")))
-        return;
-    FileDialogRequest req;
-    req.title = QStringLiteral("导出单据格式数据文件");
-    req.filter = QStringLiteral("票据格式数据文件(*.vqx)");
-    req.initialName = name + QStringLiteral(".vqx");
-    const std::optional<QString> chosen = ui().saveFile(req);
-    if (!chosen || chosen->isEmpty())
-        return;
-    const QString target = *chosen;
+    if (std::optional<Notice> refusal = BadNameRefusal(name)) {
+        out.notices << *refusal;
+        return out;
+    }
     const QString source = TemplatePathFor(name);
     if (!QFileInfo::exists(source)) {
-        fail(0, QString(), QStringLiteral("导出操作失败"), MsgIcon::Information);
-        return;
+        out.notices << failure(0, QString(), QStringLiteral("导出操作失败"), MsgIcon::Information);
+        return out;
     }
     try {
         // Exporting onto the template itself would destroy it; the file is already there.
         if (!sameFile(source, target))
             copyReplacing(source, target);
     } catch (const DbError &e) {
-        fail(e, QStringLiteral("导出操作失败"), MsgIcon::Information);
-        return;
+        out.notices << failure(e, QStringLiteral("导出操作失败"), MsgIcon::Information);
+        return out;
     }
-    ui().message(QStringLiteral("已成功导出到") + target, kPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
+    out.notices << Notice{QStringLiteral("已成功导出到") + target, kPrompt, MsgIcon::Exclamation};
+    return out;
 }
 
-void DeleteDesignerTemplate(DesignerStoreView &view)
+StoreOutcome DeleteDesignerTemplate(DesignerStoreView &view)
 {
+    StoreOutcome out;
     const QString name = view.nameText();
-    if (refuseBadName(name))
-        return;
-    if (!ask(QStringLiteral("确定删除数据记录吗？")))
-        return;
+    if (std::optional<Notice> refusal = BadNameRefusal(name)) {
+        out.notices << *refusal;
+        return out;
+    }
     const QString path = TemplatePathFor(name);
     if (!QFileInfo::exists(path)) {
-        ui().message(QStringLiteral("名称: ") + name + QStringLiteral(" 模板文件不存在！"), kPrompt, MsgButtons::Ok,
-                     MsgIcon::Information);
-        return;
+        out.notices << Notice{QStringLiteral("名称: ") + name + QStringLiteral(" 模板文件不存在！"), kPrompt,
+                              MsgIcon::Information};
+        return out;
     }
     try {
         if (!QFile::remove(path))
-            throw DbError(70, QStringLiteral("没有权限：") + path);
+            throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("没有权限：") + path);
         {
             SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
             OpenSharedRecordset(QStringLiteral("select * from djlb where MC=? order by BH"), CursorType::Keyset,
@@ -495,10 +492,11 @@ void DeleteDesignerTemplate(DesignerStoreView &view)
         resetDocument(view);
         RefreshDesignerTemplateList(view);
     } catch (const DbError &e) {
-        fail(e, QStringLiteral("操作失败！"), MsgIcon::Exclamation);
-        return;
+        out.notices << failure(e, QStringLiteral("操作失败！"), MsgIcon::Exclamation);
+        return out;
     }
-    ui().message(QStringLiteral("操作完成！"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
+    out.notices << Notice{QStringLiteral("操作完成！"), kPrompt, MsgIcon::Information};
+    return out;
 }
 
 QStringList ListTemplateNames(const QString &folder)
@@ -525,11 +523,11 @@ int NextDocumentListId(const std::optional<QString> &newestId)
     // Rounded to a whole number only after adding one, as the 16-bit ID column takes it.
     const double next = std::nearbyint(LeadingNumber(*newestId) + 1);
     if (next > 32767 || next < -32768)
-        throw DbError(6, QStringLiteral("溢出"));
+        throw DbError(ErrorNumber::Overflow, QStringLiteral("溢出"));
     return static_cast<int>(next);
 }
 
-bool RegisterTemplateInDocumentList(const QString &name)
+Outcome<bool> RegisterTemplateInDocumentList(const QString &name)
 {
     try {
         SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
@@ -538,7 +536,7 @@ bool RegisterTemplateInDocumentList(const QString &name)
         const bool present = !SharedRecordset().eof();
         SharedRecordset().close();
         if (present)
-            return true;
+            return {true, std::nullopt};
         OpenSharedRecordset(QStringLiteral("select ID from djlb order by BH desc"), CursorType::Keyset,
                             LockType::ReadOnly);
         std::optional<QString> newest;
@@ -549,10 +547,9 @@ bool RegisterTemplateInDocumentList(const QString &name)
         DataAccess().CurrentSql = QStringLiteral("insert into djlb (ID, MC) values (?, ?)");
         SharedConnection().execute(DataAccess().CurrentSql, {id, name});
     } catch (const DbError &e) {
-        fail(e, QStringLiteral("增加单据到常用单据列表失败！"), MsgIcon::Exclamation);
-        return false;
+        return {false, failure(e, QStringLiteral("增加单据到常用单据列表失败！"), MsgIcon::Exclamation)};
     }
-    return true;
+    return {true, std::nullopt};
 }
 
 } // namespace rz

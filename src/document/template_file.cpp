@@ -73,10 +73,10 @@ int readFieldId(const Recordset &rs)
     bool ok = false;
     const double d = text.toDouble(&ok);
     if (!ok || text.isEmpty())
-        throw DbError(13, QStringLiteral("类型不匹配"));
+        throw DbError(ErrorNumber::TypeMismatch, QStringLiteral("类型不匹配"));
     const double rounded = std::nearbyint(d);
     if (rounded < 0 || rounded > MaxFieldId)
-        throw DbError(6, QStringLiteral("溢出"));
+        throw DbError(ErrorNumber::Overflow, QStringLiteral("溢出"));
     return static_cast<int>(rounded);
 }
 
@@ -159,7 +159,7 @@ TemplateDocument ReadTemplateFile(const QString &path)
     while (!rs.eof()) {
         const int id = readFieldId(rs);
         if (id > 0 && doc.fields.contains(id))
-            throw DbError(360, QStringLiteral("对象已经装载"));
+            throw DbError(ErrorNumber::ObjectAlreadyLoaded, QStringLiteral("对象已经装载"));
         doc.fields.insert(id, readField(rs, id));
         rs.moveNext();
     }

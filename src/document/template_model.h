@@ -3,6 +3,7 @@
 // the List table. The designer, the printing window, the print renderer and the preview all
 // work on this model; geometry is kept in twips exactly as stored, never read back from
 // widget pixels.
+#include "platform/lengths.h"
 #include "shared/number_text.h"
 
 #include <QByteArray>
@@ -13,9 +14,6 @@
 #include <optional>
 
 namespace rz {
-
-// 56.7 twips per millimetre everywhere (not 1440/25.4).
-inline constexpr double TwipsPerMm = 56.7;
 
 inline constexpr double DefaultPaperWidthMm = 230;
 inline constexpr double DefaultPaperHeightMm = 127;
@@ -120,8 +118,9 @@ public:
     // twips, centred across the paper, top at 0.35 of the free height).
     static TemplateDocument blank();
 
-    double paperWidthTwips() const { return LeadingNumber(header.WH) * TwipsPerMm; }
-    double paperHeightTwips() const { return LeadingNumber(header.HT) * TwipsPerMm; }
+    // The paper as the header's millimetre texts give it.
+    Twips paperWidth() const { return ToTwips(Millimetres(LeadingNumber(header.WH))); }
+    Twips paperHeight() const { return ToTwips(Millimetres(LeadingNumber(header.HT))); }
 
     bool contains(int id) const { return fields.contains(id); }
     TemplateField *find(int id);
@@ -141,6 +140,6 @@ public:
 };
 
 // Paper size in twips from the millimetre texts of the size boxes.
-inline double PaperTwips(const QString &millimetres) { return LeadingNumber(millimetres) * TwipsPerMm; }
+inline Twips PaperTwips(const QString &millimetres) { return ToTwips(Millimetres(LeadingNumber(millimetres))); }
 
 } // namespace rz

@@ -194,7 +194,7 @@ QString Recordset::text(const QString &name) const { return text(requireIndex(na
 void Recordset::requireWritable() const
 {
     if (!open_ || !writable_)
-        throw DbError(-2147217911, QStringLiteral("当前记录集不支持更新。"));
+        throw DbError(DbErrorNumber::UpdateNotSupported, QStringLiteral("当前记录集不支持更新。"));
 }
 
 void Recordset::setValue(int i, const QVariant &v)

@@ -74,7 +74,7 @@ int errorNumber(int rc)
     }
 }
 
-[[noreturn]] void currencyOverflow() { throw DbError(6, QStringLiteral("溢出")); }
+[[noreturn]] void currencyOverflow() { throw DbError(ErrorNumber::Overflow, QStringLiteral("溢出")); }
 
 // Ten-thousandths of a number or a decimal text ("12.5", "-3", "1e15"), rounded half away from
 // zero at the fifth decimal as the currency type keeps four; no value when it is no number.
@@ -361,7 +361,7 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
                          st.value(3).toInt() != 0, st.value(5).toInt()});
     }
     if (cols.isEmpty())
-        throw DbError(-2147217865, QStringLiteral("找不到表 '%1'。").arg(table));
+        throw DbError(DbErrorNumber::TableNotFound, QStringLiteral("找不到表 '%1'。").arg(table));
     bool found = false;
     for (auto &c : cols)
         if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
@@ -369,7 +369,7 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
             found = true;
         }
     if (!found)
-        throw DbError(-2147217904, QStringLiteral("找不到字段 '%1'。").arg(column));
+        throw DbError(DbErrorNumber::ColumnNotFound, QStringLiteral("找不到字段 '%1'。").arg(column));
 
     bool autoinc = false;
     {

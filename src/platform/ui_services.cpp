@@ -1,5 +1,7 @@
 #include "platform/ui_services.h"
 
+#include "platform/notice.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -47,9 +49,8 @@ ScriptedUi &installScriptedUi()
 
 void showFailure(int number, const QString &description, const QString &whatFailed)
 {
-    ui().message(QStringLiteral("错误") + QString::number(number) + QLatin1Char(':') + description
-                     + QLatin1Char('\n') + whatFailed,
-                 QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
+    ui().message(FailureText(number, description, whatFailed), QStringLiteral("提示"), MsgButtons::Ok,
+                 MsgIcon::Exclamation);
 }
 
 void showFailure(const AppError &error, const QString &whatFailed)

@@ -2,6 +2,7 @@
 // Message boxes, input boxes, common dialogs and the clipboard go through here, so that
 // tests can answer every prompt and nothing ever waits on a real modal dialog.
 #include "platform/app_error.h"
+#include "platform/message_kinds.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,10 +14,6 @@
 #include <optional>
 
 namespace rz {
-
-enum class MsgIcon { None, Critical, Question, Exclamation, Information };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class MsgResult { Ok, Cancel, Yes, No, Retry };
 
 struct FileDialogRequest {
     QString title;

@@ -1,6 +1,5 @@
 #include "print/custom_paper.h"
 
-#include "platform/ui_services.h"
 #include "print/paper_forms.h"
 #include "shared/product.h"
 
@@ -17,49 +16,49 @@ QSize PaperFormSize(double widthThousandths, double heightThousandths)
     return QSize(int(std::nearbyint(widthThousandths)), int(std::nearbyint(heightThousandths)));
 }
 
-QString AddUserPaperForm(const QString &printer, QSize size, const QString &name)
+Outcome<QString> AddUserPaperForm(const QString &printer, QSize size, const QString &name)
 {
+    const QString none = QStringLiteral("none");
     switch (PaperForms::add(printer, name, size)) {
     case PaperForms::AddResult::Added:
-        return name;
+        return {name, std::nullopt};
     case PaperForms::AddResult::AccessDenied:
-        ui().message(QStringLiteral("检测到不能对该打印机进行自定义纸张!"), GetProductTitle(), MsgButtons::Ok, MsgIcon::None);
-        return QStringLiteral("none");
+        return {none, Notice{QStringLiteral("检测到不能对该打印机进行自定义纸张!"), GetProductTitle(), MsgIcon::None}};
     case PaperForms::AddResult::InvalidSize:
-        ui().message(QStringLiteral("Error: ") + QString::number(kInvalidParameter), QStringLiteral("Error Adding Form"),
-                     MsgButtons::Ok, MsgIcon::None);
-        return QStringLiteral("none");
+        return {none, Notice{QStringLiteral("Error: ") + QString::number(kInvalidParameter),
+                             QStringLiteral("Error Adding Form"), MsgIcon::None}};
     case PaperForms::AddResult::NoPrinter:
         break;
     }
-    return QStringLiteral("none");
+    return {none, std::nullopt};
 }
 
-int SelectCustomPaperForm(QString &name, const QString &printer, double widthThousandths, double heightThousandths)
+Outcome<int> SelectCustomPaperForm(QString &name, const QString &printer, double widthThousandths,
+                                   double heightThousandths)
 {
     const QSize size = PaperFormSize(widthThousandths, heightThousandths);
     if (!PaperForms::printerExists(printer))
-        return 0;
+        return {0, std::nullopt};
     QString found;
     if (PaperForms::findBySize(printer, size, &found) > 0) {
         // The form of this size is used under its own name, so the job finds it by that name.
         name = found;
-        return 1;
+        return {1, std::nullopt};
     }
-    AddUserPaperForm(printer, size, name);
+    const Outcome<QString> added = AddUserPaperForm(printer, size, name);
     if (PaperForms::findBySize(printer, size, &name) == 0) {
         name.clear();
-        return 0;
+        return {0, added.refusal};
     }
-    return 2;
+    return {2, added.refusal};
 }
 
-void ApplyCustomPaperSize(QString &name, const QString &printer, double widthThousandths, double heightThousandths)
+std::optional<Notice> ApplyCustomPaperSize(QString &name, const QString &printer, double widthThousandths,
+                                           double heightThousandths)
 {
     if (widthThousandths == 0 || heightThousandths == 0)
-        SelectCustomPaperForm(name, printer, 0, 0);
-    else
-        SelectCustomPaperForm(name, printer, widthThousandths, heightThousandths);
+        return SelectCustomPaperForm(name, printer, 0, 0).refusal;
+    return SelectCustomPaperForm(name, printer, widthThousandths, heightThousandths).refusal;
 }
 
 int GetPaperFormIndex(const QString &name, const QString &printer)

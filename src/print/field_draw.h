@@ -1,6 +1,8 @@
 #pragma once
 // What every field drawer is handed: the field box in millimetres, its margins and property
 // texts, and how the page is being drawn (printer or preview).
+#include "platform/lengths.h"
+
 #include <QString>
 
 namespace rz {
@@ -20,35 +22,35 @@ struct RenderMode {
 struct FieldDraw {
     int id = 0;
     QString kind;
-    // Field box, mm, unrounded. top and bottom exclude the paper offset; off is added by the
+    // Field box, unrounded. top and bottom exclude the paper offset; off is added by the
     // drawers where the layout rules say so.
-    double left = 0, top = 0, width = 0, height = 0;
-    double off = 0;
-    double marginL = 0, marginR = 0, marginU = 0;
-    float marginD = 0;
+    Millimetres left, top, width, height;
+    Millimetres off;
+    Millimetres marginL, marginR, marginU;
+    SingleMillimetres marginD;
     double fontSize = 0;      // the field's own size, points
     bool shrink = false;      // automatic shrinking (diminish read as exactly 1)
     double alignLR = 0;       // FieldAlignLR read as a number
     double alignTB = 0;       // FieldAlignTB read as a number
     QString lineSpacing;      // FieldLineSpacing, read by the drawer
-    double pitch = 0;         // spacing pitch, mm; not 0 = printed spaced
+    Millimetres pitch;        // spacing pitch; not 0 = printed spaced
     QString minFontSize;      // the printing window's minimum font size text
     RenderMode mode;
 
-    double right() const { return left + width; }
-    double boxTop() const { return top + off; }
-    double boxBottom() const { return top + height + off; }
+    Millimetres right() const { return left + width; }
+    Millimetres boxTop() const { return top + off; }
+    Millimetres boxBottom() const { return top + height + off; }
 };
 
-// Rounding to 0.1 mm as the printer does it: an exact half goes to the even tenth.
-// The preview leaves positions unrounded.
-float RoundTenth(double mm, const RenderMode &mode);
+// Rounding to 0.1 mm as the printer does it: an exact half goes to the even tenth. The preview
+// leaves positions unrounded. Either way the result is a single, as the printer keeps it.
+SingleMillimetres RoundTenth(Millimetres position, const RenderMode &mode);
 
 // Whole-number rounding of a pen width, halves to the even number.
 int RoundDots(double value);
 
 // The eight strokes of a drawn "￥" with origin (x0, y0), unit width w and unit height h, in
 // the surface's current pen.
-void DrawYuanStrokes(PrintSurface &surface, double x0, double y0, double w, double h);
+void DrawYuanStrokes(PrintSurface &surface, Millimetres x0, Millimetres y0, Millimetres w, Millimetres h);
 
 } // namespace rz

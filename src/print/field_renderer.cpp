@@ -55,7 +55,8 @@ double pitchOf(const QString &jj, bool *spaced)
     return n->toDouble();
 }
 
-void drawBorderLines(PrintSurface &s, const FieldProperties &p, double L, double T, double R, double B)
+void drawBorderLines(PrintSurface &s, const FieldProperties &p, Millimetres L, Millimetres T, Millimetres R,
+                     Millimetres B)
 {
     if (propNumber(p.FieldLineL) > 0)
         s.line(L, T, L, B);
@@ -102,7 +103,7 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
 {
     if (!doc.tmpl)
         return;
-    const double off = mode.roundPositions ? doc.paperTopOffset / 1000.0 : 0.0;
+    const Millimetres off(mode.roundPositions ? doc.paperTopOffset / 1000.0 : 0.0);
     for (auto it = doc.tmpl->fields.begin(); it != doc.tmpl->fields.end(); ++it) {
         TemplateField &field = it.value();
         FieldProperties &p = field.props;
@@ -112,10 +113,10 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         FieldDraw f;
         f.id = field.id;
         f.kind = field.LB;
-        f.left = field.PX / TwipsPerMm;
-        f.top = field.PY / TwipsPerMm;
-        f.width = field.WH / TwipsPerMm;
-        f.height = field.HT / TwipsPerMm;
+        f.left = ToMillimetres(Twips(field.PX));
+        f.top = ToMillimetres(Twips(field.PY));
+        f.width = ToMillimetres(Twips(field.WH));
+        f.height = ToMillimetres(Twips(field.HT));
         f.off = off;
         f.mode = mode;
 
@@ -126,10 +127,10 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
 
         const QString text = BuildPrintedText(field, doc.values.value(field.id));
 
-        f.marginL = propNumber(p.FieldMarginL);
-        f.marginR = propNumber(p.FieldMarginR);
-        f.marginU = propNumber(p.FieldMarginU);
-        f.marginD = float(propNumber(p.FieldMarginD));
+        f.marginL = Millimetres(propNumber(p.FieldMarginL));
+        f.marginR = Millimetres(propNumber(p.FieldMarginR));
+        f.marginU = Millimetres(propNumber(p.FieldMarginU));
+        f.marginD = SingleMillimetres(float(propNumber(p.FieldMarginD)));
         f.alignLR = propNumber(p.FieldAlignLR);
         f.alignTB = propNumber(p.FieldAlignTB);
         f.lineSpacing = p.FieldLineSpacing;
@@ -139,7 +140,7 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         drawBorderLines(s, p, f.left, f.boxTop(), f.right(), f.boxBottom());
 
         bool spaced = false;
-        f.pitch = pitchOf(field.JJ, &spaced);
+        f.pitch = Millimetres(pitchOf(field.JJ, &spaced));
         if (spaced) {
             if (DrawSpacedField(s, f, text))
                 p.FieldAlignLR = QStringLiteral("3");

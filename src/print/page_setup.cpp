@@ -15,12 +15,13 @@ namespace rz {
 
 void PageSetup::applyTo(PrintSurface &surface) const { surface.setScaleOrigin(scaleLeft, scaleTop); }
 
-PageSetup ComputePageSetup(const PrintSettings &s, double paperWidthTwips, double paperHeightTwips)
+PageSetup ComputePageSetup(const PrintSettings &s, Twips paperWidth, Twips paperHeight)
 {
     PageSetup p;
     p.formName = CustomPaperFormName;
-    p.docWidth = paperWidthTwips * 1000.0 / TwipsPerMm;
-    p.docHeight = int(std::nearbyint(paperHeightTwips * 1000.0 / TwipsPerMm));
+    // Thousandths of a millimetre, in this order of operations: the form sizes compare exactly.
+    p.docWidth = paperWidth.value() * 1000.0 / TwipsPerMm;
+    p.docHeight = int(std::nearbyint(paperHeight.value() * 1000.0 / TwipsPerMm));
     if (s.PRTPaperSize == papers::A4)
         p.paperTopOffset = 210000 - p.docHeight;
     else if (s.PRTPaperSize == papers::B4)
@@ -39,23 +40,23 @@ PageSetup ComputePageSetup(const PrintSettings &s, double paperWidthTwips, doubl
     else if (s.PRTmod == QStringLiteral("最好"))
         p.quality = -4;
     if (s.PRTotn == 1) {
-        p.scaleTop = -double(s.PRThpy);
-        p.scaleLeft = -double(s.PRThpx);
+        p.scaleTop = -Millimetres(s.PRThpy);
+        p.scaleLeft = -Millimetres(s.PRThpx);
     } else {
-        p.scaleTop = -double(s.PRTzpy);
-        p.scaleLeft = -double(s.PRTzpx);
+        p.scaleTop = -Millimetres(s.PRTzpy);
+        p.scaleLeft = -Millimetres(s.PRTzpx);
     }
     return p;
 }
 
-PageSetup PreparePrinterPage(QPrinter &printer, const PrintSettings &s, double paperWidthTwips, double paperHeightTwips)
+PageSetup PreparePrinterPage(QPrinter &printer, const PrintSettings &s, Twips paperWidth, Twips paperHeight)
 {
-    PageSetup p = ComputePageSetup(s, paperWidthTwips, paperHeightTwips);
+    PageSetup p = ComputePageSetup(s, paperWidth, paperHeight);
     const QString device = printer.outputFormat() == QPrinter::PdfFormat ? QString() : printer.printerName();
 
     QPageLayout layout = printer.pageLayout();
     if (s.PRTPaperSize == papers::Custom) {
-        ApplyCustomPaperSize(p.formName, device, p.docWidth, p.docHeight);
+        p.printerRefusal = ApplyCustomPaperSize(p.formName, device, p.docWidth, p.docHeight);
         const int index = GetPaperFormIndex(p.formName, device);
         const std::optional<PaperForm> form = PaperForms::at(device, index);
         if (form) {

@@ -4,6 +4,7 @@
 // the offsets and the paper top offset. The page is set in one page layout with the whole sheet
 // printable and no margins; offsets are a shift of the drawing (the print system cannot shift
 // output).
+#include "platform/notice.h"
 #include "print/print_settings.h"
 
 #include <QString>
@@ -20,22 +21,22 @@ struct PageSetup {
     QString formName;        // the custom form as selected ("" after a failed add)
     int paperTopOffset = 0;  // thousandths of a mm, added to vertical positions
     bool landscape = false;
-    double scaleLeft = 0;    // scale origin in mm: minus the rightward offset
-    double scaleTop = 0;     // minus the downward offset
+    Millimetres scaleLeft;   // scale origin: minus the rightward offset
+    Millimetres scaleTop;    // minus the downward offset
     int quality = 0;         // -1 .. -4 for 差 .. 最好; 0 leaves the printer's quality
     bool paperRefused = false; // the custom paper could not be set: the job says "不能自定义纸张！"
+    std::optional<Notice> printerRefusal; // what the printer said when the custom form was added
 
     // Gives the surface the offsets.
     void applyTo(PrintSurface &surface) const;
 };
 
 // The offsets, orientation and paper top offset the settings give, without touching a printer.
-PageSetup ComputePageSetup(const PrintSettings &settings, double paperWidthTwips, double paperHeightTwips);
+PageSetup ComputePageSetup(const PrintSettings &settings, Twips paperWidth, Twips paperHeight);
 
 // Applies the settings to the printer (the custom form through the paper forms of the printer)
 // and gives what the drawing needs. The printer's name is the device to use; a PDF printer
 // takes any size.
-PageSetup PreparePrinterPage(QPrinter &printer, const PrintSettings &settings, double paperWidthTwips,
-                             double paperHeightTwips);
+PageSetup PreparePrinterPage(QPrinter &printer, const PrintSettings &settings, Twips paperWidth, Twips paperHeight);
 
 } // namespace rz

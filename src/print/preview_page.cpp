@@ -12,8 +12,8 @@ namespace rz {
 QSize PreviewCanvasSize(const TemplateDocument &tmpl, double dpi)
 {
     const double pxPerTwip = dpi / 25.4 / TwipsPerMm;
-    return QSize(std::max(1, int(std::lround(tmpl.paperWidthTwips() * pxPerTwip))),
-                 std::max(1, int(std::lround(tmpl.paperHeightTwips() * pxPerTwip))));
+    return QSize(std::max(1, int(std::lround(tmpl.paperWidth().value() * pxPerTwip))),
+                 std::max(1, int(std::lround(tmpl.paperHeight().value() * pxPerTwip))));
 }
 
 PreviewPage DrawPreviewPage(RenderDocument doc, double dpi, const QString &background, bool record)

@@ -132,9 +132,11 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
     std::unique_ptr<QPrinter> printer = printers_.open(device);
     printer->setDocName(run.documentName.isEmpty() ? QStringLiteral("RariZavezev") : run.documentName);
     RenderDocument doc = source.currentDocument();
-    const PageSetup page = PreparePrinterPage(*printer, doc.settings, doc.tmpl ? doc.tmpl->paperWidthTwips() : 0,
-                                              doc.tmpl ? doc.tmpl->paperHeightTwips() : 0);
+    const PageSetup page = PreparePrinterPage(*printer, doc.settings, doc.tmpl ? doc.tmpl->paperWidth() : Twips(),
+                                              doc.tmpl ? doc.tmpl->paperHeight() : Twips());
     const QString formDevice = printer->outputFormat() == QPrinter::PdfFormat ? QString() : printer->printerName();
+    if (page.printerRefusal)
+        emit refused(*page.printerRefusal);
     if (page.paperRefused)
         emit notice(kPaperRefused);
     printers_.applyQuality(*printer, device, page.quality);
@@ -164,11 +166,11 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
                 if (!surface) {
                     // The printer opens with the first page, so a run cancelled before it sends nothing.
                     if (!painter.begin(printer.get()))
-                        throw AppError(482, QStringLiteral("打印机“%1”无法开始打印。").arg(device));
+                        throw AppError(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”无法开始打印。").arg(device));
                     surface = std::make_unique<PrintSurface>(&painter);
                     page.applyTo(*surface);
                 } else if (!printer->newPage()) {
-                    throw AppError(482, QStringLiteral("打印机“%1”无法换页。").arg(device));
+                    throw AppError(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”无法换页。").arg(device));
                 }
                 RenderPrintPage(*surface, doc);
                 ++out.pagesPrinted;
@@ -206,7 +208,7 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
     // End of the run, for what printed.
     if (painter.isActive() && !painter.end() && !failed) {
         failed = true;
-        failure = standardFailure(482, QStringLiteral("打印机“%1”未能完成打印。").arg(device));
+        failure = standardFailure(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”未能完成打印。").arg(device));
     }
     if (records_)
         records_->endRun();

@@ -3,7 +3,8 @@
 // open printer (one print job, a new page between pages), then runs the end-of-run steps. It
 // reads the document through PrintJobSource and never touches widgets; windows follow it
 // through its signals (progress, cancel) and show its outcome.
-#include "platform/ui_services.h"
+#include "platform/app_error.h"
+#include "platform/notice.h"
 #include "print/field_renderer.h"
 
 #include <QMetaType>
@@ -109,6 +110,8 @@ signals:
     // Before each document: "正在打印: " + record + "/" + count.
     void recordStarted(qint64 record, qint64 recordCount);
     void pagePrinted(qint64 record, int copy);
+    // What the printer said when it refused the custom paper; then the note below.
+    void refused(const rz::Notice &notice);
     // A note the user sees while the run goes on ("不能自定义纸张！").
     void notice(const QString &text);
     void runFinished(const rz::PrintOutcome &outcome);

@@ -41,7 +41,8 @@ void WriteTemplatePrinterColumns(const QString &templatePath, const PrintSetting
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(templatePath);
     conn->execute(QStringLiteral("update TT set PRThpx = ?, PRThpy = ?, PRTzpx = ?, PRTzpy = ?, PRTotn = ?, "
                                  "PRTname = ?, PRTPaperSize = ?, PRTmod = ? where xh = '0001'"),
-                  {double(s.PRThpx), double(s.PRThpy), double(s.PRTzpx), double(s.PRTzpy), s.PRTotn, s.PRTname,
+                  {Millimetres(s.PRThpx).value(), Millimetres(s.PRThpy).value(), Millimetres(s.PRTzpx).value(),
+                   Millimetres(s.PRTzpy).value(), s.PRTotn, s.PRTname,
                    s.PRTPaperSize, s.PRTmod});
     if (conn->changes() == 0)
         throw DbError(DbErrorNumber::NoCurrentRecord, QStringLiteral("模板中没有表头记录。"));
@@ -55,11 +56,11 @@ double StrictOffsetNumber(const QString &text)
     return text.toDouble();
 }
 
-QString OffsetText(double mm)
+QString OffsetText(Millimetres offset)
 {
     // Offsets are singles: the shortest text that reads back as the same single.
     char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, float(mm));
+    const auto r = std::to_chars(buf, buf + sizeof buf, ToSingle(offset).value());
     return QString::fromLatin1(buf, r.ptr - buf);
 }
 
@@ -70,7 +71,7 @@ QString StepOffsetText(const QString &text, int step)
         v = std::min(v, 50.0);
     else
         v = std::max(v, -50.0);
-    return OffsetText(v);
+    return OffsetText(Millimetres(v));
 }
 
 bool AcceptOffsetCharacter(const QString &text, int caret, QChar typed)

@@ -35,8 +35,8 @@ double StrictOffsetNumber(const QString &text);
 // An arrow button: the box's number plus `step` (+1 or -1), kept within 50 only in the
 // direction of the step; written as its shortest decimal text.
 QString StepOffsetText(const QString &text, int step);
-// Shortest decimal text of an offset ("3", "-1.5").
-QString OffsetText(double mm);
+// Shortest decimal text of an offset ("3", "-1.5"), as the single it is kept in.
+QString OffsetText(Millimetres offset);
 
 // The offset boxes' key filter: may `typed` go in at `caret` of `text`? Digits always; "-" only at
 // the start of a text without one; "." only while the text has none. Everything else is dropped.

@@ -1,6 +1,8 @@
 #pragma once
 // The print settings the printing window keeps for the loaded document: printer, paper choice,
 // quality, orientation and the per-orientation offsets in millimetres.
+#include "platform/lengths.h"
+
 #include <QString>
 
 namespace rz {
@@ -19,8 +21,8 @@ struct PrintSettings {
     QString PRTname;                       // printer device name
     QString PRTPaperSize = papers::Custom; // one of papers::
     QString PRTmod;                        // 差 / 一般 / 好 / 最好; anything else leaves the quality alone
-    float PRThpx = 0, PRThpy = 0;          // rightward, downward offset (mm) with PRTotn 1
-    float PRTzpx = 0, PRTzpy = 0;          // rightward, downward offset (mm) with PRTotn 2
+    SingleMillimetres PRThpx, PRThpy;      // rightward, downward offset with PRTotn 1
+    SingleMillimetres PRTzpx, PRTzpy;      // rightward, downward offset with PRTotn 2
     int PRTotn = 1;                        // 1 横向打印 (portrait on a form of the document's size), 2 纵向打印
 };
 

@@ -55,10 +55,10 @@ PrintSurface::PrintSurface(double dpi)
 
 PrintSurface::~PrintSurface() = default;
 
-void PrintSurface::setScaleOrigin(double scaleLeft, double scaleTop)
+void PrintSurface::setScaleOrigin(Millimetres scaleLeft, Millimetres scaleTop)
 {
-    scaleLeft_ = scaleLeft;
-    scaleTop_ = scaleTop;
+    scaleLeft_ = scaleLeft.value();
+    scaleTop_ = scaleTop.value();
 }
 
 QPointF PrintSurface::toDevice(double x, double y) const
@@ -133,11 +133,11 @@ double PrintSurface::lineWidth(FontEntry &e, const QString &line)
     return w;
 }
 
-double PrintSurface::textWidth(const QString &text)
+Millimetres PrintSurface::textWidth(const QString &text)
 {
     FontEntry &e = entry();
     if (!text.contains(QLatin1Char('\n')))
-        return lineWidth(e, text);
+        return Millimetres(lineWidth(e, text));
     double widest = 0;
     qsizetype start = 0;
     while (start <= text.size()) {
@@ -150,19 +150,20 @@ double PrintSurface::textWidth(const QString &text)
         widest = std::max(widest, lineWidth(e, text.mid(start, stop - start)));
         start = end + 1;
     }
-    return widest;
+    return Millimetres(widest);
 }
 
-double PrintSurface::textHeight(const QString &text)
+Millimetres PrintSurface::textHeight(const QString &text)
 {
     const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
-    return double(lines) * entry().lineMm;
+    return Millimetres(double(lines) * entry().lineMm);
 }
 
 void PrintSurface::print(const QString &text)
 {
     FontEntry &e = entry();
-    if (!text.isEmpty() && withinReach(CurrentX) && withinReach(CurrentY)) {
+    const double x = CurrentX.value(), y = CurrentY.value();
+    if (!text.isEmpty() && withinReach(x) && withinReach(y)) {
         if (painter_) {
             if (painterFont_ != &e) {
                 painter_->setFont(e.qfont);
@@ -172,13 +173,13 @@ void PrintSurface::print(const QString &text)
                 painter_->setPen(QPen(Qt::black));
                 painterPen_ = 0;
             }
-            painter_->drawText(toDevice(CurrentX, CurrentY + e.ascentMm), text);
+            painter_->drawText(toDevice(x, y + e.ascentMm), text);
         }
         if (recording_) {
             DrawOp op;
             op.kind = DrawOp::Kind::Text;
-            op.x = CurrentX - scaleLeft_;
-            op.y = CurrentY - scaleTop_;
+            op.x = x - scaleLeft_;
+            op.y = y - scaleTop_;
             op.text = text;
             op.fontSize = font_.size;
             op.fontName = font_.name;
@@ -186,23 +187,29 @@ void PrintSurface::print(const QString &text)
             ops_.append(op);
         }
     }
-    CurrentY += e.lineMm;
-    CurrentX = scaleLeft_;
+    CurrentY = Millimetres(y + e.lineMm);
+    CurrentX = Millimetres(scaleLeft_);
 }
 
-void PrintSurface::line(double x1, double y1, double x2, double y2)
+void PrintSurface::useStrokePen()
 {
+    if (painterPen_ == drawWidth_)
+        return;
+    QPen pen(Qt::black);
+    pen.setWidthF(drawWidth_ * dotMm_ * unitsPerMmX_);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter_->setPen(pen);
+    painterPen_ = drawWidth_;
+}
+
+void PrintSurface::line(Millimetres fromX, Millimetres fromY, Millimetres toX, Millimetres toY)
+{
+    const double x1 = fromX.value(), y1 = fromY.value(), x2 = toX.value(), y2 = toY.value();
     if (!withinReach(x1) || !withinReach(y1) || !withinReach(x2) || !withinReach(y2))
         return;
     if (painter_) {
-        if (painterPen_ != drawWidth_) {
-            QPen pen(Qt::black);
-            pen.setWidthF(drawWidth_ * dotMm_ * unitsPerMmX_);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            painter_->setPen(pen);
-            painterPen_ = drawWidth_;
-        }
+        useStrokePen();
         painter_->drawLine(QLineF(toDevice(x1, y1), toDevice(x2, y2)));
     }
     if (recording_) {
@@ -217,18 +224,13 @@ void PrintSurface::line(double x1, double y1, double x2, double y2)
     }
 }
 
-void PrintSurface::circle(double cx, double cy, double radius)
+void PrintSurface::circle(Millimetres centreX, Millimetres centreY, Millimetres circleRadius)
 {
+    const double cx = centreX.value(), cy = centreY.value(), radius = circleRadius.value();
     if (!withinReach(cx) || !withinReach(cy) || !withinReach(radius))
         return;
     if (painter_) {
-        if (painterPen_ != drawWidth_) {
-            QPen pen(Qt::black);
-            pen.setWidthF(drawWidth_ * dotMm_ * unitsPerMmX_);
-            pen.setCapStyle(Qt::RoundCap);
-            painter_->setPen(pen);
-            painterPen_ = drawWidth_;
-        }
+        useStrokePen();
         painter_->setBrush(Qt::NoBrush);
         painter_->drawEllipse(toDevice(cx, cy), radius * unitsPerMmX_, radius * unitsPerMmY_);
     }
@@ -243,8 +245,10 @@ void PrintSurface::circle(double cx, double cy, double radius)
     }
 }
 
-void PrintSurface::paintPicture(const QImage &picture, double x, double y, double width, double height)
+void PrintSurface::paintPicture(const QImage &picture, Millimetres left, Millimetres top, Millimetres pictureWidth,
+                                Millimetres pictureHeight)
 {
+    const double x = left.value(), y = top.value(), width = pictureWidth.value(), height = pictureHeight.value();
     if (!withinReach(x) || !withinReach(y) || !withinReach(width) || !withinReach(height))
         return;
     if (painter_) {

@@ -5,6 +5,7 @@
 // a millimetre-scaled painter comes out wrong in PDF). The same class serves a printer, a PDF
 // writer and a screen image; with no painter it only measures and records, for tests.
 #include "document/template_model.h"
+#include "platform/lengths.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -49,13 +50,13 @@ public:
 
     // Scale origin: the point x = scaleLeft, y = scaleTop lies at the paper's top-left corner.
     // A rightward offset d is scaleLeft = -d.
-    void setScaleOrigin(double scaleLeft, double scaleTop);
-    double scaleLeft() const { return scaleLeft_; }
-    double scaleTop() const { return scaleTop_; }
+    void setScaleOrigin(Millimetres scaleLeft, Millimetres scaleTop);
+    Millimetres scaleLeft() const { return Millimetres(scaleLeft_); }
+    Millimetres scaleTop() const { return Millimetres(scaleTop_); }
 
-    // The print position, millimetres in the scale.
-    double CurrentX = 0;
-    double CurrentY = 0;
+    // The print position in the scale.
+    Millimetres CurrentX;
+    Millimetres CurrentY;
 
     // Font: every attribute at once, then the size alone (read back as the size in use).
     void setFont(const FieldFont &font);
@@ -64,25 +65,25 @@ public:
     bool fontBold() const { return font_.bold; }
     const FieldFont &font() const { return font_; }
 
-    // Width of the widest line and height of all lines of `text` in the current font, in mm.
-    double textWidth(const QString &text);
-    double textHeight(const QString &text);
+    // Width of the widest line and height of all lines of `text` in the current font.
+    Millimetres textWidth(const QString &text);
+    Millimetres textHeight(const QString &text);
 
     // Draws `text` with its top-left corner at the print position, then moves the position
     // one line height down and back to the left edge of the scale, also for an empty text.
     void print(const QString &text);
 
     // Straight line and circle in the current pen (solid black, drawWidth() dots wide).
-    void line(double x1, double y1, double x2, double y2);
-    void circle(double cx, double cy, double radius);
+    void line(Millimetres x1, Millimetres y1, Millimetres x2, Millimetres y2);
+    void circle(Millimetres cx, Millimetres cy, Millimetres radius);
     // The whole picture stretched to the rectangle.
-    void paintPicture(const QImage &picture, double x, double y, double width, double height);
+    void paintPicture(const QImage &picture, Millimetres x, Millimetres y, Millimetres width, Millimetres height);
 
     int drawWidth() const { return drawWidth_; }
     void setDrawWidth(int dots) { drawWidth_ = dots < 1 ? 1 : dots; }
     // Size of one pen dot; the device's own dot unless set (a PDF has no dots of its own).
-    double dotMm() const { return dotMm_; }
-    void setDotMm(double mm) { dotMm_ = mm; }
+    Millimetres dotSize() const { return Millimetres(dotMm_); }
+    void setDotSize(Millimetres size) { dotMm_ = size.value(); }
 
     // Recording keeps every drawing operation in ops(); off unless switched on.
     void setRecording(bool on) { recording_ = on; }
@@ -95,6 +96,8 @@ private:
     FontEntry &lookup(const FieldFont &font);
     double lineWidth(FontEntry &e, const QString &line);
     QPointF toDevice(double x, double y) const;
+    // The pen of lines and circles, drawWidth() dots wide, set on the painter when it changed.
+    void useStrokePen();
 
     QPainter *painter_ = nullptr;
     std::unique_ptr<QImage> metricsImage_;

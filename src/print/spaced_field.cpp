@@ -30,22 +30,23 @@ QStringList characters(const QString &text)
 }
 } // namespace
 
-void DrawSealMark(PrintSurface &s, double x, double y)
+void DrawSealMark(PrintSurface &s, Millimetres x, Millimetres y)
 {
+    const Millimetres radius(1.5), inner(0.44), outer(2.56);
     s.CurrentX = x;
     s.CurrentY = y;
-    s.circle(x + 1.5, y + 1.5, 1.5);
+    s.circle(x + radius, y + radius, radius);
     s.CurrentX = x;
     s.CurrentY = y;
-    s.line(x + 0.44, y + 0.44, x + 2.56, y + 2.56);
+    s.line(x + inner, y + inner, x + outer, y + outer);
     s.CurrentX = x;
     s.CurrentY = y;
-    s.line(x + 0.44, y + 2.56, x + 2.56, y + 0.44);
+    s.line(x + inner, y + outer, x + outer, y + inner);
 }
 
-void DrawSpacedCurrencySign(PrintSurface &s, double x, double y, const RenderMode &mode)
+void DrawSpacedCurrencySign(PrintSurface &s, Millimetres x, Millimetres y, const RenderMode &mode)
 {
-    double w, h;
+    Millimetres w, h;
     int pen;
     if (mode.previewCurrencySign) {
         w = 0.8 * s.textWidth(kOne);
@@ -71,7 +72,7 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
     const QString last = chars.isEmpty() ? QString() : chars.last();
     const bool amount = IsAmountKind(f.kind);
 
-    float x;
+    SingleMillimetres x;
     // Only exactly 3 (or an unset amount) runs right to left; 3.5 and the like go left to right.
     const bool rightStart = f.alignLR == 3 || (f.alignLR == 0 && amount);
     if (rightStart)
@@ -80,8 +81,8 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
         x = RoundTenth(f.left, f.mode);
     s.CurrentX = x;
 
-    const double T = f.boxTop();
-    float y;
+    const Millimetres T = f.boxTop();
+    SingleMillimetres y;
     if (f.alignTB == 2)
         y = RoundTenth((f.height - s.textHeight(last)) / 2 + T, f.mode);
     else if (f.alignTB == 3)
@@ -93,7 +94,7 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
     const bool becomesRight = amount && f.alignLR == 0;
     if (!rightStart) {
         for (qsizetype k = 0; k < chars.size(); ++k) {
-            s.CurrentX = float(x + f.pitch * double(k));
+            s.CurrentX = ToSingle(x + f.pitch * double(k));
             s.CurrentY = y;
             s.print(chars.at(k));
         }
@@ -115,7 +116,7 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
             s.CurrentY = y;
             s.print(ch);
         }
-        x = float(double(x) - f.pitch);
+        x = ToSingle(x - f.pitch);
     }
     return becomesRight;
 }

@@ -16,8 +16,8 @@ class PrintSurface;
 bool DrawSpacedField(PrintSurface &surface, const FieldDraw &field, const QString &text);
 
 // The circled sealing cross in the box with top-left corner (x, y): 3 mm across.
-void DrawSealMark(PrintSurface &surface, double x, double y);
+void DrawSealMark(PrintSurface &surface, Millimetres x, Millimetres y);
 // The stroked "￥" of spaced printing in the box with top-left corner (x, y).
-void DrawSpacedCurrencySign(PrintSurface &surface, double x, double y, const RenderMode &mode);
+void DrawSpacedCurrencySign(PrintSurface &surface, Millimetres x, Millimetres y, const RenderMode &mode);
 
 } // namespace rz

@@ -13,17 +13,17 @@ void drawRules(PrintSurface &s, const FieldDraw &f, double spacing)
 {
     if (!(spacing > 0))
         return;
-    const double L = f.left, T = f.top, W = f.width, H = f.height;
+    const double L = f.left.value(), T = f.top.value(), W = f.width.value(), H = f.height.value();
     for (int k = 1; k <= MaxTableRules && H - spacing / 2 > k * spacing; ++k) {
-        const double y = T + k * spacing + f.off;
-        s.line(L, y, L + W, y);
+        const Millimetres y(T + k * spacing + f.off.value());
+        s.line(Millimetres(L), y, Millimetres(L + W), y);
     }
 }
 
 // One row whose top is w.Y: aligned on its own width, shrunk and wrapped at the available width.
 void drawRow(PrintSurface &s, const FieldDraw &f, FieldTextWriter &w, QString t)
 {
-    const double A = w.available();
+    const Millimetres A = w.available();
     w.X = w.horizontalStart(t);
     s.CurrentX = w.X;
     while (s.textWidth(t) > A) {
@@ -39,7 +39,7 @@ void drawRow(PrintSurface &s, const FieldDraw &f, FieldTextWriter &w, QString t)
         t.remove(0, take);
         s.print(piece);
         w.signMark = false;
-        w.Y = float(s.CurrentY);
+        w.Y = ToSingle(s.CurrentY);
     }
     w.startLine(t);
     s.print(t);
@@ -54,19 +54,19 @@ void DrawTableField(PrintSurface &s, const FieldDraw &f, const QString &text)
     drawRules(s, f, spacing);
 
     FieldTextWriter w(s, f);
-    const float y0 = w.verticalStart();
+    const SingleMillimetres y0 = w.verticalStart();
     s.CurrentY = y0;
     w.Y = y0;
     int rows = 0;
 
     const auto advance = [&] {
         ++rows;
-        const double th = s.textHeight(kZero);
+        const double th = s.textHeight(kZero).value();
         if (th < float(spacing)) {
-            w.Y = float(y0 + rows * spacing);
+            w.Y = SingleMillimetres(float(y0.value() + rows * spacing));
             s.CurrentY = w.Y;
         } else {
-            w.Y = float(s.CurrentY);
+            w.Y = ToSingle(s.CurrentY);
         }
     };
 

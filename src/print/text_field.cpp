@@ -16,11 +16,12 @@ const QString kOne = QStringLiteral("1");
 constexpr double kSmallestFontSize = 1.0;
 } // namespace
 
-float RoundTenth(double mm, const RenderMode &mode)
+SingleMillimetres RoundTenth(Millimetres position, const RenderMode &mode)
 {
+    const double mm = position.value();
     if (!mode.roundPositions)
-        return float(mm);
-    return float(std::nearbyint(mm * 10.0) / 10.0);
+        return SingleMillimetres(float(mm));
+    return SingleMillimetres(float(std::nearbyint(mm * 10.0) / 10.0));
 }
 
 int RoundDots(double value)
@@ -28,7 +29,7 @@ int RoundDots(double value)
     return int(std::nearbyint(value));
 }
 
-void DrawYuanStrokes(PrintSurface &s, double x0, double y0, double w, double h)
+void DrawYuanStrokes(PrintSurface &s, Millimetres x0, Millimetres y0, Millimetres w, Millimetres h)
 {
     struct Stroke {
         double a1, b1, a2, b2;
@@ -55,7 +56,7 @@ double MinimumFontSize(const QString &text)
     return std::max(n->toDouble(), kSmallestFontSize);
 }
 
-qsizetype FirstOverflow(PrintSurface &s, const QString &text, qsizetype limit, double width)
+qsizetype FirstOverflow(PrintSurface &s, const QString &text, qsizetype limit, Millimetres width)
 {
     if (limit <= 0)
         return 0;
@@ -75,7 +76,7 @@ qsizetype FirstOverflow(PrintSurface &s, const QString &text, qsizetype limit, d
     return lo;
 }
 
-std::optional<QString> TakeNextLine(PrintSurface &s, QString &rest, double width)
+std::optional<QString> TakeNextLine(PrintSurface &s, QString &rest, Millimetres width)
 {
     const qsizetype n = rest.size();
     qsizetype brk = -1;
@@ -121,36 +122,37 @@ FieldTextWriter::FieldTextWriter(PrintSurface &surface, const FieldDraw &field)
 {
 }
 
-float FieldTextWriter::horizontalStart(const QString &measured) const
+SingleMillimetres FieldTextWriter::horizontalStart(const QString &measured) const
 {
-    const double L = f_.left, W = f_.width;
-    double x = L + f_.marginL;
+    const double L = f_.left.value(), W = f_.width.value();
+    double x = L + f_.marginL.value();
     // Only exactly 2 and 3 centre and right-align; 2.5 and the like are left.
     const double align = f_.alignLR;
     if (align == 2 || align == 3) {
-        const double tw = s_.textWidth(measured);
+        const double tw = s_.textWidth(measured).value();
         if (W > tw)
-            x = align == 2 ? L + (W - tw) / 2 : L + W - tw - f_.marginR;
+            x = align == 2 ? L + (W - tw) / 2 : L + W - tw - f_.marginR.value();
     }
-    return float(x);
+    return SingleMillimetres(float(x));
 }
 
-float FieldTextWriter::verticalStart() const
+SingleMillimetres FieldTextWriter::verticalStart() const
 {
+    const double top = f_.top.value(), height = f_.height.value(), off = f_.off.value();
     double y;
     if (f_.alignTB == 2) {
-        const double th = s_.textHeight(kZero);
-        y = f_.top + (f_.height - th) / 2 + f_.off;
+        const double th = s_.textHeight(kZero).value();
+        y = top + (height - th) / 2 + off;
     } else if (f_.alignTB == 3) {
-        const double th = s_.textHeight(kZero);
-        y = f_.top + f_.height - th - double(f_.marginD) + f_.off;
+        const double th = s_.textHeight(kZero).value();
+        y = top + height - th - double(f_.marginD.value()) + off;
     } else {
-        y = f_.top + f_.marginU + f_.off;
+        y = top + f_.marginU.value() + off;
     }
-    return RoundTenth(y, f_.mode);
+    return RoundTenth(Millimetres(y), f_.mode);
 }
 
-void FieldTextWriter::shrinkFont(const QString &rest, double width)
+void FieldTextWriter::shrinkFont(const QString &rest, Millimetres width)
 {
     while (s_.textWidth(rest) > width) {
         s_.setFontSize(s_.fontSize() / 1.1);
@@ -162,10 +164,10 @@ void FieldTextWriter::shrinkFont(const QString &rest, double width)
     }
 }
 
-void FieldTextWriter::drawCurrencySign(double x, double y)
+void FieldTextWriter::drawCurrencySign(Millimetres x, Millimetres y)
 {
-    const double w = 0.8 * s_.textWidth(kOne);
-    const double h = 0.7 * s_.textHeight(kOne);
+    const Millimetres w = 0.8 * s_.textWidth(kOne);
+    const Millimetres h = 0.7 * s_.textHeight(kOne);
     // The sign's own pen; the pen in force before it is given back so that border lines of
     // later fields and copies keep their width.
     const int saved = s_.drawWidth();
@@ -187,24 +189,25 @@ void FieldTextWriter::startLine(QString &text)
         s_.CurrentX = X + s_.textWidth(kZero);
 }
 
-void FieldTextWriter::printLine(const QString &line, float lineSpacing)
+void FieldTextWriter::printLine(const QString &line, SingleMillimetres lineSpacing)
 {
     s_.print(line);
     signMark = false;
-    const float th = float(s_.textHeight(kZero));
-    if (th < lineSpacing) {
-        Y = float(s_.CurrentY + lineSpacing - th);
+    const float th = float(s_.textHeight(kZero).value());
+    const float spacing = lineSpacing.value();
+    if (th < spacing) {
+        Y = SingleMillimetres(float(s_.CurrentY.value() + spacing - th));
         s_.CurrentY = Y;
     } else {
-        Y = float(s_.CurrentY);
+        Y = ToSingle(s_.CurrentY);
     }
 }
 
 void DrawTextField(PrintSurface &s, const FieldDraw &f, const QString &text)
 {
     FieldTextWriter w(s, f);
-    const double A = w.available();
-    const float LS = float(LeadingNumber(f.lineSpacing));
+    const Millimetres A = w.available();
+    const SingleMillimetres LS(float(LeadingNumber(f.lineSpacing)));
 
     w.X = w.horizontalStart(text);
     s.CurrentX = w.X;

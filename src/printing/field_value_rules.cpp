@@ -121,42 +121,36 @@ QString AmountFigures(const QString &amount, bool withSign)
     return withSign ? QStringLiteral("￥") + f : f;
 }
 
-std::optional<QString> SealedFigures(const QString &amount, const QString &highestPlace)
+Outcome<std::optional<QString>> SealedFigures(const QString &amount, const QString &highestPlace)
 {
     const std::optional<int> n = SealedPlaces(highestPlace);
     if (!n)
-        return std::nullopt;
+        return {};
     const std::optional<DecimalNumber> value = ReadNumberText(amount);
     const std::optional<QString> whole =
         value ? value->roundedWholeFigures(DecimalNumber::Rounding::HalfToEven) : std::nullopt;
-    const QString figures = DigitsToCapitals(amount);
+    const Outcome<QString> figures = DigitsToCapitals(amount);
     const qsizetype l = whole ? whole->size() : *n;
     if (l < *n)
-        return QString(*n - l, QChar(0x00D7)) + figures;
-    return figures;
+        return {QString(*n - l, QChar(0x00D7)) + figures.value, figures.refusal};
+    return {figures.value, figures.refusal};
 }
 
-std::optional<QString> AmountCapitals(const QString &amount, const QString &moneyCap)
+Outcome<std::optional<QString>> AmountCapitals(const QString &amount, const QString &moneyCap)
 {
     int format = -1;
     if (!isNumberZeroToThree(moneyCap, format))
-        return std::nullopt;
-    switch (format) {
-    case 0:
-        return AmountToCapitalsFormat1(amount);
-    case 1:
-        return AmountToCapitalsFormat2(amount);
-    case 2:
-        return AmountToCapitalsFormat3(amount);
-    default:
-        return AmountToCapitalsFormat4(amount);
-    }
+        return {};
+    static Outcome<QString> (*const formats[])(const QString &) = {
+        AmountToCapitalsFormat1, AmountToCapitalsFormat2, AmountToCapitalsFormat3, AmountToCapitalsFormat4};
+    const Outcome<QString> capitals = formats[format](amount);
+    return {capitals.value, capitals.refusal};
 }
 
 namespace {
 
 // 金额_大写 from a numeric amount: capitals, or figures per box, sealed when asked.
-std::optional<QString> capitalsField(const QString &amount, bool spaced, const AmountSettings &s)
+Outcome<std::optional<QString>> capitalsField(const QString &amount, bool spaced, const AmountSettings &s)
 {
     if (!spaced)
         return AmountCapitals(amount, s.moneyCap);
@@ -164,7 +158,8 @@ std::optional<QString> capitalsField(const QString &amount, bool spaced, const A
     const bool above0 = value && !value->isZero() && !value->negative;
     if (s.sealing && above0)
         return SealedFigures(amount, s.highestPlace);
-    return DigitsToCapitals(amount);
+    const Outcome<QString> figures = DigitsToCapitals(amount);
+    return {figures.value, figures.refusal};
 }
 
 } // namespace
@@ -175,10 +170,12 @@ AmountOutcome AmountFieldValue(const QString &kind, const QString &amount, bool 
     if (!yuan && kind != kinds::AmountFigures && kind != kinds::AmountCapitals)
         return {};
     if (!IsNumberText(amount))
-        return {QString(), std::nullopt};
-    if (kind == kinds::AmountCapitals)
-        return {capitalsField(amount, spaced, s), amount};
-    return {AmountFigures(amount, yuan), std::nullopt};
+        return {QString(), std::nullopt, std::nullopt};
+    if (kind == kinds::AmountCapitals) {
+        const Outcome<std::optional<QString>> capitals = capitalsField(amount, spaced, s);
+        return {capitals.value, amount, capitals.refusal};
+    }
+    return {AmountFigures(amount, yuan), std::nullopt, std::nullopt};
 }
 
 AmountOutcome ImportedFieldValue(const QString &kind, const QString &v, bool spaced, const AmountSettings &s)
@@ -186,10 +183,10 @@ AmountOutcome ImportedFieldValue(const QString &kind, const QString &v, bool spa
     if (IsDateKind(kind))
         return {};
     if (kind == kinds::Author)
-        return {QString(), std::nullopt};
+        return {QString(), std::nullopt, std::nullopt};
     if (IsAmountKind(kind))
         return AmountFieldValue(kind, v, spaced, s);
-    return {v, std::nullopt};
+    return {v, std::nullopt, std::nullopt};
 }
 
 std::optional<QString> OwnUnitFieldValue(const QString &kind, const OwnUnitRecord &unit, bool shortAsFull)

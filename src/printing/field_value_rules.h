@@ -4,6 +4,7 @@
 // capital figure per box with the sealing crosses), and from an imported or requested value.
 // Every rule answers std::nullopt where the field keeps the value it has.
 #include "document/field_kinds.h"
+#include "platform/notice.h"
 #include "shared/session_state.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ struct AmountSettings {
 struct AmountOutcome {
     std::optional<QString> value;
     std::optional<QString> storedAmount;
+    std::optional<Notice> refusal; // the capitals refused the amount (the value is then "")
 };
 
 // The amount box rule for one amount field (￥金额_小写, 金额_小写, 金额_大写); nothing for
@@ -46,9 +48,10 @@ AmountOutcome AmountFieldValue(const QString &kind, const QString &amount, bool 
 QString AmountFigures(const QString &amount, bool withSign);
 // One capital per figure with the sealing crosses: N − L "×" in front when the amount rounded to
 // a whole number (halves to even) has L < N figures; nullopt when the item is none of the five.
-std::optional<QString> SealedFigures(const QString &amount, const QString &highestPlace);
+// A refused amount gives its refusal with the crosses alone.
+Outcome<std::optional<QString>> SealedFigures(const QString &amount, const QString &highestPlace);
 // The capitals of an amount by MoneyCAP's number 0..3; nullopt for any other number.
-std::optional<QString> AmountCapitals(const QString &amount, const QString &moneyCap);
+Outcome<std::optional<QString>> AmountCapitals(const QString &amount, const QString &moneyCap);
 
 // Own-unit kinds (_己方) from the record; 单位简称_己方 takes the name when shortAsFull,
 // 帐号_己方 loses its blanks.

@@ -60,6 +60,8 @@ void PrintingDocument::setValue(int id, const QString &value)
 
 void PrintingDocument::applyAmount(int id, const AmountOutcome &outcome)
 {
+    if (outcome.refusal)
+        emit refused(*outcome.refusal);
     if (outcome.storedAmount)
         if (PrintingField *f = mutableField(id))
             f->storedAmount = *outcome.storedAmount;

@@ -111,6 +111,8 @@ signals:
     void fieldsReset();
     // 金额一致 moved a field's amount into the amount box.
     void amountTextChanged(const QString &text);
+    // An amount the capitals refused; the window shows it, a run with nobody at the screen need not.
+    void refused(const rz::Notice &notice);
 
 private:
     PrintingField *mutableField(int id);

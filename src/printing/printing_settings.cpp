@@ -59,13 +59,13 @@ QString ChooseOpeningDocument(const QString &usualDocument, const QString &reque
 void TakeTemplatePrintSettings(const TemplateHeader &header, int prtMark, PrintSettings &print)
 {
     if (header.PRThpx)
-        print.PRThpx = static_cast<float>(*header.PRThpx);
+        print.PRThpx = SingleMillimetres(static_cast<float>(*header.PRThpx));
     if (header.PRThpy)
-        print.PRThpy = static_cast<float>(*header.PRThpy);
+        print.PRThpy = SingleMillimetres(static_cast<float>(*header.PRThpy));
     if (header.PRTzpx)
-        print.PRTzpx = static_cast<float>(*header.PRTzpx);
+        print.PRTzpx = SingleMillimetres(static_cast<float>(*header.PRTzpx));
     if (header.PRTzpy)
-        print.PRTzpy = static_cast<float>(*header.PRTzpy);
+        print.PRTzpy = SingleMillimetres(static_cast<float>(*header.PRTzpy));
     if (header.PRTotn)
         print.PRTotn = *header.PRTotn;
     auto notBlank = [](const std::optional<QString> &v) { return v && !v->trimmed().isEmpty(); };

@@ -17,7 +17,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw AppError(75, QStringLiteral("路径/文件访问错误：") + path);
+        throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + path);
 }
 
 QString startValue(const TemplateField &f, const QString &requestPurpose, bool &has)
@@ -63,7 +63,7 @@ PrintingTemplate ReadTemplateForPrinting(const QString &name, const QString &req
     try {
         t.doc = ReadTemplateFile(t.path);
         if (t.doc.header.WH.trimmed().isEmpty() || t.doc.header.HT.trimmed().isEmpty() || !t.doc.header.SameJE)
-            throw AppError(94, QStringLiteral("无效使用 Null"));
+            throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("无效使用 Null"));
         ScratchPictures &scratch = PrintingScratch();
         DeletePrintingPictures();
         scratch.ensureFolder();

@@ -1,7 +1,6 @@
 #include "shared/aes_cipher.h"
 
 #include "platform/gbk.h"
-#include "platform/ui_services.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,11 +13,6 @@
 namespace rz {
 
 namespace {
-
-void showCipherMessage(const QString &text)
-{
-    ui().message(text, QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::None);
-}
 
 const EVP_CIPHER *cipherFor(int keyBits)
 {
@@ -37,7 +31,7 @@ void runBlocks(EVP_CIPHER_CTX *ctx, char *data, qint64 length)
         const int part = static_cast<int>(std::min<qint64>(length, AesCipher::FileChunk));
         int written = 0;
         if (EVP_CipherUpdate(ctx, bytes, &written, bytes, part) != 1 || written != part)
-            throw CipherError(5, QStringLiteral("AES block transform failed"));
+            throw CipherError(ErrorNumber::InvalidProcedureCall, QStringLiteral("AES block transform failed"));
         bytes += part;
         length -= part;
     }
@@ -54,27 +48,27 @@ QByteArray zeroExtended(QByteArray bytes, int size)
 void checkRange(const QByteArray &array, qsizetype offset)
 {
     if (offset < 0 || offset > array.size() - AesCipher::BlockSize)
-        throw CipherError(9, QStringLiteral("Subscript out of range"));
+        throw CipherError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
 
 void openOrThrow(QFile &file, QIODevice::OpenMode mode)
 {
     if (mode & QIODevice::ReadOnly && !file.exists())
-        throw CipherError(53, QStringLiteral("File not found"));
+        throw CipherError(ErrorNumber::FileNotFound, QStringLiteral("File not found"));
     if (!file.open(mode))
-        throw CipherError(75, QStringLiteral("Path/File access error"));
+        throw CipherError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error"));
 }
 
 void readExactly(QFile &file, char *into, qint64 length)
 {
     if (file.read(into, length) != length)
-        throw CipherError(75, QStringLiteral("Path/File access error"));
+        throw CipherError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error"));
 }
 
 void writeExactly(QFile &file, const char *from, qint64 length)
 {
     if (length > 0 && file.write(from, length) != length)
-        throw CipherError(75, QStringLiteral("Path/File access error"));
+        throw CipherError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error"));
 }
 
 } // namespace
@@ -82,7 +76,7 @@ void writeExactly(QFile &file, const char *from, qint64 length)
 AesCipher::AesCipher() : enc_(EVP_CIPHER_CTX_new()), dec_(EVP_CIPHER_CTX_new())
 {
     if (!enc_ || !dec_)
-        throw CipherError(7, QStringLiteral("Out of memory"));
+        throw CipherError(ErrorNumber::OutOfMemory, QStringLiteral("Out of memory"));
 }
 
 AesCipher::~AesCipher()
@@ -95,13 +89,13 @@ int AesCipher::setCipherKey(const QByteArray &pass, int keyBits)
 {
     const EVP_CIPHER *cipher = cipherFor(keyBits);
     if (!cipher)
-        throw CipherError(1, QStringLiteral("cRijndael.setCipherKey - Illegal keyBits Value"));
+        throw CipherError(ErrorNumber::IllegalKeyBits, QStringLiteral("cRijndael.setCipherKey - Illegal keyBits Value"));
     if (pass.size() < keyBits / 8)
-        throw CipherError(9, QStringLiteral("Subscript out of range"));
+        throw CipherError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     const auto *key = reinterpret_cast<const unsigned char *>(pass.constData());
     if (EVP_CipherInit_ex(enc_, cipher, nullptr, key, nullptr, 1) != 1
         || EVP_CipherInit_ex(dec_, cipher, nullptr, key, nullptr, 0) != 1)
-        throw CipherError(5, QStringLiteral("AES key setup failed"));
+        throw CipherError(ErrorNumber::InvalidProcedureCall, QStringLiteral("AES key setup failed"));
     // Framing is ours; the transform sees whole blocks only.
     EVP_CIPHER_CTX_set_padding(enc_, 0);
     EVP_CIPHER_CTX_set_padding(dec_, 0);
@@ -117,7 +111,7 @@ int AesCipher::setCipherKeyString(const QString &passPhrase, int keyBits)
 void AesCipher::requireKey() const
 {
     if (!keySet_)
-        throw CipherError(5, QStringLiteral("AES key not set"));
+        throw CipherError(ErrorNumber::InvalidProcedureCall, QStringLiteral("AES key not set"));
 }
 
 void AesCipher::encryptBlocks(char *data, qint64 length)
@@ -166,29 +160,26 @@ int AesCipher::arrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext,
     return 0;
 }
 
-int AesCipher::arrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize)
+Outcome<int> AesCipher::arrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize)
 {
     const qsizetype m = ciphertext.size();
-    if (m % BlockSize != 0) {
-        showCipherMessage(QStringLiteral("ciphertext size not a multiple of block size"));
-        return -1;
-    }
+    if (m % BlockSize != 0)
+        return {-1, CipherNotice(QStringLiteral("ciphertext size not a multiple of block size"))};
     QByteArray out = ciphertext;
     decryptBlocks(out.data(), m);
     if (!appendsize) {
         plaintext = out;
-        return 0;
+        return {0, std::nullopt};
     }
     // No block means no length byte either: as bad as a length byte out of range.
     const int length = m > 0 ? static_cast<unsigned char>(out.at(m - 1)) : BlockSize;
     if (length >= BlockSize) {
         plaintext = out;
-        showCipherMessage(QStringLiteral("warning - incorrect length field"));
-        return 1;
+        return {1, CipherNotice(QStringLiteral("warning - incorrect length field"))};
     }
     out.truncate(m - BlockSize + length);
     plaintext = out;
-    return 0;
+    return {0, std::nullopt};
 }
 
 int AesCipher::fileEncrypt(const QString &plaintextFileName, const QString &ciphertextFileName)
@@ -215,21 +206,19 @@ int AesCipher::fileEncrypt(const QString &plaintextFileName, const QString &ciph
     encryptBlocks(buffer.data(), total);
     writeExactly(out, buffer.constData(), total);
     if (!out.flush())
-        throw CipherError(75, QStringLiteral("Path/File access error"));
+        throw CipherError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error"));
     return 0;
 }
 
-int AesCipher::fileDecrypt(const QString &plaintextFileName, const QString &ciphertextFileName)
+Outcome<int> AesCipher::fileDecrypt(const QString &plaintextFileName, const QString &ciphertextFileName)
 {
     requireKey();
     const QFileInfo info(ciphertextFileName);
     if (!info.exists() || !info.isFile())
-        throw CipherError(53, QStringLiteral("File not found"));
+        throw CipherError(ErrorNumber::FileNotFound, QStringLiteral("File not found"));
     qint64 remaining = info.size();
-    if (remaining == 0 || remaining % BlockSize != 0) {
-        showCipherMessage(QStringLiteral("File Size Error - ciphertext file not a multiple of block size"));
-        return 1;
-    }
+    if (remaining == 0 || remaining % BlockSize != 0)
+        return {1, CipherNotice(QStringLiteral("File Size Error - ciphertext file not a multiple of block size"))};
     QFile in(ciphertextFileName);
     openOrThrow(in, QIODevice::ReadOnly);
     QFile out(plaintextFileName);
@@ -247,18 +236,22 @@ int AesCipher::fileDecrypt(const QString &plaintextFileName, const QString &ciph
     readExactly(in, buffer.data(), remaining);
     decryptBlocks(buffer.data(), remaining);
     const int length = static_cast<unsigned char>(buffer.at(remaining - 1));
-    int result = 0;
+    Outcome<int> result{0, std::nullopt};
     if (length < BlockSize) {
         writeExactly(out, buffer.constData(), remaining - BlockSize + length);
     } else {
         // Wrong key or damaged file: keep every byte, but do not call it a success.
-        showCipherMessage(QStringLiteral("warning - incorrect length field in decrypted file.\nWrong key or keysize?"));
+        result = {1, CipherNotice(QStringLiteral("warning - incorrect length field in decrypted file.\nWrong key or keysize?"))};
         writeExactly(out, buffer.constData(), remaining);
-        result = 1;
     }
     if (!out.flush())
-        throw CipherError(75, QStringLiteral("Path/File access error"));
+        throw CipherError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error"));
     return result;
+}
+
+Notice CipherNotice(const QString &text)
+{
+    return {text, QCoreApplication::applicationName(), MsgIcon::None};
 }
 
 AesCipher &SharedCipher()

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "platform/app_error.h"
+#include "platform/notice.h"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
@@ -42,16 +43,16 @@ public:
     // ciphertext becomes the framed, enciphered plaintext; appendsize non-zero adds the length
     // byte. Returns 0.
     int arrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int appendsize);
-    // Returns 0 on success. -1 (after a message, plaintext untouched) when the ciphertext is not
-    // whole blocks; 1 (after a message, plaintext holding every deciphered byte) when the length
-    // byte is out of range.
-    int arrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize);
+    // Gives 0 on success. -1 (plaintext untouched) when the ciphertext is not whole blocks; 1
+    // (plaintext holding every deciphered byte) when the length byte is out of range; both with
+    // their message as the refusal.
+    Outcome<int> arrayDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, int appendsize);
 
     // The file framing with the length byte, in chunks of 4,000,000 bytes. Returns 0.
     int fileEncrypt(const QString &plaintextFileName, const QString &ciphertextFileName);
-    // Returns 0 on success, 1 after a message when the file is not whole blocks (nothing
-    // written) or its length byte is out of range (the last block is then written uncut).
-    int fileDecrypt(const QString &plaintextFileName, const QString &ciphertextFileName);
+    // Gives 0 on success, 1 with its message as the refusal when the file is not whole blocks
+    // (nothing written) or its length byte is out of range (the last block is then written uncut).
+    Outcome<int> fileDecrypt(const QString &plaintextFileName, const QString &ciphertextFileName);
 
     static constexpr int BlockSize = 16;
     static constexpr qint64 FileChunk = 4000000;
@@ -66,6 +67,9 @@ private:
     EVP_CIPHER_CTX *dec_ = nullptr;
     bool keySet_ = false;
 };
+
+// The cipher's own box: titled with the program's name, no icon.
+Notice CipherNotice(const QString &text);
 
 // The one cipher object of the run, made on first use.
 AesCipher &SharedCipher();

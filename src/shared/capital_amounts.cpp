@@ -1,6 +1,5 @@
 #include "shared/capital_amounts.h"
 
-#include "platform/ui_services.h"
 #include "shared/capital_digits.h"
 #include "shared/number_text.h"
 
@@ -23,19 +22,16 @@ const QChar kYi(u'亿');
 const QChar kLing(u'零');
 const QChar kZheng(u'整');
 
-bool refuse(const QString &message)
+// The checks that come before any conversion. Fen: the amount in fen as plain figures,
+// 1 to 99999999999999; "" when the amount is refused or silently empty.
+Outcome<QString> validate(const QString &amount)
 {
-    ui().message(message, QStringLiteral("错误提示"), MsgButtons::Ok, MsgIcon::Information);
-    return false;
-}
-
-// The checks that come before any conversion; false when the amount is refused or silently empty.
-// On true, fen holds the amount in fen as plain figures, 1 to 99999999999999.
-bool validate(const QString &amount, QString &fen)
-{
+    auto refuse = [](const QString &message) {
+        return Outcome<QString>{QString(), CapitalsRefusal(message)};
+    };
     const std::optional<DecimalNumber> value = ReadNumberText(amount);
     if (!value)
-        return false;
+        return {};
     static const DecimalNumber zero;
     static const DecimalNumber one = LeadingDecimal(QStringLiteral("1"));
     static const DecimalNumber limit = LeadingDecimal(QStringLiteral("999999999999.99"));
@@ -60,9 +56,8 @@ bool validate(const QString &amount, QString &fen)
     const std::optional<QString> figures =
         value->scaled(2).roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero, 14);
     if (!figures || *figures == QLatin1String("0"))
-        return false;
-    fen = *figures;
-    return true;
+        return {};
+    return {*figures, std::nullopt};
 }
 
 QChar placeName(int position, QChar unit)
@@ -145,32 +140,32 @@ QString convert(const QString &fen, const AmountStyle &style)
     return t;
 }
 
-QString amountToCapitals(const QString &amount, const AmountStyle &style)
+Outcome<QString> amountToCapitals(const QString &amount, const AmountStyle &style)
 {
-    QString fen;
-    if (!validate(amount, fen))
-        return {};
-    return convert(fen, style);
+    const Outcome<QString> fen = validate(amount);
+    if (fen.value.isEmpty())
+        return fen;
+    return {convert(fen.value, style), std::nullopt};
 }
 
 } // namespace
 
-QString AmountToCapitalsFormat1(const QString &amount)
+Outcome<QString> AmountToCapitalsFormat1(const QString &amount)
 {
     return amountToCapitals(amount, {QChar(u'圆'), false});
 }
 
-QString AmountToCapitalsFormat2(const QString &amount)
+Outcome<QString> AmountToCapitalsFormat2(const QString &amount)
 {
     return amountToCapitals(amount, {QChar(u'圆'), true});
 }
 
-QString AmountToCapitalsFormat3(const QString &amount)
+Outcome<QString> AmountToCapitalsFormat3(const QString &amount)
 {
     return amountToCapitals(amount, {QChar(u'元'), false});
 }
 
-QString AmountToCapitalsFormat4(const QString &amount)
+Outcome<QString> AmountToCapitalsFormat4(const QString &amount)
 {
     return amountToCapitals(amount, {QChar(u'元'), true});
 }

@@ -1,6 +1,5 @@
 #include "shared/capital_digits.h"
 
-#include "platform/ui_services.h"
 #include "shared/number_text.h"
 
 namespace rz {
@@ -19,15 +18,17 @@ QChar CapitalDigitName(int figure)
     return kDigitNames.at(figure);
 }
 
-QString DigitsToCapitals(const QString &number)
+Notice CapitalsRefusal(const QString &message)
+{
+    return {message, QStringLiteral("错误提示"), MsgIcon::Information};
+}
+
+Outcome<QString> DigitsToCapitals(const QString &number)
 {
     if (!IsNumberText(number))
         return {};
-    if (number.size() > kMaxDigitsText) {
-        ui().message(QStringLiteral("数目太大，无法换算！请输入一亿亿以下的数字"), QStringLiteral("错误提示"),
-                     MsgButtons::Ok, MsgIcon::Information);
-        return {};
-    }
+    if (number.size() > kMaxDigitsText)
+        return {QString(), CapitalsRefusal(QStringLiteral("数目太大，无法换算！请输入一亿亿以下的数字"))};
     if (LeadingDecimal(number).isZero())
         return {};
     QString result;
@@ -38,7 +39,7 @@ QString DigitsToCapitals(const QString &number)
         else if (c != QLatin1Char('.'))
             return {}; // "-5" must never print as 伍, nor "1e5" as 壹伍
     }
-    return result;
+    return {result, std::nullopt};
 }
 
 QString RemoveSpaces(const QString &text)

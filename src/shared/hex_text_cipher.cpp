@@ -1,10 +1,7 @@
 #include "shared/hex_text_cipher.h"
 
 #include "platform/gbk.h"
-#include "platform/ui_services.h"
 #include "shared/aes_cipher.h"
-
-#include <QCoreApplication>
 
 namespace rz {
 
@@ -13,9 +10,9 @@ namespace {
 constexpr int KeyBytes = 32;
 constexpr int GroupBytes = 16;
 
-void showMessage(const QString &text)
+Outcome<bool> refused(const QString &text)
 {
-    ui().message(text, QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::None);
+    return {false, CipherNotice(text)};
 }
 
 int hexValue(QChar c)
@@ -76,47 +73,43 @@ QByteArray PassPhraseToKeyBytes(const QString &passPhrase)
     return key;
 }
 
-bool EncryptText(QString &text, const QString &passPhrase)
+Outcome<bool> EncryptText(QString &text, const QString &passPhrase)
 {
     if (text.isEmpty()) {
-        showMessage(QStringLiteral("No Plaintext"));
-        return false;
+        return refused(QStringLiteral("No Plaintext"));
     }
     if (passPhrase.isEmpty()) {
-        showMessage(QStringLiteral("No Password"));
-        return false;
+        return refused(QStringLiteral("No Password"));
     }
     AesCipher &cipher = SharedCipher();
     cipher.setCipherKey(PassPhraseToKeyBytes(passPhrase), 128);
     QByteArray ciphertext;
     cipher.arrayEncrypt(ToGbk(text), ciphertext, 0);
     text = BytesToHexText(ciphertext, static_cast<int>(ciphertext.size()), GroupBytes);
-    return true;
+    return {true, std::nullopt};
 }
 
-bool DecryptText(QString &text, const QString &passPhrase)
+Outcome<bool> DecryptText(QString &text, const QString &passPhrase)
 {
     if (text.isEmpty()) {
-        showMessage(QStringLiteral("No Ciphertext"));
-        return false;
+        return refused(QStringLiteral("No Ciphertext"));
     }
     if (passPhrase.isEmpty()) {
-        showMessage(QStringLiteral("No Password"));
-        return false;
+        return refused(QStringLiteral("No Password"));
     }
     const QByteArray key = PassPhraseToKeyBytes(passPhrase);
     QByteArray ciphertext;
     if (HexTextToBytes(text, ciphertext) == 0) {
-        showMessage(QStringLiteral("Text not Hex data"));
-        return false;
+        return refused(QStringLiteral("Text not Hex data"));
     }
     AesCipher &cipher = SharedCipher();
     cipher.setCipherKey(key, 128);
     QByteArray plain;
-    if (cipher.arrayDecrypt(plain, ciphertext, 0) != 0)
-        return false; // the cipher has shown its message
+    const Outcome<int> deciphered = cipher.arrayDecrypt(plain, ciphertext, 0);
+    if (deciphered.value != 0)
+        return {false, deciphered.refusal};
     text = FromGbk(plain);
-    return true;
+    return {true, std::nullopt};
 }
 
 } // namespace rz

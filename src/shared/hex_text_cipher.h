@@ -1,6 +1,8 @@
 #pragma once
 // Texts enciphered with AES-128 under a short pass phrase and written as hex text: the web
 // banner constants and the upgrade's stored version and updater token use it.
+#include "platform/notice.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,12 +17,12 @@ int HexTextToBytes(const QString &text, QByteArray &data);
 // The pass phrase's GBK bytes, cut after or zero-extended to 32 bytes.
 QByteArray PassPhraseToKeyBytes(const QString &passPhrase);
 
-// Replaces text by the hex text of its enciphered GBK bytes. Shows "No Plaintext" or
-// "No Password" and leaves text as it is on empty input. True when text was replaced.
-bool EncryptText(QString &text, const QString &passPhrase);
-// Replaces text by the deciphered GBK text, zero padding kept as trailing NULs. Shows
+// Replaces text by the hex text of its enciphered GBK bytes. Refuses empty input with "No Plaintext"
+// or "No Password" and leaves text as it is. True when text was replaced.
+Outcome<bool> EncryptText(QString &text, const QString &passPhrase);
+// Replaces text by the deciphered GBK text, zero padding kept as trailing NULs. Refuses with
 // "No Ciphertext", "No Password" or "Text not Hex data", or the cipher's message for a
 // ciphertext that is not whole blocks, and then leaves text as it is. True when text was replaced.
-bool DecryptText(QString &text, const QString &passPhrase);
+Outcome<bool> DecryptText(QString &text, const QString &passPhrase);
 
 } // namespace rz

@@ -26,7 +26,7 @@ std::optional<QString> EncipherForUpdater(const QString &text, const QString &pa
     if (passPhrase.isEmpty() || text.isEmpty())
         return std::nullopt;
     QString cipher = text;
-    if (!EncryptText(cipher, passPhrase))
+    if (!EncryptText(cipher, passPhrase).value)
         return std::nullopt;
     return cipher;
 }

@@ -14,7 +14,7 @@ struct DesignerFixture {
     TemplateDocument doc = TemplateDocument::blank();
     DesignerState state;
     int redraws = 0;
-    QPointF frame{100, 1500};
+    TwipsPoint frame{Twips(100), Twips(1500)};
 
     DesignerLink link()
     {

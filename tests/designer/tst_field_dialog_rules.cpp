@@ -439,7 +439,7 @@ private slots:
         for (auto [text, box] : {std::pair{left, &b.left}, {top, &b.top}, {width, &b.width}, {height, &b.height}})
             if (!text.isEmpty())
                 *box = text;
-        const PositionOutcome out = ApplyPositionBoxes(b, f, QSizeF(13041, 7200.9));
+        const PositionOutcome out = ApplyPositionBoxes(b, f, TwipsSize{Twips(13041), Twips(7200.9)});
         QVERIFY(out.geometry);
         QTEST(out.geometry->PX, "outPX");
         QTEST(out.geometry->PY, "outPY");
@@ -466,7 +466,7 @@ private slots:
         QFETCH(QString, left);
         b.width = width;
         b.left = left;
-        const PositionOutcome out = ApplyPositionBoxes(b, f, QSizeF(13041, 7200.9));
+        const PositionOutcome out = ApplyPositionBoxes(b, f, TwipsSize{Twips(13041), Twips(7200.9)});
         QVERIFY(!out.geometry);
         QVERIFY(!out.refusal.isEmpty());
     }

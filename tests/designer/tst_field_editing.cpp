@@ -76,11 +76,12 @@ private slots:
         doc.find(3)->font.bold = true;
         doc.find(3)->props.FieldPrefix = QStringLiteral("人民币");
         doc.find(3)->Pic = QByteArray("jpeg bytes");
+        doc.find(3)->initialize = QStringLiteral("typed before");
         DesignerState st;
         st.selectedFieldIds = {1, 3};
         st.paperPressX = 4000;
         st.paperPressY = 3000;
-        const QList<int> copies = CopySelectedFields(doc, st, PaperW, PaperH);
+        const QList<int> copies = CopySelectedFields(doc, st, PaperW, PaperH).value;
         QCOMPARE(copies, (QList<int>{2, 4}));
         QCOMPARE(st.selectedFieldIds, (QSet<int>{2, 4}));
         QCOMPARE(QPointF(doc.find(2)->PX, doc.find(2)->PY), QPointF(4000, 3000));
@@ -94,6 +95,7 @@ private slots:
         QCOMPARE(c.props.FieldPrefix, QStringLiteral("人民币"));
         QCOMPARE(QSizeF(c.WH, c.HT), QSizeF(800, 300));
         QVERIFY(c.Pic.isEmpty()); // the picture is not copied
+        QVERIFY(!c.initialize);   // nor the remembered content
         // sources untouched
         QCOMPARE(doc.find(1)->PX, 1000.0);
     }
@@ -108,7 +110,7 @@ private slots:
         st.selectedFieldIds = {1, 2, 3};
         st.paperPressX = 12000;
         st.paperPressY = 7000;
-        const QList<int> copies = CopySelectedFields(doc, st, PaperW, PaperH);
+        const QList<int> copies = CopySelectedFields(doc, st, PaperW, PaperH).value;
         QCOMPARE(copies, (QList<int>{4, 5, 6}));
         QCOMPARE(QPointF(doc.find(4)->PX, doc.find(4)->PY), QPointF(PaperW - 1200, PaperH - 375));
         QCOMPARE(QPointF(doc.find(5)->PX, doc.find(5)->PY), QPointF(PaperW - 1200, PaperH - 375));
@@ -118,7 +120,7 @@ private slots:
         st.selectedFieldIds = {2};
         st.paperPressX = -100;
         st.paperPressY = -5;
-        QCOMPARE(CopySelectedFields(doc, st, PaperW, PaperH), QList<int>{7});
+        QCOMPARE(CopySelectedFields(doc, st, PaperW, PaperH).value, QList<int>{7});
         QCOMPARE(QPointF(doc.find(7)->PX, doc.find(7)->PY), QPointF(0, 0));
     }
 
@@ -127,12 +129,12 @@ private slots:
         ScriptedUi &ui = installScriptedUi();
         TemplateDocument doc = docWithIds({0, 1});
         DesignerState st;
-        QVERIFY(CopySelectedFields(doc, st, PaperW, PaperH).isEmpty());
+        const Outcome<QList<int>> copies = CopySelectedFields(doc, st, PaperW, PaperH);
+        QVERIFY(copies.value.isEmpty());
         QCOMPARE(doc.fields.size(), 2);
-        QCOMPARE(ui.prompts.size(), 1);
-        QCOMPARE(ui.prompts[0].text, QStringLiteral("复制前请先选中字段!"));
-        QCOMPARE(ui.prompts[0].title, QStringLiteral("提示"));
-        QCOMPARE(ui.prompts[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(copies.refusal,
+                 std::optional(Notice{QStringLiteral("复制前请先选中字段!"), QStringLiteral("提示"), MsgIcon::Exclamation}));
+        QVERIFY(ui.prompts.isEmpty());
     }
 
     void deleteRules_data()
@@ -165,15 +167,17 @@ private slots:
         DesignerState st;
         st.selectedFieldIds = QSet<int>(selected.begin(), selected.end());
         st.menuFieldId = rightClicked;
-        DeleteDesignerFields(doc, st);
+        const Outcome<QList<int>> deleted = DeleteDesignerFields(doc, st);
         QCOMPARE(doc.fields.keys(), remaining);
         QCOMPARE(st.selectedFieldIds, QSet<int>(selectedAfter.begin(), selectedAfter.end()));
         QCOMPARE(st.menuFieldId, rightClicked);
-        QCOMPARE(ui.prompts.size(), message ? 1 : 0);
+        QCOMPARE(deleted.refused(), message);
         if (message) {
-            QCOMPARE(ui.prompts[0].text, QStringLiteral("不能删除该标签！"));
-            QCOMPARE(ui.prompts[0].icon, MsgIcon::Exclamation);
+            QCOMPARE(deleted.refusal->text, QStringLiteral("不能删除该标签！"));
+            QCOMPARE(deleted.refusal->title, QStringLiteral("提示"));
+            QCOMPARE(deleted.refusal->icon, MsgIcon::Exclamation);
         }
+        QVERIFY(ui.prompts.isEmpty());
     }
 
     // Three selected boxes and one unselected one; each command changes only the selected.
@@ -267,10 +271,10 @@ private slots:
         f.close();
         DesignerState st;
         st.menuFieldId = 3;
-        DeleteFieldPicture(st); // no picture for 3: nothing happens
+        QVERIFY(!DeleteFieldPicture(st)); // no picture for 3: nothing happens
         QVERIFY(QFile::exists(scratch.fieldPicturePath(4)));
         st.menuFieldId = 4;
-        DeleteFieldPicture(st);
+        QVERIFY(!DeleteFieldPicture(st));
         QVERIFY(!QFile::exists(scratch.fieldPicturePath(4)));
         QVERIFY(ui.prompts.isEmpty());
     }

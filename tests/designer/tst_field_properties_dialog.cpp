@@ -289,7 +289,7 @@ private slots:
     void opensBesideTheField()
     {
         fx_->add(3, QStringLiteral("输入框"), 1000, 500);
-        fx_->frame = QPointF(100, 1500);
+        fx_->frame = TwipsPoint{Twips(100), Twips(1500)};
         FieldPropertiesDialog *d = open(3);
         // (1000 + 1200 + 100 + 280) twips = 172 pixels; the top would lie above the screen.
         QCOMPARE(d->pos(), QPoint(172, 0));

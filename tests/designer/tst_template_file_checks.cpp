@@ -1,6 +1,7 @@
 // The template store's guards: a new template appears only when complete, names that pass the
 // check save, files are checked on every use, and numbers from a file stay in range.
 #include "rz_test.h"
+#include "store_view_stand_in.h"
 
 #include "platform/db_error.h"
 #include "platform/sql_connection.h"
@@ -19,28 +20,7 @@ using namespace rz;
 
 namespace {
 
-class FakeView : public DesignerStoreView {
-public:
-    TemplateDocument doc = TemplateDocument::blank();
-    DesignerState state;
-    QString name, width = QStringLiteral("230"), height = QStringLiteral("127");
-    std::function<void()> whileSaving; // runs when the save takes the field set
-
-    TemplateDocument &document() override
-    {
-        if (whileSaving)
-            whileSaving();
-        return doc;
-    }
-    DesignerState &designerState() override { return state; }
-    QString nameText() const override { return name; }
-    void setNameText(const QString &t) override { name = t; }
-    QString widthText() const override { return width; }
-    void setWidthText(const QString &t) override { width = t; }
-    QString heightText() const override { return height; }
-    void setHeightText(const QString &t) override { height = t; }
-    void setTemplateList(const QStringList &) override {}
-};
+using FakeView = test::StoreViewStandIn;
 
 void exec(const QString &path, const QString &sql)
 {
@@ -51,10 +31,8 @@ void exec(const QString &path, const QString &sql)
 // A template saved by the designer, then changed behind its back.
 QString savedTemplate(const test::TempProgramFolder &folder, const QString &name)
 {
-    installScriptedUi();
     FakeView v;
-    v.name = name;
-    SaveDesignerTemplate(v);
+    test::SaveTemplateAs(v, name);
     return folder.file(QStringLiteral("Template/") + name + QStringLiteral(".vqx"));
 }
 
@@ -81,14 +59,11 @@ private slots:
 void TestTemplateFileChecks::newTemplateAppearsOnlyWhenComplete()
 {
     test::TempProgramFolder folder;
-    ScriptedUi &u = installScriptedUi();
     FakeView v;
-    v.name = QStringLiteral("新单据");
     const QString templates = folder.file(QStringLiteral("Template"));
     QStringList listedDuringSave{QStringLiteral("not called")};
     v.whileSaving = [&] { listedDuringSave = ListTemplateNames(templates); };
-    SaveDesignerTemplate(v);
-    QCOMPARE(u.lastMessage(), QStringLiteral("保存成功！"));
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("新单据")));
     QCOMPARE(listedDuringSave, QStringList());
     QCOMPARE(ListTemplateNames(templates), QStringList{v.name});
     // No staging file is left over.
@@ -114,23 +89,20 @@ void TestTemplateFileChecks::namesThatPassTheCheckSave()
     QFETCH(bool, accepted);
     test::TempProgramFolder folder;
     QCOMPARE(IsPlainDocumentName(name), accepted);
-    ScriptedUi &u = installScriptedUi();
     FakeView v;
     v.name = name;
     v.doc.fields.insert(1, v.doc.fields.value(0));
     v.doc.fields[1].id = 1;
-    SaveDesignerTemplate(v);
+    const StoreOutcome first = SaveDesignerTemplate(v);
     if (accepted) {
-        QCOMPARE(u.lastMessage(), QStringLiteral("保存成功！"));
+        QCOMPARE(first.notices.value(0).text, QStringLiteral("保存成功！"));
         // A save over the file (which writes a journal) works too.
-        ScriptedUi &again = installScriptedUi();
-        SaveDesignerTemplate(v);
-        QCOMPARE(again.lastMessage(), QStringLiteral("保存成功！"));
+        QVERIFY(test::SaveTemplateAs(v, name));
         FakeView w;
-        QVERIFY(LoadTemplateIntoDesigner(w, name));
+        QVERIFY(LoadTemplateIntoDesigner(w, name).value);
         QCOMPARE(w.doc.fields.size(), 2);
     } else {
-        QCOMPARE(u.messageTexts(), QStringList{BadDocumentNameMessage});
+        QCOMPARE(first.notices.value(0).text, BadDocumentNameMessage);
         QCOMPARE(ListTemplateNames(folder.file(QStringLiteral("Template"))), QStringList());
     }
 }
@@ -155,12 +127,13 @@ void TestTemplateFileChecks::filesAreCheckedOnEveryUse()
     const QString path = savedTemplate(folder, QStringLiteral("placed"));
     exec(path, sql);
 
-    ScriptedUi &u = installScriptedUi();
     FakeView v;
-    QVERIFY(!LoadTemplateIntoDesigner(v, QStringLiteral("placed")));
-    QVERIFY2(u.lastMessage().contains(QStringLiteral("模板文件不可用")), qPrintable(u.lastMessage()));
-    QVERIFY2(u.lastMessage().contains(named), qPrintable(u.lastMessage()));
-    QVERIFY(u.lastMessage().endsWith(QStringLiteral("模板加载失败！")));
+    const Outcome<bool> loaded = LoadTemplateIntoDesigner(v, QStringLiteral("placed"));
+    QVERIFY(!loaded.value);
+    const QString message = loaded.refusal.value_or(Notice()).text;
+    QVERIFY2(message.contains(QStringLiteral("模板文件不可用")), qPrintable(message));
+    QVERIFY2(message.contains(named), qPrintable(message));
+    QVERIFY(message.endsWith(QStringLiteral("模板加载失败！")));
     QCOMPARE(v.name, QString());
 
     try {
@@ -248,7 +221,7 @@ void TestTemplateFileChecks::tuningKeepsSizesWithinPaperLimit()
     f.PY = 100;
     const PositionBoxes shown = PositionBoxesOf(f);
     const PositionOutcome out = ApplyPositionBoxes({shown.left, shown.top, width, height}, f,
-                                                   QSizeF(1000 * TwipsPerMm, 1000 * TwipsPerMm));
+                                                   TwipsSize{ToTwips(Millimetres(1000)), ToTwips(Millimetres(1000))});
     QVERIFY2(out.geometry, qPrintable(out.refusal));
     QCOMPARE(out.geometry->WH, WH);
     QCOMPARE(out.geometry->HT, HT);

@@ -1,7 +1,9 @@
 // Save, load, new, import, export, delete, list and registration of template files, driven
-// through a small stand-in for the designer window.
+// through a small stand-in for the designer window. The store shows nothing: each test reads the
+// boxes it hands back, and that the scripted message services stayed untouched.
 #include "old_template_file.h"
 #include "rz_test.h"
+#include "store_view_stand_in.h"
 
 #include "platform/sql_connection.h"
 #include "shared/data_access.h"
@@ -22,36 +24,9 @@ using namespace rz;
 
 namespace {
 
-class FakeView : public DesignerStoreView {
-public:
-    TemplateDocument doc = TemplateDocument::blank();
-    DesignerState state;
-    QString name, width = QStringLiteral("230"), height = QStringLiteral("127");
-    QStringList list;
-    double paperW = 13041, paperH = 7200.9;
-    QStringList calls;
+using FakeView = test::StoreViewStandIn;
 
-    TemplateDocument &document() override { return doc; }
-    DesignerState &designerState() override { return state; }
-    QString nameText() const override { return name; }
-    void setNameText(const QString &t) override { name = t; }
-    QString widthText() const override { return width; }
-    void setWidthText(const QString &t) override { width = t; }
-    QString heightText() const override { return height; }
-    void setHeightText(const QString &t) override { height = t; }
-    void setTemplateList(const QStringList &n) override { list = n; }
-    void setPaperSize(double w, double h) override
-    {
-        paperW = w;
-        paperH = h;
-    }
-    void focusNameBox() override { calls << QStringLiteral("focusName"); }
-    void focusWidthBox() override { calls << QStringLiteral("focusWidth"); }
-    void focusHeightBox() override { calls << QStringLiteral("focusHeight"); }
-    void runBannerGuard() override { calls << QStringLiteral("guard"); }
-};
-
-ScriptedUi &freshUi() { return installScriptedUi(); }
+const Notice kSaved{QStringLiteral("保存成功！"), QStringLiteral("提示"), MsgIcon::Exclamation};
 
 QByteArray fakeJpeg(int size)
 {
@@ -134,13 +109,14 @@ private slots:
 void TestTemplateStore::newTemplateSavesHeaderAndFieldZero()
 {
     test::TempProgramFolder folder;
-    ScriptedUi &u = freshUi();
+    ScriptedUi &u = installScriptedUi();
     FakeView v;
-    ResetDesignerDocument(v);
+    QVERIFY(!ResetDesignerDocument(v));
     v.name = QStringLiteral("快递单");
-    SaveDesignerTemplate(v);
-    QCOMPARE(u.messageTexts(), QStringList({QStringLiteral("确定保存吗？"), QStringLiteral("保存成功！")}));
-    QVERIFY(v.calls.contains(QStringLiteral("guard")));
+    const StoreOutcome out = SaveDesignerTemplate(v);
+    QCOMPARE(out.notices, QList<Notice>{kSaved});
+    QVERIFY(!out.overwriteQuestion);
+    QVERIFY(u.prompts.isEmpty());
 
     const QString path = folder.file(QStringLiteral("Template/快递单.vqx"));
     const auto tt = rows(path, QStringLiteral("select * from TT"));
@@ -175,16 +151,12 @@ void TestTemplateStore::newTemplateSavesHeaderAndFieldZero()
 void TestTemplateStore::idsWithGapsRoundTrip()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
-    v.name = QStringLiteral("gaps");
-    v.doc.fields.insert(2, field(2, QStringLiteral("输入框"), 300));
-    v.doc.fields.insert(7, field(7, QStringLiteral("横线"), 700));
-    SaveDesignerTemplate(v);
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("gaps"),
+                                 {field(2, QStringLiteral("输入框"), 300), field(7, QStringLiteral("横线"), 700)}));
 
     FakeView w;
-    freshUi();
-    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("gaps")));
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("gaps")).value);
     QCOMPARE(w.doc.fields.keys(), QList<int>({0, 2, 7}));
     for (int id : {0, 2, 7}) {
         TemplateField expected = v.doc.fields.value(id);
@@ -194,22 +166,20 @@ void TestTemplateStore::idsWithGapsRoundTrip()
     // Saved again, the rows are the same.
     const QString path = folder.file(QStringLiteral("Template/gaps.vqx"));
     const auto before = rows(path, QStringLiteral("select * from List order by Id"));
-    freshUi();
-    SaveDesignerTemplate(w);
+    QVERIFY(test::SaveTemplateAs(w, QStringLiteral("gaps")));
     QCOMPARE(rows(path, QStringLiteral("select * from List order by Id")), before);
 }
 
 void TestTemplateStore::oldFileWithoutNewerColumnsLoads()
 {
     test::TempProgramFolder folder;
-    freshUi();
     const QString path = folder.file(QStringLiteral("Template/old.vqx"));
     test::writeOldTemplateFile(path);
     exec(path, QStringLiteral("update TT set Name='old', WH='100', HT='50'"));
     exec(path, QStringLiteral("insert into List (Id, LB, diminish, PX, PY, WH, HT, Font, FontSize, JJ, initialize) "
                               "values ('3', '输入框', '1', 10, 20, 900, 300, '楷体', 9, '2', 'remembered')"));
     FakeView v;
-    QVERIFY(LoadTemplateIntoDesigner(v, QStringLiteral("old")));
+    QVERIFY(LoadTemplateIntoDesigner(v, QStringLiteral("old")).value);
     QCOMPARE(v.doc.fields.keys(), QList<int>({0, 3}));
     const TemplateField f = v.doc.fields.value(3);
     QCOMPARE(f.LB, QStringLiteral("输入框"));
@@ -229,11 +199,8 @@ void TestTemplateStore::oldFileWithoutNewerColumnsLoads()
 void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
-    v.name = QStringLiteral("prt");
-    v.doc.fields.insert(1, field(1, QStringLiteral("输入框"), 10));
-    SaveDesignerTemplate(v);
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("prt"), {field(1, QStringLiteral("输入框"), 10)}));
     const QString path = folder.file(QStringLiteral("Template/prt.vqx"));
     exec(path, QStringLiteral("update TT set PRTname='HP', PRTPaperSize='A4', PRTmod='高', PRThpx=1.5, PRThpy=2, "
                               "PRTzpx=3, PRTzpy=4, PRTotn=2, SameJE=0"));
@@ -241,11 +208,10 @@ void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
     exec(path, QStringLiteral("insert into ytlb (id, YT) values ('1', '顺丰')"));
 
     FakeView w;
-    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("prt")));
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("prt")).value);
     QCOMPARE(w.doc.header.PRTotn, std::optional<int>(2));
     QCOMPARE(w.doc.header.SameJE, std::optional<bool>(false));
-    freshUi();
-    SaveDesignerTemplate(w);
+    QVERIFY(test::SaveTemplateAs(w, QStringLiteral("prt")));
     const auto tt = rows(path, QStringLiteral("select * from TT"));
     QCOMPARE(tt[0].value(QStringLiteral("PRTname")).toString(), QStringLiteral("HP"));
     QCOMPARE(tt[0].value(QStringLiteral("PRTmod")).toString(), QStringLiteral("高"));
@@ -286,14 +252,17 @@ void TestTemplateStore::saveRefusesBadInput()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     test::TempProgramFolder folder;
-    ScriptedUi &u = freshUi();
     FakeView v;
     v.name = name;
     v.width = width;
     v.height = height;
-    SaveDesignerTemplate(v);
-    QCOMPARE(u.messageTexts(), QStringList{message});
-    QCOMPARE(u.prompts[0].title, QStringLiteral("错误提示"));
+    const Notice refusal{message, QStringLiteral("错误提示"), MsgIcon::Exclamation};
+    QCOMPARE(CheckSaveBoxes(v), std::optional(refusal));
+    QCOMPARE(v.calls, QStringList{focus});
+    // The save itself checks again, so no caller can skip the checks.
+    v.calls.clear();
+    const StoreOutcome out = SaveDesignerTemplate(v, true);
+    QCOMPARE(out.notices, QList<Notice>{refusal});
     QCOMPARE(v.calls, QStringList{focus});
     QCOMPARE(ListTemplateNames(folder.file(QStringLiteral("Template"))), QStringList());
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("x.vqx"))));
@@ -302,35 +271,32 @@ void TestTemplateStore::saveRefusesBadInput()
 void TestTemplateStore::saveWithoutBlankTemplate()
 {
     test::TempProgramFolder folder;
-    ScriptedUi &u = freshUi();
     QVERIFY(QFile::remove(folder.file(QStringLiteral("Template/initialize/initialize.vqx"))));
     FakeView v;
     v.name = QStringLiteral("n");
-    SaveDesignerTemplate(v);
-    QCOMPARE(u.messageTexts(), QStringList({QStringLiteral("确定保存吗？"), QStringLiteral("初始模板文件丢失！"),
-                                            QStringLiteral("错误0:\n操作失败！")}));
+    const StoreOutcome out = SaveDesignerTemplate(v);
+    QCOMPARE(out.notices,
+             QList<Notice>({{QStringLiteral("初始模板文件丢失！"), QStringLiteral("错误提示"), MsgIcon::Exclamation},
+                            {QStringLiteral("错误0:\n操作失败！"), QStringLiteral("提示"), MsgIcon::Exclamation}}));
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/n.vqx"))));
 }
 
 void TestTemplateStore::overwriteCancelLeavesFile()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
-    v.name = QStringLiteral("keep");
-    SaveDesignerTemplate(v);
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("keep")));
     const QString path = folder.file(QStringLiteral("Template/keep.vqx"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
 
-    ScriptedUi &u = freshUi();
-    u.messageAnswers = {MsgResult::Ok, MsgResult::Cancel};
+    // Without the user's OK the save stops at the question: the file stays as it was.
     v.doc.fields.insert(1, field(1, QStringLiteral("输入框"), 0));
-    SaveDesignerTemplate(v);
-    QCOMPARE(u.messageTexts(),
-             QStringList({QStringLiteral("确定保存吗？"), QStringLiteral("该单据信息已经存在。覆盖原有数据吗？")}));
+    const StoreOutcome out = SaveDesignerTemplate(v);
+    QCOMPARE(out.overwriteQuestion, std::optional(QStringLiteral("该单据信息已经存在。覆盖原有数据吗？")));
+    QVERIFY(out.notices.isEmpty());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
 }
@@ -338,19 +304,16 @@ void TestTemplateStore::overwriteCancelLeavesFile()
 void TestTemplateStore::failedSaveLeavesOldFile()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
-    v.name = QStringLiteral("broken");
-    v.doc.fields.insert(4, field(4, QStringLiteral("输入框"), 0));
-    SaveDesignerTemplate(v);
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("broken"), {field(4, QStringLiteral("输入框"), 0)}));
     const QString path = folder.file(QStringLiteral("Template/broken.vqx"));
     // Without its header row the save cannot complete: the List rows must stay as they were.
     exec(path, QStringLiteral("update TT set xh='0002'"));
-    ScriptedUi &u = freshUi();
     v.doc.fields.remove(4);
-    SaveDesignerTemplate(v);
-    QVERIFY(u.lastMessage().endsWith(QStringLiteral("\n操作失败！")));
-    QVERIFY(!u.messageTexts().contains(QStringLiteral("保存成功！")));
+    const StoreOutcome out = test::SaveOverwriting(v);
+    QCOMPARE(out.notices.size(), 1);
+    QVERIFY(out.notices[0].text.endsWith(QStringLiteral("\n操作失败！")));
+    QCOMPARE(out.notices[0].icon, MsgIcon::Exclamation);
     QCOMPARE(rows(path, QStringLiteral("select Id from List")).size(), 2);
 
     // A failed save of a new name leaves no half-made file behind.
@@ -359,9 +322,7 @@ void TestTemplateStore::failedSaveLeavesOldFile()
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a database");
     junk.close();
-    freshUi();
-    v.name = QStringLiteral("fresh");
-    SaveDesignerTemplate(v);
+    QVERIFY(!test::SaveTemplateAs(v, QStringLiteral("fresh")));
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/fresh.vqx"))));
 }
 
@@ -369,20 +330,17 @@ void TestTemplateStore::successOnlyWhenRegistered()
 {
     test::TempProgramFolder folder;
     QVERIFY(QFile::remove(folder.file(QStringLiteral("data/data.mdb"))));
-    ScriptedUi &u = freshUi();
     FakeView v;
     v.name = QStringLiteral("unlisted");
-    SaveDesignerTemplate(v);
+    const StoreOutcome out = SaveDesignerTemplate(v);
     QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("Template/unlisted.vqx"))));
-    QCOMPARE(u.messageTexts().size(), 2);
-    QVERIFY(u.lastMessage().endsWith(QStringLiteral("\n增加单据到常用单据列表失败！")));
-    QVERIFY(!u.messageTexts().contains(QStringLiteral("保存成功！")));
+    QCOMPARE(out.notices.size(), 1); // the failure instead of the success
+    QVERIFY(out.notices[0].text.endsWith(QStringLiteral("\n增加单据到常用单据列表失败！")));
 }
 
 void TestTemplateStore::picturesGoThroughScratchFolder()
 {
     test::TempProgramFolder folder;
-    freshUi();
     ScratchPictures &scratch = DesignerScratch();
     QVERIFY(scratch.ensureFolder());
     const QByteArray bg = fakeJpeg(5000), pic = fakeJpeg(3000);
@@ -397,10 +355,9 @@ void TestTemplateStore::picturesGoThroughScratchFolder()
     p.close();
 
     FakeView v;
-    v.name = QStringLiteral("pics");
-    v.doc.fields.insert(5, field(5, QStringLiteral("图片"), 0));
-    v.doc.fields.insert(6, field(6, QStringLiteral("图片"), 0)); // no scratch file: Null
-    SaveDesignerTemplate(v);
+    // Field 6 has no scratch file: Null.
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("pics"),
+                                 {field(5, QStringLiteral("图片"), 0), field(6, QStringLiteral("图片"), 0)}));
     const QString path = folder.file(QStringLiteral("Template/pics.vqx"));
     QCOMPARE(rows(path, QStringLiteral("select Pic from TT"))[0].value(QStringLiteral("Pic")).toByteArray(), bg);
     const auto list = rows(path, QStringLiteral("select Id, Pic from List order by Id"));
@@ -410,7 +367,7 @@ void TestTemplateStore::picturesGoThroughScratchFolder()
     // Loading puts the pictures back into the designer's own scratch folder only.
     QFile::remove(scratch.fieldPicturePath(5));
     FakeView w;
-    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("pics")));
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("pics")).value);
     QFile back(scratch.fieldPicturePath(5));
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), pic);
@@ -425,48 +382,42 @@ void TestTemplateStore::picturesGoThroughScratchFolder()
 void TestTemplateStore::failedLoadLeavesBlankUnnamedDocument()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
-    v.name = QStringLiteral("dup");
-    v.doc.fields.insert(3, field(3, QStringLiteral("输入框"), 0));
-    SaveDesignerTemplate(v);
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("dup"), {field(3, QStringLiteral("输入框"), 0)}));
     const QString path = folder.file(QStringLiteral("Template/dup.vqx"));
     exec(path, QStringLiteral("insert into List (Id, LB) values ('3', '输入框')"));
 
-    ScriptedUi &u = freshUi();
     FakeView w;
     w.name = QStringLiteral("before");
-    QVERIFY(!LoadTemplateIntoDesigner(w, QStringLiteral("dup")));
-    QCOMPARE(u.prompts.size(), 1);
-    QVERIFY(u.lastMessage().endsWith(QStringLiteral("\n模板加载失败！")));
-    QCOMPARE(u.prompts[0].icon, MsgIcon::Information);
+    const Outcome<bool> loaded = LoadTemplateIntoDesigner(w, QStringLiteral("dup"));
+    QVERIFY(!loaded.value);
+    QVERIFY(loaded.refusal);
+    QVERIFY(loaded.refusal->text.endsWith(QStringLiteral("\n模板加载失败！")));
+    QCOMPARE(loaded.refusal->title, QStringLiteral("提示"));
+    QCOMPARE(loaded.refusal->icon, MsgIcon::Information);
     QCOMPARE(w.name, QString());
     QCOMPARE(w.doc.fields.keys(), QList<int>{0});
 
     // The list's double-click does not name the document after a failed load either.
-    freshUi();
-    LoadTemplateFromList(w, QStringLiteral("dup"), false);
+    QCOMPARE(LoadTemplateFromList(w, QStringLiteral("dup"), false), loaded.refusal);
     QCOMPARE(w.name, QString());
+    QVERIFY(!LoadTemplateFromList(w, QStringLiteral("dup"), true)); // an empty list: nothing
     // A bad id is a failure too.
     exec(path, QStringLiteral("delete from List where Id='3'"));
     exec(path, QStringLiteral("insert into List (Id, LB) values ('-1', '输入框')"));
-    freshUi();
-    QVERIFY(!LoadTemplateIntoDesigner(w, QStringLiteral("dup")));
+    QVERIFY(!LoadTemplateIntoDesigner(w, QStringLiteral("dup")).value);
 }
 
 void TestTemplateStore::fieldZeroMissingKeepsBlankState()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
-    v.name = QStringLiteral("nozero");
-    v.doc.fields.insert(1, field(1, QStringLiteral("备注"), 0));
-    SaveDesignerTemplate(v);
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("nozero"), {field(1, QStringLiteral("备注"), 0)}));
     const QString path = folder.file(QStringLiteral("Template/nozero.vqx"));
     exec(path, QStringLiteral("delete from List where Id='0'"));
     exec(path, QStringLiteral("update TT set WH='100'"));
     FakeView w;
-    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("nozero")));
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("nozero")).value);
     QCOMPARE(w.doc.fields.keys(), QList<int>({0, 1}));
     QCOMPARE(w.doc.fields.value(0).LB, QStringLiteral("作者网址"));
     QCOMPARE(w.doc.fields.value(0).PX, 5913.0); // centred on the blank document's paper
@@ -475,36 +426,27 @@ void TestTemplateStore::fieldZeroMissingKeepsBlankState()
 void TestTemplateStore::exportBeforeSaveAndAfter()
 {
     test::TempProgramFolder folder;
-    ScriptedUi &u = freshUi();
     FakeView v;
     v.name = QStringLiteral("未保存");
     const QString target = folder.file(QStringLiteral("out.vqx"));
-    u.fileAnswers = {target};
-    ExportDesignerTemplate(v);
-    QCOMPARE(u.messageTexts(), QStringList({QStringLiteral("确定导出吗？"), QStringLiteral("错误0:\n导出操作失败")}));
-    QCOMPARE(u.prompts[1].kind, QStringLiteral("save"));
+    QCOMPARE(ExportDesignerTemplate(v, target).notices,
+             (QList<Notice>{{QStringLiteral("错误0:\n导出操作失败"), QStringLiteral("提示"), MsgIcon::Information}}));
     QVERIFY(!QFileInfo::exists(target));
 
-    SaveDesignerTemplate(v);
-    ScriptedUi &u2 = freshUi();
-    u2.fileAnswers = {target};
+    QVERIFY(test::SaveTemplateAs(v, v.name));
     const mode_t oldMask = ::umask(027);
-    ExportDesignerTemplate(v);
+    const StoreOutcome exported = ExportDesignerTemplate(v, target);
     ::umask(oldMask);
-    QCOMPARE(u2.lastMessage(), QStringLiteral("已成功导出到") + target);
+    QCOMPARE(exported.notices,
+             (QList<Notice>{{QStringLiteral("已成功导出到") + target, QStringLiteral("提示"), MsgIcon::Exclamation}}));
     QVERIFY(QFileInfo::exists(target));
     // Readable by the group as the umask allows, like any other document (not owner-only).
     QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
-    // Cancelling the dialog is silent; exporting onto the template itself keeps it.
-    ScriptedUi &u3 = freshUi();
-    ExportDesignerTemplate(v);
-    QCOMPARE(u3.messageTexts(), QStringList{QStringLiteral("确定导出吗？")});
-    ScriptedUi &u4 = freshUi();
+    // Exporting onto the template itself keeps it.
     const QString own = folder.file(QStringLiteral("Template/未保存.vqx"));
-    u4.fileAnswers = {own};
-    ExportDesignerTemplate(v);
+    QCOMPARE(ExportDesignerTemplate(v, own).notices.size(), 1);
     QVERIFY(QFileInfo(own).size() > 0);
     QCOMPARE(ReadTemplateFile(own).header.Name, QStringLiteral("未保存"));
 }
@@ -512,16 +454,12 @@ void TestTemplateStore::exportBeforeSaveAndAfter()
 void TestTemplateStore::deleteRemovesFileAndListRow()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("gone")));
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("stay")));
     v.name = QStringLiteral("gone");
-    SaveDesignerTemplate(v);
-    v.name = QStringLiteral("stay");
-    SaveDesignerTemplate(v);
-    v.name = QStringLiteral("gone");
-    ScriptedUi &u = freshUi();
-    DeleteDesignerTemplate(v);
-    QCOMPARE(u.messageTexts(), QStringList({QStringLiteral("确定删除数据记录吗？"), QStringLiteral("操作完成！")}));
+    QCOMPARE(DeleteDesignerTemplate(v).notices,
+             (QList<Notice>{{QStringLiteral("操作完成！"), QStringLiteral("提示"), MsgIcon::Information}}));
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/gone.vqx"))));
     const auto djlb = rows(folder.file(QStringLiteral("data/data.mdb")), QStringLiteral("select MC from djlb"));
     QCOMPARE(djlb.size(), 1);
@@ -529,39 +467,39 @@ void TestTemplateStore::deleteRemovesFileAndListRow()
     QCOMPARE(v.name, QString());
     QCOMPARE(v.list, QStringList{QStringLiteral("stay")});
 
-    ScriptedUi &u2 = freshUi();
     v.name = QStringLiteral("nothing");
-    DeleteDesignerTemplate(v);
-    QCOMPARE(u2.lastMessage(), QStringLiteral("名称: nothing 模板文件不存在！"));
+    QCOMPARE(DeleteDesignerTemplate(v).notices,
+             (QList<Notice>{{QStringLiteral("名称: nothing 模板文件不存在！"), QStringLiteral("提示"), MsgIcon::Information}}));
+    // A name that is no plain file name never reaches the file system.
+    v.name = QStringLiteral("../stay");
+    QCOMPARE(DeleteDesignerTemplate(v).notices, QList<Notice>{*BadNameRefusal(v.name)});
+    QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("Template/stay.vqx"))));
     QCOMPARE(rows(folder.file(QStringLiteral("data/data.mdb")), QStringLiteral("select MC from djlb")).size(), 1);
 }
 
 void TestTemplateStore::importAsksBeforeOverwrite()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
-    v.name = QStringLiteral("form");
-    SaveDesignerTemplate(v);
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("form")));
     // An outside copy with one more field, under the same name.
     const QString outside = folder.file(QStringLiteral("form.vqx"));
     QVERIFY(QFile::copy(folder.file(QStringLiteral("Template/form.vqx")), outside));
     exec(outside, QStringLiteral("insert into List (Id, LB, PX, PY, WH, HT) values ('9', '备注', 1, 2, 3, 4)"));
 
-    ScriptedUi &u = freshUi();
-    u.messageAnswers = {MsgResult::Cancel};
-    u.fileAnswers = {outside};
     FakeView w;
-    ImportDesignerTemplate(w);
-    QCOMPARE(u.messageTexts(), QStringList{QStringLiteral("form\n该单据信息已经存在。覆盖原有数据吗？")});
+    const StoreOutcome asked = ImportDesignerTemplate(w, outside);
+    QCOMPARE(asked.overwriteQuestion, std::optional(QStringLiteral("form\n该单据信息已经存在。覆盖原有数据吗？")));
+    QVERIFY(asked.notices.isEmpty());
     QCOMPARE(rows(folder.file(QStringLiteral("Template/form.vqx")), QStringLiteral("select Id from List")).size(), 1);
 
-    ScriptedUi &u2 = freshUi();
+    // A handed-in file is taken out of the state once.
     w.state.handedInTemplatePath = outside;
-    ImportDesignerTemplate(w);
-    QCOMPARE(u2.lastMessage(), QStringLiteral("导入完毕。\nform"));
+    QCOMPARE(TakeHandedInTemplate(w.state), std::optional(outside));
     QVERIFY(w.state.handedInTemplatePath.isEmpty());
-    QCOMPARE(u2.prompts.first().kind, QStringLiteral("message")); // no file dialog
+    QVERIFY(!TakeHandedInTemplate(w.state));
+    QCOMPARE(ImportDesignerTemplate(w, outside, true).notices,
+             (QList<Notice>{{QStringLiteral("导入完毕。\nform"), QStringLiteral("提示"), MsgIcon::Information}}));
     QCOMPARE(w.doc.fields.keys(), QList<int>({0, 9}));
     QCOMPARE(w.name, QStringLiteral("form"));
 }
@@ -569,18 +507,14 @@ void TestTemplateStore::importAsksBeforeOverwrite()
 void TestTemplateStore::importOntoItselfChangesNothing()
 {
     test::TempProgramFolder folder;
-    freshUi();
     FakeView v;
-    v.name = QStringLiteral("self");
-    v.doc.fields.insert(1, field(1, QStringLiteral("输入框"), 0));
-    SaveDesignerTemplate(v);
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("self"), {field(1, QStringLiteral("输入框"), 0)}));
     const QString path = folder.file(QStringLiteral("Template/self.vqx"));
     const auto before = rows(path, QStringLiteral("select * from List order by Id"));
-    ScriptedUi &u = freshUi();
     FakeView w;
-    w.state.handedInTemplatePath = path;
-    ImportDesignerTemplate(w);
-    QCOMPARE(u.lastMessage(), QStringLiteral("导入完毕。\nself"));
+    const StoreOutcome out = ImportDesignerTemplate(w, path, true);
+    QCOMPARE(out.notices.size(), 1);
+    QCOMPARE(out.notices.last().text, QStringLiteral("导入完毕。\nself"));
     QCOMPARE(rows(path, QStringLiteral("select * from List order by Id")), before);
     QCOMPARE(w.doc.fields.keys(), QList<int>({0, 1}));
 }
@@ -602,13 +536,14 @@ void TestTemplateStore::importRefusesForeignFiles()
         conn->executeNative(QStringLiteral("create trigger t after insert on List begin delete from TT; end"));
     }
     for (const QString &src : {text, trig}) {
-        ScriptedUi &u = freshUi();
         FakeView w;
-        w.state.handedInTemplatePath = src;
-        ImportDesignerTemplate(w);
-        QVERIFY2(u.lastMessage().endsWith(QStringLiteral("\n导入操作失败")), qPrintable(u.lastMessage()));
+        const StoreOutcome out = ImportDesignerTemplate(w, src);
+        QCOMPARE(out.notices.size(), 1);
+        const QString message = out.notices[0].text;
+        QVERIFY2(message.endsWith(QStringLiteral("\n导入操作失败")), qPrintable(message));
+        QCOMPARE(out.notices[0].icon, MsgIcon::Information);
         // The message speaks of the user's file, not of the staging copy.
-        QVERIFY2(!u.lastMessage().contains(QStringLiteral(".rz_copy_")), qPrintable(u.lastMessage()));
+        QVERIFY2(!message.contains(QStringLiteral(".rz_copy_")), qPrintable(message));
         QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Template/") + QFileInfo(src).fileName())));
     }
     QCOMPARE(ListTemplateNames(folder.file(QStringLiteral("Template"))), QStringList());
@@ -645,19 +580,17 @@ void TestTemplateStore::listShowsLowerCaseVqxOnly()
 void TestTemplateStore::registrationIds()
 {
     test::TempProgramFolder folder;
-    ScriptedUi &u = freshUi();
     const QString data = folder.file(QStringLiteral("data/data.mdb"));
-    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("first")));
+    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("first")).value);
     exec(data, QStringLiteral("insert into djlb (ID, MC) values (5, 'five')"));
-    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("second")));
-    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("first")));
-    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("x'); drop table djlb; --")));
+    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("second")).value);
+    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("first")).value);
+    QVERIFY(RegisterTemplateInDocumentList(QStringLiteral("x'); drop table djlb; --")).value);
     const auto r = rows(data, QStringLiteral("select ID, MC from djlb order by BH"));
     QCOMPARE(r.size(), 4);
     QCOMPARE(r[0].value(QStringLiteral("ID")).toInt(), 0);
     QCOMPARE(r[2].value(QStringLiteral("ID")).toInt(), 6);
     QCOMPARE(r[3].value(QStringLiteral("ID")).toInt(), 7);
-    QVERIFY(u.prompts.isEmpty());
     QCOMPARE(NextDocumentListId(std::nullopt), 0);
     QCOMPARE(NextDocumentListId(QStringLiteral("41")), 42);
     // A fractional ID is rounded (half to even) after the one is added.
@@ -669,7 +602,6 @@ void TestTemplateStore::registrationIds()
 void TestTemplateStore::resetAndBackgroundStayInScratch()
 {
     test::TempProgramFolder folder;
-    freshUi();
     // IMG pointing outside the scratch folder is emptied but the file is left alone.
     const QString foreign = folder.file(QStringLiteral("data/keep.jpg"));
     QFile f(foreign);
@@ -684,7 +616,7 @@ void TestTemplateStore::resetAndBackgroundStayInScratch()
     v.doc.fields[0].WH = 2000;
     v.doc.fields[0].font.bold = true;
     v.state.selectedFieldIds = {0, 3};
-    ResetDesignerDocument(v);
+    QVERIFY(!ResetDesignerDocument(v));
     QVERIFY(QFileInfo::exists(foreign));
     QCOMPARE(DesignerBackgroundSetting(), QString());
     QCOMPARE(v.name, QString());

@@ -106,8 +106,8 @@ void TestFieldKinds::modeSelectsOrder()
 void TestFieldKinds::blankDocumentAndIds()
 {
     TemplateDocument doc = TemplateDocument::blank();
-    QCOMPARE(doc.paperWidthTwips(), 13041.0);
-    QVERIFY(qAbs(doc.paperHeightTwips() - 7200.9) < 1e-9);
+    QCOMPARE(doc.paperWidth().value(), 13041.0);
+    QVERIFY(qAbs(doc.paperHeight().value() - 7200.9) < 1e-9);
     const TemplateField &zero = doc.fields.value(0);
     QCOMPARE(zero.LB, QStringLiteral("作者网址"));
     QCOMPARE(zero.PX, 5913.0);

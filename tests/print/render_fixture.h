@@ -84,7 +84,7 @@ struct RenderFixture {
         f.name = face;
         f.size = size;
         surface->setFont(f);
-        const double w = surface->textWidth(text);
+        const double w = surface->textWidth(text).value();
         surface->setFont(saved);
         return w;
     }
@@ -95,7 +95,7 @@ struct RenderFixture {
         f.name = face;
         f.size = size;
         surface->setFont(f);
-        const double h = surface->textHeight(text);
+        const double h = surface->textHeight(text).value();
         surface->setFont(saved);
         return h;
     }

@@ -67,7 +67,7 @@ void TestPaperForms::cleanupTestCase() { PaperForms::setPrinterQuery(nullptr); }
 void TestPaperForms::addsFormOfDocumentSize()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000.0, 127000.4), 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000.0, 127000.4).value, 2);
     QCOMPARE(name, kCustom);
     QCOMPARE(GetPaperFormIndex(kCustom, kFake), 3); // after the printer's own two papers
     QCOMPARE(PaperForms::at(kFake, 3)->size, QSize(230000, 127000));
@@ -77,9 +77,9 @@ void TestPaperForms::addsFormOfDocumentSize()
 void TestPaperForms::replacesOlderFormOfSameName()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 100000, 50000), 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, 100000, 50000).value, 2);
     name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000, 127000), 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000, 127000).value, 2);
     const QList<PaperForm> forms = PaperForms::forms(kFake);
     QCOMPARE(forms.size(), 3);
     QCOMPARE(forms.last().size, QSize(230000, 127000));
@@ -88,7 +88,7 @@ void TestPaperForms::replacesOlderFormOfSameName()
 void TestPaperForms::usesExistingFormOfSameSizeUnderItsName()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 210000, 297000), 1);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, 210000, 297000).value, 1);
     QCOMPARE(name, QStringLiteral("A4"));
     QCOMPARE(GetPaperFormIndex(name, kFake), 1); // never index 0
     QCOMPARE(PaperForms::forms(kFake).size(), 2);
@@ -100,12 +100,14 @@ void TestPaperForms::usesExistingFormOfSameSizeUnderItsName()
 void TestPaperForms::refusingPrinterSaysSo()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kRefusing, 230000, 127000), 0);
+    const Outcome<int> selected = SelectCustomPaperForm(name, kRefusing, 230000, 127000);
+    QCOMPARE(selected.value, 0);
     QVERIFY(name.isEmpty());
     QCOMPARE(GetPaperFormIndex(name, kRefusing), 0);
-    QCOMPARE(ui_->prompts.size(), 1);
-    QCOMPARE(ui_->prompts.first().text, QStringLiteral("检测到不能对该打印机进行自定义纸张!"));
-    QCOMPARE(ui_->prompts.first().icon, MsgIcon::None);
+    QVERIFY(selected.refusal);
+    QCOMPARE(selected.refusal->text, QStringLiteral("检测到不能对该打印机进行自定义纸张!"));
+    QCOMPARE(selected.refusal->icon, MsgIcon::None);
+    QVERIFY(ui_->prompts.isEmpty());
 }
 
 void TestPaperForms::zeroSizeIsRefused_data()
@@ -121,18 +123,19 @@ void TestPaperForms::zeroSizeIsRefused()
     QFETCH(double, width);
     QFETCH(double, height);
     QString name = kCustom;
-    ApplyCustomPaperSize(name, kFake, width, height);
+    const std::optional<Notice> refusal = ApplyCustomPaperSize(name, kFake, width, height);
     QVERIFY(name.isEmpty());
     QCOMPARE(PaperForms::forms(kFake).size(), 2);
-    QCOMPARE(ui_->prompts.size(), 1);
-    QCOMPARE(ui_->prompts.first().text, QStringLiteral("Error: 87"));
-    QCOMPARE(ui_->prompts.first().title, QStringLiteral("Error Adding Form"));
+    QCOMPARE(refusal, std::optional(Notice{QStringLiteral("Error: 87"), QStringLiteral("Error Adding Form"), MsgIcon::None}));
+    QVERIFY(ui_->prompts.isEmpty());
 }
 
 void TestPaperForms::unknownPrinterSelectsNothing()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, QStringLiteral("No Such Printer"), 230000, 127000), 0);
+    const Outcome<int> selected = SelectCustomPaperForm(name, QStringLiteral("No Such Printer"), 230000, 127000);
+    QCOMPARE(selected.value, 0);
+    QVERIFY(!selected.refused());
     QCOMPARE(name, kCustom);
     QCOMPARE(GetPaperFormIndex(name, QStringLiteral("No Such Printer")), 0);
     QVERIFY(!DeletePaperForm(name, QStringLiteral("No Such Printer")));
@@ -152,7 +155,7 @@ void TestPaperForms::deleteKeepsPrintersOwnPapers()
 
 void TestPaperForms::indexOfLastMatch()
 {
-    QCOMPARE(AddUserPaperForm(kFake, QSize(100000, 100000), QStringLiteral("A4")), QStringLiteral("A4"));
+    QCOMPARE(AddUserPaperForm(kFake, QSize(100000, 100000), QStringLiteral("A4")).value, QStringLiteral("A4"));
     QCOMPARE(GetPaperFormIndex(QStringLiteral("A4"), kFake), 3);
 }
 
@@ -185,19 +188,19 @@ void TestPaperForms::pageSetup()
     PrintSettings s;
     s.PRTPaperSize = paper;
     s.PRTotn = otn;
-    s.PRThpx = 1.5f;
-    s.PRThpy = -2;
-    s.PRTzpx = 3;
-    s.PRTzpy = 4;
+    s.PRThpx = SingleMillimetres(1.5f);
+    s.PRThpy = SingleMillimetres(-2);
+    s.PRTzpx = SingleMillimetres(3);
+    s.PRTzpy = SingleMillimetres(4);
     s.PRTmod = QStringLiteral("好");
-    const PageSetup p = ComputePageSetup(s, 13041, heightTwips);
+    const PageSetup p = ComputePageSetup(s, Twips(13041), Twips(heightTwips));
     QCOMPARE(p.docHeight, docHeight);
     QVERIFY(std::abs(p.docWidth - 13041 * 1000 / 56.7) < 1e-6);
     QCOMPARE(p.paperTopOffset, paperTopOffset);
     QCOMPARE(p.landscape, landscape);
     QCOMPARE(p.quality, -3);
-    QCOMPARE(p.scaleLeft, otn == 1 ? -1.5 : -3.0);
-    QCOMPARE(p.scaleTop, otn == 1 ? 2.0 : -4.0);
+    QCOMPARE(p.scaleLeft.value(), otn == 1 ? -1.5 : -3.0);
+    QCOMPARE(p.scaleTop.value(), otn == 1 ? 2.0 : -4.0);
 }
 
 void TestPaperForms::preparesPdfPrinterInOneLayout_data()
@@ -220,7 +223,7 @@ void TestPaperForms::preparesPdfPrinterInOneLayout()
     PrintSettings s;
     s.PRTPaperSize = paper;
     s.PRTotn = otn;
-    const PageSetup p = PreparePrinterPage(printer, s, 230 * 56.7, 127 * 56.7);
+    const PageSetup p = PreparePrinterPage(printer, s, Twips(230 * 56.7), Twips(127 * 56.7));
     QVERIFY(!p.paperRefused);
     const QPageLayout layout = printer.pageLayout();
     const QRectF full = layout.fullRect(QPageLayout::Millimeter);
@@ -239,9 +242,12 @@ void TestPaperForms::refusedCustomPaperIsReported()
         QSKIP("no installed printer");
     const QPageSize before = printer.pageLayout().pageSize();
     PrintSettings s;
-    const PageSetup p = PreparePrinterPage(printer, s, 230 * 56.7, 127 * 56.7);
+    const PageSetup p = PreparePrinterPage(printer, s, Twips(230 * 56.7), Twips(127 * 56.7));
     QVERIFY(p.paperRefused);
     QVERIFY(p.formName.isEmpty());
+    // What the printer said goes back with the set-up, for the print command to show.
+    QCOMPARE(p.printerRefusal.value_or(Notice()).text, QStringLiteral("检测到不能对该打印机进行自定义纸张!"));
+    QVERIFY(ui_->prompts.isEmpty());
     // The printer keeps its paper.
     QVERIFY(printer.pageLayout().pageSize().isEquivalentTo(before));
 }
@@ -249,21 +255,21 @@ void TestPaperForms::refusedCustomPaperIsReported()
 void TestPaperForms::offsetsShiftTheDrawing()
 {
     PrintSettings s;
-    s.PRThpx = 2.5f;
-    s.PRThpy = 1.25f;
-    const PageSetup p = ComputePageSetup(s, 230 * 56.7, 127 * 56.7);
+    s.PRThpx = SingleMillimetres(2.5f);
+    s.PRThpy = SingleMillimetres(1.25f);
+    const PageSetup p = ComputePageSetup(s, Twips(230 * 56.7), Twips(127 * 56.7));
     PrintSurface surface(600.0);
     surface.setRecording(true);
     p.applyTo(surface);
-    surface.CurrentX = 10;
-    surface.CurrentY = 20;
+    surface.CurrentX = Millimetres(10);
+    surface.CurrentY = Millimetres(20);
     surface.print(QStringLiteral("x"));
-    surface.line(0, 0, 5, 0);
+    surface.line(Millimetres(0), Millimetres(0), Millimetres(5), Millimetres(0));
     QCOMPARE(surface.ops().at(0).x, 12.5);
     QCOMPARE(surface.ops().at(0).y, 21.25);
     QCOMPARE(surface.ops().at(1).x, 2.5);
     // After a line of text the position goes back to the left edge of the scale.
-    QCOMPARE(surface.CurrentX, -2.5);
+    QCOMPARE(surface.CurrentX.value(), -2.5);
 }
 
 RZ_TEST_MAIN(TestPaperForms)

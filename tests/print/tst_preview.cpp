@@ -58,7 +58,7 @@ QList<DrawOp> printerOps(RenderFixture &fx)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
-    const PageSetup page = PreparePrinterPage(printer, PrintSettings(), fx.tmpl.paperWidthTwips(), fx.tmpl.paperHeightTwips());
+    const PageSetup page = PreparePrinterPage(printer, PrintSettings(), fx.tmpl.paperWidth(), fx.tmpl.paperHeight());
     QPainter painter(&printer);
     PrintSurface surface(&painter);
     surface.setRecording(true);
@@ -99,7 +99,7 @@ void TestPreview::samePositionsAsThePdf()
     QVERIFY(std::abs(pdf.at(0).x - 12.3) < 1e-6);
 
     // Offsets and the A4 paper offset move the printed page only.
-    fx.doc.settings.PRThpx = 5;
+    fx.doc.settings.PRThpx = SingleMillimetres(5);
     fx.doc.paperTopOffset = 83000;
     const PreviewPage moved = DrawPreviewPage(fx.doc, 96, QString(), true);
     QCOMPARE(moved.ops.at(0).x, first.x);

@@ -335,10 +335,10 @@ void TestPrintJob::pageSetup()
     BatchSource source;
     source.settings.PRTPaperSize = paper;
     source.settings.PRTotn = orientation;
-    source.settings.PRThpx = float(offsetH.x());
-    source.settings.PRThpy = float(offsetH.y());
-    source.settings.PRTzpx = float(offsetZ.x());
-    source.settings.PRTzpy = float(offsetZ.y());
+    source.settings.PRThpx = SingleMillimetres(float(offsetH.x()));
+    source.settings.PRThpy = SingleMillimetres(float(offsetH.y()));
+    source.settings.PRTzpx = SingleMillimetres(float(offsetZ.x()));
+    source.settings.PRTzpy = SingleMillimetres(float(offsetZ.y()));
     const QString pdf = pdfPath(QStringLiteral("setup.pdf"));
     PdfPrinterSeam seam(pdf);
     PrintJob job(seam);

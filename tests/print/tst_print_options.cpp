@@ -131,10 +131,10 @@ PrintOptions sampleOptions()
     o.printer.PRTname = QStringLiteral("PDF");
     o.printer.PRTPaperSize = papers::B4;
     o.printer.PRTmod = QStringLiteral("好");
-    o.printer.PRThpx = 1.5f;
-    o.printer.PRThpy = -2;
-    o.printer.PRTzpx = 7;
-    o.printer.PRTzpy = 8;
+    o.printer.PRThpx = SingleMillimetres(1.5f);
+    o.printer.PRThpy = SingleMillimetres(-2);
+    o.printer.PRTzpx = SingleMillimetres(7);
+    o.printer.PRTzpy = SingleMillimetres(8);
     o.printer.PRTotn = 1;
     o.MoneyCAP = QStringLiteral("2");
     o.DateCAP = QStringLiteral("1");
@@ -224,10 +224,10 @@ void TestPrintOptions::okStoresEverything()
     QVERIFY2(scripted.prompts.isEmpty(), qPrintable(scripted.lastMessage()));
     const PrintOptions o = applied.at(0).at(0).value<PrintOptions>();
     QCOMPARE(o.printer.PRTotn, 2);
-    QCOMPARE(o.printer.PRTzpy, 3.0f);
-    QCOMPARE(o.printer.PRTzpx, -1.5f);
-    QCOMPARE(o.printer.PRThpy, -2.0f); // the other pair keeps its values
-    QCOMPARE(o.printer.PRThpx, 1.5f);
+    QCOMPARE(o.printer.PRTzpy.value(), 3.0f);
+    QCOMPARE(o.printer.PRTzpx.value(), -1.5f);
+    QCOMPARE(o.printer.PRThpy.value(), -2.0f); // the other pair keeps its values
+    QCOMPARE(o.printer.PRThpx.value(), 1.5f);
     QCOMPARE(o.printer.PRTname, QStringLiteral("未安装的打印机"));
     QCOMPARE(o.MoneyCAP, QStringLiteral("3"));
     QCOMPARE(o.ImportDataMode, 1);

@@ -77,7 +77,7 @@ struct Fixture {
     void print(QPrinter &printer)
     {
         PrintSettings settings; // custom paper of the document's size, 横向打印, no offsets
-        const PageSetup page = PreparePrinterPage(printer, settings, tmpl.paperWidthTwips(), tmpl.paperHeightTwips());
+        const PageSetup page = PreparePrinterPage(printer, settings, tmpl.paperWidth(), tmpl.paperHeight());
         QVERIFY(!page.paperRefused);
         QPainter painter;
         QVERIFY(painter.begin(&printer));
@@ -298,7 +298,7 @@ void TestPrintOutput::sampleSheetOnRequest()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     PrintSettings settings;
-    const PageSetup page = PreparePrinterPage(printer, settings, tmpl.paperWidthTwips(), tmpl.paperHeightTwips());
+    const PageSetup page = PreparePrinterPage(printer, settings, tmpl.paperWidth(), tmpl.paperHeight());
     QVERIFY(!page.paperRefused);
     QPainter painter;
     QVERIFY(painter.begin(&printer));

@@ -314,15 +314,15 @@ void TestFieldValues::templatePrintSettings()
 {
     PrintSettings p;
     p.PRTname = QStringLiteral("RZ-PDF");
-    p.PRThpx = 3;
+    p.PRThpx = SingleMillimetres(3);
     TemplateHeader h;
     h.PRTname = QStringLiteral("Other");
     h.PRTmod = QStringLiteral("  ");
     h.PRTzpy = 1.5;
     TakeTemplatePrintSettings(h, 0, p);
     QCOMPARE(p.PRTname, QStringLiteral("RZ-PDF")); // PRTMark 0: the template's printer is not taken
-    QCOMPARE(p.PRThpx, 3.0f);                      // an empty column keeps the value
-    QCOMPARE(p.PRTzpy, 1.5f);
+    QCOMPARE(p.PRThpx.value(), 3.0f);              // an empty column keeps the value
+    QCOMPARE(p.PRTzpy.value(), 1.5f);
     QCOMPARE(p.PRTmod, QString());
     TakeTemplatePrintSettings(h, 1, p);
     QCOMPARE(p.PRTname, QStringLiteral("Other"));

@@ -221,6 +221,13 @@ void TestPrintingWindow::typingTheAmountFillsAmountFields()
     QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(amount->text(), QStringLiteral("250"));
     QCOMPARE(fieldText(w, Figures), QStringLiteral("250.00"));
+    // An amount the capitals refuse: the window shows why, and the field empties.
+    f.ui().prompts.clear();
+    w->setAmountText(QStringLiteral("1000000000000"));
+    QCOMPARE(f.ui().messageTexts(), QStringList{QStringLiteral("错误金额!金额值过大!")});
+    QCOMPARE(f.ui().prompts[0].title, QStringLiteral("错误提示"));
+    QCOMPARE(f.ui().prompts[0].icon, MsgIcon::Information);
+    QCOMPARE(fieldText(w, Capitals), QString());
 }
 
 void TestPrintingWindow::sealingSwitchWritesSettingsAndReseals()

@@ -151,7 +151,7 @@ private slots:
         }
 
         QByteArray back;
-        QCOMPARE(aes.arrayDecrypt(back, cipher, appendsize), 0);
+        QCOMPARE(aes.arrayDecrypt(back, cipher, appendsize).value, 0);
         QCOMPARE(back.size(), plainSize);
         QCOMPARE(back.left(length), plain);
         QVERIFY(back.mid(length).count('\0') == back.size() - length); // padding is zeros
@@ -173,11 +173,12 @@ private slots:
         rz::AesCipher aes;
         aes.setCipherKey(QByteArray(16, '\x11'), 128);
         QByteArray plain("untouched");
-        QCOMPARE(aes.arrayDecrypt(plain, counting(20), 0), -1);
+        const rz::Outcome<int> out = aes.arrayDecrypt(plain, counting(20), 0);
+        QCOMPARE(out.value, -1);
         QCOMPARE(plain, QByteArray("untouched"));
-        QCOMPARE(ui_->messageTexts(), QStringList{QStringLiteral("ciphertext size not a multiple of block size")});
-        QCOMPARE(ui_->prompts.at(0).title, QCoreApplication::applicationName());
-        QCOMPARE(ui_->prompts.at(0).icon, rz::MsgIcon::None);
+        QCOMPARE(out.refusal, std::optional(rz::Notice{QStringLiteral("ciphertext size not a multiple of block size"),
+                                                       QCoreApplication::applicationName(), rz::MsgIcon::None}));
+        QVERIFY(ui_->prompts.isEmpty());
     }
 
     void badLengthByte_data()
@@ -201,9 +202,10 @@ private slots:
             aes.arrayEncrypt(plain, framed, 0);
         }
         QByteArray out;
-        QCOMPARE(aes.arrayDecrypt(out, framed, 1), 1);
+        const rz::Outcome<int> result = aes.arrayDecrypt(out, framed, 1);
+        QCOMPARE(result.value, 1);
         QCOMPARE(out.size(), framed.size()); // every deciphered byte kept
-        QCOMPARE(ui_->messageTexts(), QStringList{QStringLiteral("warning - incorrect length field")});
+        QCOMPARE(result.refusal.value_or(rz::Notice()).text, QStringLiteral("warning - incorrect length field"));
     }
 
     void files_data()
@@ -242,7 +244,7 @@ private slots:
         }
 
         writeFile(path("back.bin"), "old content that must go");
-        QCOMPARE(aes.fileDecrypt(path("back.bin"), path("cipher.bin")), 0);
+        QCOMPARE(aes.fileDecrypt(path("back.bin"), path("cipher.bin")).value, 0);
         const QByteArray back = readFile(path("back.bin"));
         QCOMPARE(back.size(), data.size());
         QVERIFY(back == data);
@@ -274,8 +276,9 @@ private slots:
         writeFile(path("c.bin"), cipher);
         writeFile(path("p.bin"), "previous");
         aes.setCipherKey(QByteArray(16, 'B'), 128);
-        QCOMPARE(aes.fileDecrypt(path("p.bin"), path("c.bin")), 1);
-        QCOMPARE(ui_->messageTexts(), QStringList{message});
+        const rz::Outcome<int> result = aes.fileDecrypt(path("p.bin"), path("c.bin"));
+        QCOMPARE(result.value, 1);
+        QCOMPARE(result.refusal, std::optional(rz::Notice{message, QCoreApplication::applicationName(), rz::MsgIcon::None}));
         if (wrongKey)
             QCOMPARE(readFile(path("p.bin")).size(), 32); // written whole
         else

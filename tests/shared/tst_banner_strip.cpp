@@ -161,7 +161,7 @@ BannerStrip::Hooks TestBannerStrip::hooks(quint16 port, double r, int width)
 void TestBannerStrip::setGuard(const BannerStrip &strip, const QString &plain, const QString &passPhrase)
 {
     QString cipher = plain;
-    QVERIFY(EncryptText(cipher, QStringLiteral("37")));
+    QVERIFY(EncryptText(cipher, QStringLiteral("37")).value);
     InstallSettings::setValue(strip.pageSetup().cipherKey, cipher);
     InstallSettings::setValue(strip.pageSetup().passPhraseKey, passPhrase);
 }

@@ -134,20 +134,23 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, format1);
         QFETCH(QString, format2);
-        QCOMPARE(rz::AmountToCapitalsFormat1(amount), format1);
-        QCOMPARE(rz::AmountToCapitalsFormat2(amount), format2);
-        QCOMPARE(rz::AmountToCapitalsFormat3(amount), withYuanUnit(format1));
-        QCOMPARE(rz::AmountToCapitalsFormat4(amount), withYuanUnit(format2));
+        const QString expected[] = {format1, format2, withYuanUnit(format1), withYuanUnit(format2)};
+        const rz::Outcome<QString> got[] = {rz::AmountToCapitalsFormat1(amount), rz::AmountToCapitalsFormat2(amount),
+                                            rz::AmountToCapitalsFormat3(amount), rz::AmountToCapitalsFormat4(amount)};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(got[i].value, expected[i]);
+            QVERIFY(!got[i].refused());
+        }
         QCOMPARE(ui_->prompts.size(), 0);
     }
 
     void matchesPrintOptionCaptions()
     {
         const QString amount = QStringLiteral("107000.53");
-        QCOMPARE(QStringLiteral("格式一：") + rz::AmountToCapitalsFormat1(amount), QStringLiteral("格式一：壹拾万柒仟圆伍角叁分"));
-        QCOMPARE(QStringLiteral("格式二：") + rz::AmountToCapitalsFormat2(amount), QStringLiteral("格式二：壹拾万零柒仟圆零伍角叁分"));
-        QCOMPARE(QStringLiteral("格式三：") + rz::AmountToCapitalsFormat3(amount), QStringLiteral("格式三：壹拾万柒仟元伍角叁分"));
-        QCOMPARE(QStringLiteral("格式四：") + rz::AmountToCapitalsFormat4(amount), QStringLiteral("格式四：壹拾万零柒仟元零伍角叁分"));
+        QCOMPARE(QStringLiteral("格式一：") + rz::AmountToCapitalsFormat1(amount).value, QStringLiteral("格式一：壹拾万柒仟圆伍角叁分"));
+        QCOMPARE(QStringLiteral("格式二：") + rz::AmountToCapitalsFormat2(amount).value, QStringLiteral("格式二：壹拾万零柒仟圆零伍角叁分"));
+        QCOMPARE(QStringLiteral("格式三：") + rz::AmountToCapitalsFormat3(amount).value, QStringLiteral("格式三：壹拾万柒仟元伍角叁分"));
+        QCOMPARE(QStringLiteral("格式四：") + rz::AmountToCapitalsFormat4(amount).value, QStringLiteral("格式四：壹拾万零柒仟元零伍角叁分"));
     }
 
     void refuses_data()
@@ -180,19 +183,16 @@ private slots:
     {
         QFETCH(QString, amount);
         QFETCH(QString, message);
-        using Fn = QString (*)(const QString &);
+        using Fn = rz::Outcome<QString> (*)(const QString &);
         const Fn all[] = {rz::AmountToCapitalsFormat1, rz::AmountToCapitalsFormat2, rz::AmountToCapitalsFormat3,
                           rz::AmountToCapitalsFormat4};
         for (Fn fn : all) {
-            ui_->prompts.clear();
-            QCOMPARE(fn(amount), QString());
-            QCOMPARE(ui_->prompts.size(), 1); // each refusing call shows its own box
-            const auto &p = ui_->prompts.first();
-            QCOMPARE(p.text, message);
-            QCOMPARE(p.title, QStringLiteral("错误提示"));
-            QCOMPARE(p.icon, rz::MsgIcon::Information);
-            QCOMPARE(p.buttons, rz::MsgButtons::Ok);
+            const rz::Outcome<QString> out = fn(amount);
+            QCOMPARE(out.value, QString());
+            // Each refusing call gives its own box: the window shows it, the conversion never does.
+            QCOMPARE(out.refusal, std::optional(rz::Notice{message, QStringLiteral("错误提示"), rz::MsgIcon::Information}));
         }
+        QCOMPARE(ui_->prompts.size(), 0);
     }
 
     // Every amount with any pattern of zeros must read back as the same number of fen,
@@ -208,8 +208,8 @@ private slots:
             if (fen == 0)
                 continue;
             const QString amount = fenToAmountText(fen);
-            const QString f1 = rz::AmountToCapitalsFormat1(amount);
-            const QString f2 = rz::AmountToCapitalsFormat2(amount);
+            const QString f1 = rz::AmountToCapitalsFormat1(amount).value;
+            const QString f2 = rz::AmountToCapitalsFormat2(amount).value;
             const QString context = amount + QLatin1Char(' ') + f1 + QLatin1Char(' ') + f2;
             QVERIFY2(fenOf(f1) == fen, qPrintable(context));
             QVERIFY2(fenOf(f2) == fen, qPrintable(context));
@@ -220,8 +220,8 @@ private slots:
                 QVERIFY2(text.contains(QChar(u'圆')) == (fen >= 100), qPrintable(context));
             }
             QCOMPARE(QString(f2).remove(QChar(u'零')), QString(f1).remove(QChar(u'零')));
-            QCOMPARE(rz::AmountToCapitalsFormat3(amount), withYuanUnit(f1));
-            QCOMPARE(rz::AmountToCapitalsFormat4(amount), withYuanUnit(f2));
+            QCOMPARE(rz::AmountToCapitalsFormat3(amount).value, withYuanUnit(f1));
+            QCOMPARE(rz::AmountToCapitalsFormat4(amount).value, withYuanUnit(f2));
         }
         QCOMPARE(ui_->prompts.size(), 0);
     }

@@ -49,16 +49,15 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, capitals);
         QFETCH(bool, tooLong);
-        QCOMPARE(rz::DigitsToCapitals(number), capitals);
+        const rz::Outcome<QString> out = rz::DigitsToCapitals(number);
+        QCOMPARE(out.value, capitals);
         if (tooLong) {
-            QCOMPARE(ui_->prompts.size(), 1);
-            QCOMPARE(ui_->prompts.first().text, QStringLiteral("数目太大，无法换算！请输入一亿亿以下的数字"));
-            QCOMPARE(ui_->prompts.first().title, QStringLiteral("错误提示"));
-            QCOMPARE(ui_->prompts.first().icon, rz::MsgIcon::Information);
-            QCOMPARE(ui_->prompts.first().buttons, rz::MsgButtons::Ok);
+            QCOMPARE(out.refusal, std::optional(rz::Notice{QStringLiteral("数目太大，无法换算！请输入一亿亿以下的数字"),
+                                                           QStringLiteral("错误提示"), rz::MsgIcon::Information}));
         } else {
-            QCOMPARE(ui_->prompts.size(), 0);
+            QVERIFY(!out.refused());
         }
+        QCOMPARE(ui_->prompts.size(), 0); // the window shows the refusal, the conversion never does
     }
 
     void removeSpaces_data()

@@ -80,20 +80,20 @@ private slots:
     void knownAnswer()
     {
         QString text = QStringLiteral("RariZavezev 4.48 banner tex");
-        QVERIFY(rz::EncryptText(text, QStringLiteral("12")));
+        QVERIFY(rz::EncryptText(text, QStringLiteral("12")).value);
         QCOMPARE(text, QStringLiteral("A8848F7A5A7E47476DF0CB672BF10A63  BB9172BD10BCEC132D228B2B7447CA78"));
         QCOMPARE(text.size(), 66);
-        QVERIFY(rz::DecryptText(text, QStringLiteral("12")));
+        QVERIFY(rz::DecryptText(text, QStringLiteral("12")).value);
         QCOMPARE(text, QStringLiteral("RariZavezev 4.48 banner tex") + QString(5, QChar(0)));
     }
 
     void oneWholeBlock()
     {
         QString text = QStringLiteral("岚木打印助手V448"); // 16 GBK bytes
-        QVERIFY(rz::EncryptText(text, QStringLiteral("pass")));
+        QVERIFY(rz::EncryptText(text, QStringLiteral("pass")).value);
         QCOMPARE(text.size(), 32);
         QVERIFY(!text.contains(QLatin1Char(' ')));
-        QVERIFY(rz::DecryptText(text, QStringLiteral("pass")));
+        QVERIFY(rz::DecryptText(text, QStringLiteral("pass")).value);
         QCOMPARE(text, QStringLiteral("岚木打印助手V448"));
     }
 
@@ -109,14 +109,14 @@ private slots:
     {
         QFETCH(int, form);
         QString hex = QStringLiteral("http://s3.example/lmpnts/djsj.asp");
-        QVERIFY(rz::EncryptText(hex, QStringLiteral("37")));
+        QVERIFY(rz::EncryptText(hex, QStringLiteral("37")).value);
         if (form == 0)
             hex = hex.toLower();
         else if (form == 1)
             hex.replace(QStringLiteral("  "), QStringLiteral("\r\n"));
         else
             hex.remove(QLatin1Char(' '));
-        QVERIFY(rz::DecryptText(hex, QStringLiteral("37")));
+        QVERIFY(rz::DecryptText(hex, QStringLiteral("37")).value);
         QCOMPARE(hex, QStringLiteral("http://s3.example/lmpnts/djsj.asp") + QString(15, QChar(0)));
     }
 
@@ -143,20 +143,20 @@ private slots:
         QFETCH(QString, phrase);
         QFETCH(QString, message);
         QString value = text;
-        const bool done = encrypt ? rz::EncryptText(value, phrase) : rz::DecryptText(value, phrase);
-        QVERIFY(!done);
+        const rz::Outcome<bool> done = encrypt ? rz::EncryptText(value, phrase) : rz::DecryptText(value, phrase);
+        QVERIFY(!done.value);
         QCOMPARE(value, text);
-        QCOMPARE(ui_->messageTexts(), QStringList{message});
-        QCOMPARE(ui_->prompts.at(0).title, QCoreApplication::applicationName());
-        QCOMPARE(ui_->prompts.at(0).buttons, rz::MsgButtons::Ok);
-        QCOMPARE(ui_->prompts.at(0).icon, rz::MsgIcon::None);
+        QCOMPARE(done.refusal, std::optional(rz::Notice{message, QCoreApplication::applicationName(), rz::MsgIcon::None}));
+        QVERIFY(ui_->prompts.isEmpty());
     }
 
     void wrongPassPhraseIsSilent()
     {
         QString text = QStringLiteral("secret text");
-        QVERIFY(rz::EncryptText(text, QStringLiteral("12")));
-        QVERIFY(rz::DecryptText(text, QStringLiteral("21")));
+        QVERIFY(rz::EncryptText(text, QStringLiteral("12")).value);
+        const rz::Outcome<bool> deciphered = rz::DecryptText(text, QStringLiteral("21"));
+        QVERIFY(deciphered.value);
+        QVERIFY(!deciphered.refused());
         QVERIFY(!text.startsWith(QStringLiteral("secret text")));
         QVERIFY(ui_->prompts.isEmpty());
     }

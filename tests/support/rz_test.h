@@ -3,12 +3,21 @@
 // scripted UI services, and a fresh program folder per test built from the shipped files.
 // Tests of logic run on a QGuiApplication; tests of windows include rz_widget_test.h instead.
 #include "platform/fonts.h"
+#include "platform/notice.h"
 #include "platform/program_folder.h"
 #include "platform/ui_services.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace rz {
+// A notice as QCOMPARE prints it on a mismatch.
+inline char *toString(const Notice &n)
+{
+    return QTest::toString(QStringLiteral("Notice(%1 | %2 | icon %3)").arg(n.text, n.title).arg(int(n.icon)));
+}
+} // namespace rz
 
 namespace rz::test {
 

@@ -34,7 +34,7 @@ private slots:
         static const QRegularExpression form(QStringLiteral("^[0-9A-F]{32}$"));
         QVERIFY2(form.match(*token).hasMatch(), qPrintable(*token));
         QString plain = *token;
-        QVERIFY(DecryptText(plain, QStringLiteral("58")));
+        QVERIFY(DecryptText(plain, QStringLiteral("58")).value);
         QCOMPARE(plain.left(2), day);
     }
 
@@ -47,7 +47,7 @@ private slots:
         QVERIFY(WriteUpdaterVersion(QStringLiteral("58")));
         QString stored = ReadIniValue(DataIniPath(), QStringLiteral("Update"), QStringLiteral("Version"));
         QCOMPARE(stored.size(), 32);
-        QVERIFY(DecryptText(stored, QStringLiteral("58")));
+        QVERIFY(DecryptText(stored, QStringLiteral("58")).value);
         QVERIFY(stored.startsWith(QStringLiteral("4.48")));
     }
 

@@ -146,7 +146,7 @@ private slots:
         QFile tokenFile(out);
         QVERIFY(tokenFile.open(QIODevice::ReadOnly));
         QString token = QString::fromLatin1(tokenFile.readAll());
-        QVERIFY(DecryptText(token, QStringLiteral("58")));
+        QVERIFY(DecryptText(token, QStringLiteral("58")).value);
         QCOMPARE(token.left(2), QStringLiteral("%1").arg(QDate::currentDate().day(), 2, 10, QLatin1Char('0')));
     }
 

@@ -356,7 +356,7 @@ private slots:
         QFETCH(int, loads);
         InstallSettings::setValue(QStringLiteral("BannerServerAddress"), QStringLiteral("banner.test"));
         QString page = QStringLiteral("banner.test/lmpnts/main.asp");
-        QVERIFY(EncryptText(page, QStringLiteral("37")));
+        QVERIFY(EncryptText(page, QStringLiteral("37")).value);
         InstallSettings::setValue(QStringLiteral("BannerMainPage"), page);
         InstallSettings::setValue(QStringLiteral("BannerMainPass"), QStringLiteral("37"));
         quint16 closedPort = 0;

@@ -1,6 +1,7 @@
 #include "designer/ui/designer_canvas.h"
 
 #include "platform/install_settings.h"
+#include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
 #include "shared/jpeg_file.h"
 #include "shared/product.h"
@@ -103,10 +104,11 @@ DesignerLink DesignerCanvas::link()
     l.paperFrameOrigin = [this] {
         QWidget *frame = paper_->parentWidget();
         if (!frame)
-            return QPointF();
-        return QPointF(frame->mapTo(frame->window(), QPoint(0, 0))) * paper_->twipsPerPixel();
+            return TwipsPoint();
+        const QPointF at = QPointF(frame->mapTo(frame->window(), QPoint(0, 0))) * paper_->twipsPerPixel();
+        return TwipsPoint{Twips(at.x()), Twips(at.y())};
     };
-    l.paperSize = [this] { return QSizeF(paper_->widthTwips(), paper_->heightTwips()); };
+    l.paperSize = [this] { return TwipsSize{Twips(paper_->widthTwips()), Twips(paper_->heightTwips())}; };
     return l;
 }
 
@@ -142,7 +144,7 @@ void DesignerCanvas::buildMenus(QWidget *owner)
     item(fieldMenu_, "LMYYDQ", QStringLiteral("→右对齐"), [this] { align(FieldAlignment::Right); });
     fieldMenu_->addSeparator();
     item(fieldMenu_, "LMSJXZTP", QStringLiteral("选择图片"), [this] { fieldDoubleClicked(state().menuFieldId); });
-    item(fieldMenu_, "LMSJSCTP", QStringLiteral("删除图片"), [this] { DeleteFieldPicture(state()); });
+    item(fieldMenu_, "LMSJSCTP", QStringLiteral("删除图片"), [this] { ShowNotice(DeleteFieldPicture(state())); });
     fieldMenu_->addSeparator();
     item(fieldMenu_, "LMSJZT", QStringLiteral("字体…"), [this] { showFieldFontDialog(state().menuFieldId); });
     // The marks were set from the field as the menu opened; Qt has flipped them on the way here.
@@ -261,7 +263,7 @@ void DesignerCanvas::drawBox(int id, FieldRedraw redraw)
     QImage img = NewBoxImage(b->size(), tpp);
     LayPaperUnderBox(img, b->pos(), paper_->backColor(), paper_->drawing());
     PaintFieldDrawing(img, d, f->font, tpp, [](const QString &error) {
-        showFailure(481, error, QStringLiteral("图片载入失败或无图片！"));
+        showFailure(ErrorNumber::InvalidPicture, error, QStringLiteral("图片载入失败或无图片！"));
     });
     b->setImage(img, lookOf(d, redraw));
     b->show();
@@ -382,7 +384,7 @@ void DesignerCanvas::fieldDoubleClicked(int id)
         if (QFile::exists(target))
             QFile::remove(target);
         if (!QFile::copy(*chosen, target)) {
-            showFailure(75, QStringLiteral("文件复制失败"), QStringLiteral("图片文件选择错误！"));
+            showFailure(ErrorNumber::PathFileAccess, QStringLiteral("文件复制失败"), QStringLiteral("图片文件选择错误！"));
             return;
         }
     }
@@ -425,7 +427,7 @@ void DesignerCanvas::paintDesignerPictureField(int id, const QString &path)
     const PictureResult r = PaintPictureStretched(img, path, &error);
     QApplication::restoreOverrideCursor();
     if (r == PictureResult::Failed)
-        showFailure(481, error, QStringLiteral("图片载入失败或无图片！"));
+        showFailure(ErrorNumber::InvalidPicture, error, QStringLiteral("图片载入失败或无图片！"));
     else if (r == PictureResult::Painted)
         b->setImage(img, b->look());
 }
@@ -480,7 +482,9 @@ void DesignerCanvas::addField()
 
 void DesignerCanvas::copySelectedFields()
 {
-    if (CopySelectedFields(doc(), state(), paperWidth(), paperHeight()).isEmpty())
+    const Outcome<QList<int>> copies = CopySelectedFields(doc(), state(), paperWidth(), paperHeight());
+    ShowNotice(copies.refusal);
+    if (copies.value.isEmpty())
         return;
     syncBoxes();
     view_.requestRedraw();
@@ -488,7 +492,9 @@ void DesignerCanvas::copySelectedFields()
 
 void DesignerCanvas::deleteFields()
 {
-    if (!DeleteDesignerFields(doc(), state()).isEmpty())
+    const Outcome<QList<int>> deleted = DeleteDesignerFields(doc(), state());
+    ShowNotice(deleted.refusal);
+    if (!deleted.value.isEmpty())
         syncBoxes();
 }
 

@@ -7,6 +7,7 @@
 #include "shared/product.h"
 #include "shared/ui/mouse_wheel_hook.h"
 #include "designer/designer_paper.h"
+#include "designer/ui/template_commands.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
@@ -205,7 +206,8 @@ void DesignerWindow::buildControls()
     templateList_->setColumnCount(1);
     templateList_->setHeaderLabels({QStringLiteral("单据名称")});
     connect(templateList_, &QTreeWidget::itemDoubleClicked, this, Guarded(this, [this](QTreeWidgetItem *item) {
-                LoadTemplateFromList(*this, item ? item->text(0) : QString(), templateList_->topLevelItemCount() == 0);
+                LoadListedTemplateCommand(*this, item ? item->text(0) : QString(),
+                                          templateList_->topLevelItemCount() == 0);
             }));
     panel->addWidget(templateList_, 1);
     panel->addWidget(caption(QStringLiteral("单据名称："), sidePanel_));
@@ -235,11 +237,11 @@ void DesignerWindow::buildControls()
         std::function<void()> run;
     };
     const Cmd cmds[] = {
-        {"Command4", "新增", [this] { ResetDesignerDocument(*this); }},
-        {"Command2", "保存", [this] { SaveDesignerTemplate(*this); }},
-        {"Command5", "导入", [this] { ImportDesignerTemplate(*this); }},
-        {"Command6", "导出", [this] { ExportDesignerTemplate(*this); }},
-        {"Command7", "删除", [this] { DeleteDesignerTemplate(*this); }},
+        {"Command4", "新增", [this] { NewTemplateCommand(*this); }},
+        {"Command2", "保存", [this] { SaveTemplateCommand(*this); }},
+        {"Command5", "导入", [this] { ImportTemplateCommand(*this); }},
+        {"Command6", "导出", [this] { ExportTemplateCommand(*this); }},
+        {"Command7", "删除", [this] { DeleteTemplateCommand(*this); }},
         {"Command3", "退出", [this] { close(); }},
     };
     for (const Cmd &c : cmds) {
@@ -296,7 +298,7 @@ void DesignerWindow::formLoad()
     // The designer starts without a background; a copy an earlier session left stays.
     SetDesignerBackgroundSetting(QString());
     DesignerScratch().ensureFolder();
-    ResetDesignerDocument(*this);
+    NewTemplateCommand(*this);
     RefreshDesignerTemplateList(*this);
     gridStepBox_->addItems({QStringLiteral("5"), QStringLiteral("10")});
     gridStepBox_->setEditText(QStringLiteral("5"));
@@ -495,7 +497,8 @@ void DesignerWindow::paperRedrawWithGrid()
         // Never more lines than the paper has pixels.
         const double onePixelMm = TwipsPerPixel(this) / TwipsPerMm;
         const double s = GridSpacingMm(gridStepBox_->currentText(), onePixelMm);
-        paper_->drawGrid(ComputeGridLines(paper_->widthTwips(), paper_->heightTwips(), s), gridColour_);
+        const TwipsSize paper{Twips(paper_->widthTwips()), Twips(paper_->heightTwips())};
+        paper_->drawGrid(ComputeGridLines(paper, Millimetres(s)), gridColour_);
     }
     requestRedraw();
 }
@@ -615,7 +618,7 @@ void DesignerWindow::onImportTimer()
 {
     importTimer_->stop();
     if (!state_.handedInTemplatePath.isEmpty())
-        ImportDesignerTemplate(*this);
+        ImportTemplateCommand(*this);
 }
 
 void DesignerWindow::onToolbar(int index)

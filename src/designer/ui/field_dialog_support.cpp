@@ -63,7 +63,8 @@ void PlaceNextToField(QWidget *dialog, const DesignerLink &link, const TemplateF
     const QSizeF screenTwips = screen ? QSizeF(screen->geometry().size()) * tpp : QSizeF(1024 * tpp, 768 * tpp);
     FieldDialogPlacement p;
     p.field = QRectF(field.PX, field.PY, field.WH, field.HT);
-    p.paperFrame = link.frameOrigin();
+    const TwipsPoint frame = link.frameOrigin();
+    p.paperFrame = QPointF(frame.x.value(), frame.y.value());
     p.dialog = QSizeF(dialog->size()) * tpp;
     p.screen = screenTwips;
     const QPointF at = PlaceFieldDialog(p);

@@ -1,5 +1,7 @@
 #include "print/ui/print_command.h"
 
+#include "platform/ui/notice_box.h"
+#include "platform/ui_services.h"
 #include "print/ui/print_progress_window.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@ PrintOutcome RunPrintCommand(PrintJob &job, PrintJobSource &source, PrintRun run
             progress->show();
         }
     });
+    QObject::connect(&job, &PrintJob::refused, &guard, [](const Notice &n) { ShowNotice(n); });
     QObject::connect(&job, &PrintJob::notice, &guard,
                      [](const QString &text) { ui().message(text, PromptTitle, MsgButtons::Ok, MsgIcon::Information); });
 

@@ -267,8 +267,8 @@ PrintOptions PrintOptionsDialog::editedOptions() const
     o.printer.PRTname = printerBox_->currentText();
     o.printer.PRTPaperSize = paperBox_->currentText();
     o.printer.PRTmod = qualityBox_->currentText();
-    const float down = float(LeadingNumber(downOffsetBox_->text()));
-    const float right = float(LeadingNumber(rightOffsetBox_->text()));
+    const SingleMillimetres down(float(LeadingNumber(downOffsetBox_->text())));
+    const SingleMillimetres right(float(LeadingNumber(rightOffsetBox_->text())));
     if (landscapeOff_->isChecked()) {
         o.printer.PRTotn = 1;
         o.printer.PRThpy = down;

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/ui/guarded_handler.h"
+#include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
 #include "printing/printing_data.h"
 #include "printing/printing_template_load.h"
@@ -236,6 +237,7 @@ void PrintingWindow::buildControls()
     });
     connect(sealingBox_, &QCheckBox::toggled, this, &PrintingWindow::onSealingChanged);
     connect(highestPlaceBox_, &QComboBox::currentTextChanged, this, &PrintingWindow::onHighestPlaceChanged);
+    connect(&doc_, &PrintingDocument::refused, this, [](const Notice &n) { ShowNotice(n); });
     connect(&doc_, &PrintingDocument::amountTextChanged, this, [this](const QString &t) {
         if (amountBox_->text() != t)
             amountBox_->setText(t);
@@ -475,7 +477,7 @@ void PrintingWindow::loadTemplateForPrinting()
     page_->hide();
     page_->clearDrawing();
     doc_.load(t.doc, t.startValues);
-    page_->setSizeTwips(doc_.tmpl.paperWidthTwips(), doc_.tmpl.paperHeightTwips());
+    page_->setSizeTwips(doc_.tmpl.paperWidth().value(), doc_.tmpl.paperHeight().value());
     page_->setLeftTwips(0);
     page_->setTopTwips(kPageTop);
     placePage();
@@ -485,7 +487,7 @@ void PrintingWindow::loadTemplateForPrinting()
         if (f.LB == kinds::Picture && !f.Pic.isEmpty()
             && !page_->paintPictureField(f.id, PrintingScratch().fieldPicturePath(f.id))) {
             QApplication::restoreOverrideCursor();
-            showFailure(481, QStringLiteral("无效图片"), QStringLiteral("图片载入失败或无图片！"));
+            showFailure(ErrorNumber::InvalidPicture, QStringLiteral("无效图片"), QStringLiteral("图片载入失败或无图片！"));
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }

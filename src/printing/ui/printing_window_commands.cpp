@@ -108,7 +108,7 @@ void PrintingWindow::chooseMinFontSize()
     QFont preset = font();
     if (!minFontSizeBox_->text().isEmpty()) {
         if (!IsNumberText(minFontSizeBox_->text())) {
-            showFailure(13, QStringLiteral("类型不匹配"), QStringLiteral("操作失败"));
+            showFailure(ErrorNumber::TypeMismatch, QStringLiteral("类型不匹配"), QStringLiteral("操作失败"));
             return;
         }
         preset.setPointSizeF(static_cast<float>(LeadingNumber(minFontSizeBox_->text())));

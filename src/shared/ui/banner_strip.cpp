@@ -1,6 +1,7 @@
 #include "shared/ui/banner_strip.h"
 
 #include "platform/install_settings.h"
+#include "platform/ui/notice_box.h"
 #include "shared/hex_text_cipher.h"
 #include "shared/product.h"
 
@@ -34,11 +35,13 @@ public:
     QVariant loadResource(int, const QUrl &) override { return {}; }
 };
 
-// The plain page address, or "" when the cipher refused the setting (it has told the user).
+// The plain page address, or "" when the cipher refused the setting (the user is told why).
 QString decipherPageAddress(const QString &cipher, const QString &passPhrase)
 {
     QString text = cipher;
-    return DecryptText(text, passPhrase) ? text : QString();
+    const Outcome<bool> deciphered = DecryptText(text, passPhrase);
+    ShowNotice(deciphered.refusal);
+    return deciphered.value ? text : QString();
 }
 
 } // namespace
