@@ -112,7 +112,7 @@ struct Table {
 const Table &table()
 {
     static const Table t = [] {
-        Table t;
+        Table built;
         for (const BaseKind &b : kBase) {
             FieldKindInfo k{};
             k.name = b.name;
@@ -139,23 +139,23 @@ const Table &table()
                 k.spacedSample = "壹贰叁肆伍零零";
             else
                 k.spacedSample = "0123456789";
-            t.rows.push_back(k);
+            built.rows.push_back(k);
         }
-        for (int i = 0; i < static_cast<int>(t.rows.size()); ++i) {
-            FieldKindInfo &k = t.rows[static_cast<size_t>(i)];
+        for (int i = 0; i < static_cast<int>(built.rows.size()); ++i) {
+            FieldKindInfo &k = built.rows[static_cast<size_t>(i)];
             const QString name = QString::fromUtf8(k.name);
-            t.byName.insert(name, i);
+            built.byName.insert(name, i);
             if (i < kOffered) {
                 k.expressPosition = i + 1;
-                t.express << name;
+                built.express << name;
             }
         }
         for (int i = 0; i < kOffered; ++i) {
             const QString name = QString::fromUtf8(kBillFirst[i]);
-            t.rows[static_cast<size_t>(t.byName.value(name))].billPosition = i + 1;
-            t.bill << name;
+            built.rows[static_cast<size_t>(built.byName.value(name))].billPosition = i + 1;
+            built.bill << name;
         }
-        return t;
+        return built;
     }();
     return t;
 }

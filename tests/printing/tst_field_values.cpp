@@ -457,7 +457,7 @@ void TestFieldValues::amountFieldEditWithSameAmount()
         doc.inputs.amountText = QStringLiteral("5");
         doc.moneyChange();
         QString boxText = doc.inputs.amountText;
-        connect(&doc, &PrintingDocument::amountTextChanged, this, [&](const QString &t) { boxText = t; });
+        connect(&doc, &PrintingDocument::amountTextChanged, this, [&](const QString &text) { boxText = text; });
         doc.setFieldText(1, QStringLiteral("88"));
         doc.applyAmountFieldEdit(1);
         QCOMPARE(doc.field(1)->value, QStringLiteral("88.00"));

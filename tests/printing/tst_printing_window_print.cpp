@@ -137,8 +137,8 @@ void TestPrintingWindowPrint::printPressPrintsTheDocument()
     QCOMPARE(f.ui().messageTexts(), QStringList({ConfirmPrintMessage, QStringLiteral("操作完成！")}));
     QCOMPARE(pdfPageCount(f.pdf), 1);
     const QList<PdfWord> words = pdfWords(f.pdf);
-    QVERIFY(std::any_of(words.begin(), words.end(), [](const PdfWord &w) { return w.text == u"远方贸易公司"; }));
-    QVERIFY(std::any_of(words.begin(), words.end(), [](const PdfWord &w) { return w.text == u"No.0009"; }));
+    QVERIFY(std::any_of(words.begin(), words.end(), [](const PdfWord &word) { return word.text == u"远方贸易公司"; }));
+    QVERIFY(std::any_of(words.begin(), words.end(), [](const PdfWord &word) { return word.text == u"No.0009"; }));
     // The next number is in the window and remembered in the template; the unit keeps its document.
     QCOMPARE(w->renderDocument().values.value(Serial), QStringLiteral("No.0010"));
     QCOMPARE(f.stored(Serial), QStringLiteral("No.0010"));
