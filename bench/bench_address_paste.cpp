@@ -23,14 +23,13 @@ QStringList pastedTexts(int count)
         const QString street = QStringLiteral("文一路%1号").arg(i % 999 + 1);
         switch (i % 3) {
         case 0:
-            texts << name + u" ，"_qs + mobile + u" ，"_qs + phone + u" ，"_qs + region + u" "_qs + street + u" ，"_qs + post;
+            texts << name + u" ，"_qs + mobile + u" ，"_qs + phone + u" ，"_qs + region + u" "_qs + street + u" ，"_qs
+                         + post;
             break;
         case 1:
             texts << region + street + u"， "_qs + post + u" ， "_qs + name + u"， "_qs + phone + u" "_qs + mobile;
             break;
-        default:
-            texts << name + u"\n"_qs + region + u"\n"_qs + street + u"\n手机:"_qs + mobile;
-            break;
+        default: texts << name + u"\n"_qs + region + u"\n"_qs + street + u"\n手机:"_qs + mobile; break;
         }
     }
     return texts;
@@ -48,7 +47,10 @@ static void BM_Parse100000Addresses(benchmark::State &state)
     }
 }
 // target: 0.5 s
-BENCHMARK(BM_Parse100000Addresses)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
+BENCHMARK(BM_Parse100000Addresses)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)

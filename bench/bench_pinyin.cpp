@@ -10,9 +10,9 @@ namespace {
 
 QStringList unitNames(int count)
 {
-    static const QString pool = QStringLiteral(
-        "中国银行北京市长沙重庆上海深圳广州有限公司贸易物流科技电子五金建材服装食品机械化工印刷包装"
-        "東方華聯實業發展集團股份商行批發零售汽車配件醫藥器械網絡信息咨詢服務工程裝飾ABC123-()");
+    static const QString pool =
+        QStringLiteral("中国银行北京市长沙重庆上海深圳广州有限公司贸易物流科技电子五金建材服装食品机械化工印刷包装"
+                       "東方華聯實業發展集團股份商行批發零售汽車配件醫藥器械網絡信息咨詢服務工程裝飾ABC123-()");
     QStringList names;
     names.reserve(count);
     quint32 seed = 12345;

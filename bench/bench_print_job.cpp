@@ -84,9 +84,11 @@ public:
     void loadRecord(qint64 i) override
     {
         if (!rows_) { // row 1 before a run, or put back after it
-            std::unique_ptr<SqlConnection> conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+            std::unique_ptr<SqlConnection> conn =
+                SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
             Recordset rs;
-            rs.open(QStringLiteral("select * from Temp where id = ?"), *conn, CursorType::Keyset, LockType::ReadOnly, {i});
+            rs.open(QStringLiteral("select * from Temp where id = ?"), *conn, CursorType::Keyset, LockType::ReadOnly,
+                    {i});
             fill(rs);
             return;
         }
@@ -178,7 +180,8 @@ void runJob(benchmark::State &state, bool records)
             state.SkipWithError(qPrintable(out.message));
     }
     state.counters["docs"] = double(w.rows.size());
-    state.counters["docs_per_s"] = benchmark::Counter(double(w.rows.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["docs_per_s"] =
+        benchmark::Counter(double(w.rows.size()), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_mib"] = peakRssMib();
     const QString keep = qEnvironmentVariable("RZ_BENCH_PDF");
     if (!keep.isEmpty()) {
@@ -206,7 +209,8 @@ void BM_BarePainterLoop(benchmark::State &state)
         font.setPointSizeF(10.5);
         bench::paintBarePages(printer, font, w.pages);
     }
-    state.counters["docs_per_s"] = benchmark::Counter(double(w.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["docs_per_s"] =
+        benchmark::Counter(double(w.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_PrintJobBatch)->Unit(benchmark::kMillisecond)->Iterations(3);

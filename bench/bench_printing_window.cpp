@@ -41,7 +41,8 @@ void prepare(const QString &name)
     rz::PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
     TemplateDocument doc;
     doc.header.Pic = megabyteJpeg();
-    const QString amountKinds[] = {QStringLiteral("￥金额_小写"), QStringLiteral("金额_小写"), QStringLiteral("金额_大写")};
+    const QString amountKinds[] = {QStringLiteral("￥金额_小写"), QStringLiteral("金额_小写"),
+                                   QStringLiteral("金额_大写")};
     const QString others[] = {QStringLiteral("输入框"), QStringLiteral("单位名称_对方"), QStringLiteral("地址_己方"),
                               QStringLiteral("年-月-日_小写"), QStringLiteral("备注")};
     for (int id = 0; id < 200; ++id) {

@@ -79,7 +79,8 @@ void BM_RenderWaybills(benchmark::State &state)
         }
         painter.end();
     }
-    state.counters["docs_per_s"] = benchmark::Counter(double(w.rows.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["docs_per_s"] =
+        benchmark::Counter(double(w.rows.size()), benchmark::Counter::kIsIterationInvariantRate);
     const QString keep = qEnvironmentVariable("RZ_BENCH_PDF");
     if (!keep.isEmpty()) {
         QFile::remove(keep);
@@ -100,7 +101,8 @@ void BM_BarePainterLoop(benchmark::State &state)
         font.setKerning(false);
         bench::paintBarePages(printer, font, w.pages);
     }
-    state.counters["docs_per_s"] = benchmark::Counter(double(w.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["docs_per_s"] =
+        benchmark::Counter(double(w.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The layout alone: the same documents measured and placed on a surface that draws nothing.
@@ -119,7 +121,8 @@ void BM_LayoutOnly(benchmark::State &state)
             RenderPrintPage(surface, doc);
         }
     }
-    state.counters["docs_per_s"] = benchmark::Counter(double(w.rows.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["docs_per_s"] =
+        benchmark::Counter(double(w.rows.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -20,7 +20,11 @@ void BM_ReadDateTimeManyBlanks(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 // target: well under 10 ms at 64k characters, linear
-BENCHMARK(BM_ReadDateTimeManyBlanks)->RangeMultiplier(4)->Range(4096, 262144)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ReadDateTimeManyBlanks)
+    ->RangeMultiplier(4)
+    ->Range(4096, 262144)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // "T1X&T1X&..." with a short field text.
 void BM_FormulaJoinChain(benchmark::State &state)

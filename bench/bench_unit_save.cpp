@@ -37,7 +37,10 @@ static void BM_SaveNewUnitInto100000(benchmark::State &state)
     }
 }
 // target: 20 ms
-BENCHMARK(BM_SaveNewUnitInto100000)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3)
+BENCHMARK(BM_SaveNewUnitInto100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)

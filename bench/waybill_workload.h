@@ -33,10 +33,7 @@ inline constexpr Box kBoxes[20] = {
 };
 
 // f15 (declared value) and f16 (freight) print one character per 4 mm box, right to left.
-inline bool isSpacedAmount(int index)
-{
-    return index == 14 || index == 15;
-}
+inline bool isSpacedAmount(int index) { return index == 14 || index == 15; }
 
 // The form with every field an input box, or with f15 and f16 spaced amounts.
 inline TemplateDocument waybillForm(bool spacedAmounts)

@@ -10,7 +10,7 @@ PACKAGES=(
   poppler-utils xvfb xauth
 )
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(cups cups-client printer-driver-cups-pdf)
+  PACKAGES+=(cups cups-client printer-driver-cups-pdf clang-format)
 fi
 
 # One query for all of them: a process per package made every start wait seconds.

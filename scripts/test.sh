@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, sets up a real print queue, and runs every test with CTest: once in
 # build/, once more in build-asan/ built with AddressSanitizer and UBSan (no benchmarks there).
-# Arguments go to both CTest runs.
+# Arguments go to both CTest runs. Code that differs from .clang-format fails the run too.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${RZ_BUILD_DIR:-$ROOT/build}
@@ -16,6 +16,11 @@ RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF \
 "$ROOT/scripts/setup_cups.sh" || echo "warning: no print queue; the real-printer test will be skipped"
 
 status=0
+echo "== format =="
+if ! "$ROOT/scripts/check_format.sh"; then
+  echo "These files differ from .clang-format: run clang-format -i on them."
+  status=1
+fi
 (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@") || status=1
 echo "== under AddressSanitizer and UBSan =="
 # Leaks are not checked: Qt and fontconfig keep process-lifetime allocations.

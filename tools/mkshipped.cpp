@@ -27,7 +27,8 @@ int main(int argc, char *argv[])
     }
     // The installation settings (database password) of the folder being built: the parent
     // of the data/ or Template/ folder the file goes into.
-    const qsizetype cut = std::max(outPath.lastIndexOf(QLatin1String("/data/")), outPath.lastIndexOf(QLatin1String("/Template/")));
+    const qsizetype cut =
+        std::max(outPath.lastIndexOf(QLatin1String("/data/")), outPath.lastIndexOf(QLatin1String("/Template/")));
     rz::ProgramFolder::setOverride(cut > 0 ? outPath.left(cut) : QFileInfo(outPath).absolutePath());
 
     QDir().mkpath(QFileInfo(outPath).absolutePath());

@@ -21,8 +21,8 @@ FieldPointer FieldPointerAt(double width, double height, double x, double y)
     return FieldPointer::Move;
 }
 
-bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id,
-                  double x, double y)
+bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, double x,
+                  double y)
 {
     if (st.formulaPickMode)
         return false;
@@ -96,8 +96,8 @@ void ApplyMagnet(TemplateDocument &doc, int draggedId)
     }
 }
 
-QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id,
-                         int buttons, double x, double y, bool magnet, double paperWidth, double paperHeight)
+QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, int buttons,
+                         double x, double y, bool magnet, double paperWidth, double paperHeight)
 {
     QList<int> changed;
     if (st.formulaPickMode)
@@ -154,8 +154,8 @@ QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPr
     return changed;
 }
 
-FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, FieldPressState &press, int id,
-                            int button, int modifiers, double x, double y)
+FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, FieldPressState &press, int id, int button,
+                            int modifiers, double x, double y)
 {
     if (st.formulaPickMode)
         return FieldRelease::Ignored;

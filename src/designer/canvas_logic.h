@@ -27,10 +27,10 @@ inline constexpr int Alt = 4;
 
 // Press state of the canvas, kept from one press on a field box to the next.
 struct FieldPressState {
-    double FieldPressX = 0, FieldPressY = 0;       // pointer inside the box: reference of drag and resize
-    double FieldPressLeft = 0, FieldPressTop = 0;  // the box's place at the press
+    double FieldPressX = 0, FieldPressY = 0;      // pointer inside the box: reference of drag and resize
+    double FieldPressLeft = 0, FieldPressTop = 0; // the box's place at the press
     bool ResizeRight = false, ResizeBottom = false;
-    double FieldClickX = 0, FieldClickY = 0;       // kept for the click test; only recorded when x > 0
+    double FieldClickX = 0, FieldClickY = 0; // kept for the click test; only recorded when x > 0
 };
 
 // Pointer over a box, from the position inside it.
@@ -39,13 +39,13 @@ FieldPointer FieldPointerAt(double width, double height, double x, double y);
 
 // Press on box `id`. Returns false (and changes nothing) in formula-pick mode or for an unknown
 // id; true when the press was taken and the box is to be raised over every other field.
-bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id,
-                  double x, double y);
+bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, double x,
+                  double y);
 
 // Move over box `id` with `buttons` held: drag (left alone), then width and height resize.
 // Returns the ids that moved or changed size, in the order they did; each gets the quick redraw.
-QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id,
-                         int buttons, double x, double y, bool magnet, double paperWidth, double paperHeight);
+QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, int buttons,
+                         double x, double y, bool magnet, double paperWidth, double paperHeight);
 
 // Keeps a box on the paper; a box larger than the paper ends on the right or bottom edge with a
 // negative Left or Top.
@@ -57,15 +57,15 @@ void ClampFieldToPaper(TemplateField &field, double paperWidth, double paperHeig
 void ApplyMagnet(TemplateDocument &doc, int draggedId);
 
 enum class FieldRelease {
-    Ignored,   // formula-pick mode: no redraw either
+    Ignored, // formula-pick mode: no redraw either
     Redraw,
     FieldMenu, // menuFieldId set: open the field menu, then redraw
 };
 // Release of `button` on box `id` with `modifiers`. A left-alone release that did not move the
 // box and sits on the press point flips the field's selection; without Ctrl alone it also
 // clears every other selection.
-FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, FieldPressState &press, int id,
-                            int button, int modifiers, double x, double y);
+FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, FieldPressState &press, int id, int button,
+                            int modifiers, double x, double y);
 
 // The click that follows a release: in formula-pick mode it picks `id` as an operand when the
 // editor allows one and `id` is not the field being edited. Sets lastPickedOperandId; the caller passes the

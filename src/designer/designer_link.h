@@ -13,10 +13,10 @@
 namespace rz {
 
 struct DesignerLink {
-    QPointer<QObject> designer;        // the designer window; the link ends when it is destroyed
+    QPointer<QObject> designer; // the designer window; the link ends when it is destroyed
     TemplateDocument *document = nullptr;
     DesignerState *state = nullptr;
-    std::function<void()> scheduleRedraw;      // the deferred redraw of every field (Timer1)
+    std::function<void()> scheduleRedraw;         // the deferred redraw of every field (Timer1)
     std::function<TwipsPoint()> paperFrameOrigin; // Left and Top of the paper frame (Frame1)
     std::function<TwipsSize()> paperSize;         // Width and Height of the paper as shown
 

@@ -20,10 +20,7 @@ SizeKeyVerdict FilterSizeKey(QChar key, const QString &currentText)
     return SizeKeyVerdict::Refuse;
 }
 
-double PaperMillimetres(const QString &boxText)
-{
-    return std::clamp(LeadingNumber(boxText), 0.0, MaxPaperMm);
-}
+double PaperMillimetres(const QString &boxText) { return std::clamp(LeadingNumber(boxText), 0.0, MaxPaperMm); }
 
 bool PaperSizeNeedsClamp(const QString &boxText)
 {
@@ -31,10 +28,7 @@ bool PaperSizeNeedsClamp(const QString &boxText)
     return v < 0 || v > MaxPaperMm;
 }
 
-QString ClampedPaperText(const QString &boxText)
-{
-    return QString::number(PaperMillimetres(boxText), 'g', 10);
-}
+QString ClampedPaperText(const QString &boxText) { return QString::number(PaperMillimetres(boxText), 'g', 10); }
 
 bool PaperSizeChanged(double currentTwips, double newTwips)
 {

@@ -17,8 +17,8 @@ inline constexpr int ScrollBarLargeChange = 5;
 // Key filter of the width and height boxes.
 enum class SizeKeyVerdict {
     Pass,
-    Refuse,                       // dropped with a beep
-    RefuseAndDeleteSelection,     // a blank: dropped with a beep, selected text deleted
+    Refuse,                   // dropped with a beep
+    RefuseAndDeleteSelection, // a blank: dropped with a beep, selected text deleted
 };
 // `key` is the typed character ('\r' for Enter, '\b' for Backspace).
 SizeKeyVerdict FilterSizeKey(QChar key, const QString &currentText);

@@ -9,10 +9,10 @@
 namespace rz {
 
 struct FieldDialogPlacement {
-    QRectF field;        // the field box on the paper (Left, Top, Width, Height)
-    QPointF paperFrame;  // Left and Top of the designer's paper frame
-    QSizeF dialog;       // the dialog's Width and Height
-    QSizeF screen;       // the screen's Width and Height
+    QRectF field;       // the field box on the paper (Left, Top, Width, Height)
+    QPointF paperFrame; // Left and Top of the designer's paper frame
+    QSizeF dialog;      // the dialog's Width and Height
+    QSizeF screen;      // the screen's Width and Height
 };
 
 // Left = field Left + Width + frame Left + 280; Top = frame Top + field Top - 0.4 x dialog

@@ -122,8 +122,7 @@ void planLineKind(FieldDrawing &d, TemplateField &f)
         return;
     const QColor &c = fieldcolour::Black;
     switch (kind->line) {
-    case DesignerLine::None:
-        break;
+    case DesignerLine::None: break;
     case DesignerLine::Horizontal:
         f.HT = 50;
         line(d, 0, 0, f.WH, 0, c, Qt::SolidLine);
@@ -132,9 +131,7 @@ void planLineKind(FieldDrawing &d, TemplateField &f)
         f.WH = 50;
         line(d, 0, 0, 0, f.HT - 20, c, Qt::SolidLine);
         break;
-    case DesignerLine::LeftDiagonal:
-        line(d, 0, 0, f.WH, f.HT - 20, c, Qt::SolidLine);
-        break;
+    case DesignerLine::LeftDiagonal: line(d, 0, 0, f.WH, f.HT - 20, c, Qt::SolidLine); break;
     case DesignerLine::RightDiagonal:
         line(d, f.WH, 0, 0, f.HT - 20, c, Qt::SolidLine);
         d.sendToBottom = true;
@@ -151,27 +148,18 @@ QString DesignerSampleText(const TemplateField &f, const QDateTime &now, FieldRe
         return defaultSample(f);
     const QString today = FormatDate(now.date(), QStringLiteral("yyyy-mm-dd"));
     switch (kind->sample) {
-    case DesignerSample::KindAndIndex:
-        return defaultSample(f);
-    case DesignerSample::KindAndIndexFullOnly:
-        return redraw == FieldRedraw::Full ? defaultSample(f) : QString();
+    case DesignerSample::KindAndIndex: return defaultSample(f);
+    case DesignerSample::KindAndIndexFullOnly: return redraw == FieldRedraw::Full ? defaultSample(f) : QString();
     case DesignerSample::AuthorTitle:
-    case DesignerSample::Nothing:
-        return {};
-    case DesignerSample::TickOption:
-        return QStringLiteral("□勾选项_") + QString::number(f.id);
+    case DesignerSample::Nothing: return {};
+    case DesignerSample::TickOption: return QStringLiteral("□勾选项_") + QString::number(f.id);
     case DesignerSample::TodayPattern:
         return FormatDate(QDateTime(now.date(), QTime(0, 0)), QString::fromUtf8(kind->samplePattern));
-    case DesignerSample::NowPattern:
-        return FormatDate(now, QString::fromUtf8(kind->samplePattern));
-    case DesignerSample::TodayOwnFormat:
-        return FormatDate(QDateTime(now.date(), QTime(0, 0)), f.props.FieldFormat);
-    case DesignerSample::YearCapitals:
-        return YearToCapitals(today);
-    case DesignerSample::MonthCapitals:
-        return MonthToCapitalsFormat1(today);
-    case DesignerSample::DayCapitals:
-        return DayToCapitals(today);
+    case DesignerSample::NowPattern: return FormatDate(now, QString::fromUtf8(kind->samplePattern));
+    case DesignerSample::TodayOwnFormat: return FormatDate(QDateTime(now.date(), QTime(0, 0)), f.props.FieldFormat);
+    case DesignerSample::YearCapitals: return YearToCapitals(today);
+    case DesignerSample::MonthCapitals: return MonthToCapitalsFormat1(today);
+    case DesignerSample::DayCapitals: return DayToCapitals(today);
     }
     return defaultSample(f);
 }
@@ -187,8 +175,7 @@ QColor FieldStateColour(const TemplateField &f, const DesignerState &st, FieldRe
     return f.Formula.isEmpty() ? fieldcolour::Blue : fieldcolour::Green;
 }
 
-FieldDrawing PlanFieldDrawing(TemplateField &f, const FieldDrawContext &ctx, FieldRedraw redraw,
-                              const SampleMetrics &m)
+FieldDrawing PlanFieldDrawing(TemplateField &f, const FieldDrawContext &ctx, FieldRedraw redraw, const SampleMetrics &m)
 {
     FieldDrawing d;
     if (IsSpacedInDesigner(f))

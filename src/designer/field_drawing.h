@@ -25,11 +25,11 @@ enum class FieldRedraw { Quick, Full };
 
 // The state colours of a box.
 namespace fieldcolour {
-inline const QColor Blue{0, 0, 255};    // samples, left-to-right spaced digits, frame without formula
-inline const QColor Red{255, 0, 0};     // right-to-left spaced amounts, operand just picked
-inline const QColor Green{0, 255, 0};   // frame of a field with a formula
-inline const QColor Cyan{0, 255, 255};  // frame of a selected field (full redraw)
-inline const QColor Black{0, 0, 0};     // the legacy line kinds (quick redraw)
+inline const QColor Blue{0, 0, 255};   // samples, left-to-right spaced digits, frame without formula
+inline const QColor Red{255, 0, 0};    // right-to-left spaced amounts, operand just picked
+inline const QColor Green{0, 255, 0};  // frame of a field with a formula
+inline const QColor Cyan{0, 255, 255}; // frame of a selected field (full redraw)
+inline const QColor Black{0, 0, 0};    // the legacy line kinds (quick redraw)
 } // namespace fieldcolour
 
 // Text measured in the box's font at a point size, in twips.
@@ -45,12 +45,12 @@ struct DrawPictureStep {
 };
 struct DrawTextStep {
     QString text;
-    QPointF at;        // top-left corner of the text, twips
-    double pointSize;  // the box's font at this size
+    QPointF at;       // top-left corner of the text, twips
+    double pointSize; // the box's font at this size
     QColor colour;
 };
 struct DrawLineStep {
-    QLineF line;       // twips
+    QLineF line; // twips
     QColor colour;
     Qt::PenStyle style; // Qt::SolidLine, Qt::DotLine or Qt::DashDotDotLine
 };
@@ -64,11 +64,11 @@ struct FieldDrawing {
 
 // What the drawing reads besides the field.
 struct FieldDrawContext {
-    QDateTime now;              // today's date and the clock at the redraw
+    QDateTime now;                        // today's date and the clock at the redraw
     const DesignerState *state = nullptr; // formulaPickMode, lastPickedOperandId, menuFieldId, selectedFieldIds
-    QString productTitle;       // 作者网址: GetProductTitle
-    QString makerWebAddress;    // 作者网址: the installation's MakerWebAddress
-    QString picturePath;        // 图片: the field's scratch picture
+    QString productTitle;                 // 作者网址: GetProductTitle
+    QString makerWebAddress;              // 作者网址: the installation's MakerWebAddress
+    QString picturePath;                  // 图片: the field's scratch picture
 };
 
 // The sample text of the plain path: kind & "_" & id, the tick option, today's date in the

@@ -60,10 +60,7 @@ double FontSampleMetrics::textHeight(const QString &, double pointSize) const
     return metrics(pointSize).height() * tpp_;
 }
 
-int TwipsToPixel(double twips, double twipsPerPixel)
-{
-    return static_cast<int>(std::lround(twips / twipsPerPixel));
-}
+int TwipsToPixel(double twips, double twipsPerPixel) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
 
 QImage NewBoxImage(const QSize &pixels, double twipsPerPixel)
 {

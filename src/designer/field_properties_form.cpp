@@ -80,7 +80,8 @@ FieldPropertiesForm OpenFieldPropertiesForm(const TemplateField &field, FieldKin
     form.lineSpacing = field.props.FieldLineSpacing.trimmed();
 
     const FieldProperties &p = field.props;
-    const QString *lines[] = {&p.FieldLineL, &p.FieldLineR, &p.FieldLineU, &p.FieldLineD, &p.FieldLineLR, &p.FieldLineRL};
+    const QString *lines[] = {&p.FieldLineL, &p.FieldLineR,  &p.FieldLineU,
+                              &p.FieldLineD, &p.FieldLineLR, &p.FieldLineRL};
     for (size_t i = 0; i < form.lines.size(); ++i)
         form.lines[i] = StoredTick(*lines[i]);
     form.margins = {p.FieldMarginL, p.FieldMarginR, p.FieldMarginU, p.FieldMarginD};
@@ -206,9 +207,11 @@ QString FieldPropertiesHelpText()
                        "dd(28) ddd(Tue) dddd(Tuesday) yyyy年m月d日(2009年9月28日)"),
         QStringLiteral("5、前缀：指定前缀字符，将在打印时自动添加到数据前面；"),
         QStringLiteral("6、后缀：指定后缀字符，将在打印时自动添加到数据后面；"),
-        QStringLiteral("7、左右对齐：指定该内容的左右方向对齐方式，均列打印时，中对齐方式无效，数据需要折行打印时只有左对齐方式有效；"),
+        QStringLiteral("7、左右对齐：指定该内容的左右方向对齐方式，均列打印时，中对齐方式无效，数据需要折行打印时只有左"
+                       "对齐方式有效；"),
         QStringLiteral("8、上下对齐：指定该内容的上下方向对齐方式，注意当折行时，只有第一行以该设定方式打印；"),
-        QStringLiteral("9、折行间距：指第一行文字顶部与第二行文字顶部的距离（包含一行文字的高度），而并非两行文字间的空白距离。"),
+        QStringLiteral(
+            "9、折行间距：指第一行文字顶部与第二行文字顶部的距离（包含一行文字的高度），而并非两行文字间的空白距离。"),
     };
     QString closing = QStringLiteral("欢迎提出宝贵意见和建议，使用中如有疑问，请访问作者网站");
     const QString web = InstallSettings::makerWebAddress();

@@ -32,20 +32,20 @@ struct FieldPropertiesForm {
     // selected; it then stays the field's kind and its rules stay in force.
     QString storedKind;
 
-    bool shrink = false;  // Check2 自动缩小
-    bool noPrint = false; // Check6 不打印
+    bool shrink = false;                                    // Check2 自动缩小
+    bool noPrint = false;                                   // Check6 不打印
     CheckedText spacing{false, QStringLiteral("0"), false}; // Check1 均列打印 with Text2 (pitch, mm)
-    CheckedText format;   // Check5 格式化 with Text4
-    CheckedText prefix;   // Check3 前缀 with Text1
-    CheckedText suffix;   // Check4 后缀 with Text3
-    QString lineSpacing;  // Text5 折行间距
+    CheckedText format;                                     // Check5 格式化 with Text4
+    CheckedText prefix;                                     // Check3 前缀 with Text1
+    CheckedText suffix;                                     // Check4 后缀 with Text3
+    QString lineSpacing;                                    // Text5 折行间距
 
-    int alignLR = 1;                  // 1 左, 2 中, 3 右 (Option3(0..2))
-    int alignTB = 1;                  // 1 上, 2 中, 3 下 (Option3(3..5))
+    int alignLR = 1;                        // 1 左, 2 中, 3 右 (Option3(0..2))
+    int alignTB = 1;                        // 1 上, 2 中, 3 下 (Option3(3..5))
     bool alignTBMiddleBottomEnabled = true; // off for 多行表格
 
-    std::array<bool, 6> lines{};      // Check7(0..5), in BorderLine order
-    std::array<QString, 4> margins;   // Text6..Text9, in Margin order
+    std::array<bool, 6> lines{};    // Check7(0..5), in BorderLine order
+    std::array<QString, 4> margins; // Text6..Text9, in Margin order
 
     // The kind the rules go by: the list's selection, else the stored kind.
     QString kind() const { return listKind.isEmpty() ? storedKind : listKind; }

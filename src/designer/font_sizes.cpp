@@ -5,11 +5,11 @@ namespace rz {
 const QList<NamedFontSize> &ChineseFontSizes()
 {
     static const QList<NamedFontSize> sizes = {
-        {QStringLiteral("初号"), 42}, {QStringLiteral("小初"), 36}, {QStringLiteral("一号"), 26},
-        {QStringLiteral("小一"), 24}, {QStringLiteral("二号"), 22}, {QStringLiteral("小二"), 18},
-        {QStringLiteral("三号"), 16}, {QStringLiteral("小三"), 15}, {QStringLiteral("四号"), 14},
-        {QStringLiteral("小四"), 12}, {QStringLiteral("五号"), 10.5}, {QStringLiteral("小五"), 9},
-        {QStringLiteral("六号"), 7.5}, {QStringLiteral("小六"), 6.5}, {QStringLiteral("七号"), 5.5},
+        {QStringLiteral("初号"), 42},  {QStringLiteral("小初"), 36},   {QStringLiteral("一号"), 26},
+        {QStringLiteral("小一"), 24},  {QStringLiteral("二号"), 22},   {QStringLiteral("小二"), 18},
+        {QStringLiteral("三号"), 16},  {QStringLiteral("小三"), 15},   {QStringLiteral("四号"), 14},
+        {QStringLiteral("小四"), 12},  {QStringLiteral("五号"), 10.5}, {QStringLiteral("小五"), 9},
+        {QStringLiteral("六号"), 7.5}, {QStringLiteral("小六"), 6.5},  {QStringLiteral("七号"), 5.5},
         {QStringLiteral("八号"), 5},
     };
     return sizes;

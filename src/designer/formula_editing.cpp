@@ -4,10 +4,7 @@
 
 namespace rz {
 
-QString FormulaFieldOperand(int fieldId)
-{
-    return QLatin1Char('T') + QString::number(fieldId) + QLatin1Char('X');
-}
+QString FormulaFieldOperand(int fieldId) { return QLatin1Char('T') + QString::number(fieldId) + QLatin1Char('X'); }
 
 QString FormulaReadableOperand(const QString &fieldKind, int fieldId)
 {
@@ -20,8 +17,7 @@ QString DisplayFormulaText(const QString &formula, const FieldKindLookup &kindOf
     for (const FormulaToken &t : TokenizeFormula(formula)) {
         if (t.kind == FormulaToken::Kind::Field) {
             const std::optional<QString> kind = kindOf ? kindOf(t.fieldId) : std::nullopt;
-            shown += kind ? FormulaReadableOperand(*kind, t.fieldId)
-                          : QLatin1Char(' ') + t.source + QLatin1Char(' ');
+            shown += kind ? FormulaReadableOperand(*kind, t.fieldId) : QLatin1Char(' ') + t.source + QLatin1Char(' ');
         } else if (t.kind == FormulaToken::Kind::BrokenField) {
             shown += QLatin1Char(' ') + t.source.trimmed() + QLatin1Char(' ');
         } else {
@@ -37,7 +33,8 @@ QString FormulaEditorCaption(const QString &fieldKind, int fieldId)
     return fieldKind + QString::number(fieldId) + QStringLiteral(" =");
 }
 
-FormulaDraft OpenFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf, bool &formulaPickClickAllowed)
+FormulaDraft OpenFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf,
+                              bool &formulaPickClickAllowed)
 {
     formulaPickClickAllowed = true;
     return FormulaDraft{storedFormula, DisplayFormulaText(storedFormula.trimmed(), kindOf)};
@@ -69,7 +66,8 @@ void FormulaPressPoint(FormulaDraft &draft)
     draft.display += QLatin1Char('.');
 }
 
-bool FormulaPickField(FormulaDraft &draft, int fieldId, const QString &fieldKind, int menuFieldId, bool &formulaPickClickAllowed)
+bool FormulaPickField(FormulaDraft &draft, int fieldId, const QString &fieldKind, int menuFieldId,
+                      bool &formulaPickClickAllowed)
 {
     if (!formulaPickClickAllowed || fieldId == menuFieldId)
         return false;

@@ -34,7 +34,8 @@ QString DisplayFormulaText(const QString &formula, const FieldKindLookup &kindOf
 QString FormulaEditorCaption(const QString &fieldKind, int fieldId);
 
 // Opening the editor on a stored formula: the draft holds it, and field clicks become allowed.
-FormulaDraft OpenFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf, bool &formulaPickClickAllowed);
+FormulaDraft OpenFormulaDraft(const QString &storedFormula, const FieldKindLookup &kindOf,
+                              bool &formulaPickClickAllowed);
 
 // Keypad. A digit forbids a field click next; an operator (+ - * / &) allows one; the point
 // leaves the flag as it is. Characters that are not keypad keys are ignored.

@@ -39,10 +39,7 @@ QString MillimetreText(double millimetres)
     return text;
 }
 
-QString TwipsAsMillimetreText(double twips)
-{
-    return MillimetreText(std::nearbyint(twips / TwipsPerMm * 100) / 100);
-}
+QString TwipsAsMillimetreText(double twips) { return MillimetreText(std::nearbyint(twips / TwipsPerMm * 100) / 100); }
 
 std::optional<double> ReadMillimetreText(const QString &text)
 {
@@ -55,9 +52,6 @@ std::optional<double> ReadMillimetreText(const QString &text)
     return value;
 }
 
-double MillimetresToTwips(double millimetres)
-{
-    return std::nearbyint(millimetres * TwipsPerMm);
-}
+double MillimetresToTwips(double millimetres) { return std::nearbyint(millimetres * TwipsPerMm); }
 
 } // namespace rz

@@ -43,10 +43,7 @@ private:
     bool on_ = true;
 };
 
-Notice errorPrompt(const QString &text)
-{
-    return {text, kErrorPrompt, MsgIcon::Exclamation};
-}
+Notice errorPrompt(const QString &text) { return {text, kErrorPrompt, MsgIcon::Exclamation}; }
 
 QByteArray readWholeFile(const QString &path)
 {
@@ -166,7 +163,8 @@ void placePaper(DesignerStoreView &view)
         if (PaperSizeNeedsClamp(text))
             (view.*set)(ClampedPaperText(text));
     }
-    view.setPaperSize(PaperMillimetres(view.widthText()) * TwipsPerMm, PaperMillimetres(view.heightText()) * TwipsPerMm);
+    view.setPaperSize(PaperMillimetres(view.widthText()) * TwipsPerMm,
+                      PaperMillimetres(view.heightText()) * TwipsPerMm);
     view.placeScrollBars();
 }
 
@@ -216,10 +214,7 @@ Notice failure(const DbError &e, const QString &what, MsgIcon icon)
 
 } // namespace
 
-QString DesignerBackgroundSetting()
-{
-    return ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("IMG"));
-}
+QString DesignerBackgroundSetting() { return ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("IMG")); }
 
 void SetDesignerBackgroundSetting(const QString &path)
 {

@@ -18,10 +18,16 @@ bool IsPlainDocumentName(const QString &name)
             || c.category() == QChar::Separator_Paragraph)
             return false;
         switch (u) {
-        case u'/': case u'\\': case u'<': case u'>': case u':': case u'"': case u'|': case u'?': case u'*':
-            return false;
-        default:
-            break;
+        case u'/':
+        case u'\\':
+        case u'<':
+        case u'>':
+        case u':':
+        case u'"':
+        case u'|':
+        case u'?':
+        case u'*': return false;
+        default: break;
         }
     }
     return true;
@@ -32,10 +38,7 @@ QString TemplatePathFor(const QString &name)
     return ProgramFolder::rel(QStringLiteral("Template/") + name + QStringLiteral(".vqx"));
 }
 
-QString BlankTemplatePath()
-{
-    return ProgramFolder::rel(QStringLiteral("Template/initialize/initialize.vqx"));
-}
+QString BlankTemplatePath() { return ProgramFolder::rel(QStringLiteral("Template/initialize/initialize.vqx")); }
 
 QString FileNamePart(const QString &path)
 {

@@ -84,14 +84,14 @@ constexpr BaseKind kBase[] = {
 constexpr int kOffered = 51;
 
 constexpr const char *kBillFirst[kOffered] = {
-    "单位名称_己方", "单位简称_己方", "开户行_己方", "帐号_己方", "省份_己方", "地市_己方",
-    "单位名称_对方", "单位简称_对方", "开户行_对方", "帐号_对方", "省份_对方", "地市_对方",
-    "￥金额_小写", "金额_小写", "金额_大写", "款项用途", "'√'选项", "输入框",
-    "年-月-日_小写", "日期", "年_小写", "月_小写", "日_小写", "年_大写", "月_大写", "日_大写",
-    "选择列表", "连续编号", "备注", "图片", "多行表格", "时_小写", "分_小写", "发件人签名",
-    "作者网址", "国家_己方", "区镇_己方", "地址_己方", "邮编_己方", "联系人_己方", "手机_己方",
-    "电话_己方", "传真_己方", "国家_对方", "区镇_对方", "地址_对方", "邮编_对方", "联系人_对方",
-    "手机_对方", "电话_对方", "传真_对方",
+    "单位名称_己方", "单位简称_己方", "开户行_己方", "帐号_己方", "省份_己方",     "地市_己方",   "单位名称_对方",
+    "单位简称_对方", "开户行_对方",   "帐号_对方",   "省份_对方", "地市_对方",     "￥金额_小写", "金额_小写",
+    "金额_大写",     "款项用途",      "'√'选项",     "输入框",    "年-月-日_小写", "日期",        "年_小写",
+    "月_小写",       "日_小写",       "年_大写",     "月_大写",   "日_大写",       "选择列表",    "连续编号",
+    "备注",          "图片",          "多行表格",    "时_小写",   "分_小写",       "发件人签名",  "作者网址",
+    "国家_己方",     "区镇_己方",     "地址_己方",   "邮编_己方", "联系人_己方",   "手机_己方",   "电话_己方",
+    "传真_己方",     "国家_对方",     "区镇_对方",   "地址_对方", "邮编_对方",     "联系人_对方", "手机_对方",
+    "电话_对方",     "传真_对方",
 };
 
 bool inList(const char *name, std::initializer_list<const char *> list)
@@ -123,8 +123,8 @@ const Table &table()
             k.line = b.line;
             k.prefixKind = inList(b.name, {"输入框", "选择列表", "连续编号", "金额_小写", "金额_大写"});
             k.prefixRefused = inList(b.name, {"'√'选项", "年-月-日_小写", "日-月-年_英文", "作者网址", "￥金额_小写"});
-            k.formatKind = inList(b.name, {"输入框", "选择列表", "连续编号", "年-月-日_小写", "日-月-年_英文",
-                                           "日期", "年_小写", "月_小写", "日_小写", "金额_小写"});
+            k.formatKind = inList(b.name, {"输入框", "选择列表", "连续编号", "年-月-日_小写", "日-月-年_英文", "日期",
+                                           "年_小写", "月_小写", "日_小写", "金额_小写"});
             k.spacingRefused = inList(b.name, {"多行表格", "作者网址", "'√'选项"});
             k.formulaKind = inList(b.name, {"输入框", "选择列表", "￥金额_小写", "金额_小写", "金额_大写"});
             k.rememberedKind = inList(b.name, {"'√'选项", "输入框", "选择列表", "款项用途", "连续编号"});
@@ -162,10 +162,7 @@ const Table &table()
 
 } // namespace
 
-std::span<const FieldKindInfo> AllFieldKinds()
-{
-    return {table().rows.data(), table().rows.size()};
-}
+std::span<const FieldKindInfo> AllFieldKinds() { return {table().rows.data(), table().rows.size()}; }
 
 const FieldKindInfo *FindFieldKind(const QString &kind)
 {
@@ -202,11 +199,11 @@ FieldKindOrder FieldKindOrderFromMode(const QString &mode)
     return ok && v != 0 ? FieldKindOrder::BillFirst : FieldKindOrder::ExpressFirst;
 }
 
-#define RZ_KIND_FLAG(fn, member)                                                                   \
-    bool fn(const QString &kind)                                                                   \
-    {                                                                                              \
-        const FieldKindInfo *k = FindFieldKind(kind);                                              \
-        return k && k->member;                                                                     \
+#define RZ_KIND_FLAG(fn, member)                                                                                       \
+    bool fn(const QString &kind)                                                                                       \
+    {                                                                                                                  \
+        const FieldKindInfo *k = FindFieldKind(kind);                                                                  \
+        return k && k->member;                                                                                         \
     }
 RZ_KIND_FLAG(IsPrefixKind, prefixKind)
 RZ_KIND_FLAG(IsPrefixRefused, prefixRefused)

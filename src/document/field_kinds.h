@@ -34,23 +34,23 @@ enum class DesignerLine { None, Horizontal, Vertical, LeftDiagonal, RightDiagona
 enum class FieldKindOrder { ExpressFirst = 0, BillFirst = 1 };
 
 struct FieldKindInfo {
-    const char *name;          // LB text, UTF-8, exactly as stored
-    int expressPosition;       // 1-based place in the 快递优先 list; 0 = not offered
-    int billPosition;          // 1-based place in the 票据优先 list; 0 = not offered
+    const char *name;    // LB text, UTF-8, exactly as stored
+    int expressPosition; // 1-based place in the 快递优先 list; 0 = not offered
+    int billPosition;    // 1-based place in the 票据优先 list; 0 = not offered
     FieldSide side;
-    int counterpartySlot;      // CounterpartySlots slot 1..15 the printing window fills from; 0 none
-    bool prefixKind;           // keeps 前缀/后缀 when the kind is chosen
-    bool prefixRefused;        // 前缀/后缀 cannot be ticked at all
-    bool formatKind;           // may carry a format pattern (格式化)
-    bool spacingRefused;       // 均列打印 cannot be ticked
-    bool formulaKind;          // the field menu offers 关联公式
-    bool rememberedKind;       // the print job remembers its text in `initialize`
-    bool amountKind;           // spaced samples run right to left with a ￥
-    bool dateKind;             // filled from the date box or the clock
+    int counterpartySlot; // CounterpartySlots slot 1..15 the printing window fills from; 0 none
+    bool prefixKind;      // keeps 前缀/后缀 when the kind is chosen
+    bool prefixRefused;   // 前缀/后缀 cannot be ticked at all
+    bool formatKind;      // may carry a format pattern (格式化)
+    bool spacingRefused;  // 均列打印 cannot be ticked
+    bool formulaKind;     // the field menu offers 关联公式
+    bool rememberedKind;  // the print job remembers its text in `initialize`
+    bool amountKind;      // spaced samples run right to left with a ￥
+    bool dateKind;        // filled from the date box or the clock
     DesignerSample sample;
     const char *samplePattern; // date pattern for TodayPattern/NowPattern, else ""
     DesignerLine line;
-    const char *spacedSample;  // sample of the spaced path ("0123456789" unless an amount kind)
+    const char *spacedSample; // sample of the spaced path ("0123456789" unless an amount kind)
 };
 
 // Every known kind: the 51 offered ones in express-first order, then the legacy ones.

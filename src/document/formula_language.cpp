@@ -126,8 +126,7 @@ FormulaResult EvaluateFormula(const QString &formula, const FieldTextLookup &fie
     operands.reserve(static_cast<std::size_t>(tokens.size()) + 1);
     for (const FormulaToken &t : tokens) {
         switch (t.kind) {
-        case FormulaToken::Kind::BrokenField:
-            return failed(FormulaFailure::BrokenField);
+        case FormulaToken::Kind::BrokenField: return failed(FormulaFailure::BrokenField);
         case FormulaToken::Kind::Field: {
             const std::optional<QString> text = fieldText ? fieldText(t.fieldId) : std::nullopt;
             if (!text)
@@ -142,9 +141,7 @@ FormulaResult EvaluateFormula(const QString &formula, const FieldTextLookup &fie
             fill(Value::ofNumber(*v));
             break;
         }
-        case FormulaToken::Kind::Operator:
-            operators.append(t.source.at(0));
-            break;
+        case FormulaToken::Kind::Operator: operators.append(t.source.at(0)); break;
         }
     }
     if (lastFilled < 0)

@@ -40,7 +40,7 @@ enum class FormulaFailure {
     UnknownField,     // names a field the document does not have
     BrokenField,      // "T" without "X", or not a field id between them
     DivisionByZero,
-    Overflow,         // a number or a result beyond the range of a double
+    Overflow, // a number or a result beyond the range of a double
 };
 
 struct FormulaResult {

@@ -23,8 +23,8 @@ Decimal15 decompose(double value)
 {
     Decimal15 d;
     std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                   std::chars_format::scientific, 14);
+    const auto res =
+        std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::scientific, 14);
     const std::string text(buf.data(), res.ptr);
     const auto ePos = text.find('e');
     for (std::size_t i = 0; i < ePos; ++i) {
@@ -161,8 +161,8 @@ double FormulaRoundDecimal(double value, int decimalPlaces)
     // Past this many places a double has no digits left to round.
     if (decimalPlaces >= 0 && decimalPlaces <= 340) {
         std::array<char, 1100> buf{};
-        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
-                                       decimalPlaces);
+        const auto res =
+            std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimalPlaces);
         if (res.ec == std::errc())
             value = reparse(buf.data(), res.ptr);
     }

@@ -10,30 +10,18 @@ namespace rz {
 
 ScratchPictures::ScratchPictures(QString windowFolder) : sub_(std::move(windowFolder)) {}
 
-QString ScratchPictures::folder() const
-{
-    return ProgramFolder::rel(QStringLiteral("Temp/") + sub_);
-}
+QString ScratchPictures::folder() const { return ProgramFolder::rel(QStringLiteral("Temp/") + sub_); }
 
-bool ScratchPictures::ensureFolder() const
-{
-    return QDir().mkpath(folder());
-}
+bool ScratchPictures::ensureFolder() const { return QDir().mkpath(folder()); }
 
-QString ScratchPictures::backgroundPath() const
-{
-    return folder() + QStringLiteral("/tazu.jpg");
-}
+QString ScratchPictures::backgroundPath() const { return folder() + QStringLiteral("/tazu.jpg"); }
 
 QString ScratchPictures::fieldPicturePath(int id) const
 {
     return folder() + QLatin1Char('/') + QString::number(id) + QStringLiteral(".jpg");
 }
 
-QString ScratchPictures::copyPathFor(const QString &fileName) const
-{
-    return folder() + QLatin1Char('/') + fileName;
-}
+QString ScratchPictures::copyPathFor(const QString &fileName) const { return folder() + QLatin1Char('/') + fileName; }
 
 bool ScratchPictures::owns(const QString &path) const
 {

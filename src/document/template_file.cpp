@@ -129,10 +129,7 @@ void readHeader(Recordset &rs, TemplateHeader &h)
         h.SameJE = flag(rs, "SameJE");
 }
 
-QVariant blobOrNull(const QByteArray &bytes)
-{
-    return bytes.isEmpty() ? QVariant() : QVariant(bytes);
-}
+QVariant blobOrNull(const QByteArray &bytes) { return bytes.isEmpty() ? QVariant() : QVariant(bytes); }
 
 // The upgrade and the reads run statements on the file: a file put into Template/ by hand
 // gets the import's check first (a trigger there would run with them).
@@ -198,8 +195,9 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
         DataAccess().CurrentSql = QStringLiteral("delete from List");
         conn.execute(DataAccess().CurrentSql);
 
-        QString insert = QStringLiteral("insert into List (Id, LB, diminish, PX, PY, WH, HT, Font, FontBold, FontItalic, "
-                                        "FontStrikethru, FontUnderline, Formula");
+        QString insert =
+            QStringLiteral("insert into List (Id, LB, diminish, PX, PY, WH, HT, Font, FontBold, FontItalic, "
+                           "FontStrikethru, FontUnderline, Formula");
         for (const FieldPropertyColumn &c : FieldPropertyColumns())
             insert += QStringLiteral(", ") + QString::fromLatin1(c.column);
         insert += QStringLiteral(", FontSize, JJ, Pic) values (?");
@@ -228,11 +226,11 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
             if (!current.step())
                 throw DbError(DbErrorNumber::NoCurrentRecord, QStringLiteral("无当前记录。"));
             const QVariant picLength = current.value(3);
-            unchanged = !current.value(0).isNull() && current.value(0).toString() == doc.header.Name
-                        && !current.value(1).isNull() && current.value(1).toString() == doc.header.WH
-                        && !current.value(2).isNull() && current.value(2).toString() == doc.header.HT
-                        && (picLength.isNull() ? doc.header.Pic.isEmpty()
-                                               : picLength.toLongLong() == doc.header.Pic.size());
+            unchanged =
+                !current.value(0).isNull() && current.value(0).toString() == doc.header.Name
+                && !current.value(1).isNull() && current.value(1).toString() == doc.header.WH
+                && !current.value(2).isNull() && current.value(2).toString() == doc.header.HT
+                && (picLength.isNull() ? doc.header.Pic.isEmpty() : picLength.toLongLong() == doc.header.Pic.size());
         }
         if (unchanged && !doc.header.Pic.isEmpty()) {
             SqlStatement current(conn, QStringLiteral("select Pic from TT where xh='0001'"));

@@ -56,10 +56,7 @@ const TemplateField *TemplateDocument::find(int id) const
     return it == fields.constEnd() ? nullptr : &it.value();
 }
 
-int TemplateDocument::highestId() const
-{
-    return fields.isEmpty() ? -1 : fields.lastKey();
-}
+int TemplateDocument::highestId() const { return fields.isEmpty() ? -1 : fields.lastKey(); }
 
 int TemplateDocument::lowestFreeId() const
 {

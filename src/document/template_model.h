@@ -17,11 +17,11 @@ namespace rz {
 
 inline constexpr double DefaultPaperWidthMm = 230;
 inline constexpr double DefaultPaperHeightMm = 127;
-inline constexpr double NewFieldWidth = 1200;  // twips, a field added in the designer
+inline constexpr double NewFieldWidth = 1200; // twips, a field added in the designer
 inline constexpr double NewFieldHeight = 375;
 inline constexpr double AuthorFieldWidth = 1215; // field 0 as the designer window creates it
 inline constexpr double AuthorFieldHeight = 375;
-inline constexpr int MaxFieldId = 32767;      // ids are 16-bit signed, at least 0
+inline constexpr int MaxFieldId = 32767; // ids are 16-bit signed, at least 0
 // A field's size and place from a file stay within the largest paper the designer takes (1000 mm).
 inline constexpr double MaxFieldTwips = 1000 * TwipsPerMm;
 
@@ -72,17 +72,17 @@ struct FieldFont {
 // (LB, JJ, PX, WH, Formula, Pic, FieldNoPrint ...), so code, file format and SQL read alike;
 // everything that is not stored gets a readable camelCase name.
 struct TemplateField {
-    int id = 0;                                // List Id (stored as text)
+    int id = 0;                                   // List Id (stored as text)
     QString LB = QStringLiteral("单位名称_己方"); // kind, see field_kinds.h
-    QString diminish = QStringLiteral("0");    // "1" = shrink the font to fit
-    QString JJ = QStringLiteral("0");          // spacing pitch in mm; number not above 0 = not spaced
-    QString Formula;                           // formula text; "" = none
-    double PX = 0, PY = 0;                     // twips from the paper's top-left corner
+    QString diminish = QStringLiteral("0");       // "1" = shrink the font to fit
+    QString JJ = QStringLiteral("0");             // spacing pitch in mm; number not above 0 = not spaced
+    QString Formula;                              // formula text; "" = none
+    double PX = 0, PY = 0;                        // twips from the paper's top-left corner
     double WH = NewFieldWidth, HT = NewFieldHeight;
     FieldFont font;
     FieldProperties props;
-    QByteArray Pic;                            // 图片 fields: JPEG bytes; empty = Null
-    std::optional<QString> initialize;         // remembered content; nullopt = Null
+    QByteArray Pic;                    // 图片 fields: JPEG bytes; empty = Null
+    std::optional<QString> initialize; // remembered content; nullopt = Null
 
     bool operator==(const TemplateField &) const = default;
 };

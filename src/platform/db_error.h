@@ -14,12 +14,12 @@ public:
 
 // Numbers for failures that happen before SQLite has a say.
 namespace DbErrorNumber {
-constexpr int FileNotFound = 3024;     // "could not find file"
-constexpr int NotADatabase = 3031;     // wrong password, foreign or damaged file
-constexpr int NoCurrentRecord = 3021;  // end of rows or deleted row
-constexpr int ItemNotFound = 3265;     // unknown field name
-constexpr int ObjectClosed = 3704;     // recordset or connection not open
-constexpr int FileLocked = 3045;       // busy after waiting
+constexpr int FileNotFound = 3024;              // "could not find file"
+constexpr int NotADatabase = 3031;              // wrong password, foreign or damaged file
+constexpr int NoCurrentRecord = 3021;           // end of rows or deleted row
+constexpr int ItemNotFound = 3265;              // unknown field name
+constexpr int ObjectClosed = 3704;              // recordset or connection not open
+constexpr int FileLocked = 3045;                // busy after waiting
 constexpr int TableNotFound = -2147217865;      // no such table
 constexpr int ColumnNotFound = -2147217904;     // no such column
 constexpr int UpdateNotSupported = -2147217911; // the recordset cannot change rows

@@ -34,7 +34,10 @@ void InstallSettings::setValue(const QString &key, const QString &value)
     QFile::setPermissions(path, OwnerOnlyPermissions);
 }
 
-QString InstallSettings::databasePassword() { return value(QStringLiteral("DatabasePassword"), QStringLiteral("ravo3961")); }
+QString InstallSettings::databasePassword()
+{
+    return value(QStringLiteral("DatabasePassword"), QStringLiteral("ravo3961"));
+}
 
 QString InstallSettings::bannerServerAddress() { return value(QStringLiteral("BannerServerAddress")); }
 

@@ -11,8 +11,8 @@ struct InstallSettings {
     static void setValue(const QString &key, const QString &value);
 
     static QString databasePassword();    // key DatabasePassword
-    static QString bannerServerAddress();  // key BannerServerAddress, empty: no banner pages
-    static QString makerWebAddress();      // key MakerWebAddress
+    static QString bannerServerAddress(); // key BannerServerAddress, empty: no banner pages
+    static QString makerWebAddress();     // key MakerWebAddress
 };
 
 } // namespace rz

@@ -7,8 +7,9 @@ namespace rz::jet {
 QString QuoteIdentifier(const QString &name)
 {
     QString n = name;
-    if (n.size() >= 2 && ((n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
-                          || (n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')))))
+    if (n.size() >= 2
+        && ((n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
+            || (n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')))))
         n = n.mid(1, n.size() - 2);
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
@@ -87,14 +88,16 @@ QString translateDefault(const QString &value)
     if (v.compare(u"false", Qt::CaseInsensitive) == 0 || v.compare(u"no", Qt::CaseInsensitive) == 0)
         return QStringLiteral("0");
     if (v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')) && v.size() >= 2)
-        return QLatin1Char('\'') + v.mid(1, v.size() - 2).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        return QLatin1Char('\'') + v.mid(1, v.size() - 2).replace(QLatin1Char('\''), QStringLiteral("''"))
+               + QLatin1Char('\'');
     return v;
 }
 
 bool translateAddColumn(const QString &sql, QString *out)
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+add\s+(?:column\s+)?(\[[^\]]+\]|"[^"]+"|\S+)\s+([A-Za-z]+(?:\s*\(\s*\d+\s*\))?)\s*(?:default\s+(.+?))?\s*;?\s*$)"),
+        QStringLiteral(
+            R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+add\s+(?:column\s+)?(\[[^\]]+\]|"[^"]+"|\S+)\s+([A-Za-z]+(?:\s*\(\s*\d+\s*\))?)\s*(?:default\s+(.+?))?\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
     if (!m.hasMatch())
@@ -114,7 +117,8 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_');
 bool ParseAlterColumn(const QString &sql, AlterColumn *out)
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+alter\s+column\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+([A-Za-z]+(?:\s*\(\s*\d+\s*\))?)\s*;?\s*$)"),
+        QStringLiteral(
+            R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+alter\s+column\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+([A-Za-z]+(?:\s*\(\s*\d+\s*\))?)\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
     if (!m.hasMatch())

@@ -103,8 +103,8 @@ QString Read(const QString &file, const QString &section, const QString &key)
         }
         QByteArray value;
         if (inSection && keyMatches(line, key, &value)) {
-            if (value.size() >= 2 && ((value.startsWith('"') && value.endsWith('"'))
-                                      || (value.startsWith('\'') && value.endsWith('\''))))
+            if (value.size() >= 2
+                && ((value.startsWith('"') && value.endsWith('"')) || (value.startsWith('\'') && value.endsWith('\''))))
                 value = value.mid(1, value.size() - 2);
             return FromGbk(cutToLimit(value));
         }

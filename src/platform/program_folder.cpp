@@ -50,7 +50,10 @@ QString ProgramFolder::rel(const QString &relative)
     return path() + QLatin1Char('/') + r;
 }
 
-void ProgramFolder::setOverride(const QString &folder) { overrideSlot() = folder.isEmpty() ? QString() : cleaned(folder); }
+void ProgramFolder::setOverride(const QString &folder)
+{
+    overrideSlot() = folder.isEmpty() ? QString() : cleaned(folder);
+}
 
 QString ProgramFolder::shippedFolder()
 {

@@ -41,7 +41,8 @@ void Recordset::open(const QString &sql, SqlConnection &conn, CursorType, LockTy
                 oneTable = false;
             table = t;
         }
-        static const QRegularExpression selectHead(QStringLiteral(R"(^\s*select\s+)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression selectHead(QStringLiteral(R"(^\s*select\s+)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression distinctHead(QStringLiteral(R"(^\s*select\s+distinct\b)"),
                                                      QRegularExpression::CaseInsensitiveOption);
         // Distinct rows stand for no single table row: such a recordset stays read-only.
@@ -157,7 +158,8 @@ int Recordset::requireIndex(const QString &name) const
 {
     const int i = indexOf(name);
     if (i < 0)
-        throw DbError(DbErrorNumber::ItemNotFound, QStringLiteral("在对应所需名称或序数的集合中，未找到项目。(%1)").arg(name));
+        throw DbError(DbErrorNumber::ItemNotFound,
+                      QStringLiteral("在对应所需名称或序数的集合中，未找到项目。(%1)").arg(name));
     return i;
 }
 
@@ -252,10 +254,10 @@ void Recordset::update()
     }
     const QString table = jet::QuoteIdentifier(table_);
     if (adding_) {
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u','));
+        const QString sql =
+            cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u','));
         SqlStatement st(*conn_, sql);
         st.bind(params, types);
         st.step();
@@ -327,7 +329,8 @@ SchemaRowset::SchemaRowset(SqlConnection &conn)
             const QString decl = st.value(2).toString();
             row[QStringLiteral("DATA_TYPE")] = jet::AdoTypeOf(decl);
             const auto m = sizeRe.match(decl);
-            row[QStringLiteral("CHARACTER_MAXIMUM_LENGTH")] = m.hasMatch() ? QVariant(m.captured(1).toInt()) : QVariant();
+            row[QStringLiteral("CHARACTER_MAXIMUM_LENGTH")] =
+                m.hasMatch() ? QVariant(m.captured(1).toInt()) : QVariant();
             all_.append(row);
         }
     }

@@ -35,7 +35,7 @@ public:
 
     int fieldCount() const { return static_cast<int>(names_.size()); }
     QString fieldName(int i) const { return names_.value(i); }
-    int fieldType(int i) const;          // ADO DATA_TYPE of the column (202 Text, 203 Memo ...)
+    int fieldType(int i) const; // ADO DATA_TYPE of the column (202 Text, 203 Memo ...)
     QString fieldDeclaredType(int i) const { return declTypes_.value(i); }
     bool hasField(const QString &name) const { return indexOf(name) >= 0; }
 

@@ -61,8 +61,8 @@ QJsonObject load()
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError && doc.isObject())
         return doc.object();
-    const QString aside =
-        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = path + QStringLiteral(".unreadable-")
+                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(path, aside)) {
         setAsideNotice() = QStringLiteral("注册表文件无法读取，已改名保存为：") + aside;
         qWarning("%s", qPrintable(setAsideNotice()));
@@ -131,7 +131,8 @@ bool RegistryStore::createKey(RegistryRoot root, const QString &subKey)
     return change([&](QJsonObject &all) { return addKeyPath(all, id); });
 }
 
-std::optional<RegistryValue> RegistryStore::queryValue(RegistryRoot root, const QString &subKey, const QString &valueName)
+std::optional<RegistryValue> RegistryStore::queryValue(RegistryRoot root, const QString &subKey,
+                                                       const QString &valueName)
 {
     const QJsonObject all = load();
     const QString id = keyId(root, subKey);
@@ -146,7 +147,8 @@ std::optional<RegistryValue> RegistryStore::queryValue(RegistryRoot root, const 
                          QByteArray::fromBase64(o.value(QStringLiteral("data")).toString().toLatin1())};
 }
 
-bool RegistryStore::setValue(RegistryRoot root, const QString &subKey, const QString &valueName, const RegistryValue &value)
+bool RegistryStore::setValue(RegistryRoot root, const QString &subKey, const QString &valueName,
+                             const RegistryValue &value)
 {
     const QString id = keyId(root, subKey);
     return change([&](QJsonObject &all) {
@@ -177,9 +179,6 @@ bool RegistryStore::deleteKey(RegistryRoot root, const QString &subKey)
 
 void RegistryStore::checkFile() { load(); }
 
-QString RegistryStore::takeSetAsideNotice()
-{
-    return std::exchange(setAsideNotice(), QString());
-}
+QString RegistryStore::takeSetAsideNotice() { return std::exchange(setAsideNotice(), QString()); }
 
 } // namespace rz

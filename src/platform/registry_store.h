@@ -25,7 +25,8 @@ public:
     // Creates the key and any missing keys along the path.
     static bool createKey(RegistryRoot root, const QString &subKey);
     static std::optional<RegistryValue> queryValue(RegistryRoot root, const QString &subKey, const QString &valueName);
-    static bool setValue(RegistryRoot root, const QString &subKey, const QString &valueName, const RegistryValue &value);
+    static bool setValue(RegistryRoot root, const QString &subKey, const QString &valueName,
+                         const RegistryValue &value);
     static bool deleteKey(RegistryRoot root, const QString &subKey);
     // Writers take "<file>.lock" and replace the file in one step. A file that does not parse is
     // renamed aside, never written over; this returns the message saying where it went (once),

@@ -154,7 +154,8 @@ std::optional<qint64> currencyScaled(const QVariant &v)
         magnitude = next;
     }
     magnitude += roundUp ? 1 : 0;
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit =
+        negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     if (magnitude > limit)
         currencyOverflow();
     return negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
@@ -469,13 +470,14 @@ void SqlStatement::bind(const QVariantList &params, const QStringList &declaredT
             case QMetaType::Float: rc = sqlite3_bind_double(stmt_, idx, v.toDouble()); break;
             case QMetaType::QByteArray: {
                 const QByteArray &b = held_.emplace_back(v.toByteArray());
-                rc = sqlite3_bind_blob64(stmt_, idx, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_STATIC);
+                rc = sqlite3_bind_blob64(stmt_, idx, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                         SQLITE_STATIC);
                 break;
             }
             default: {
                 const QByteArray &s = held_.emplace_back(v.toString().toUtf8());
-                rc = sqlite3_bind_text64(stmt_, idx, s.constData(), static_cast<sqlite3_uint64>(s.size()), SQLITE_STATIC,
-                                         SQLITE_UTF8);
+                rc = sqlite3_bind_text64(stmt_, idx, s.constData(), static_cast<sqlite3_uint64>(s.size()),
+                                         SQLITE_STATIC, SQLITE_UTF8);
             }
             }
         }

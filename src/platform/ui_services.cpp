@@ -21,8 +21,8 @@ QString FileDialogStartFolder(const QString &requested, const QString &lastUsed)
     auto usable = [](const QString &folder) {
         return !folder.isEmpty() && QFileInfo(folder).isDir() && !QDir(folder).isRoot();
     };
-    for (const QString &folder : {requested, lastUsed,
-                                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+    for (const QString &folder :
+         {requested, lastUsed, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
         if (usable(folder))
             return QDir::cleanPath(folder);
     }

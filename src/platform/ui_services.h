@@ -17,7 +17,7 @@ namespace rz {
 
 struct FileDialogRequest {
     QString title;
-    QString filter;       // "模板文件 (*.vqx)" style, ";;"-separated
+    QString filter; // "模板文件 (*.vqx)" style, ";;"-separated
     QString initialDir;
     QString initialName;
 };
@@ -29,8 +29,8 @@ QString FileDialogStartFolder(const QString &requested, const QString &lastUsed)
 class UiServices {
 public:
     virtual ~UiServices() = default;
-    virtual MsgResult message(const QString &text, const QString &title,
-                              MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None) = 0;
+    virtual MsgResult message(const QString &text, const QString &title, MsgButtons buttons = MsgButtons::Ok,
+                              MsgIcon icon = MsgIcon::None) = 0;
     // std::nullopt when the user cancels.
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText = {}) = 0;
@@ -56,7 +56,7 @@ void showFailure(const AppError &error, const QString &whatFailed);
 class ScriptedUi : public UiServices {
 public:
     struct Prompt {
-        QString kind;   // "message", "input", "open", "save", "font", "color"
+        QString kind; // "message", "input", "open", "save", "font", "color"
         QString text;
         QString title;
         MsgButtons buttons = MsgButtons::Ok;

@@ -20,15 +20,13 @@ Outcome<QString> AddUserPaperForm(const QString &printer, QSize size, const QStr
 {
     const QString none = QStringLiteral("none");
     switch (PaperForms::add(printer, name, size)) {
-    case PaperForms::AddResult::Added:
-        return {name, std::nullopt};
+    case PaperForms::AddResult::Added: return {name, std::nullopt};
     case PaperForms::AddResult::AccessDenied:
         return {none, Notice{QStringLiteral("检测到不能对该打印机进行自定义纸张!"), GetProductTitle(), MsgIcon::None}};
     case PaperForms::AddResult::InvalidSize:
         return {none, Notice{QStringLiteral("Error: ") + QString::number(kInvalidParameter),
                              QStringLiteral("Error Adding Form"), MsgIcon::None}};
-    case PaperForms::AddResult::NoPrinter:
-        break;
+    case PaperForms::AddResult::NoPrinter: break;
     }
     return {none, std::nullopt};
 }
@@ -68,9 +66,6 @@ int GetPaperFormIndex(const QString &name, const QString &printer)
     return PaperForms::indexOf(printer, name);
 }
 
-bool DeletePaperForm(const QString &name, const QString &printer)
-{
-    return PaperForms::remove(printer, name);
-}
+bool DeletePaperForm(const QString &name, const QString &printer) { return PaperForms::remove(printer, name); }
 
 } // namespace rz

@@ -28,13 +28,13 @@ struct FieldDraw {
     Millimetres off;
     Millimetres marginL, marginR, marginU;
     SingleMillimetres marginD;
-    double fontSize = 0;      // the field's own size, points
-    bool shrink = false;      // automatic shrinking (diminish read as exactly 1)
-    double alignLR = 0;       // FieldAlignLR read as a number
-    double alignTB = 0;       // FieldAlignTB read as a number
-    QString lineSpacing;      // FieldLineSpacing, read by the drawer
-    Millimetres pitch;        // spacing pitch; not 0 = printed spaced
-    QString minFontSize;      // the printing window's minimum font size text
+    double fontSize = 0; // the field's own size, points
+    bool shrink = false; // automatic shrinking (diminish read as exactly 1)
+    double alignLR = 0;  // FieldAlignLR read as a number
+    double alignTB = 0;  // FieldAlignTB read as a number
+    QString lineSpacing; // FieldLineSpacing, read by the drawer
+    Millimetres pitch;   // spacing pitch; not 0 = printed spaced
+    QString minFontSize; // the printing window's minimum font size text
     RenderMode mode;
 
     Millimetres right() const { return left + width; }

@@ -147,8 +147,8 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         } else if (field.LB == kinds::Author) {
             DrawAuthorField(s, f, doc.authorTitle, doc.authorAddress);
         } else if (field.LB == kinds::Picture) {
-            DrawPictureField(s, f, doc.pictureFolder + QLatin1Char('/') + QString::number(field.id)
-                                       + QStringLiteral(".jpg"));
+            DrawPictureField(s, f,
+                             doc.pictureFolder + QLatin1Char('/') + QString::number(field.id) + QStringLiteral(".jpg"));
         } else if (field.LB == kinds::MultiLineTable) {
             DrawTableField(s, f, text);
         } else {

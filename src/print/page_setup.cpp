@@ -63,7 +63,8 @@ PageSetup PreparePrinterPage(QPrinter &printer, const PrintSettings &s, Twips pa
             // Whole points: a print system that takes custom sizes in points would otherwise cut
             // the fraction and then fit the drawing to the smaller sheet.
             const double ptPerThousandth = 72.0 / 25400.0;
-            const QSize points(qRound(form->size.width() * ptPerThousandth), qRound(form->size.height() * ptPerThousandth));
+            const QSize points(qRound(form->size.width() * ptPerThousandth),
+                               qRound(form->size.height() * ptPerThousandth));
             layout.setPageSize(QPageSize(points, form->name, QPageSize::ExactMatch));
         } else {
             p.paperRefused = true;

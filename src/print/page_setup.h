@@ -16,15 +16,15 @@ namespace rz {
 class PrintSurface;
 
 struct PageSetup {
-    double docWidth = 0;     // thousandths of a mm, not rounded
-    int docHeight = 0;       // thousandths of a mm, rounded (halves to even)
-    QString formName;        // the custom form as selected ("" after a failed add)
-    int paperTopOffset = 0;  // thousandths of a mm, added to vertical positions
+    double docWidth = 0;    // thousandths of a mm, not rounded
+    int docHeight = 0;      // thousandths of a mm, rounded (halves to even)
+    QString formName;       // the custom form as selected ("" after a failed add)
+    int paperTopOffset = 0; // thousandths of a mm, added to vertical positions
     bool landscape = false;
-    Millimetres scaleLeft;   // scale origin: minus the rightward offset
-    Millimetres scaleTop;    // minus the downward offset
-    int quality = 0;         // -1 .. -4 for 差 .. 最好; 0 leaves the printer's quality
-    bool paperRefused = false; // the custom paper could not be set: the job says "不能自定义纸张！"
+    Millimetres scaleLeft;                // scale origin: minus the rightward offset
+    Millimetres scaleTop;                 // minus the downward offset
+    int quality = 0;                      // -1 .. -4 for 差 .. 最好; 0 leaves the printer's quality
+    bool paperRefused = false;            // the custom paper could not be set: the job says "不能自定义纸张！"
     std::optional<Notice> printerRefusal; // what the printer said when the custom form was added
 
     // Gives the surface the offsets.

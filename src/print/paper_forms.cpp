@@ -11,8 +11,8 @@ namespace rz {
 namespace {
 
 struct PaperFormsState {
-    QHash<QString, QList<PaperForm>> added;      // by printer
-    QHash<QString, PrinterPapers> printers;      // what each printer offers, learnt once
+    QHash<QString, QList<PaperForm>> added; // by printer
+    QHash<QString, PrinterPapers> printers; // what each printer offers, learnt once
     PaperForms::PrinterQuery query;
 };
 

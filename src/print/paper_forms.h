@@ -14,8 +14,8 @@ namespace rz {
 
 struct PaperForm {
     QString name;
-    QSize size;            // thousandths of a mm (width, height)
-    bool builtIn = false;  // one of the printer's own papers: never deleted
+    QSize size;           // thousandths of a mm (width, height)
+    bool builtIn = false; // one of the printer's own papers: never deleted
 };
 
 // What a printer offers. An empty printer name is the PDF writer: any size, no papers of its own.

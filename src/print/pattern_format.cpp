@@ -85,10 +85,17 @@ enum class SectionKind { Number, Date, Text };
 bool isDateLetter(QChar c)
 {
     switch (c.toLower().unicode()) {
-    case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 'c': case 't':
-        return true;
-    default:
-        return false;
+    case 'd':
+    case 'm':
+    case 'y':
+    case 'h':
+    case 'n':
+    case 's':
+    case 'w':
+    case 'q':
+    case 'c':
+    case 't': return true;
+    default: return false;
     }
 }
 
@@ -127,8 +134,8 @@ SectionKind classify(const QString &section)
 
 struct NumToken {
     enum Kind { Zero, Hash, Point, Comma, Percent, Exponent, Literal } kind;
-    QString text;       // literal text; exponent: "+" or "-"
-    int expZeros = 0;   // exponent: minimum digits
+    QString text;     // literal text; exponent: "+" or "-"
+    int expZeros = 0; // exponent: minimum digits
 };
 
 QList<NumToken> tokenizeNumber(const QString &section)
@@ -193,7 +200,8 @@ void roundedFigures(const DecimalNumber &value, int places, QString &whole, QStr
 {
     DecimalNumber mag = value;
     mag.negative = false;
-    QString figs = mag.scaled(places).roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero, 400)
+    QString figs = mag.scaled(places)
+                       .roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero, 400)
                        .value_or(QStringLiteral("0"));
     if (figs.size() <= places)
         figs = QString(places - figs.size() + 1, QLatin1Char('0')) + figs;
@@ -273,13 +281,14 @@ QString formatNumberSection(const DecimalNumber &valueIn, const QString &section
         QString digits = QString::number(std::abs(e10));
         if (digits.size() < et.expZeros)
             digits = QString(et.expZeros - digits.size(), QLatin1Char('0')) + digits;
-        const QChar sign = e10 < 0 ? QLatin1Char('-') : (et.text.endsWith(QLatin1Char('+')) ? QLatin1Char('+') : QChar());
+        const QChar sign =
+            e10 < 0 ? QLatin1Char('-') : (et.text.endsWith(QLatin1Char('+')) ? QLatin1Char('+') : QChar());
         expText = QString(et.text.at(0)) + (sign.isNull() ? QString() : QString(sign)) + digits;
     } else {
         roundedFigures(value, fracPlaces, whole, fraction);
     }
     *isZero = !whole.contains(QRegularExpression(QStringLiteral("[1-9]")))
-        && !fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
+              && !fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
 
     QString out;
     // Whole part: figures fill the placeholders from the right; extra figures go to the first.
@@ -423,8 +432,8 @@ QString formatDateSection(const DateTimeValue &v, const QString &section)
     const QDate &d = v.date;
     const QTime t = v.time.isValid() ? v.time : QTime(0, 0);
     const bool twelveHour = section.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
-        || section.contains(QLatin1String("A/P"), Qt::CaseInsensitive)
-        || section.contains(QLatin1String("AMPM"), Qt::CaseInsensitive);
+                            || section.contains(QLatin1String("A/P"), Qt::CaseInsensitive)
+                            || section.contains(QLatin1String("AMPM"), Qt::CaseInsensitive);
     const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
 
     QString out;
@@ -474,25 +483,38 @@ QString formatDateSection(const DateTimeValue &v, const QString &section)
         bool hourToken = false;
         switch (lc.unicode()) {
         case 'd':
-            if (run == 1) out += QString::number(d.day());
-            else if (run == 2) out += twoDigits(d.day());
-            else if (run == 3) out += dayName(d.dayOfWeek(), true);
-            else if (run == 4) out += dayName(d.dayOfWeek(), false);
-            else if (run == 5) out += shortDate(v);
-            else out += longDate(v);
+            if (run == 1)
+                out += QString::number(d.day());
+            else if (run == 2)
+                out += twoDigits(d.day());
+            else if (run == 3)
+                out += dayName(d.dayOfWeek(), true);
+            else if (run == 4)
+                out += dayName(d.dayOfWeek(), false);
+            else if (run == 5)
+                out += shortDate(v);
+            else
+                out += longDate(v);
             break;
         case 'm':
             if (afterHour && run <= 2)
                 out += run == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
-            else if (run == 1) out += QString::number(d.month());
-            else if (run == 2) out += twoDigits(d.month());
-            else if (run == 3) out += monthName(d.month(), true);
-            else out += monthName(d.month(), false);
+            else if (run == 1)
+                out += QString::number(d.month());
+            else if (run == 2)
+                out += twoDigits(d.month());
+            else if (run == 3)
+                out += monthName(d.month(), true);
+            else
+                out += monthName(d.month(), false);
             break;
         case 'y':
-            if (run == 1) out += QString::number(d.dayOfYear());
-            else if (run == 2) out += twoDigits(d.year() % 100);
-            else out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            if (run == 1)
+                out += QString::number(d.dayOfYear());
+            else if (run == 2)
+                out += twoDigits(d.year() % 100);
+            else
+                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
             break;
         case 'h': {
             const int h = twelveHour ? hour12 : t.hour();
@@ -500,12 +522,8 @@ QString formatDateSection(const DateTimeValue &v, const QString &section)
             hourToken = true;
             break;
         }
-        case 'n':
-            out += run == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
-            break;
-        case 's':
-            out += run == 1 ? QString::number(t.second()) : twoDigits(t.second());
-            break;
+        case 'n': out += run == 1 ? QString::number(t.minute()) : twoDigits(t.minute()); break;
+        case 's': out += run == 1 ? QString::number(t.second()) : twoDigits(t.second()); break;
         case 'w':
             if (run == 1) {
                 out += QString::number(weekdaySundayFirst(d));
@@ -515,9 +533,7 @@ QString formatDateSection(const DateTimeValue &v, const QString &section)
                 out += QString::number(week);
             }
             break;
-        case 'q':
-            out += QString::number((d.month() - 1) / 3 + 1);
-            break;
+        case 'q': out += QString::number((d.month() - 1) / 3 + 1); break;
         case 'c':
             out += shortDate(v);
             if (t != QTime(0, 0))
@@ -529,15 +545,15 @@ QString formatDateSection(const DateTimeValue &v, const QString &section)
             else
                 out += QString(run, c);
             break;
-        default:
-            break;
+        default: break;
         }
         // Separators between an hour and its minutes keep the minute reading.
         if (hourToken)
             afterHour = true;
         else
             afterHour = false;
-        while (afterHour && i < section.size() && (section.at(i) == QLatin1Char(':') || section.at(i) == QLatin1Char(' '))) {
+        while (afterHour && i < section.size()
+               && (section.at(i) == QLatin1Char(':') || section.at(i) == QLatin1Char(' '))) {
             out += section.at(i);
             ++i;
         }
@@ -625,10 +641,8 @@ QString FormatWithPattern(const QString &text, const QString &patternIn)
         }
         return formatDateSection(*date, first);
     }
-    case SectionKind::Text:
-        return formatTextSection(text, first);
-    case SectionKind::Number:
-        break;
+    case SectionKind::Text: return formatTextSection(text, first);
+    case SectionKind::Number: break;
     }
     if (!number) {
         const std::optional<double> serial = daySerial(*date);

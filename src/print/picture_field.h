@@ -14,7 +14,6 @@ class PrintSurface;
 void DrawPictureField(PrintSurface &surface, const FieldDraw &field, const QString &path);
 
 // The title at the start point in 5.5 points, the address on the next line in 8.5 points.
-void DrawAuthorField(PrintSurface &surface, const FieldDraw &field, const QString &title,
-                     const QString &address);
+void DrawAuthorField(PrintSurface &surface, const FieldDraw &field, const QString &title, const QString &address);
 
 } // namespace rz

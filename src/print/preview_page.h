@@ -13,8 +13,8 @@ namespace rz {
 
 struct PreviewPage {
     QImage image;
-    QList<DrawOp> ops;       // the drawing operations, when recorded
-    int errorNumber = 0;     // a drawing failure: the page holds what was drawn before it
+    QList<DrawOp> ops;   // the drawing operations, when recorded
+    int errorNumber = 0; // a drawing failure: the page holds what was drawn before it
     QString errorDescription;
     bool failed() const { return errorNumber != 0 || !errorDescription.isEmpty(); }
 };

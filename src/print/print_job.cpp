@@ -25,7 +25,8 @@ QString failureText(const AppError &e) { return QStringLiteral("错误%1:%2").ar
 
 QString standardFailure(int number, const QString &description)
 {
-    return QStringLiteral("错误") + QString::number(number) + QLatin1Char(':') + description + QStringLiteral("\r\n操作失败！");
+    return QStringLiteral("错误") + QString::number(number) + QLatin1Char(':') + description
+           + QStringLiteral("\r\n操作失败！");
 }
 
 // Clears the running flag however the run ends.
@@ -166,7 +167,8 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
                 if (!surface) {
                     // The printer opens with the first page, so a run cancelled before it sends nothing.
                     if (!painter.begin(printer.get()))
-                        throw AppError(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”无法开始打印。").arg(device));
+                        throw AppError(ErrorNumber::PrinterError,
+                                       QStringLiteral("打印机“%1”无法开始打印。").arg(device));
                     surface = std::make_unique<PrintSurface>(&painter);
                     page.applyTo(*surface);
                 } else if (!printer->newPage()) {
@@ -223,7 +225,8 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
         };
         attempt(QStringLiteral("打印设置未能保存"), [&] { StoreLastPrint(run.documentName, run.copiesText); });
         if (IsPlainDocumentName(run.documentName))
-            attempt(QStringLiteral("单据内容未能记忆"), [&] { RememberFieldContents(TemplatePathFor(run.documentName), doc); });
+            attempt(QStringLiteral("单据内容未能记忆"),
+                    [&] { RememberFieldContents(TemplatePathFor(run.documentName), doc); });
     }
     DeletePaperForm(page.formName, formDevice);
     if (count > 1) {

@@ -45,9 +45,9 @@ public:
 
 struct PrintRun {
     QString copiesText = QStringLiteral("1"); // the copies box
-    qint64 recordCount = 1;                    // documents of the run; below 1 nothing is printed
-    QString documentName;                      // the document box: template, DJMC, cydj
-    QString customerNumber;                    // BH of the unit whose usual document is stored; "-1" none
+    qint64 recordCount = 1;                   // documents of the run; below 1 nothing is printed
+    QString documentName;                     // the document box: template, DJMC, cydj
+    QString customerNumber;                   // BH of the unit whose usual document is stored; "-1" none
     // Asked after the copies check ("确定打印吗？"); no function is a yes.
     std::function<bool()> confirm;
     // End-of-run writes into Data.ini, the template and the unit table; off for previews in tests.

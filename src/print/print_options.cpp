@@ -42,8 +42,7 @@ void WriteTemplatePrinterColumns(const QString &templatePath, const PrintSetting
     conn->execute(QStringLiteral("update TT set PRThpx = ?, PRThpy = ?, PRTzpx = ?, PRTzpy = ?, PRTotn = ?, "
                                  "PRTname = ?, PRTPaperSize = ?, PRTmod = ? where xh = '0001'"),
                   {Millimetres(s.PRThpx).value(), Millimetres(s.PRThpy).value(), Millimetres(s.PRTzpx).value(),
-                   Millimetres(s.PRTzpy).value(), s.PRTotn, s.PRTname,
-                   s.PRTPaperSize, s.PRTmod});
+                   Millimetres(s.PRTzpy).value(), s.PRTotn, s.PRTname, s.PRTPaperSize, s.PRTmod});
     if (conn->changes() == 0)
         throw DbError(DbErrorNumber::NoCurrentRecord, QStringLiteral("模板中没有表头记录。"));
 }

@@ -10,12 +10,12 @@
 namespace rz {
 
 struct PrintOptions {
-    PrintSettings printer;            // PRTname .. PRTotn
-    int PRTMark = 0;                  // 1 = 按单据记忆打印机
-    int ImportDataMode = 0;           // 1 = 完全导入模式
+    PrintSettings printer;                  // PRTname .. PRTotn
+    int PRTMark = 0;                        // 1 = 按单据记忆打印机
+    int ImportDataMode = 0;                 // 1 = 完全导入模式
     QString MoneyCAP = QStringLiteral("0"); // amount capitals 格式一 .. 格式四: "0" .. "3"
     QString DateCAP = QStringLiteral("0");  // month capitals 格式一, 格式二: "0", "1"
-    int Record = 0;                   // 1 = 打印记录
+    int Record = 0;                         // 1 = 打印记录
 };
 
 // The paper texts and quality texts in list order.

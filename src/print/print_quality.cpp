@@ -46,7 +46,8 @@ QStringList CupsQualityOptions(int quality, const PrinterQualityChoices &choices
     }
     if (choices.resolutions.size() > 1) {
         QStringList sorted = choices.resolutions;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return dpiOf(a) < dpiOf(b); });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString &a, const QString &b) { return dpiOf(a) < dpiOf(b); });
         const int n = int(sorted.size());
         const int index = int(std::lround(level * (n - 1) / 3.0));
         return {QStringLiteral("Resolution"), sorted.at(index)};

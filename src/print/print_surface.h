@@ -34,8 +34,8 @@ struct DrawOp {
     double fontSize = 0;   // text: points
     QString fontName;      // text: the template's face name
     bool bold = false;
-    int penWidth = 1;      // line and circle: device dots
-    QSize imageSize;       // picture
+    int penWidth = 1; // line and circle: device dots
+    QSize imageSize;  // picture
 };
 
 class PrintSurface {

@@ -59,7 +59,8 @@ std::unique_ptr<QPrinter> PdfPrinterSeam::open(const QString &device)
 QStringList PdfPrinterSeam::applyQuality(QPrinter &, const QString &, int quality)
 {
     // A PDF has no quality of its own: keep what a three-level printer would have been given.
-    lastQualityOptions = CupsQualityOptions(quality, {{QStringLiteral("Draft"), QStringLiteral("Normal"), QStringLiteral("High")}, {}});
+    lastQualityOptions =
+        CupsQualityOptions(quality, {{QStringLiteral("Draft"), QStringLiteral("Normal"), QStringLiteral("High")}, {}});
     return lastQualityOptions;
 }
 

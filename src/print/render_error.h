@@ -13,8 +13,8 @@ public:
 };
 
 namespace RenderErrorNumber {
-constexpr int TypeMismatch = 13;     // a property text that must be a number is not one
-constexpr int InvalidPicture = 481;  // a picture file that cannot be decoded
+constexpr int TypeMismatch = 13;    // a property text that must be a number is not one
+constexpr int InvalidPicture = 481; // a picture file that cannot be decoded
 } // namespace RenderErrorNumber
 
 } // namespace rz

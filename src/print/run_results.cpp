@@ -41,8 +41,9 @@ void RememberFieldContents(const QString &templatePath, const RenderDocument &do
         throw;
     }
     if (!missing.isEmpty())
-        throw DbError(DbErrorNumber::NoCurrentRecord,
-                      QStringLiteral("模板中没有字段 %1 的记录，其内容未能记忆。").arg(missing.join(QStringLiteral(", "))));
+        throw DbError(
+            DbErrorNumber::NoCurrentRecord,
+            QStringLiteral("模板中没有字段 %1 的记录，其内容未能记忆。").arg(missing.join(QStringLiteral(", "))));
 }
 
 void StoreUsualDocument(const QString &customerNumber, const QString &documentName)

@@ -24,10 +24,7 @@ SingleMillimetres RoundTenth(Millimetres position, const RenderMode &mode)
     return SingleMillimetres(float(std::nearbyint(mm * 10.0) / 10.0));
 }
 
-int RoundDots(double value)
-{
-    return int(std::nearbyint(value));
-}
+int RoundDots(double value) { return int(std::nearbyint(value)); }
 
 void DrawYuanStrokes(PrintSurface &s, Millimetres x0, Millimetres y0, Millimetres w, Millimetres h)
 {
@@ -35,14 +32,14 @@ void DrawYuanStrokes(PrintSurface &s, Millimetres x0, Millimetres y0, Millimetre
         double a1, b1, a2, b2;
     };
     static constexpr Stroke strokes[] = {
-        {-0.1, 0, 0.1, 0},   // top serif, left
-        {0.9, 0, 1.1, 0},    // top serif, right
-        {0, 0, 0.5, 0.4},    // left arm
-        {1, 0, 0.5, 0.4},    // right arm
-        {0, 0.4, 1, 0.4},    // upper bar
-        {0, 0.64, 1, 0.64},  // lower bar
-        {0.5, 0.4, 0.5, 1},  // stem
-        {0.3, 1, 0.7, 1},    // foot
+        {-0.1, 0, 0.1, 0},  // top serif, left
+        {0.9, 0, 1.1, 0},   // top serif, right
+        {0, 0, 0.5, 0.4},   // left arm
+        {1, 0, 0.5, 0.4},   // right arm
+        {0, 0.4, 1, 0.4},   // upper bar
+        {0, 0.64, 1, 0.64}, // lower bar
+        {0.5, 0.4, 0.5, 1}, // stem
+        {0.3, 1, 0.7, 1},   // foot
     };
     for (const Stroke &k : strokes)
         s.line(x0 + k.a1 * w, y0 + k.b1 * h, x0 + k.a2 * w, y0 + k.b2 * h);
@@ -60,9 +57,7 @@ qsizetype FirstOverflow(PrintSurface &s, const QString &text, qsizetype limit, M
 {
     if (limit <= 0)
         return 0;
-    const auto wider = [&](qsizetype k) {
-        return s.textWidth(k == text.size() ? text : text.left(k)) > width;
-    };
+    const auto wider = [&](qsizetype k) { return s.textWidth(k == text.size() ? text : text.left(k)) > width; };
     if (!wider(limit))
         return 0;
     qsizetype lo = 1, hi = limit; // the answer lies in [lo, hi]

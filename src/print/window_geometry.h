@@ -13,7 +13,7 @@ QPoint ClampToScreen(QPoint topLeft, QSize window, const QRect &screen);
 // The preview window for a canvas of the paper's size. `caption` is the title bar's height and
 // `bottomReserve` what is kept free under the window (500 twips).
 struct PreviewLayout {
-    QRect window;              // outer frame: the canvas plus the caption, fitted to the screen
+    QRect window; // outer frame: the canvas plus the caption, fitted to the screen
     bool horizontalBar = false;
     bool verticalBar = false;
 };

@@ -55,8 +55,10 @@ std::optional<DecimalNumber> currencyValue(const QString &text)
     const std::optional<DecimalNumber> n = ReadNumberText(text);
     if (!n)
         return std::nullopt;
-    const std::optional<QString> tenThousandths = n->scaled(4).roundedWholeFigures(DecimalNumber::Rounding::HalfToEven, 19);
-    if (!tenThousandths || tenThousandths->size() > 19 || (tenThousandths->size() == 19 && *tenThousandths > QStringLiteral("9223372036854775807")))
+    const std::optional<QString> tenThousandths =
+        n->scaled(4).roundedWholeFigures(DecimalNumber::Rounding::HalfToEven, 19);
+    if (!tenThousandths || tenThousandths->size() > 19
+        || (tenThousandths->size() == 19 && *tenThousandths > QStringLiteral("9223372036854775807")))
         return std::nullopt;
     DecimalNumber c;
     c.negative = n->negative && *tenThousandths != QStringLiteral("0");
@@ -96,15 +98,9 @@ std::optional<int> SealedPlaces(const QString &item)
     return places[i];
 }
 
-bool IsSpacedPitch(const QString &jj)
-{
-    return LeadingNumber(jj) != 0;
-}
+bool IsSpacedPitch(const QString &jj) { return LeadingNumber(jj) != 0; }
 
-bool IsListKind(const QString &kind)
-{
-    return kind == kinds::ChoiceList || kind == kinds::Purpose;
-}
+bool IsListKind(const QString &kind) { return kind == kinds::ChoiceList || kind == kinds::Purpose; }
 
 QString AmountFigures(const QString &amount, bool withSign)
 {
@@ -141,8 +137,8 @@ Outcome<std::optional<QString>> AmountCapitals(const QString &amount, const QStr
     int format = -1;
     if (!isNumberZeroToThree(moneyCap, format))
         return {};
-    static Outcome<QString> (*const formats[])(const QString &) = {
-        AmountToCapitalsFormat1, AmountToCapitalsFormat2, AmountToCapitalsFormat3, AmountToCapitalsFormat4};
+    static Outcome<QString> (*const formats[])(const QString &) = {AmountToCapitalsFormat1, AmountToCapitalsFormat2,
+                                                                   AmountToCapitalsFormat3, AmountToCapitalsFormat4};
     const Outcome<QString> capitals = formats[format](amount);
     return {capitals.value, capitals.refusal};
 }
@@ -197,8 +193,7 @@ std::optional<QString> OwnUnitFieldValue(const QString &kind, const OwnUnitRecor
     return slotText(*it, shortAsFull, [&unit](int slot) { return unit.at(static_cast<size_t>(slot)); });
 }
 
-std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartyHandOver &party,
-                                              bool shortAsFull)
+std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartyHandOver &party, bool shortAsFull)
 {
     const auto it = CounterpartySlots().constFind(kind);
     if (it == CounterpartySlots().constEnd())

@@ -27,8 +27,8 @@ std::optional<int> SealedPlaces(const QString &item);
 
 // What the amount kinds read besides the amount itself.
 struct AmountSettings {
-    QString moneyCap;      // MoneyCAP: "0".."3" picks the capitals format
-    bool sealing = false;  // Check2 金额大写封位
+    QString moneyCap;                           // MoneyCAP: "0".."3" picks the capitals format
+    bool sealing = false;                       // Check2 金额大写封位
     QString highestPlace = DefaultHighestPlace; // Combo1
 };
 
@@ -57,8 +57,7 @@ Outcome<std::optional<QString>> AmountCapitals(const QString &amount, const QStr
 // 帐号_己方 loses its blanks.
 std::optional<QString> OwnUnitFieldValue(const QString &kind, const OwnUnitRecord &unit, bool shortAsFull);
 // Counterparty kinds (_对方 and 备注) from the slots, the same way.
-std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartyHandOver &party,
-                                              bool shortAsFull);
+std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartyHandOver &party, bool shortAsFull);
 // Date kinds from the date box: "" when the box holds no date. 时_小写 and 分_小写 are not date kinds here.
 std::optional<QString> DateFieldValue(const QString &kind, const QString &dateText, const QString &fieldFormat,
                                       const QString &dateCap);

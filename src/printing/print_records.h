@@ -19,10 +19,10 @@ struct RenderDocument;
 
 struct PrintRecordRow {
     QDateTime savedAt;
-    QString documentName;         // djmc: the document box
-    QString amountText;           // JE: its leading number, 0 when it has none
-    QMap<int, QString> texts;     // TX<id>: every field's text, by id
-    QMap<int, QString> kinds;     // the kind of every field, for dwmc and lxr
+    QString documentName;     // djmc: the document box
+    QString amountText;       // JE: its leading number, 0 when it has none
+    QMap<int, QString> texts; // TX<id>: every field's text, by id
+    QMap<int, QString> kinds; // the kind of every field, for dwmc and lxr
 };
 
 // The row for a filled document: every field of its template with its value.

@@ -25,10 +25,7 @@ QStringList readColumn(const QString &db, const QString &sql, const QString &col
     return out;
 }
 
-QString itemOrder(bool byText)
-{
-    return byText ? QStringLiteral(" order by YT") : QStringLiteral(" order by BH");
-}
+QString itemOrder(bool byText) { return byText ? QStringLiteral(" order by YT") : QStringLiteral(" order by BH"); }
 
 } // namespace
 

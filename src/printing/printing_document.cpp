@@ -238,10 +238,7 @@ void PrintingDocument::setListText(int id, const QString &text)
     purposeSyncInProgress_ = false;
 }
 
-void PrintingDocument::setFieldText(int id, const QString &text)
-{
-    setValue(id, text);
-}
+void PrintingDocument::setFieldText(int id, const QString &text) { setValue(id, text); }
 
 void PrintingDocument::propagateFrom(int id)
 {

@@ -40,12 +40,12 @@ struct DocumentSwitches {
 
 // The window's document boxes and settings that the kind rules read.
 struct DocumentInputs {
-    QString dateText;                          // 日期 box (Text4)
+    QString dateText;                            // 日期 box (Text4)
     QString amountText = QStringLiteral("0.00"); // 金额 box (Text5)
-    AmountSettings amount;                     // MoneyCAP, 金额大写封位 (Check2), 最高位 (Combo1)
-    QString dateCap;                           // DateCAP
-    OwnUnitRecord ownUnit;                     // the own unit last read (OwnUnitRecord)
-    QString userName;                          // the logged-in user, for 发件人签名
+    AmountSettings amount;                       // MoneyCAP, 金额大写封位 (Check2), 最高位 (Combo1)
+    QString dateCap;                             // DateCAP
+    OwnUnitRecord ownUnit;                       // the own unit last read (OwnUnitRecord)
+    QString userName;                            // the logged-in user, for 发件人签名
 };
 
 class PrintingDocument : public QObject {
@@ -53,7 +53,7 @@ class PrintingDocument : public QObject {
 public:
     explicit PrintingDocument(QObject *parent = nullptr);
 
-    TemplateDocument tmpl;       // the loaded template; blank of fields when none is loaded
+    TemplateDocument tmpl; // the loaded template; blank of fields when none is loaded
     DocumentInputs inputs;
     DocumentSwitches switches;
     bool clockFieldsPresent = false; // a 分_小写 field was filled: the minute timer refreshes
@@ -73,21 +73,21 @@ public:
     void deriveAll(const CounterpartyHandOver &party, const QTime &now);
     void setListItems(int id, const QStringList &items);
 
-    void moneyChange();                       // every amount field from the amount box
-    void dateChange();                        // every date field from the date box
-    void fillOwnUnitFields();                 // every own-unit field from inputs.ownUnit
-    void refreshClock(const QTime &now);      // the minute timer; nothing unless clockFieldsPresent
+    void moneyChange();                  // every amount field from the amount box
+    void dateChange();                   // every date field from the date box
+    void fillOwnUnitFields();            // every own-unit field from inputs.ownUnit
+    void refreshClock(const QTime &now); // the minute timer; nothing unless clockFieldsPresent
     void refreshCounterparty(const CounterpartyHandOver &party);
     void setShortNameAsFull(bool on, const CounterpartyHandOver &party);
-    void clearRemembered();                   // 清除记忆内容
+    void clearRemembered(); // 清除记忆内容
 
     // Edits from the controls.
-    void setTicked(int id, bool on);               // a '√'选项 tick box
-    void setListText(int id, const QString &text); // a list drop-down's text, typed, chosen or set
+    void setTicked(int id, bool on);                // a '√'选项 tick box
+    void setListText(int id, const QString &text);  // a list drop-down's text, typed, chosen or set
     void setFieldText(int id, const QString &text); // a field box's text
-    void propagateFrom(int id);                    // key released in field box id
+    void propagateFrom(int id);                     // key released in field box id
     void evaluateFieldFormula(int id);
-    void applyAmountFieldEdit(int id);             // an amount field left after editing
+    void applyAmountFieldEdit(int id); // an amount field left after editing
     // What an amount field shows while it is being edited: the raw amount.
     QString editingText(int id) const;
 
@@ -123,7 +123,7 @@ private:
     QMap<int, PrintingField> fields_;
     bool purposeSyncInProgress_ = false; // PurposeSyncInProgress
     int propagationDepth_ = 0;
-    QSet<int> followed_;                 // sources already followed in this edit
+    QSet<int> followed_; // sources already followed in this edit
 };
 
 } // namespace rz

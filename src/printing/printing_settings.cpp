@@ -18,7 +18,9 @@ int SettingNumber(const QString &text)
 
 OpeningSettings ReadOpeningSettings(const QString &iniPath, const QString &currentPrinter)
 {
-    auto key = [&iniPath](const char *name) { return ReadIniValue(iniPath, UnnamedSection, QString::fromLatin1(name)); };
+    auto key = [&iniPath](const char *name) {
+        return ReadIniValue(iniPath, UnnamedSection, QString::fromLatin1(name));
+    };
     OpeningSettings s;
     PrintingOptions &o = s.options;
     o.print.PRTname = currentPrinter;
@@ -46,8 +48,7 @@ OpeningSettings ReadOpeningSettings(const QString &iniPath, const QString &curre
     return s;
 }
 
-QString ChooseOpeningDocument(const QString &usualDocument, const QString &requestDocument,
-                              const QString &lastDocument)
+QString ChooseOpeningDocument(const QString &usualDocument, const QString &requestDocument, const QString &lastDocument)
 {
     if (!usualDocument.trimmed().isEmpty())
         return usualDocument;

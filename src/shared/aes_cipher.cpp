@@ -89,7 +89,8 @@ int AesCipher::setCipherKey(const QByteArray &pass, int keyBits)
 {
     const EVP_CIPHER *cipher = cipherFor(keyBits);
     if (!cipher)
-        throw CipherError(ErrorNumber::IllegalKeyBits, QStringLiteral("cRijndael.setCipherKey - Illegal keyBits Value"));
+        throw CipherError(ErrorNumber::IllegalKeyBits,
+                          QStringLiteral("cRijndael.setCipherKey - Illegal keyBits Value"));
     if (pass.size() < keyBits / 8)
         throw CipherError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     const auto *key = reinterpret_cast<const unsigned char *>(pass.constData());
@@ -149,8 +150,7 @@ void AesCipher::blockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext
 int AesCipher::arrayEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, int appendsize)
 {
     const qsizetype n = plaintext.size();
-    const qsizetype size = appendsize ? BlockSize * (n / BlockSize + 1)
-                                      : (n + BlockSize - 1) / BlockSize * BlockSize;
+    const qsizetype size = appendsize ? BlockSize * (n / BlockSize + 1) : (n + BlockSize - 1) / BlockSize * BlockSize;
     QByteArray out(size, '\0');
     std::memcpy(out.data(), plaintext.constData(), static_cast<size_t>(n));
     if (appendsize)
@@ -241,7 +241,8 @@ Outcome<int> AesCipher::fileDecrypt(const QString &plaintextFileName, const QStr
         writeExactly(out, buffer.constData(), remaining - BlockSize + length);
     } else {
         // Wrong key or damaged file: keep every byte, but do not call it a success.
-        result = {1, CipherNotice(QStringLiteral("warning - incorrect length field in decrypted file.\nWrong key or keysize?"))};
+        result = {1, CipherNotice(
+                         QStringLiteral("warning - incorrect length field in decrypted file.\nWrong key or keysize?"))};
         writeExactly(out, buffer.constData(), remaining);
     }
     if (!out.flush())
@@ -249,10 +250,7 @@ Outcome<int> AesCipher::fileDecrypt(const QString &plaintextFileName, const QStr
     return result;
 }
 
-Notice CipherNotice(const QString &text)
-{
-    return {text, QCoreApplication::applicationName(), MsgIcon::None};
-}
+Notice CipherNotice(const QString &text) { return {text, QCoreApplication::applicationName(), MsgIcon::None}; }
 
 AesCipher &SharedCipher()
 {

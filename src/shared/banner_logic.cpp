@@ -14,8 +14,8 @@ namespace {
 const QString kPagePath = QStringLiteral("/lmpnts/");
 
 BannerPageSetup makePageSetup(const char *page, BannerQuery query, bool scheme, int stopMs, BannerGuardCompare guard,
-                        const char *guardName, double pointSize, const char *fallback, const char *label,
-                        const char *timer)
+                              const char *guardName, double pointSize, const char *fallback, const char *label,
+                              const char *timer)
 {
     BannerPageSetup s;
     s.page = QString::fromLatin1(page);
@@ -60,8 +60,8 @@ QByteArray findCharset(const QByteArray &text)
 
 bool isGbkName(const QByteArray &name)
 {
-    return name == "gbk" || name == "gb2312" || name == "gb18030" || name == "x-gbk" || name == "cp936"
-        || name == "936" || name == "euc-cn";
+    return name == "gbk" || name == "gb2312" || name == "gb18030" || name == "x-gbk" || name == "cp936" || name == "936"
+           || name == "euc-cn";
 }
 
 bool isUtf8Name(const QByteArray &name) { return name == "utf-8" || name == "utf8"; }
@@ -74,19 +74,20 @@ BannerPageSetup BannerPageSetupFor(BannerWindow window)
     using G = BannerGuardCompare;
     switch (window) {
     case BannerWindow::Login:
-        return makePageSetup("login.asp", Q::None, false, 5000, G::None, nullptr, 21.75, "Picture1", "Label4", "Timer1");
+        return makePageSetup("login.asp", Q::None, false, 5000, G::None, nullptr, 21.75, "Picture1", "Label4",
+                             "Timer1");
     case BannerWindow::Main:
         return makePageSetup("main.asp", Q::VersionAndWidth, true, 10000, G::AfterFirstDot, "Main", 36, "Picture1",
-                        "Label4", "Timer1");
+                             "Label4", "Timer1");
     case BannerWindow::CustomerEditor:
         return makePageSetup("xzyh.asp", Q::None, false, 10000, G::LastCharacters, "Customer", 21.75, "Picture1",
-                        "Label10", "Timer1");
+                             "Label10", "Timer1");
     case BannerWindow::Printing:
         return makePageSetup("djdy.asp", Q::Width, false, 10000, G::AfterFirstDot, "Printing", 36, "Picture10",
-                        "Label10", "Timer3");
+                             "Label10", "Timer3");
     case BannerWindow::Designer:
         return makePageSetup("djsj.asp", Q::Width, false, 10000, G::AfterFirstDot, "Designer", 36, "Picture10",
-                        "Label10", "Timer2");
+                             "Label10", "Timer2");
     }
     return {};
 }
@@ -94,10 +95,8 @@ BannerPageSetup BannerPageSetupFor(BannerWindow window)
 QString BannerQueryText(BannerQuery query, const QString &version, int screenWidthPixels)
 {
     switch (query) {
-    case BannerQuery::None:
-        return {};
-    case BannerQuery::Width:
-        return QStringLiteral("?w=") + QString::number(screenWidthPixels);
+    case BannerQuery::None: return {};
+    case BannerQuery::Width: return QStringLiteral("?w=") + QString::number(screenWidthPixels);
     case BannerQuery::VersionAndWidth:
         return QStringLiteral("?v=") + version + QStringLiteral("&w=") + QString::number(screenWidthPixels);
     }
@@ -106,7 +105,7 @@ QString BannerQueryText(BannerQuery query, const QString &version, int screenWid
 
 int BannerHostDigit(double r)
 {
-    if (!(r > 0))  // also NaN
+    if (!(r > 0)) // also NaN
         return 0;
     const double d = std::floor(r * 10);
     return d >= 9 ? 9 : static_cast<int>(d);
@@ -137,11 +136,11 @@ bool IsBannerHost(const QUrl &url, const QString &server)
     if (!serverUrl.isValid())
         return false;
     const QString host = url.host().toLower();
-    const QString suffix = serverUrl.host().toLower().mid(2);  // ".server"
+    const QString suffix = serverUrl.host().toLower().mid(2); // ".server"
     if (!host.endsWith(suffix) || host.size() != suffix.size() + 2)
         return false;
     return host[0] == QLatin1Char('s') && host[1].isDigit() && host[1].unicode() < 128
-        && url.port() == serverUrl.port();
+           && url.port() == serverUrl.port();
 }
 
 BannerGuardDecision DecideBannerGuard(const BannerGuardInput &in)

@@ -10,23 +10,23 @@ namespace rz {
 enum class BannerWindow { Login, Main, CustomerEditor, Printing, Designer };
 
 enum class BannerQuery {
-    None,             // no query
-    Width,            // "?w=" + screen width in pixels
-    VersionAndWidth,  // "?v=" + version + "&w=" + screen width in pixels
+    None,            // no query
+    Width,           // "?w=" + screen width in pixels
+    VersionAndWidth, // "?v=" + version + "&w=" + screen width in pixels
 };
 
 enum class BannerGuardCompare {
-    None,            // the window has no refresh guard
-    AfterFirstDot,   // the current address after its first "." against page address + query
-    LastCharacters,  // the tail of the current address against the page address (customer editor)
+    None,           // the window has no refresh guard
+    AfterFirstDot,  // the current address after its first "." against page address + query
+    LastCharacters, // the tail of the current address against the page address (customer editor)
 };
 
 // What one window's strip looks like and does. The object names are those of the window's
 // own controls, so a window finds its browser, fallback strip, label and stop timer by name.
 struct BannerPageSetup {
-    QString page;               // "login.asp", "main.asp", ...
+    QString page; // "login.asp", "main.asp", ...
     BannerQuery query = BannerQuery::None;
-    bool explicitScheme = false;  // only the main window writes "http://" itself
+    bool explicitScheme = false; // only the main window writes "http://" itself
     int stopAfterMs = 10000;
     BannerGuardCompare guard = BannerGuardCompare::None;
     // Installation setting keys (section [Install] of data/Install.ini) of the guard:
@@ -35,10 +35,10 @@ struct BannerPageSetup {
     QString cipherKey;
     QString passPhraseKey;
     double labelPointSize = 21.75;
-    QString browserName;   // "Stxt1"
-    QString fallbackName;  // "Picture1" / "Picture10"
-    QString labelName;     // "Label4" / "Label10"
-    QString timerName;     // "Timer1" / "Timer2" / "Timer3"
+    QString browserName;  // "Stxt1"
+    QString fallbackName; // "Picture1" / "Picture10"
+    QString labelName;    // "Label4" / "Label10"
+    QString timerName;    // "Timer1" / "Timer2" / "Timer3"
 };
 
 // The installation setting keys of the guards:
@@ -68,17 +68,17 @@ bool IsBannerHost(const QUrl &url, const QString &server);
 
 struct BannerGuardInput {
     BannerGuardCompare compare = BannerGuardCompare::None;
-    QString server;          // BannerServerAddress
-    QString page;            // the window's page name
-    QString deciphered;      // DecryptText of the window's enciphered page address
-    QString query;           // the window's query with the current width
-    QString currentAddress;  // the address of the page the strip shows ("" for none)
+    QString server;         // BannerServerAddress
+    QString page;           // the window's page name
+    QString deciphered;     // DecryptText of the window's enciphered page address
+    QString query;          // the window's query with the current width
+    QString currentAddress; // the address of the page the strip shows ("" for none)
 };
 
 struct BannerGuardDecision {
     bool navigate = false;
-    QString pageAddress;  // P: the deciphered page address, cut to its length
-    QString target;       // without host digit: target = "s" + d + "." + this
+    QString pageAddress; // P: the deciphered page address, cut to its length
+    QString target;      // without host digit: target = "s" + d + "." + this
 };
 
 // The refresh guard's comparison. Navigates only to a page of the configured server: a

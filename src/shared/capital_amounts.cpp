@@ -8,8 +8,8 @@ namespace rz {
 namespace {
 
 struct AmountStyle {
-    QChar unit;      // 圆 or 元
-    bool extraZero;  // 零 after the unit, 万 and 亿 over an empty place below
+    QChar unit;     // 圆 or 元
+    bool extraZero; // 零 after the unit, 万 and 亿 over an empty place below
 };
 
 const QChar kFen(u'分');
@@ -26,9 +26,7 @@ const QChar kZheng(u'整');
 // 1 to 99999999999999; "" when the amount is refused or silently empty.
 Outcome<QString> validate(const QString &amount)
 {
-    auto refuse = [](const QString &message) {
-        return Outcome<QString>{QString(), CapitalsRefusal(message)};
-    };
+    auto refuse = [](const QString &message) { return Outcome<QString>{QString(), CapitalsRefusal(message)}; };
     const std::optional<DecimalNumber> value = ReadNumberText(amount);
     if (!value)
         return {};
@@ -43,8 +41,8 @@ Outcome<QString> validate(const QString &amount)
         return refuse(QStringLiteral("错误金额!金额值过大!"));
     if (amount.startsWith(QLatin1Char('0')) && leading.compare(one) > 0)
         return refuse(QStringLiteral("错误金额!金额首位不能为0!"));
-    if ((amount.startsWith(QLatin1Char('+')) && leading.compare(one) > 0) ||
-        amount.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+    if ((amount.startsWith(QLatin1Char('+')) && leading.compare(one) > 0)
+        || amount.contains(QLatin1Char('e'), Qt::CaseInsensitive))
         return refuse(QStringLiteral("错误金额!金额必须为数字!"));
     // Forms the leading number misses: a trailing minus, group separators, a currency sign.
     if (value->compare(zero) < 0)
@@ -62,7 +60,8 @@ Outcome<QString> validate(const QString &amount)
 
 QChar placeName(int position, QChar unit)
 {
-    static const QChar places[] = {kFen, kJiao, QChar(), kShi, kBai, kQian, kWan, kShi, kBai, kQian, kYi, kShi, kBai, kQian};
+    static const QChar places[] = {kFen, kJiao, QChar(), kShi, kBai, kQian, kWan,
+                                   kShi, kBai,  kQian,   kYi,  kShi, kBai,  kQian};
     return position == 2 ? unit : places[position];
 }
 

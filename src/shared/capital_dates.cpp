@@ -40,15 +40,9 @@ QString YearToCapitals(const QString &date)
     return result;
 }
 
-QString MonthToCapitalsFormat1(const QString &date)
-{
-    return monthCapitals(date, true);
-}
+QString MonthToCapitalsFormat1(const QString &date) { return monthCapitals(date, true); }
 
-QString MonthToCapitalsFormat2(const QString &date)
-{
-    return monthCapitals(date, false);
-}
+QString MonthToCapitalsFormat2(const QString &date) { return monthCapitals(date, false); }
 
 QString DayToCapitals(const QString &date)
 {

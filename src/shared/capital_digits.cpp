@@ -13,15 +13,9 @@ constexpr qsizetype kMaxDigitsText = 16;
 
 } // namespace
 
-QChar CapitalDigitName(int figure)
-{
-    return kDigitNames.at(figure);
-}
+QChar CapitalDigitName(int figure) { return kDigitNames.at(figure); }
 
-Notice CapitalsRefusal(const QString &message)
-{
-    return {message, QStringLiteral("错误提示"), MsgIcon::Information};
-}
+Notice CapitalsRefusal(const QString &message) { return {message, QStringLiteral("错误提示"), MsgIcon::Information}; }
 
 Outcome<QString> DigitsToCapitals(const QString &number)
 {

@@ -55,10 +55,11 @@ std::optional<QTime> timeOfDay(const QString &text)
 
 std::optional<QDate> dateAlone(const QString &text)
 {
-    static const QRegularExpression ymd(QStringLiteral(
-        "^([0-9]{4}|[0-9]{2})\\s*[-/.年]\\s*([0-9]{1,2})\\s*[-/.月]\\s*([0-9]{1,2})\\s*日?$"));
+    static const QRegularExpression ymd(
+        QStringLiteral("^([0-9]{4}|[0-9]{2})\\s*[-/.年]\\s*([0-9]{1,2})\\s*[-/.月]\\s*([0-9]{1,2})\\s*日?$"));
     static const QRegularExpression dmy(QStringLiteral("^([0-9]{1,2})[-/ ]([A-Za-z]{3,9})[-/ ,]+([0-9]{4}|[0-9]{2})$"));
-    static const QRegularExpression mdy(QStringLiteral("^([A-Za-z]{3,9})[-/ ]+([0-9]{1,2}),?[-/ ]+([0-9]{4}|[0-9]{2})$"));
+    static const QRegularExpression mdy(
+        QStringLiteral("^([A-Za-z]{3,9})[-/ ]+([0-9]{1,2}),?[-/ ]+([0-9]{4}|[0-9]{2})$"));
     static const QRegularExpression ym(QStringLiteral("^([0-9]{4})\\s*[-/.年]\\s*([0-9]{1,2})\\s*月?$"));
     int year = 0, month = 0, day = 0;
     QRegularExpressionMatch m;
@@ -87,10 +88,7 @@ std::optional<QDate> dateAlone(const QString &text)
     return date;
 }
 
-QString padded(int value, int width)
-{
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
-}
+QString padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -131,10 +129,7 @@ std::optional<QDate> DateOfText(const QString &text)
     return v ? v->date : std::nullopt;
 }
 
-bool IsDateText(const QString &text)
-{
-    return DateOfText(text).has_value();
-}
+bool IsDateText(const QString &text) { return DateOfText(text).has_value(); }
 
 namespace {
 
@@ -199,9 +194,6 @@ QString FormatDate(const QDateTime &when, const QString &pattern)
     return formatParts(when.date(), when.time(), pattern);
 }
 
-QString FormatDate(const QDate &date, const QString &pattern)
-{
-    return formatParts(date, QTime(0, 0), pattern);
-}
+QString FormatDate(const QDate &date, const QString &pattern) { return formatParts(date, QTime(0, 0), pattern); }
 
 } // namespace rz

@@ -10,10 +10,7 @@ namespace {
 constexpr int KeyBytes = 32;
 constexpr int GroupBytes = 16;
 
-Outcome<bool> refused(const QString &text)
-{
-    return {false, CipherNotice(text)};
-}
+Outcome<bool> refused(const QString &text) { return {false, CipherNotice(text)}; }
 
 int hexValue(QChar c)
 {

@@ -13,10 +13,7 @@ namespace {
 // the arithmetic in range for texts such as "1e99999999999".
 constexpr long long kExponentCap = 100000000;
 
-bool isAsciiDigit(QChar c)
-{
-    return c.unicode() >= '0' && c.unicode() <= '9';
-}
+bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 DecimalNumber makeNumber(bool negative, const QString &figures, long long exponent)
 {
@@ -66,20 +63,11 @@ bool readExponent(const QString &s, qsizetype &pos, long long &value)
     return true;
 }
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-bool isCurrencySign(QChar c)
-{
-    return c == QChar(0x00A5) || c == QChar(0xFFE5);
-}
+bool isCurrencySign(QChar c) { return c == QChar(0x00A5) || c == QChar(0xFFE5); }
 
-bool isSign(QChar c)
-{
-    return c == QLatin1Char('+') || c == QLatin1Char('-');
-}
+bool isSign(QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); }
 
 void skipBlanks(const QString &s, qsizetype &i)
 {
@@ -191,8 +179,8 @@ double DecimalNumber::toDouble() const
     if (isZero())
         return 0.0;
     // Figures and an exponent only: strtod reads that the same in every C locale.
-    const QByteArray text = (negative ? QByteArray("-") : QByteArray()) + digits.toLatin1() + 'e' +
-                            QByteArray::number(exponent);
+    const QByteArray text =
+        (negative ? QByteArray("-") : QByteArray()) + digits.toLatin1() + 'e' + QByteArray::number(exponent);
     return std::strtod(text.constData(), nullptr);
 }
 
@@ -235,10 +223,7 @@ DecimalNumber LeadingDecimal(const QString &text)
     return makeNumber(negative, figures, exponent - fraction);
 }
 
-double LeadingNumber(const QString &text)
-{
-    return LeadingDecimal(text).toDouble();
-}
+double LeadingNumber(const QString &text) { return LeadingDecimal(text).toDouble(); }
 
 std::optional<DecimalNumber> ReadNumberText(const QString &text)
 {
@@ -301,9 +286,6 @@ std::optional<DecimalNumber> ReadNumberText(const QString &text)
     return makeNumber(negative, figures, exponent - fraction);
 }
 
-bool IsNumberText(const QString &text)
-{
-    return ReadNumberText(text).has_value();
-}
+bool IsNumberText(const QString &text) { return ReadNumberText(text).has_value(); }
 
 } // namespace rz

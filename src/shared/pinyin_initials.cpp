@@ -27,8 +27,7 @@ struct PinyinTables {
     PinyinIndex index;
     QString polyphonic;
 
-    PinyinTables()
-        : index(FromGbk(readResource(QStringLiteral(":/pinyin/initials.txt"))))
+    PinyinTables() : index(FromGbk(readResource(QStringLiteral(":/pinyin/initials.txt"))))
     {
         // The list ends in NUL bytes and a line break that take no part.
         const QString text = FromGbk(readResource(QStringLiteral(":/pinyin/polyphonic.txt")));

@@ -25,8 +25,8 @@ struct CurrentUser {
 struct CounterpartyHandOver {
     static constexpr int kSlotCount = 15;
     std::array<QString, kSlotCount> texts;
-    qint64 printCount = 1;     // documents the next print job covers
-    QString customerNumber;    // the unit's BH, or "-1" for an outside request
+    qint64 printCount = 1;  // documents the next print job covers
+    QString customerNumber; // the unit's BH, or "-1" for an outside request
     const QString &slot(int oneBased) const { return texts.at(static_cast<size_t>(oneBased - 1)); }
     QString &slot(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
 };
@@ -42,12 +42,12 @@ struct ColumnCaptionTable {
 
 // A print request from another program, as its parser leaves it for the printing window.
 struct LaunchRequestValues {
-    QString templateName;   // the document to open
+    QString templateName;    // the document to open
     QString closeAfterPrint; // above 0: the print job closes the window after printing
-    QStringList values;     // field-list form: the value of field k at index k
-    int lastIndex = 0;      // highest index filled; 0 = no field values
-    QString amount;         // unit form: the amount
-    QString purpose;        // unit form: start text of 款项用途 fields
+    QStringList values;      // field-list form: the value of field k at index k
+    int lastIndex = 0;       // highest index filled; 0 = no field values
+    QString amount;          // unit form: the amount
+    QString purpose;         // unit form: start text of 款项用途 fields
 };
 
 struct SessionState {

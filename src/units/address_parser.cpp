@@ -15,13 +15,13 @@ namespace {
 
 struct ProvinceName {
     QString shortName;
-    QString fullName;  // "" when the short name is all there is
+    QString fullName; // "" when the short name is all there is
 };
 
 struct RegionNames {
     std::vector<ProvinceName> provinces;
     QStringList specialCities;
-    std::bitset<0x10000> provinceStarts;  // first characters of the province names
+    std::bitset<0x10000> provinceStarts; // first characters of the province names
 };
 
 QStringList dataLines(const QString &resource)

@@ -13,30 +13,30 @@ namespace rz {
 
 // The editor's two options, read at the start of a paste.
 struct AddressPasteOptions {
-    bool addressHoldsRegion = false;  // 地址含省市区 (Check3): province, city, district also go to the address
-    bool keepRegionEndings = false;   // 包含"省、市" (Check4): the province and city boxes keep 省 and 市
+    bool addressHoldsRegion = false; // 地址含省市区 (Check3): province, city, district also go to the address
+    bool keepRegionEndings = false;  // 包含"省、市" (Check4): the province and city boxes keep 省 and 市
 };
 
 // The boxes a paste writes; the editor starts a new unit first, so all start empty.
 struct AddressBoxes {
-    QString contact;    // txtLXR
-    QString mobile;     // txtYHSJ
-    QString telephone;  // txtYHDH
-    QString postCode;   // txtYZBM
-    QString province;   // TxtSF
-    QString city;       // TxtDS
-    QString district;   // TxtQZ
-    QString address;    // txtLXDZ
+    QString contact;   // txtLXR
+    QString mobile;    // txtYHSJ
+    QString telephone; // txtYHDH
+    QString postCode;  // txtYZBM
+    QString province;  // TxtSF
+    QString city;      // TxtDS
+    QString district;  // TxtQZ
+    QString address;   // txtLXDZ
     bool operator==(const AddressBoxes &) const = default;
 };
 
 // State carried from piece to piece.
 struct AddressPasteFlags {
-    bool provincePending = true;  // the province box may still be filled
+    bool provincePending = true; // the province box may still be filled
     bool cityPending = true;
     bool districtPending = true;
-    bool contactPending = true;   // the contact box may still take a name
-    bool pieceShort = false;      // the piece being parsed had at most 4 characters as cut
+    bool contactPending = true; // the contact box may still take a name
+    bool pieceShort = false;    // the piece being parsed had at most 4 characters as cut
     bool operator==(const AddressPasteFlags &) const = default;
 };
 

@@ -10,9 +10,9 @@
 namespace rz {
 
 struct CustomerListQuery {
-    int filterColumn = 0;  // 0: no filter; 1..21 a list column; PinyinColumn: PYM
-    QString filterText;    // matched by LIKE "%" + text + "%", as typed
-    int orderColumn = 3;   // list column 1..21
+    int filterColumn = 0; // 0: no filter; 1..21 a list column; PinyinColumn: PYM
+    QString filterText;   // matched by LIKE "%" + text + "%", as typed
+    int orderColumn = 3;  // list column 1..21
     bool descending = false;
 
     static CustomerListQuery everything(int orderColumn = 3, bool descending = false);

@@ -29,10 +29,10 @@ bool IsOpenableMakerLink(const QUrl &url);
 // Installation settings (section [Install] of data/Install.ini) behind the about box; empty
 // when not configured.
 struct MakerContact {
-    QString homePage;          // MakerWebAddress
-    QString chatAddress;       // MakerChatAddress
-    QString statusPicture;     // MakerStatusPictureAddress
-    QString contactNumber;     // MakerContactNumber
+    QString homePage;      // MakerWebAddress
+    QString chatAddress;   // MakerChatAddress
+    QString statusPicture; // MakerStatusPictureAddress
+    QString contactNumber; // MakerContactNumber
     static MakerContact fromInstallSettings();
 };
 

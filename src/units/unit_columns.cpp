@@ -64,19 +64,25 @@ QString FixedHeaderCaption(int k)
 
 const QStringList &SearchCategories()
 {
-    static const QStringList categories{QStringLiteral("单位简称"), QStringLiteral("联系人"),
-                                        QStringLiteral("单位名称"), QStringLiteral("联系地址"),
-                                        QStringLiteral("所属省份"), QStringLiteral("所属地市"),
-                                        QStringLiteral("客户"),     QStringLiteral("供应商"),
-                                        QStringLiteral("备注")};
+    static const QStringList categories{
+        QStringLiteral("单位简称"), QStringLiteral("联系人"),   QStringLiteral("单位名称"),
+        QStringLiteral("联系地址"), QStringLiteral("所属省份"), QStringLiteral("所属地市"),
+        QStringLiteral("客户"),     QStringLiteral("供应商"),   QStringLiteral("备注")};
     return categories;
 }
 
 int CategoryColumn(const QString &category)
 {
     static const std::array<std::pair<const char16_t *, int>, 9> kCategoryColumns{{
-        {u"单位名称", 2}, {u"单位简称", 3}, {u"联系人", 6}, {u"联系地址", 4}, {u"所属省份", 10},
-        {u"所属地市", 11}, {u"备注", 13}, {u"客户", 14}, {u"供应商", 15},
+        {u"单位名称", 2},
+        {u"单位简称", 3},
+        {u"联系人", 6},
+        {u"联系地址", 4},
+        {u"所属省份", 10},
+        {u"所属地市", 11},
+        {u"备注", 13},
+        {u"客户", 14},
+        {u"供应商", 15},
     }};
     for (const auto &[text, column] : kCategoryColumns)
         if (category == QStringView(text))

@@ -20,7 +20,8 @@ QString DefaultColumnCaption(int k);
 // True for the columns whose caption the user may rename (Listitems keys 4..11, 13, 16..19).
 bool CaptionIsCustom(int k);
 // Caption of list header k: a fixed text for 1..3, 12, 14, 15, 20, 21, else captions[k].
-template <typename Captions> QString ListHeaderCaption(int k, const Captions &captions);
+template <typename Captions>
+QString ListHeaderCaption(int k, const Captions &captions);
 QString FixedHeaderCaption(int k); // "" for the columns whose caption comes from ColumnCaptions
 
 // The nine search categories in their fixed order (单位简称, 联系人, ...).
@@ -28,7 +29,8 @@ const QStringList &SearchCategories();
 // List column searched by a category text; 0 for a text that is none of the nine.
 int CategoryColumn(const QString &category);
 
-template <typename Captions> QString ListHeaderCaption(int k, const Captions &captions)
+template <typename Captions>
+QString ListHeaderCaption(int k, const Captions &captions)
 {
     const QString fixed = FixedHeaderCaption(k);
     return fixed.isEmpty() ? captions.at(k) : fixed;

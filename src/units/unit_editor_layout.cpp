@@ -6,7 +6,7 @@ namespace rz {
 
 namespace {
 
-constexpr int kWindowMargin = 800;  // below the button row (settings strip closed)
+constexpr int kWindowMargin = 800; // below the button row (settings strip closed)
 
 struct ArrowMoves {
     const char *left;

@@ -104,8 +104,9 @@ AddressCheck WebAddressToOpen(const QString &webBox)
 {
     QString candidate = webBox;
     const qsizetype colon = candidate.indexOf(u':');
-    const bool hasScheme = candidate.contains(QStringLiteral("://"))
-                        || (colon > 0 && !candidate.left(colon).contains(u'.') && !candidate.left(colon).contains(u'/'));
+    const bool hasScheme =
+        candidate.contains(QStringLiteral("://"))
+        || (colon > 0 && !candidate.left(colon).contains(u'.') && !candidate.left(colon).contains(u'/'));
     if (!hasScheme)
         candidate.prepend(QStringLiteral("http://"));
     const QUrl url(candidate, QUrl::StrictMode);

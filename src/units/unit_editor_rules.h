@@ -13,11 +13,11 @@ namespace rz {
 inline const QString kUnitEditorSection = QStringLiteral("ADD");
 
 struct UnitEditorSettings {
-    bool saveBeforePrint = false;     // Save   (Check1 打印后保存)
-    bool closeAfterPrint = false;     // Exit   (Check2 打印后退出)
-    bool addressHoldsRegion = false;  // Paste  (Check3 地址含省市区)
-    bool keepRegionEndings = false;   // Paste1 (Check4 包含"省、市")
-    int shortNameLength = 4;          // len    (Combo1 默认单位简称字数), 4 to 8
+    bool saveBeforePrint = false;    // Save   (Check1 打印后保存)
+    bool closeAfterPrint = false;    // Exit   (Check2 打印后退出)
+    bool addressHoldsRegion = false; // Paste  (Check3 地址含省市区)
+    bool keepRegionEndings = false;  // Paste1 (Check4 包含"省、市")
+    int shortNameLength = 4;         // len    (Combo1 默认单位简称字数), 4 to 8
 };
 
 // A box is ticked when its key reads as the number 1; len shows its value when that is a whole
@@ -34,7 +34,7 @@ std::optional<QString> ProposedShortName(const QString &name, const QString &sho
 
 struct PinyinProposal {
     QString code;
-    bool polyphonic = false;  // the name holds a character with more than one reading
+    bool polyphonic = false; // the name holds a character with more than one reading
 };
 // Leaving the name box: the pinyin code to fill in, none when the name is blank or the box
 // (trimmed of blanks) already holds a code, which then survives changes of the name.

@@ -38,15 +38,15 @@ HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QStr
 inline const QString kRequestCustomerNumber = QStringLiteral("-1");
 
 enum class HandOverSource {
-    ListDoubleClick,  // keeps a request's "-1" customer number
-    UnitEditor,       // always takes the unit's number
+    ListDoubleClick, // keeps a request's "-1" customer number
+    UnitEditor,      // always takes the unit's number
 };
 
 // One unit into the session: the slots re-created and filled, one document to print.
 void HandOverUnit(const HandedUnit &unit, HandOverSource source, SessionState &session = Session());
 
 struct BatchHandOverResult {
-    qint64 unitCount = 0;  // 0: nothing was ticked; the printing window is not shown
+    qint64 unitCount = 0; // 0: nothing was ticked; the printing window is not shown
 };
 
 // A ticked batch, in list order: Temp is emptied and gets one row per unit (id 1..N, columns

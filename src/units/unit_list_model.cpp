@@ -133,11 +133,13 @@ void UnitListModel::sortOrderVector()
         keys[i] = &collation.sortKey(rows_[i][column]);
     // Sorting the previous order keeps equal texts in the order they were shown.
     if (sortOrder_ == Qt::AscendingOrder)
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](int a, int b) { return keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]) < 0; });
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]) < 0;
+        });
     else
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](int a, int b) { return keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]) > 0; });
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]) > 0;
+        });
 }
 
 void UnitListModel::sort(int column, Qt::SortOrder order)

@@ -37,7 +37,8 @@ ColumnWidths ReadColumnWidths(const QString &iniPath)
 {
     ColumnWidths widths{};
     for (int k = 1; k <= UnitColumnCount; ++k)
-        widths[static_cast<size_t>(k - 1)] = ColumnWidthOfText(ReadIniValue(iniPath, kWidthSection, QString::number(k)));
+        widths[static_cast<size_t>(k - 1)] =
+            ColumnWidthOfText(ReadIniValue(iniPath, kWidthSection, QString::number(k)));
     return widths;
 }
 
@@ -66,8 +67,8 @@ ListSort ReadListSort(const QString &iniPath)
 void WriteListSort(const QString &iniPath, const ListSort &sort)
 {
     WriteIniValue(iniPath, UnnamedSection, QStringLiteral("Sort"), QString::number(sort.column));
-    WriteIniValue(iniPath, UnnamedSection, QStringLiteral("SortMode"), sort.descending ? QStringLiteral("1")
-                                                                                      : QStringLiteral("0"));
+    WriteIniValue(iniPath, UnnamedSection, QStringLiteral("SortMode"),
+                  sort.descending ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString FoundRowsText(qint64 count)

@@ -37,9 +37,11 @@ QString CustomerNumberAfter(const QString &highest)
 QString HighestCustomerNumber(SqlConnection &conn)
 {
     // By value: fewer significant digits first, then the digits as text.
-    SqlStatement st(conn, QStringLiteral(
-        "SELECT BH FROM khxx WHERE (BH GLOB 'S[0-9]*' OR BH GLOB 's[0-9]*') AND substr(BH, 2) NOT GLOB '*[^0-9]*' "
-        "ORDER BY length(ltrim(substr(BH, 2), '0')) DESC, ltrim(substr(BH, 2), '0') DESC LIMIT 1"));
+    SqlStatement st(
+        conn,
+        QStringLiteral(
+            "SELECT BH FROM khxx WHERE (BH GLOB 'S[0-9]*' OR BH GLOB 's[0-9]*') AND substr(BH, 2) NOT GLOB '*[^0-9]*' "
+            "ORDER BY length(ltrim(substr(BH, 2), '0')) DESC, ltrim(substr(BH, 2), '0') DESC LIMIT 1"));
     return st.step() ? st.value(0).toString() : QString();
 }
 

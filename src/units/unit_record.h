@@ -11,28 +11,28 @@ inline const QString kUnitFlagNo = QStringLiteral("否");
 inline const QString kDefaultCountry = QStringLiteral("中国");
 
 struct UnitRecord {
-    QString number;        // BH       txtBH
-    QString name;          // DWMC     txtDWMC
-    QString shortName;     // DWJC     TxtDWJC
-    QString address;       // LXDZ     txtLXDZ
-    QString postCode;      // YZBM     txtYZBM
-    QString contact;       // LXR      txtLXR
-    QString mobile;        // YHSJ     txtYHSJ
-    QString telephone;     // YHDH     txtYHDH
-    QString fax;           // FAX      txtFAX
-    QString province;      // SF       TxtSF
-    QString city;          // DS       TxtDS
-    QString web;           // WEB      TxtWEB
-    QString remark;        // BZ       txtBZ
-    QString customerFlag;  // KH       "是" / "否" (CheckKH)
-    QString supplierFlag;  // GYS      "是" / "否" (CheckGYS)
-    QString bank;          // KHYH     TxtKHYH
-    QString account;       // ZH       TxtZH
-    QString pinyinCode;    // PYM      TextPYM
-    QString country;       // GJ       TxtGJ
-    QString district;      // QZ       TxtQZ
-    QString mail;          // Mail     TextMail
-    QString addedDate;     // AddDate  TextAddDate, "yyyy-MM-dd"
+    QString number;       // BH       txtBH
+    QString name;         // DWMC     txtDWMC
+    QString shortName;    // DWJC     TxtDWJC
+    QString address;      // LXDZ     txtLXDZ
+    QString postCode;     // YZBM     txtYZBM
+    QString contact;      // LXR      txtLXR
+    QString mobile;       // YHSJ     txtYHSJ
+    QString telephone;    // YHDH     txtYHDH
+    QString fax;          // FAX      txtFAX
+    QString province;     // SF       TxtSF
+    QString city;         // DS       TxtDS
+    QString web;          // WEB      TxtWEB
+    QString remark;       // BZ       txtBZ
+    QString customerFlag; // KH       "是" / "否" (CheckKH)
+    QString supplierFlag; // GYS      "是" / "否" (CheckGYS)
+    QString bank;         // KHYH     TxtKHYH
+    QString account;      // ZH       TxtZH
+    QString pinyinCode;   // PYM      TextPYM
+    QString country;      // GJ       TxtGJ
+    QString district;     // QZ       TxtQZ
+    QString mail;         // Mail     TextMail
+    QString addedDate;    // AddDate  TextAddDate, "yyyy-MM-dd"
     bool operator==(const UnitRecord &) const = default;
 };
 
@@ -43,13 +43,13 @@ struct UnitColumn {
 };
 
 inline constexpr std::array<UnitColumn, 22> kUnitColumns = {{
-    {"BH", &UnitRecord::number},          {"DWMC", &UnitRecord::name},        {"DWJC", &UnitRecord::shortName},
-    {"LXDZ", &UnitRecord::address},       {"YZBM", &UnitRecord::postCode},    {"LXR", &UnitRecord::contact},
-    {"YHSJ", &UnitRecord::mobile},        {"YHDH", &UnitRecord::telephone},   {"FAX", &UnitRecord::fax},
-    {"SF", &UnitRecord::province},        {"DS", &UnitRecord::city},          {"WEB", &UnitRecord::web},
-    {"BZ", &UnitRecord::remark},          {"KH", &UnitRecord::customerFlag},  {"GYS", &UnitRecord::supplierFlag},
-    {"KHYH", &UnitRecord::bank},          {"ZH", &UnitRecord::account},       {"PYM", &UnitRecord::pinyinCode},
-    {"GJ", &UnitRecord::country},         {"QZ", &UnitRecord::district},      {"Mail", &UnitRecord::mail},
+    {"BH", &UnitRecord::number},         {"DWMC", &UnitRecord::name},       {"DWJC", &UnitRecord::shortName},
+    {"LXDZ", &UnitRecord::address},      {"YZBM", &UnitRecord::postCode},   {"LXR", &UnitRecord::contact},
+    {"YHSJ", &UnitRecord::mobile},       {"YHDH", &UnitRecord::telephone},  {"FAX", &UnitRecord::fax},
+    {"SF", &UnitRecord::province},       {"DS", &UnitRecord::city},         {"WEB", &UnitRecord::web},
+    {"BZ", &UnitRecord::remark},         {"KH", &UnitRecord::customerFlag}, {"GYS", &UnitRecord::supplierFlag},
+    {"KHYH", &UnitRecord::bank},         {"ZH", &UnitRecord::account},      {"PYM", &UnitRecord::pinyinCode},
+    {"GJ", &UnitRecord::country},        {"QZ", &UnitRecord::district},     {"Mail", &UnitRecord::mail},
     {"AddDate", &UnitRecord::addedDate},
 }};
 

@@ -54,7 +54,8 @@ const QString &updateSql()
 // The unit with this number through the shared recordset (open on the shared connection).
 std::optional<UnitRecord> readUnit(const QString &number)
 {
-    OpenSharedRecordset(QStringLiteral("select * from khxx where BH=?"), CursorType::Keyset, LockType::ReadOnly, {number});
+    OpenSharedRecordset(QStringLiteral("select * from khxx where BH=?"), CursorType::Keyset, LockType::ReadOnly,
+                        {number});
     Recordset &rs = SharedRecordset();
     if (rs.eof())
         return std::nullopt;
@@ -100,7 +101,8 @@ UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target)
                 conn.rollback();
                 outcome.errorNumber = now ? kUnitChangedElsewhere : DbErrorNumber::NoCurrentRecord;
                 outcome.reason = now ? QStringLiteral("编号为 %1 的单位已在别处修改或删除后另有单位用了这个编号，"
-                                                      "本次修改未保存。").arg(stored.number)
+                                                      "本次修改未保存。")
+                                           .arg(stored.number)
                                      : QStringLiteral("编号为 %1 的单位已不存在，可能已被删除。").arg(stored.number);
                 return outcome;
             }

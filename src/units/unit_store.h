@@ -13,8 +13,8 @@ namespace rz {
 // The unit is known by its number and by what it held then: a number can come back on another
 // unit when the last unit is deleted and a new one added meanwhile.
 struct UnitEditTarget {
-    std::optional<QString> editingNumber;  // none: the next save adds a unit
-    UnitRecord stored;                     // the unit as loaded or last saved
+    std::optional<QString> editingNumber; // none: the next save adds a unit
+    UnitRecord stored;                    // the unit as loaded or last saved
     bool isNew() const { return !editingNumber.has_value(); }
     static UnitEditTarget newUnit() { return {}; }
     static UnitEditTarget unit(const UnitRecord &stored) { return {stored.number, stored}; }
@@ -25,9 +25,9 @@ inline constexpr int kUnitChangedElsewhere = 3197;
 
 struct UnitSaveOutcome {
     bool saved = false;
-    QString number;        // the number stored (a new unit's is allocated by the save)
-    UnitRecord stored;     // the row as stored, the target of the next save
-    int errorNumber = 0;   // for the standard failure message when not saved
+    QString number;      // the number stored (a new unit's is allocated by the save)
+    UnitRecord stored;   // the row as stored, the target of the next save
+    int errorNumber = 0; // for the standard failure message when not saved
     QString reason;
 };
 

@@ -133,7 +133,7 @@ bool IsLastAdministrator(const QList<UserRecord> &users, const QString &id)
         return false;
     return std::count_if(users.begin(), users.end(),
                          [](const UserRecord &u) { return u.category == kAdministratorCategory; })
-        == 1;
+           == 1;
 }
 
 UserChange SaveUser(const UserDraft &draft, const QString &editedId, const QString &loggedInName, const QDate &today,
@@ -152,9 +152,8 @@ UserChange SaveUser(const UserDraft &draft, const QString &editedId, const QStri
         const QList<UserRecord> users = readUsers(conn);
         if (editedId.isEmpty()) {
             const QString id = NextUserId(idsOf(users));
-            conn.executeNative(
-                QStringLiteral("INSERT INTO xtyh (yid, name, czdj, DYDW, cjrq) VALUES (?, ?, ?, ?, ?)"),
-                {id, draft.name, category, draft.ownUnit, createdOn});
+            conn.executeNative(QStringLiteral("INSERT INTO xtyh (yid, name, czdj, DYDW, cjrq) VALUES (?, ?, ?, ?, ?)"),
+                               {id, draft.name, category, draft.ownUnit, createdOn});
             return {UserRefusal::None, id, false};
         }
         const std::optional<UserRecord> edited = findById(users, editedId);

@@ -18,11 +18,11 @@ inline constexpr int kPasswordMaxLength = 30;
 
 struct UserRecord {
     qint64 rowId = 0;
-    QString id;         // yid
-    QString name;       // name
-    QString ownUnit;    // DYDW
-    QString category;   // czdj
-    QString createdOn;  // cjrq
+    QString id;        // yid
+    QString name;      // name
+    QString ownUnit;   // DYDW
+    QString category;  // czdj
+    QString createdOn; // cjrq
 };
 
 // data/data.mdb under the program folder.
@@ -61,17 +61,17 @@ struct UserDraft {
 
 enum class UserRefusal {
     None,
-    NameEmpty,          // 登陆用户名不能为空！
-    CategoryEmpty,      // 请选择用户类别！
-    OwnUnitEmpty,       // 请选择用户对应单位！
-    LastAdministrator,  // the only administrator cannot be deleted or made a clerk
-    NotFound,           // the edited or deleted user is gone
+    NameEmpty,         // 登陆用户名不能为空！
+    CategoryEmpty,     // 请选择用户类别！
+    OwnUnitEmpty,      // 请选择用户对应单位！
+    LastAdministrator, // the only administrator cannot be deleted or made a clerk
+    NotFound,          // the edited or deleted user is gone
 };
 
 struct UserChange {
     UserRefusal refusal = UserRefusal::None;
-    QString id;                  // the id saved or deleted
-    bool endsSession = false;    // the logged-in user was renamed or deleted
+    QString id;               // the id saved or deleted
+    bool endsSession = false; // the logged-in user was renamed or deleted
 };
 
 // 保存: a new user (editedId empty) gets a fresh id inside the save, so no id is given out
@@ -83,10 +83,10 @@ UserChange SaveUser(const UserDraft &draft, const QString &editedId, const QStri
 UserChange DeleteUser(const QString &id, const QString &loggedInName, const QString &dbPath = UserDatabasePath());
 
 enum class PasswordChange {
-    Changed,           // 密码修改成功！
-    UnknownUser,       // 非法用户进入，系统即将关闭！
-    WrongOldPassword,  // 您输入的密码不正确！请重新输入！
-    RepeatDiffers,     // 两次输入的密码不一致！请重新输入！
+    Changed,          // 密码修改成功！
+    UnknownUser,      // 非法用户进入，系统即将关闭！
+    WrongOldPassword, // 您输入的密码不正确！请重新输入！
+    RepeatDiffers,    // 两次输入的密码不一致！请重新输入！
 };
 
 // The first user named userName gets newPassword (stored as a hash) when oldPassword is theirs

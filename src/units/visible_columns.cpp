@@ -57,11 +57,13 @@ VisibleColumnsResult ApplyVisibleColumns(const VisibleColumnsForm &form, const C
 QString VisibleColumnsNote(const QString &webAddress, const QString &imNumber)
 {
     const QString two = QStringLiteral("\r\n\r\n");
-    return QStringLiteral("说明：") + two + QStringLiteral("1、为了正确显示，自定义内容不要过长，最好在5个字以内；") + two
-         + QStringLiteral("2、自定义显示内容仅在主界面及客户信息录入窗口有效，模板设计窗口及打印记录导出字段名称还是按软件默认内容。")
-         + two + QStringLiteral("3、对于不想在主界面单位列表显示的内容，将其前面的'√'去掉即可。") + two
-         + QStringLiteral("\r\n") + QStringLiteral("如果有什么建议，或者使用中还有其他疑问请到我的网站：") + webAddress
-         + QStringLiteral(" 或者QQ：") + imNumber + QStringLiteral("留言。");
+    return QStringLiteral("说明：") + two + QStringLiteral("1、为了正确显示，自定义内容不要过长，最好在5个字以内；")
+           + two
+           + QStringLiteral("2、自定义显示内容仅在主界面及客户信息录入窗口有效，模板设计窗口及打印记录导出字段名称还是"
+                            "按软件默认内容。")
+           + two + QStringLiteral("3、对于不想在主界面单位列表显示的内容，将其前面的'√'去掉即可。") + two
+           + QStringLiteral("\r\n") + QStringLiteral("如果有什么建议，或者使用中还有其他疑问请到我的网站：")
+           + webAddress + QStringLiteral(" 或者QQ：") + imNumber + QStringLiteral("留言。");
 }
 
 } // namespace rz

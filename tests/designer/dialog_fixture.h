@@ -28,7 +28,8 @@ struct DesignerFixture {
     }
 
     // Adds a field of a kind at a place (twips) and returns it.
-    TemplateField &add(int id, const QString &kind, double px = 1000, double py = 500, double wh = 1200, double ht = 375)
+    TemplateField &add(int id, const QString &kind, double px = 1000, double py = 500, double wh = 1200,
+                       double ht = 375)
     {
         TemplateField f;
         f.id = id;

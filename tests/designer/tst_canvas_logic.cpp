@@ -157,7 +157,8 @@ private slots:
 
     void groupDragMovesEverySelectedAndClampsEach()
     {
-        TemplateDocument doc = docOf({box(0, 100, 100), box(1, 3000, 3000), box(2, 6000, 300), box(3, 8000, 8000 - 2000)});
+        TemplateDocument doc =
+            docOf({box(0, 100, 100), box(1, 3000, 3000), box(2, 6000, 300), box(3, 8000, 8000 - 2000)});
         DesignerState st;
         st.selectedFieldIds = {1, 2};
         FieldPressState press;
@@ -186,24 +187,22 @@ private slots:
             << right << QPointF(5000 - 1200 - 81, 1100) << true << QPointF(3719, 1100);
         QTest::newRow("magnet off never snaps")
             << right << QPointF(5000 - 1200 - 40, 1100) << false << QPointF(3760, 1100);
-        QTest::newRow("left edge to right edge")
-            << right << QPointF(6200 + 50, 900) << true << QPointF(6200, 900);
+        QTest::newRow("left edge to right edge") << right << QPointF(6200 + 50, 900) << true << QPointF(6200, 900);
         QTest::newRow("entirely above: no sideways snap")
             << right << QPointF(3800 - 40, 1000 - 375 - 10) << true << QPointF(3760, 615);
         QTest::newRow("bottom edge to top edge")
             << right << QPointF(5100, 1000 - 375 - 60) << true << QPointF(5100, 625);
-        QTest::newRow("top edge to bottom edge")
-            << right << QPointF(5100, 1375 + 70) << true << QPointF(5100, 1375);
+        QTest::newRow("top edge to bottom edge") << right << QPointF(5100, 1375 + 70) << true << QPointF(5100, 1375);
         QTest::newRow("touching rows count as overlapping")
             << right << QPointF(3800 - 30, 1000 - 375) << true << QPointF(3800, 1000 - 375);
         // Two neighbours attract A's right edge: the first in id order decides, the later one
         // replaces it only when it moves A further left.
         QTest::newRow("first neighbour decides")
-            << QList<QRectF>{QRectF(5000, 1000, 600, 375), QRectF(5060, 1000, 600, 375)}
-            << QPointF(3820, 1000) << true << QPointF(3800, 1000);
+            << QList<QRectF>{QRectF(5000, 1000, 600, 375), QRectF(5060, 1000, 600, 375)} << QPointF(3820, 1000) << true
+            << QPointF(3800, 1000);
         QTest::newRow("later neighbour further left wins")
-            << QList<QRectF>{QRectF(5060, 1000, 600, 375), QRectF(5000, 1000, 600, 375)}
-            << QPointF(3820, 1000) << true << QPointF(3800, 1000);
+            << QList<QRectF>{QRectF(5060, 1000, 600, 375), QRectF(5000, 1000, 600, 375)} << QPointF(3820, 1000) << true
+            << QPointF(3800, 1000);
     }
     void magnet()
     {
@@ -241,10 +240,10 @@ private slots:
         QTest::addColumn<QPointF>("expected");
         QTest::newRow("inside") << QRectF(100, 100, 1200, 375) << PaperW << PaperH << QPointF(100, 100);
         QTest::newRow("left and top") << QRectF(-50, -20, 1200, 375) << PaperW << PaperH << QPointF(0, 0);
-        QTest::newRow("right and bottom") << QRectF(12000, 7000, 1200, 375) << PaperW << PaperH
-                                          << QPointF(PaperW - 1200, PaperH - 375);
-        QTest::newRow("wider than the paper") << QRectF(-500, 0, 14000, 375) << PaperW << PaperH
-                                              << QPointF(PaperW - 14000, 0);
+        QTest::newRow("right and bottom")
+            << QRectF(12000, 7000, 1200, 375) << PaperW << PaperH << QPointF(PaperW - 1200, PaperH - 375);
+        QTest::newRow("wider than the paper")
+            << QRectF(-500, 0, 14000, 375) << PaperW << PaperH << QPointF(PaperW - 14000, 0);
         QTest::newRow("paper of zero width") << QRectF(300, 0, 1200, 375) << 0.0 << PaperH << QPointF(-1200, 0);
     }
     void clamp()
@@ -301,7 +300,8 @@ private slots:
         QTest::addColumn<QPointF>("pointer");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<QRectF>("rect");
-        QTest::newRow("down-right") << QPointF(100, 200) << 1 << QPointF(400, 600) << true << QRectF(100, 200, 300, 400);
+        QTest::newRow("down-right") << QPointF(100, 200) << 1 << QPointF(400, 600) << true
+                                    << QRectF(100, 200, 300, 400);
         QTest::newRow("up-left") << QPointF(400, 600) << 1 << QPointF(100, 200) << true << QRectF(100, 200, 300, 400);
         QTest::newRow("press at x 0") << QPointF(0, 200) << 1 << QPointF(400, 600) << false << QRectF();
         QTest::newRow("press at y 0") << QPointF(100, 0) << 1 << QPointF(400, 600) << false << QRectF();

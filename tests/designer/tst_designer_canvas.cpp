@@ -416,6 +416,8 @@ private slots:
 
     void toolbarAlignsTheSelection_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("button");
         QTest::addColumn<QList<QRectF>>("expected"); // fields 1, 2, 3 (3 unselected)
         QTest::newRow("left") << "Picture4_6"
@@ -430,6 +432,7 @@ private slots:
                                      << QList<QRectF>{{1500, 1500, 2000, 375}, {1500, 3000, 2000, 600}, {9000, 600, 800, 300}};
         QTest::newRow("equal height") << "Picture4_11"
                                       << QList<QRectF>{{1500, 1500, 1200, 600}, {1500, 3000, 2000, 600}, {9000, 600, 800, 300}};
+        // clang-format on
     }
     void toolbarAlignsTheSelection()
     {
@@ -510,6 +513,8 @@ private slots:
 
     void fontSizeTexts_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("points"); // 0 = no size
         QTest::newRow("五号") << "五号" << 10.5;
@@ -521,6 +526,7 @@ private slots:
         QTest::newRow("too large") << "2000" << 0.0;
         QTest::newRow("words") << "大号" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
+        // clang-format on
     }
     void fontSizeTexts()
     {

@@ -29,7 +29,8 @@ using namespace rz;
 
 namespace {
 
-template <typename T> T *child(QWidget *w, const char *name)
+template <typename T>
+T *child(QWidget *w, const char *name)
 {
     T *c = w->findChild<T *>(QString::fromLatin1(name));
     if (!c)
@@ -89,9 +90,9 @@ void TestDesignerWindow::opensWithBlankDocument()
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("有一个"));
     QCOMPARE(list->headerItem()->text(0), QStringLiteral("单据名称"));
-    for (const char *name : {"Command2", "Command3", "Command4", "Command5", "Command6", "Command7", "Command9",
-                             "Frame1", "Frame2", "Frame3", "Frame4", "HScroll1", "VScroll1", "Label3", "Timer1",
-                             "Timer3", "LMSJCMD", "BannerStrip", "Picture4_0", "Picture4_11"})
+    for (const char *name : {"Command2", "Command3", "Command4", "Command5",    "Command6",   "Command7",   "Command9",
+                             "Frame1",   "Frame2",   "Frame3",   "Frame4",      "HScroll1",   "VScroll1",   "Label3",
+                             "Timer1",   "Timer3",   "LMSJCMD",  "BannerStrip", "Picture4_0", "Picture4_11"})
         QVERIFY2(w.findChild<QObject *>(QString::fromLatin1(name)), name);
     QTRY_VERIFY(w.fieldBox(0) && w.fieldBox(0)->isVisible() == w.isVisible());
     QVERIFY(!child<QWidget>(&w, "Picture4_1")->isVisibleTo(&w));
@@ -112,6 +113,8 @@ void TestDesignerWindow::opensWithBlankDocument()
 
 void TestDesignerWindow::gridLineCounts_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("spacing");
     QTest::addColumn<int>("horizontal");
     QTest::addColumn<int>("vertical");
@@ -124,6 +127,7 @@ void TestDesignerWindow::gridLineCounts_data()
     QTest::newRow("12") << "12" << 11 << 20;
     // A spacing below one pixel is drawn one pixel apart, never more lines than pixels.
     QTest::newRow("tiny") << "0.001" << 481 << 870;
+    // clang-format on
 }
 
 void TestDesignerWindow::gridLineCounts()
@@ -157,7 +161,7 @@ void TestDesignerWindow::paperSizeThreshold()
     th->setText(QStringLiteral("200"));
     tw->setText(QStringLiteral("230.5"));
     leave(tw);
-    QCOMPARE(w.paper()->widthTwips(), 13041.0); // 28.35 twips: ignored
+    QCOMPARE(w.paper()->widthTwips(), 13041.0);     // 28.35 twips: ignored
     QCOMPARE(w.paper()->heightTwips(), 127 * 56.7); // and the changed height is not applied
     tw->setText(QStringLiteral("231"));
     leave(tw);

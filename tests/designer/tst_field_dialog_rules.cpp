@@ -33,6 +33,8 @@ private slots:
     // --- opening the properties dialog on a stored field ---
     void opening_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("diminish");
         QTest::addColumn<QString>("jj");
@@ -66,6 +68,7 @@ private slots:
                                                      << false << false << "0" << false << false << "" << false;
         QTest::newRow("legacy date kind keeps its format") << "日-月-年_英文" << "0" << "0" << "0" << "" << "D-MMM-YY"
                                                            << false << false << "0" << false << false << "" << true;
+        // clang-format on
     }
 
     void opening()
@@ -99,6 +102,8 @@ private slots:
 
     void openingAlignmentAndBorders_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("alignLR");
         QTest::addColumn<QString>("alignTB");
@@ -109,6 +114,7 @@ private slots:
         QTest::newRow("centre and bottom") << kInput << "2" << "3" << 2 << 3 << true;
         QTest::newRow("odd numbers show left/top") << kInput << "7" << "abc" << 1 << 1 << true;
         QTest::newRow("table keeps to the top") << "多行表格" << "3" << "3" << 3 << 1 << false;
+        // clang-format on
     }
 
     void openingAlignmentAndBorders()
@@ -145,7 +151,8 @@ private slots:
         QVERIFY(form.spacing.ticked && form.noPrint && form.prefix.ticked && form.suffix.ticked && form.format.ticked);
 
         ChooseKind(form, QStringLiteral("作者网址"));
-        QVERIFY(!form.spacing.ticked && !form.noPrint && !form.prefix.ticked && !form.suffix.ticked && !form.format.ticked);
+        QVERIFY(!form.spacing.ticked && !form.noPrint && !form.prefix.ticked && !form.suffix.ticked
+                && !form.format.ticked);
         QCOMPARE(form.spacing.text, QStringLiteral("0"));
         QVERIFY(form.prefix.text.isEmpty() && !form.prefix.enabled);
         // Ticking again does not stay either.
@@ -154,13 +161,16 @@ private slots:
         SetPrefix(form, true);
         SetSuffix(form, true);
         SetFormat(form, true);
-        QVERIFY(!form.spacing.ticked && !form.noPrint && !form.prefix.ticked && !form.suffix.ticked && !form.format.ticked);
+        QVERIFY(!form.spacing.ticked && !form.noPrint && !form.prefix.ticked && !form.suffix.ticked
+                && !form.format.ticked);
         SetShrink(form, true);
         QVERIFY(form.shrink); // shrinking is refused for no kind
     }
 
     void refusedBoxes_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("spacing");
         QTest::addColumn<bool>("prefix");
@@ -173,6 +183,7 @@ private slots:
         QTest::newRow("table") << QStringLiteral("多行表格") << false << true << false;
         QTest::newRow("tick option") << QStringLiteral("'√'选项") << false << false << false;
         QTest::newRow("other side name") << kOtherName << true << true << false;
+        // clang-format on
     }
 
     void refusedBoxes()
@@ -289,11 +300,14 @@ private slots:
 
     void storeOfUntouchedForm_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("kind");
         QTest::newRow("offered kind") << kInput;
         QTest::newRow("legacy date") << QStringLiteral("日-月-年_英文");
         QTest::newRow("legacy line") << QStringLiteral("横线");
         QTest::newRow("unknown text") << QStringLiteral("自定义");
+        // clang-format on
     }
 
     void storeOfUntouchedForm()
@@ -304,7 +318,7 @@ private slots:
         const FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst);
         TemplateField stored = f;
         StoreFieldPropertiesForm(form, stored);
-        QCOMPARE(stored.LB, kind); // a kind no list offers is kept
+        QCOMPARE(stored.LB, kind);                                // a kind no list offers is kept
         QCOMPARE(stored.props.FieldAlignLR, QStringLiteral("1")); // "0" becomes left
         QCOMPARE(stored.props.FieldAlignTB, QStringLiteral("1"));
         QCOMPARE(stored.JJ, QStringLiteral("0"));
@@ -324,6 +338,8 @@ private slots:
     // --- millimetre boxes ---
     void keyFilter_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("verdict");
@@ -338,6 +354,7 @@ private slots:
         QTest::newRow("letter") << "a" << "" << refuse;
         QTest::newRow("comma") << "," << "1" << refuse;
         QTest::newRow("blank") << " " << "1" << blank;
+        // clang-format on
     }
 
     void keyFilter()
@@ -349,6 +366,8 @@ private slots:
 
     void millimetreTexts_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<double>("twips");
         QTest::addColumn<QString>("text");
         QTest::newRow("1000 twips") << 1000.0 << "17.64";
@@ -357,6 +376,7 @@ private slots:
         QTest::newRow("zero") << 0.0 << "0";
         QTest::newRow("negative") << -28.35 << "-0.5";
         QTest::newRow("default paper width") << 13041.0 << "230";
+        // clang-format on
     }
 
     void millimetreTexts()
@@ -388,11 +408,14 @@ private slots:
         f.WH = 1200;
         f.HT = 375.6; // shown rounded to whole twips first: 376
         const PositionBoxes b = PositionBoxesOf(f);
-        QCOMPARE(b, (PositionBoxes{QStringLiteral("17.64"), QStringLiteral("1"), QStringLiteral("21.16"), QStringLiteral("6.63")}));
+        QCOMPARE(b, (PositionBoxes{QStringLiteral("17.64"), QStringLiteral("1"), QStringLiteral("21.16"),
+                                   QStringLiteral("6.63")}));
     }
 
     void applyPosition_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<double>("px");
         QTest::addColumn<double>("py");
         QTest::addColumn<double>("wh");
@@ -418,6 +441,7 @@ private slots:
                                               << 13041.0 - 13608.0 << 500.0 << 13608.0 << 375.0;
         QTest::newRow("resize only") << 1000.0 << 500.0 << 1200.0 << 375.0 << "" << "" << "30" << "10"
                                      << 1000.0 << 500.0 << 1701.0 << 567.0;
+        // clang-format on
     }
 
     void applyPosition()
@@ -449,12 +473,15 @@ private slots:
 
     void applyPositionRefuses_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("left");
         QTest::newRow("negative width") << "-0.5" << "17.64";
         QTest::newRow("zero width") << "0" << "17.64";
         QTest::newRow("empty box") << "21.16" << "";
         QTest::newRow("not a number") << "21.16" << "1.2.3";
+        // clang-format on
     }
 
     void applyPositionRefuses()

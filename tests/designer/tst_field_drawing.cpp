@@ -73,6 +73,8 @@ class TestFieldDrawing : public QObject {
 private slots:
     void sampleText_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
@@ -94,6 +96,7 @@ private slots:
         QTest::newRow("line kind") << "横线" << "" << "";
         QTest::newRow("table lines kind, full") << "多行表格线" << "" << "多行表格线_3";
         QTest::newRow("unknown kind") << "旧类型" << "" << "旧类型_3";
+        // clang-format on
     }
     void sampleText()
     {
@@ -114,6 +117,8 @@ private slots:
     // Sample "输入框_3" is 500 twips wide, "0" 200 high; box 2000 x 600.
     void placement_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("alignLR");
         QTest::addColumn<QString>("alignTB");
         QTest::addColumn<QStringList>("margins"); // L R U D in mm
@@ -136,6 +141,7 @@ private slots:
                                                              << QPointF(0, 0) << QPointF(0, 0);
         QTest::newRow("unknown top-bottom value acts as top") << "0" << "7" << none << 2000.0 << QPointF(0, 0)
                                                               << QPointF(0, 0);
+        // clang-format on
     }
     void placement()
     {
@@ -177,6 +183,8 @@ private slots:
 
     void frameColour_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("formula");
         QTest::addColumn<bool>("selected");
         QTest::addColumn<bool>("glgs");
@@ -193,6 +201,7 @@ private slots:
         QTest::newRow("the edited field is never red") << "" << false << true << 3 << 3 << fieldcolour::Blue
                                                        << fieldcolour::Blue;
         QTest::newRow("pick mode off") << "" << false << false << 3 << 5 << fieldcolour::Blue << fieldcolour::Blue;
+        // clang-format on
     }
     void frameColour()
     {
@@ -235,6 +244,8 @@ private slots:
 
     void borderLines_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("which");
         QTest::addColumn<QLineF>("expected");
         QTest::newRow("left") << "L" << QLineF(0, 0, 0, 355);
@@ -243,6 +254,7 @@ private slots:
         QTest::newRow("bottom") << "D" << QLineF(0, 355, 1200, 355);
         QTest::newRow("diagonal down") << "LR" << QLineF(0, 0, 1200, 355);
         QTest::newRow("diagonal up") << "RL" << QLineF(1200, 0, 0, 355);
+        // clang-format on
     }
     void borderLines()
     {
@@ -310,9 +322,12 @@ private slots:
 
     void spacedAmountLeftOrCentredShowsDigits_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("alignLR");
         QTest::newRow("left") << "1";
         QTest::newRow("centre") << "2";
+        // clang-format on
     }
     void spacedAmountLeftOrCentredShowsDigits()
     {
@@ -360,6 +375,8 @@ private slots:
 
     void spacedPostCodeAndOtherKinds_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("alignLR");
         QTest::addColumn<QString>("expected"); // characters in drawing order
@@ -369,6 +386,7 @@ private slots:
         QTest::newRow("post code right") << "邮编_对方" << "3" << "9876543210" << true;
         QTest::newRow("other kind") << "电话_对方" << "2" << "0123456789" << false;
         QTest::newRow("other kind right") << "输入框" << "3" << "9876543210" << true;
+        // clang-format on
     }
     void spacedPostCodeAndOtherKinds()
     {
@@ -442,6 +460,8 @@ private slots:
 
     void lineKinds_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QLineF>("line");
         QTest::addColumn<QSizeF>("size");
@@ -450,6 +470,7 @@ private slots:
         QTest::newRow("vertical") << "竖线" << QLineF(0, 0, 0, 580) << QSizeF(50, 600) << false;
         QTest::newRow("down") << "左斜线" << QLineF(0, 0, 2000, 580) << QSizeF(2000, 600) << false;
         QTest::newRow("up") << "右斜线" << QLineF(2000, 0, 0, 580) << QSizeF(2000, 600) << true;
+        // clang-format on
     }
     void lineKinds()
     {

@@ -132,8 +132,8 @@ private slots:
         const Outcome<QList<int>> copies = CopySelectedFields(doc, st, PaperW, PaperH);
         QVERIFY(copies.value.isEmpty());
         QCOMPARE(doc.fields.size(), 2);
-        QCOMPARE(copies.refusal,
-                 std::optional(Notice{QStringLiteral("复制前请先选中字段!"), QStringLiteral("提示"), MsgIcon::Exclamation}));
+        QCOMPARE(copies.refusal, std::optional(Notice{QStringLiteral("复制前请先选中字段!"), QStringLiteral("提示"),
+                                                      MsgIcon::Exclamation}));
         QVERIFY(ui.prompts.isEmpty());
     }
 
@@ -152,8 +152,8 @@ private slots:
             << QList<int>{0, 1} << 0 << QList<int>{0, 2, 3, 4} << QList<int>{0} << false;
         QTest::newRow("field 0 unselected: refused")
             << QList<int>{1} << 0 << QList<int>{0, 1, 2, 3, 4} << QList<int>{1} << true;
-        QTest::newRow("field already deleted") << QList<int>{} << 9 << QList<int>{0, 1, 2, 3, 4} << QList<int>{}
-                                               << false;
+        QTest::newRow("field already deleted")
+            << QList<int>{} << 9 << QList<int>{0, 1, 2, 3, 4} << QList<int>{} << false;
     }
     void deleteRules()
     {
@@ -187,17 +187,27 @@ private slots:
         QTest::addColumn<QList<QRectF>>("expected");
         const QRectF other(9000, 6000, 500, 200);
         QTest::newRow("left") << int(FieldAlignment::Left)
-                              << QList<QRectF>{{1000, 1000, 1200, 375}, {1000, 2000, 800, 300}, {1000, 500, 1500, 500}, other};
+                              << QList<QRectF>{
+                                     {1000, 1000, 1200, 375}, {1000, 2000, 800, 300}, {1000, 500, 1500, 500}, other};
         QTest::newRow("right") << int(FieldAlignment::Right)
-                               << QList<QRectF>{{2600, 1000, 1200, 375}, {3000, 2000, 800, 300}, {2300, 500, 1500, 500}, other};
+                               << QList<QRectF>{
+                                      {2600, 1000, 1200, 375}, {3000, 2000, 800, 300}, {2300, 500, 1500, 500}, other};
         QTest::newRow("top") << int(FieldAlignment::Top)
-                             << QList<QRectF>{{1000, 500, 1200, 375}, {3000, 500, 800, 300}, {2000, 500, 1500, 500}, other};
+                             << QList<QRectF>{
+                                    {1000, 500, 1200, 375}, {3000, 500, 800, 300}, {2000, 500, 1500, 500}, other};
         QTest::newRow("bottom") << int(FieldAlignment::Bottom)
-                                << QList<QRectF>{{1000, 1925, 1200, 375}, {3000, 2000, 800, 300}, {2000, 1800, 1500, 500}, other};
+                                << QList<QRectF>{
+                                       {1000, 1925, 1200, 375}, {3000, 2000, 800, 300}, {2000, 1800, 1500, 500}, other};
         QTest::newRow("equal width") << int(FieldAlignment::EqualWidth)
-                                     << QList<QRectF>{{1000, 1000, 1500, 375}, {3000, 2000, 1500, 300}, {2000, 500, 1500, 500}, other};
+                                     << QList<QRectF>{{1000, 1000, 1500, 375},
+                                                      {3000, 2000, 1500, 300},
+                                                      {2000, 500, 1500, 500},
+                                                      other};
         QTest::newRow("equal height") << int(FieldAlignment::EqualHeight)
-                                      << QList<QRectF>{{1000, 1000, 1200, 500}, {3000, 2000, 800, 500}, {2000, 500, 1500, 500}, other};
+                                      << QList<QRectF>{{1000, 1000, 1200, 500},
+                                                       {3000, 2000, 800, 500},
+                                                       {2000, 500, 1500, 500},
+                                                       other};
     }
     void alignment()
     {

@@ -80,6 +80,8 @@ private slots:
 
     void opensInStoredOrder_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<bool>("hasKey");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("checked");
@@ -89,6 +91,7 @@ private slots:
         QTest::newRow("0") << true << "0" << "Option1_0" << "0" << "地址_己方";
         QTest::newRow("2 means bills first") << true << "2" << "Option1_1" << "1" << "单位简称_己方";
         QTest::newRow("1") << true << "1" << "Option1_1" << "1" << "单位简称_己方";
+        // clang-format on
     }
 
     void opensInStoredOrder()
@@ -215,7 +218,7 @@ private slots:
         fx_->add(5, QStringLiteral("备注"));
         QPointer<FieldPropertiesDialog> d = open(3);
         ChooseInList(d, QStringLiteral("选择列表"));
-        fx_->state.menuFieldId = 5; // another field right-clicked meanwhile
+        fx_->state.menuFieldId = 5;                                 // another field right-clicked meanwhile
         QCOMPARE(ShowFieldPropertiesDialog(fx_->link()), d.data()); // only brought forward
         Click(d, QStringLiteral("Command1"));
         QTRY_VERIFY(d.isNull());
@@ -225,9 +228,12 @@ private slots:
 
     void legacyKindIsKept_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("kind");
         QTest::newRow("line") << QStringLiteral("横线");
         QTest::newRow("english date") << QStringLiteral("日-月-年_英文");
+        // clang-format on
     }
 
     void legacyKindIsKept()

@@ -9,16 +9,11 @@ namespace {
 std::optional<QString> kindOf(int id)
 {
     switch (id) {
-    case 1:
-        return QStringLiteral("输入框");
-    case 3:
-        return QStringLiteral("金额_小写");
-    case 5:
-        return QStringLiteral("金额_大写");
-    case 7:
-        return QStringLiteral("选择列表");
-    default:
-        return std::nullopt;
+    case 1: return QStringLiteral("输入框");
+    case 3: return QStringLiteral("金额_小写");
+    case 5: return QStringLiteral("金额_大写");
+    case 7: return QStringLiteral("选择列表");
+    default: return std::nullopt;
     }
 }
 
@@ -40,6 +35,8 @@ private slots:
 
 void TestFormulaEditing::displaysStoredFormula_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("display");
 
@@ -53,6 +50,7 @@ void TestFormulaEditing::displaysStoredFormula_data()
     QTest::newRow("T without X") << "T1X+T7" << " 输入框1 + T7 ";
     QTest::newRow("no id between T and X") << "TabcX&1" << " TabcX &1";
     QTest::newRow("leading zeros") << "T07X" << " 选择列表7 ";
+    // clang-format on
 }
 
 void TestFormulaEditing::displaysStoredFormula()
@@ -169,8 +167,7 @@ void TestFormulaEditing::builtFormulaEvaluates()
     rz::FormulaPressOperator(d, QLatin1Char('+'), on);
     rz::FormulaPickField(d, 7, QStringLiteral("选择列表"), 5, on);
     rz::FormulaPressDigit(d, 1, on);
-    const rz::FormulaResult r2 =
-        rz::EvaluateFormula(d.stored, QHash<int, QString>{{1, "1"}, {3, "1.26"}, {7, "100"}});
+    const rz::FormulaResult r2 = rz::EvaluateFormula(d.stored, QHash<int, QString>{{1, "1"}, {3, "1.26"}, {7, "100"}});
     QCOMPARE(r2.text, QStringLiteral("0.7"));
 }
 

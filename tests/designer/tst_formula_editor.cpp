@@ -127,7 +127,7 @@ private slots:
         Type(d, QStringLiteral("*12&"));
         Type(d, QStringLiteral("."));
         QVERIFY(fx_->state.formulaPickClickAllowed); // after an operator the point leaves picks allowed
-        QVERIFY(!PickFormulaOperand(7)); // no such field
+        QVERIFY(!PickFormulaOperand(7));             // no such field
         Type(d, QStringLiteral("-5/"));
         QCOMPARE(d->formula(), QStringLiteral("T1X.+T2X*12&.-5/"));
         QCOMPARE(ShownFormula(d), QStringLiteral(" 输入框1 .+ 金额_小写2 *12&.-5/"));
@@ -136,7 +136,7 @@ private slots:
         QTRY_VERIFY(d.isNull());
         QCOMPARE(fx_->doc.fields[5].Formula, QStringLiteral("T1X.+T2X*12&.-5/"));
         QVERIFY(!fx_->state.formulaPickMode);
-        QCOMPARE(fx_->redraws, 3); // two picks and the closing
+        QCOMPARE(fx_->redraws, 3);       // two picks and the closing
         QVERIFY(!PickFormulaOperand(1)); // no editor, no pick
     }
 

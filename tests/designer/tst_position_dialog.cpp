@@ -84,13 +84,13 @@ private slots:
         Press(d, 2); // →
         QCOMPARE(Box(d, 1)->text(), QStringLiteral("18.64"));
         QCOMPARE(fx_->doc.fields[3].PX, 1000.0); // only the box changes before 确定
-        Press(d, 4);  // ↓
-        Press(d, 3);  // ↑
-        Press(d, 3);  // ↑
-        Press(d, 8);  // width +
-        Press(d, 10); // height +
-        Press(d, 9);  // height -
-        Press(d, 9);  // height -
+        Press(d, 4);                             // ↓
+        Press(d, 3);                             // ↑
+        Press(d, 3);                             // ↑
+        Press(d, 8);                             // width +
+        Press(d, 10);                            // height +
+        Press(d, 9);                             // height -
+        Press(d, 9);                             // height -
         QCOMPARE(Box(d, 2)->text(), QStringLiteral("7.82"));
         QCOMPARE(Box(d, 3)->text(), QStringLiteral("22.16"));
         QCOMPARE(Box(d, 4)->text(), QStringLiteral("5.61"));
@@ -132,7 +132,7 @@ private slots:
     {
         QPointer<PositionTuningDialog> d = open(3);
         Press(d, 2);
-        fx_->state.menuFieldId = 4; // another field right-clicked meanwhile
+        fx_->state.menuFieldId = 4;                          // another field right-clicked meanwhile
         QCOMPARE(ShowPositionDialog(fx_->link()), d.data()); // only brought forward, same values
         QCOMPARE(Box(d, 1)->text(), QStringLiteral("18.64"));
         Press(d, 5);
@@ -166,10 +166,13 @@ private slots:
 
     void refusedValuesKeepTheDialogOpen_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty left") << 1 << "";
         QTest::newRow("width below 0") << 3 << "0.5";
+        // clang-format on
     }
 
     void refusedValuesKeepTheDialogOpen()

@@ -109,12 +109,15 @@ void TestTemplateFileChecks::namesThatPassTheCheckSave()
 
 void TestTemplateFileChecks::filesAreCheckedOnEveryUse_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("named");
     QTest::newRow("endless trigger") << "create trigger loop after update on TT begin update TT set xh=xh; end"
                                      << "trigger loop";
     QTest::newRow("view") << "create view v as select * from List" << "view v";
     QTest::newRow("other table") << "create table extra (a)" << "extra";
+    // clang-format on
 }
 
 // A file put straight into Template/ gets the import's check before the load's upgrade runs,
@@ -148,6 +151,8 @@ void TestTemplateFileChecks::filesAreCheckedOnEveryUse()
 
 void TestTemplateFileChecks::loadedFieldsStayWithinPaperLimit_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<double>("loaded");
@@ -160,6 +165,7 @@ void TestTemplateFileChecks::loadedFieldsStayWithinPaperLimit_data()
     QTest::newRow("far down") << "PY" << "1e12" << limit;
     QTest::newRow("plain width") << "WH" << "2000" << 2000.0;
     QTest::newRow("plain left") << "PX" << "-300" << -300.0;
+    // clang-format on
 }
 
 void TestTemplateFileChecks::loadedFieldsStayWithinPaperLimit()
@@ -177,6 +183,8 @@ void TestTemplateFileChecks::loadedFieldsStayWithinPaperLimit()
 
 void TestTemplateFileChecks::printerOrientationOutOfRange_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("stored");
     QTest::addColumn<std::optional<int>>("loaded");
     QTest::newRow("landscape") << "2" << std::optional<int>(2);
@@ -185,6 +193,7 @@ void TestTemplateFileChecks::printerOrientationOutOfRange_data()
     QTest::newRow("-1e10") << "-1e10" << std::optional<int>();
     QTest::newRow("infinite") << "9e999" << std::optional<int>();
     QTest::newRow("null") << "null" << std::optional<int>();
+    // clang-format on
 }
 
 void TestTemplateFileChecks::printerOrientationOutOfRange()
@@ -199,6 +208,8 @@ void TestTemplateFileChecks::printerOrientationOutOfRange()
 
 void TestTemplateFileChecks::tuningKeepsSizesWithinPaperLimit_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
     QTest::addColumn<double>("WH");
@@ -208,6 +219,7 @@ void TestTemplateFileChecks::tuningKeepsSizesWithinPaperLimit_data()
     QTest::newRow("1e300 mm high") << "10" << "1e300" << 567.0 << limit;
     QTest::newRow("exactly the limit") << "1000" << "1000" << limit << limit;
     QTest::newRow("ordinary") << "30" << "8" << 1701.0 << 454.0;
+    // clang-format on
 }
 
 void TestTemplateFileChecks::tuningKeepsSizesWithinPaperLimit()

@@ -230,6 +230,8 @@ void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
 
 void TestTemplateStore::saveRefusesBadInput_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
@@ -242,6 +244,7 @@ void TestTemplateStore::saveRefusesBadInput_data()
     QTest::newRow("backslash") << "a\\b" << "230" << "127" << BadDocumentNameMessage << "focusName";
     QTest::newRow("line break") << "a\nb" << "230" << "127" << BadDocumentNameMessage << "focusName";
     QTest::newRow("dot dot") << "a..b" << "230" << "127" << BadDocumentNameMessage << "focusName";
+    // clang-format on
 }
 
 void TestTemplateStore::saveRefusesBadInput()
@@ -468,8 +471,8 @@ void TestTemplateStore::deleteRemovesFileAndListRow()
     QCOMPARE(v.list, QStringList{QStringLiteral("stay")});
 
     v.name = QStringLiteral("nothing");
-    QCOMPARE(DeleteDesignerTemplate(v).notices,
-             (QList<Notice>{{QStringLiteral("名称: nothing 模板文件不存在！"), QStringLiteral("提示"), MsgIcon::Information}}));
+    QCOMPARE(DeleteDesignerTemplate(v).notices, (QList<Notice>{{QStringLiteral("名称: nothing 模板文件不存在！"),
+                                                                QStringLiteral("提示"), MsgIcon::Information}}));
     // A name that is no plain file name never reaches the file system.
     v.name = QStringLiteral("../stay");
     QCOMPARE(DeleteDesignerTemplate(v).notices, QList<Notice>{*BadNameRefusal(v.name)});
@@ -551,12 +554,15 @@ void TestTemplateStore::importRefusesForeignFiles()
 
 void TestTemplateStore::importNames_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("name");
     QTest::newRow("windows path") << "C:\\forms\\发票.vqx" << "发票";
     QTest::newRow("unix path") << "/tmp/a/b.vqx" << "b";
     QTest::newRow("mixed") << "/tmp/x\\y.VQX" << "y";
     QTest::newRow("no extension") << "/tmp/plain" << "plain";
+    // clang-format on
 }
 
 void TestTemplateStore::importNames()
@@ -624,8 +630,8 @@ void TestTemplateStore::resetAndBackgroundStayInScratch()
     QCOMPARE(v.doc.fields.keys(), QList<int>{0});
     QVERIFY(v.state.selectedFieldIds.isEmpty());
     const TemplateField zero = v.doc.fields.value(0);
-    QCOMPARE(zero.WH, 2000.0);         // the box keeps its size
-    QVERIFY(zero.font.bold);           // and its other font flags
+    QCOMPARE(zero.WH, 2000.0); // the box keeps its size
+    QVERIFY(zero.font.bold);   // and its other font flags
     QCOMPARE(zero.PX, (13041 - 2000) / 2.0);
 }
 

@@ -49,6 +49,8 @@ void TestFieldKinds::bothOrdersOfferTheSame51Kinds()
 
 void TestFieldKinds::kindFacts_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("slot");
     QTest::addColumn<bool>("prefix");
@@ -67,6 +69,7 @@ void TestFieldKinds::kindFacts_data()
     QTest::newRow("￥金额_小写") << "￥金额_小写" << 0 << false << false << true << false;
     QTest::newRow("英文日期") << "日-月-年_英文" << 0 << false << true << false << false;
     QTest::newRow("勾选") << "'√'选项" << 0 << false << false << false << true;
+    // clang-format on
 }
 
 void TestFieldKinds::kindFacts()
@@ -86,6 +89,8 @@ void TestFieldKinds::kindFacts()
 
 void TestFieldKinds::modeSelectsOrder_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("order");
     QTest::newRow("missing") << "" << 0;
@@ -94,6 +99,7 @@ void TestFieldKinds::modeSelectsOrder_data()
     QTest::newRow("1") << "1" << 1;
     QTest::newRow("2") << "2" << 1;
     QTest::newRow("abc") << "abc" << 0;
+    // clang-format on
 }
 
 void TestFieldKinds::modeSelectsOrder()

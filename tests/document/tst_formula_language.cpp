@@ -52,6 +52,8 @@ private slots:
 
 void TestFormulaLanguage::evaluates_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("expected");
@@ -114,6 +116,7 @@ void TestFormulaLanguage::evaluates_data()
     QTest::newRow("leading zeros in a field id") << "T01X" << QStringList{"1=x"} << "x";
 
     QTest::newRow("field 0") << "T0X*2" << QStringList{"0=21"} << "42";
+    // clang-format on
 }
 
 void TestFormulaLanguage::evaluates()
@@ -128,6 +131,8 @@ void TestFormulaLanguage::evaluates()
 
 void TestFormulaLanguage::abandons_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<FormulaFailure>("failure");
@@ -178,6 +183,7 @@ void TestFormulaLanguage::abandons_data()
                                                      << FormulaFailure::Overflow;
     QTest::newRow("negative at the top of the range") << "0-T1X" << QStringList{"1=" + largest}
                                                       << FormulaFailure::Overflow;
+    // clang-format on
 }
 
 // Joins append in place; the result of a long chain is every part in order.
@@ -209,6 +215,8 @@ void TestFormulaLanguage::abandons()
 
 void TestFormulaLanguage::readsSidesAsLeadingNumbers_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("fieldText");
     QTest::addColumn<QString>("plusZero");
 
@@ -230,6 +238,7 @@ void TestFormulaLanguage::readsSidesAsLeadingNumbers_data()
     QTest::newRow("sign alone") << "-" << "0";
     QTest::newRow("underflow") << "1e-400" << "0";
     QTest::newRow("long digits") << "0.1234567890123456789" << "0.123456789012346";
+    // clang-format on
 }
 
 void TestFormulaLanguage::readsSidesAsLeadingNumbers()
@@ -243,6 +252,8 @@ void TestFormulaLanguage::readsSidesAsLeadingNumbers()
 
 void TestFormulaLanguage::decimalResultsCarryNoBinaryError_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("expected");
 
@@ -257,6 +268,7 @@ void TestFormulaLanguage::decimalResultsCarryNoBinaryError_data()
     QTest::newRow("sum of many") << "0.1+0.1+0.1+0.1+0.1+0.1+0.1+0.1+0.1+0.1" << "1";
     QTest::newRow("negative half decided in decimal") << "1-1.15" << "-0.2";
     QTest::newRow("large amount") << "999999999999.99+0.01" << "1000000000000";
+    // clang-format on
 }
 
 void TestFormulaLanguage::decimalResultsCarryNoBinaryError()
@@ -270,6 +282,8 @@ void TestFormulaLanguage::decimalResultsCarryNoBinaryError()
 
 void TestFormulaLanguage::numberText_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
@@ -287,6 +301,7 @@ void TestFormulaLanguage::numberText_data()
     QTest::newRow("thirtieth plain") << 1.0 / 30 << "0.0333333333333333";
     QTest::newRow("tiny exponent") << 1.5e-20 << "1.5E-20";
     QTest::newRow("negative") << -2.25 << "-2.25";
+    // clang-format on
 }
 
 void TestFormulaLanguage::numberText()
@@ -300,6 +315,8 @@ void TestFormulaLanguage::numberText()
 
 void TestFormulaLanguage::negativeText_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
@@ -312,6 +329,7 @@ void TestFormulaLanguage::negativeText_data()
     QTest::newRow("rounds to nothing") << -0.04 << "0.0";
     QTest::newRow("tiny") << -1e-20 << "0.0";
     QTest::newRow("large") << -1e20 << "-100000000000000000000.0";
+    // clang-format on
 }
 
 void TestFormulaLanguage::negativeText()
@@ -368,10 +386,11 @@ void TestFormulaLanguage::anyInputEnds()
 void TestFormulaLanguage::lookupSeesOnlyNamedFields()
 {
     QList<int> asked;
-    const rz::FormulaResult r = rz::EvaluateFormula(QStringLiteral("T4X+T17X&T4X"), [&](int id) -> std::optional<QString> {
-        asked.append(id);
-        return QString::number(id);
-    });
+    const rz::FormulaResult r =
+        rz::EvaluateFormula(QStringLiteral("T4X+T17X&T4X"), [&](int id) -> std::optional<QString> {
+            asked.append(id);
+            return QString::number(id);
+        });
     QVERIFY(r.ok());
     QCOMPARE(r.text, QStringLiteral("214"));
     QCOMPARE(asked, (QList<int>{4, 17, 4}));
@@ -381,6 +400,8 @@ void TestFormulaLanguage::lookupSeesOnlyNamedFields()
 
 void TestFormulaLanguage::textForField_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("shown");
@@ -393,6 +414,7 @@ void TestFormulaLanguage::textForField_data()
     QTest::newRow("amount untouched") << ".5" << "金额_小写" << ".5";
     QTest::newRow("yuan amount untouched") << ".5" << "￥金额_小写" << ".5";
     QTest::newRow("capital amount untouched") << ".5" << "金额_大写" << ".5";
+    // clang-format on
 }
 
 void TestFormulaLanguage::textForField()
@@ -405,6 +427,8 @@ void TestFormulaLanguage::textForField()
 
 void TestFormulaLanguage::namesField_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("formula");
     QTest::addColumn<int>("field");
     QTest::addColumn<bool>("names");
@@ -414,6 +438,7 @@ void TestFormulaLanguage::namesField_data()
     QTest::newRow("digit of another id") << "T12X+T1X" << 2 << false;
     QTest::newRow("number with the same digits") << "12+T1X" << 12 << false;
     QTest::newRow("empty") << "" << 0 << false;
+    // clang-format on
 }
 
 void TestFormulaLanguage::namesField()

@@ -32,9 +32,12 @@ private slots:
         const QFileDevice::Permissions p = DocumentPermissions();
         ::umask(old);
         int mode = 0;
-        for (auto [flag, bit] : {std::pair{QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200},
-                                 {QFileDevice::ReadGroup, 040}, {QFileDevice::WriteGroup, 020},
-                                 {QFileDevice::ReadOther, 04}, {QFileDevice::WriteOther, 02}})
+        for (auto [flag, bit] : {std::pair{QFileDevice::ReadOwner, 0400},
+                                 {QFileDevice::WriteOwner, 0200},
+                                 {QFileDevice::ReadGroup, 040},
+                                 {QFileDevice::WriteGroup, 020},
+                                 {QFileDevice::ReadOther, 04},
+                                 {QFileDevice::WriteOther, 02}})
             if (p & flag)
                 mode |= bit;
         QCOMPARE(mode, expected);
@@ -42,12 +45,15 @@ private slots:
 
     void secretsAreOwnerOnly_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("which");
         QTest::addColumn<bool>("existedOpen");
         QTest::newRow("Install.ini, new") << "install" << false;
         QTest::newRow("Install.ini, was 0644") << "install" << true;
         QTest::newRow("registry store, new") << "registry" << false;
         QTest::newRow("registry store, was 0644") << "registry" << true;
+        // clang-format on
     }
     void secretsAreOwnerOnly()
     {
@@ -63,13 +69,14 @@ private slots:
                 InstallSettings::setValue(QStringLiteral("MakerWebAddress"), QStringLiteral("x"));
             else
                 RegistryStore::createKey(RegistryRoot::CurrentUser, QStringLiteral("Software\\RZ"));
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            QVERIFY(QFile::setPermissions(path,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         }
         if (install)
             InstallSettings::setValue(QStringLiteral("DatabasePassword"), QStringLiteral("geheim"));
         else
-            QVERIFY(RegistryStore::setValue(RegistryRoot::CurrentUser, QStringLiteral("Software\\RZ"), QStringLiteral("v"),
-                                            {RegSz, QByteArray("1\0", 2)}));
+            QVERIFY(RegistryStore::setValue(RegistryRoot::CurrentUser, QStringLiteral("Software\\RZ"),
+                                            QStringLiteral("v"), {RegSz, QByteArray("1\0", 2)}));
         ::umask(old);
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),

@@ -24,8 +24,7 @@ ScriptedUi &scripted() { return static_cast<ScriptedUi &>(ui()); }
 // A window with a command that fails and one that works, both connected the way windows do.
 class CommandWindow : public QWidget {
 public:
-    explicit CommandWindow(std::function<void()> failing)
-        : failing_(std::move(failing))
+    explicit CommandWindow(std::function<void()> failing) : failing_(std::move(failing))
     {
         auto *layout = new QVBoxLayout(this);
         failingButton = new QPushButton(QStringLiteral("失败"), this);
@@ -66,11 +65,14 @@ private slots:
 
     void failureIsShownAndTheWindowGoesOn_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("data error") << 0 << "错误3024:找不到文件\n操作失败！";
         QTest::newRow("program error") << 1 << "错误482:打印机无法开始打印。\n操作失败！";
         QTest::newRow("other exception") << 2 << "错误0:disk full\n操作失败！";
+        // clang-format on
     }
     void failureIsShownAndTheWindowGoesOn()
     {

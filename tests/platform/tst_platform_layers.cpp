@@ -18,6 +18,8 @@ class TestPlatformLayers : public QObject {
 private slots:
     void templateFacesResolveToInstalledFaces_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("face");
         QTest::addColumn<QString>("expected");
         QTest::newRow("宋体") << QStringLiteral("宋体") << QStringLiteral("AR PL UMing CN");
@@ -30,6 +32,7 @@ private slots:
         QTest::newRow("隶书") << QStringLiteral("隶书") << QStringLiteral("AR PL UKai CN");
         QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
         QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif");
+        // clang-format on
     }
     void templateFacesResolveToInstalledFaces()
     {
@@ -42,6 +45,8 @@ private slots:
 
     void jetStatementsTranslate_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("jet");
         QTest::addColumn<QString>("sqlite");
         QTest::newRow("memo column") << "alter table List add column Formula Memo "
@@ -62,6 +67,7 @@ private slots:
         QTest::newRow("top") << "select top 1 * from djlb order by BH desc" << "select * from djlb order by BH desc LIMIT 1";
         QTest::newRow("text join") << "select DWMC & LXR from khxx where a='x&y'" << "select DWMC || LXR from khxx where a='x&y'";
         QTest::newRow("literal kept") << "select * from x where a='True'" << "select * from x where a='True'";
+        // clang-format on
     }
     void jetStatementsTranslate()
     {

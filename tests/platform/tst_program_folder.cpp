@@ -43,7 +43,8 @@ bool copyTree(const QString &from, const QString &to)
 // Sets or clears an environment variable for one scope.
 class EnvSetting {
 public:
-    EnvSetting(const char *name, const QString &value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    EnvSetting(const char *name, const QString &value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
     {
         if (value.isNull())
             qunsetenv(name_);
@@ -73,12 +74,15 @@ class TestProgramFolder : public QObject {
 private slots:
     void resolvesToTheUsersFolder_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("xdgData");
         QTest::addColumn<QString>("expected");
         QTest::newRow("RARIZAVEZEV_HOME wins") << "/srv/rz/" << "/x/share" << "/srv/rz";
         QTest::newRow("XDG data folder") << QString() << "/x/share" << "/x/share/rarizavezev";
         QTest::newRow("default data folder") << QString() << QString() << QDir::homePath() + "/.local/share/rarizavezev";
+        // clang-format on
     }
     void resolvesToTheUsersFolder()
     {

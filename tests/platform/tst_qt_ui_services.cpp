@@ -29,11 +29,14 @@ private slots:
 
     void boxIsWideEnoughForItsTitle_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::newRow("short text") << QStringLiteral("1") << QStringLiteral("提示");
         QTest::newRow("longer title") << QStringLiteral("好") << QStringLiteral("票据格式数据文件导出提示");
         QTest::newRow("empty text") << QString() << QStringLiteral("错误提示");
+        // clang-format on
     }
     void boxIsWideEnoughForItsTitle()
     {
@@ -51,6 +54,8 @@ private slots:
 
     void dialogStartFolder_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("requested");
         QTest::addColumn<QString>("lastUsed");
         QTest::addColumn<bool>("hasDocuments");
@@ -61,6 +66,7 @@ private slots:
         QTest::newRow("home without documents") << "" << "" << false << "home";
         QTest::newRow("root is passed over") << "/" << "/" << true << "docs";
         QTest::newRow("missing folders are passed over") << "gone" << "gone" << false << "home";
+        // clang-format on
     }
     void dialogStartFolder()
     {

@@ -71,7 +71,7 @@ struct BatchSource : PrintJobSource {
 struct RecordingSink : PrintRecordSink {
     QStringList saved; // name field of each saved document
     QStringList serials;
-    int failAt = 0;    // 1-based save that throws
+    int failAt = 0; // 1-based save that throws
     void save(const RenderDocument &doc) override
     {
         if (failAt == saved.size() + 1) {

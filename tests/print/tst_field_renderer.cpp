@@ -37,6 +37,8 @@ private slots:
 
 void TestFieldRenderer::printedText_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("format");
@@ -58,6 +60,7 @@ void TestFieldRenderer::printedText_data()
     QTest::newRow("prefix ending in underscore") << input << "5" << "" << "No._" << "" << "No. 5";
     QTest::newRow("neither number nor date") << input << QStringLiteral("上海") << "0.00" << "" << "" << QStringLiteral("上海");
     QTest::newRow("tab kept") << input << "\tA" << "" << "" << "" << "\tA";
+    // clang-format on
 }
 
 void TestFieldRenderer::printedText()
@@ -78,6 +81,8 @@ void TestFieldRenderer::printedText()
 
 void TestFieldRenderer::noPrintSkipsWholeField_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("noPrint");
     QTest::addColumn<bool>("drawn");
     QTest::newRow("1") << "1" << false;
@@ -85,6 +90,7 @@ void TestFieldRenderer::noPrintSkipsWholeField_data()
     QTest::newRow("0") << "0" << true;
     QTest::newRow("empty") << "" << true;
     QTest::newRow("-1") << "-1" << true;
+    // clang-format on
 }
 
 void TestFieldRenderer::noPrintSkipsWholeField()
@@ -102,6 +108,8 @@ void TestFieldRenderer::noPrintSkipsWholeField()
 
 void TestFieldRenderer::borderLines_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QStringList>("switches"); // L R U D LR RL
     QTest::addColumn<QList<QList<double>>>("expected");
 
@@ -115,6 +123,7 @@ void TestFieldRenderer::borderLines_data()
     QTest::newRow("all in order") << QStringList{"1", "1", "1", "1", "1", "1"}
                                   << QList<QList<double>>{{L, T, L, B}, {R, T, R, B}, {L, T, R, T},
                                                           {L, B, R, B}, {L, T, R, B}, {R, T, L, B}};
+    // clang-format on
 }
 
 void TestFieldRenderer::borderLines()
@@ -286,10 +295,13 @@ void TestFieldRenderer::undecodablePictureFails()
 
 void TestFieldRenderer::pitchMakesAnyKindSpaced_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::newRow("picture") << QStringLiteral("图片");
     QTest::newRow("author") << QStringLiteral("作者网址");
     QTest::newRow("table") << QStringLiteral("多行表格");
+    // clang-format on
 }
 
 void TestFieldRenderer::pitchMakesAnyKindSpaced()

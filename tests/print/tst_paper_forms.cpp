@@ -126,7 +126,8 @@ void TestPaperForms::zeroSizeIsRefused()
     const std::optional<Notice> refusal = ApplyCustomPaperSize(name, kFake, width, height);
     QVERIFY(name.isEmpty());
     QCOMPARE(PaperForms::forms(kFake).size(), 2);
-    QCOMPARE(refusal, std::optional(Notice{QStringLiteral("Error: 87"), QStringLiteral("Error Adding Form"), MsgIcon::None}));
+    QCOMPARE(refusal,
+             std::optional(Notice{QStringLiteral("Error: 87"), QStringLiteral("Error Adding Form"), MsgIcon::None}));
     QVERIFY(ui_->prompts.isEmpty());
 }
 
@@ -161,6 +162,8 @@ void TestPaperForms::indexOfLastMatch()
 
 void TestPaperForms::pageSetup_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("paper");
     QTest::addColumn<int>("otn");
     QTest::addColumn<double>("heightTwips");
@@ -175,6 +178,7 @@ void TestPaperForms::pageSetup_data()
     QTest::newRow("custom landscape") << papers::Custom << 2 << 7200.0 << 126984 << 0 << true;
     QTest::newRow("printer default") << papers::PrinterDefault << 2 << 7200.0 << 126984 << 0 << true;
     QTest::newRow("other text") << QStringLiteral("A5") << 2 << 7200.0 << 126984 << 0 << true;
+    // clang-format on
 }
 
 void TestPaperForms::pageSetup()

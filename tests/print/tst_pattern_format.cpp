@@ -15,6 +15,8 @@ private slots:
 
 void TestPatternFormat::formats_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
@@ -67,6 +69,7 @@ void TestPatternFormat::formats_data()
     QTest::newRow("neither, number pattern") << QStringLiteral("上海") << "0.00" << QStringLiteral("上海");
     QTest::newRow("neither, date pattern") << "abc" << "yyyy-mm-dd" << "abc";
     QTest::newRow("impossible date") << "2009-02-30" << "yyyy" << "2009-02-30";
+    // clang-format on
 }
 
 void TestPatternFormat::formats()
@@ -79,6 +82,8 @@ void TestPatternFormat::formats()
 
 void TestPatternFormat::readsDates_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QTime>("time");
@@ -88,6 +93,7 @@ void TestPatternFormat::readsDates_data()
     QTest::newRow("with time") << "2009/9/28 8:30" << QDate(2009, 9, 28) << QTime(8, 30);
     QTest::newRow("time alone") << "12:30:45" << QDate(1899, 12, 30) << QTime(12, 30, 45);
     QTest::newRow("two-figure year") << "28-Sep-45" << QDate(1945, 9, 28) << QTime(0, 0);
+    // clang-format on
 }
 
 void TestPatternFormat::readsDates()

@@ -85,11 +85,12 @@ void TestPreview::samePositionsAsThePdf()
         QCOMPARE(a.text, b.text);
         // The printer rounds start points to 0.1 mm, the screen does not; text widths are measured
         // on each device, so centred and right-aligned starts may differ by a little more.
-        const QString where = QStringLiteral("op %1 '%2': pdf %3,%4 screen %5,%6")
-                                  .arg(i).arg(a.text).arg(a.x).arg(a.y).arg(b.x).arg(b.y);
+        const QString where =
+            QStringLiteral("op %1 '%2': pdf %3,%4 screen %5,%6").arg(i).arg(a.text).arg(a.x).arg(a.y).arg(b.x).arg(b.y);
         QVERIFY2(std::abs(a.x - b.x) < 0.35, qPrintable(where));
         // A wrapped line follows the line height each device measures.
-        const bool nextLine = i > 0 && pdf.at(i - 1).kind == DrawOp::Kind::Text && pdf.at(i - 1).x == a.x && pdf.at(i - 1).y < a.y;
+        const bool nextLine =
+            i > 0 && pdf.at(i - 1).kind == DrawOp::Kind::Text && pdf.at(i - 1).x == a.x && pdf.at(i - 1).y < a.y;
         QVERIFY2(std::abs(a.y - b.y) < (nextLine ? 0.35 : 0.1), qPrintable(where));
         QVERIFY2(std::abs(a.x2 - b.x2) < 0.35 && std::abs(a.y2 - b.y2) < 0.1, qPrintable(where));
     }
@@ -143,7 +144,8 @@ void TestPreview::layout_data()
     QTest::addColumn<bool>("vBar");
     const int caption = 20, reserve = 33; // screen 1000 x 700
     QTest::newRow("fits") << QSize(869, 480) << QRect(65, 35, 869, 500) << false << false;
-    QTest::newRow("exactly the screen's width: no bar") << QSize(1000, 400) << QRect(0, 49, 1000, 420) << false << false;
+    QTest::newRow("exactly the screen's width: no bar")
+        << QSize(1000, 400) << QRect(0, 49, 1000, 420) << false << false;
     QTest::newRow("wider than the screen") << QSize(1001, 400) << QRect(0, 49, 1000, 420) << true << false;
     QTest::newRow("height plus caption equal to the limit: no bar")
         << QSize(800, 700 - reserve - caption) << QRect(100, 5, 800, 700 - reserve) << false << false;
@@ -183,7 +185,8 @@ void TestPreview::scrolling()
     QFETCH(int, left);
     QCOMPARE(PreviewCanvasLeft(window, canvas, value), left);
     // The vertical test leaves out the caption: a window tall enough keeps the canvas at 0.
-    QCOMPARE(PreviewCanvasTop(window + 20, canvas, 20, value), canvas <= window ? 0 : int((window + 20 - canvas) * value * 0.011));
+    QCOMPARE(PreviewCanvasTop(window + 20, canvas, 20, value),
+             canvas <= window ? 0 : int((window + 20 - canvas) * value * 0.011));
 }
 
 void TestPreview::clampedDrag_data()

@@ -54,6 +54,8 @@ void TestPrintJob::initTestCase()
 
 void TestPrintJob::copies_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pages"); // 0: refused
     QTest::newRow("one") << "1" << 1;
@@ -67,6 +69,7 @@ void TestPrintJob::copies_data()
     QTest::newRow("fraction") << "0.5" << 0;
     QTest::newRow("two and a half") << "2.5" << 0;
     QTest::newRow("above 999") << "1000" << 0;
+    // clang-format on
 }
 
 void TestPrintJob::copies()
@@ -179,6 +182,8 @@ void TestPrintJob::batchWithCopiesPrintsInOrder()
 
 void TestPrintJob::cancelAfterPage_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<int>("afterPage"); // 0: cancelled as the first document starts
     QTest::addColumn<int>("pages");
     QTest::addColumn<QStringList>("records");
@@ -188,6 +193,7 @@ void TestPrintJob::cancelAfterPage_data()
     QTest::newRow("between copies of document 1") << 1 << 1 << QStringList{"ALPHA"} << "0010" << QList<qint64>{1};
     QTest::newRow("during document 2") << 3 << 3 << QStringList{"ALPHA", "BRAVO"} << "0011" << QList<qint64>{2, 1};
     QTest::newRow("after document 2") << 4 << 4 << QStringList{"ALPHA", "BRAVO"} << "0011" << QList<qint64>{2, 1};
+    // clang-format on
 }
 
 void TestPrintJob::cancelAfterPage()
@@ -232,6 +238,8 @@ void TestPrintJob::cancelAfterPage()
 
 void TestPrintJob::refusedBeforePrinting_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("printer");
     QTest::addColumn<bool>("confirmed");
@@ -242,6 +250,7 @@ void TestPrintJob::refusedBeforePrinting_data()
                                            << UnknownPrinterMessage(QStringLiteral("财务部激光"));
     QTest::newRow("no printer at all") << QStringList() << "" << true << int(S::Refused) << NoPrinterMessage;
     QTest::newRow("not confirmed") << QStringList{"PDF"} << "PDF" << false << int(S::NotConfirmed) << "";
+    // clang-format on
 }
 
 void TestPrintJob::refusedBeforePrinting()
@@ -312,16 +321,17 @@ void TestPrintJob::pageSetup_data()
     QTest::addColumn<QPointF>("offsetZ"); // rightward, downward with 纵向打印
     QTest::addColumn<QSizeF>("pageMm");
     QTest::addColumn<QPointF>("nameAt");
-    QTest::newRow("custom paper, 横向打印") << papers::Custom << 1 << QPointF() << QPointF() << QSizeF(230, 127)
-                                            << QPointF(kNameX, kNameY);
+    QTest::newRow("custom paper, 横向打印")
+        << papers::Custom << 1 << QPointF() << QPointF() << QSizeF(230, 127) << QPointF(kNameX, kNameY);
     QTest::newRow("custom paper, offsets right 5 and up 3") << papers::Custom << 1 << QPointF(5, -3) << QPointF(9, 9)
-                                                           << QSizeF(230, 127) << QPointF(kNameX + 5, kNameY - 3);
-    QTest::newRow("A4, 横向打印: no paper offset") << papers::A4 << 1 << QPointF() << QPointF() << QSizeF(210, 297)
-                                                  << QPointF(kNameX, kNameY);
+                                                            << QSizeF(230, 127) << QPointF(kNameX + 5, kNameY - 3);
+    QTest::newRow("A4, 横向打印: no paper offset")
+        << papers::A4 << 1 << QPointF() << QPointF() << QSizeF(210, 297) << QPointF(kNameX, kNameY);
     // 纵向打印 on A4: landscape, and the document pushed down to the lower edge: 210 - 127 mm.
     QTest::newRow("A4, 纵向打印 with its offsets") << papers::A4 << 2 << QPointF(9, 9) << QPointF(2, 4)
-                                                  << QSizeF(297, 210) << QPointF(kNameX + 2, kNameY + 83 + 4);
-    QTest::newRow("A3, 横向打印") << papers::A3 << 1 << QPointF() << QPointF() << QSizeF(297, 420) << QPointF(kNameX, kNameY);
+                                                   << QSizeF(297, 210) << QPointF(kNameX + 2, kNameY + 83 + 4);
+    QTest::newRow("A3, 横向打印") << papers::A3 << 1 << QPointF() << QPointF() << QSizeF(297, 420)
+                                  << QPointF(kNameX, kNameY);
 }
 
 void TestPrintJob::pageSetup()
@@ -360,12 +370,15 @@ void TestPrintJob::pageSetup()
 
 void TestPrintJob::qualityGoesToThePrinter_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("quality");
     QTest::addColumn<QStringList>("options");
     QTest::newRow("差") << "差" << QStringList{"print-quality", "3"};
     QTest::newRow("一般") << "一般" << QStringList{"print-quality", "4"};
     QTest::newRow("最好") << "最好" << QStringList{"print-quality", "5"};
     QTest::newRow("typed text leaves the printer's quality") << "超高" << QStringList();
+    // clang-format on
 }
 
 void TestPrintJob::qualityGoesToThePrinter()
@@ -441,7 +454,8 @@ void TestPrintJob::runStoresItsResults()
     {
         std::unique_ptr<SqlConnection> data = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
         data->execute(QStringLiteral("alter table khxx add column cydj Text(255)"));
-        data->execute(QStringLiteral("insert into khxx (BH, DWMC) values (?, ?)"), {QStringLiteral("S00007"), QStringLiteral("甲公司")});
+        data->execute(QStringLiteral("insert into khxx (BH, DWMC) values (?, ?)"),
+                      {QStringLiteral("S00007"), QStringLiteral("甲公司")});
     }
     PdfPrinterSeam seam(pdfPath(QStringLiteral("results.pdf")));
     PrintJob job(seam);

@@ -47,6 +47,8 @@ private slots:
 
 void TestPrintOptions::arrowSteps_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("expected");
@@ -59,6 +61,7 @@ void TestPrintOptions::arrowSteps_data()
     QTest::newRow("minus alone reads as 0") << "-" << -1 << "-1";
     QTest::newRow("point alone reads as 0") << "." << +1 << "1";
     QTest::newRow("not wholly a number reads as 0") << "3abc" << +1 << "1";
+    // clang-format on
 }
 
 void TestPrintOptions::arrowSteps()
@@ -71,6 +74,8 @@ void TestPrintOptions::arrowSteps()
 
 void TestPrintOptions::keyFilter_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caret");
     QTest::addColumn<QString>("typed");
@@ -84,6 +89,7 @@ void TestPrintOptions::keyFilter_data()
     QTest::newRow("letter") << "1" << 1 << "a" << false;
     QTest::newRow("space") << "1" << 1 << " " << false;
     QTest::newRow("full-width digit") << "1" << 1 << "３" << false;
+    // clang-format on
 }
 
 void TestPrintOptions::keyFilter()
@@ -97,6 +103,8 @@ void TestPrintOptions::keyFilter()
 
 void TestPrintOptions::cupsQuality_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("lpoptions");
     QTest::addColumn<int>("quality");
     QTest::addColumn<QStringList>("options");
@@ -113,6 +121,7 @@ void TestPrintOptions::cupsQuality_data()
     QTest::newRow("print-quality first: 好") << ipp << -3 << QStringList{"print-quality", "5"};
     QTest::newRow("no choice: printer keeps its quality") << fixed << -4 << QStringList();
     QTest::newRow("other text: nothing set") << pdfQueue << 0 << QStringList();
+    // clang-format on
 }
 
 void TestPrintOptions::cupsQuality()
@@ -142,7 +151,8 @@ PrintOptions sampleOptions()
     return o;
 }
 
-template <typename T> T *child(QWidget *w, const char *name)
+template <typename T>
+T *child(QWidget *w, const char *name)
 {
     T *c = w->findChild<T *>(QLatin1String(name));
     if (!c)

@@ -122,7 +122,8 @@ void TestPrintOutput::straightToPdf()
              qPrintable(QStringLiteral("page %1 x %2 mm").arg(page.width()).arg(page.height())));
 
     const QRectF box = test::inkBox(pdf, 1, QRectF(kBoxX - 5, kBoxY - 5, kBoxW + 10, kBoxH + 10), 1200, fx.dir.path());
-    const QString where = QStringLiteral("box at %1, %2 to %3, %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
+    const QString where =
+        QStringLiteral("box at %1, %2 to %3, %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
     qInfo("PDF: page %.3f x %.3f mm, %s", page.width(), page.height(), qPrintable(where));
     QVERIFY2(std::abs(box.left() - kBoxX) < 0.05, qPrintable(where));
     QVERIFY2(std::abs(box.top() - kBoxY) < 0.05, qPrintable(where));
@@ -130,7 +131,8 @@ void TestPrintOutput::straightToPdf()
     QVERIFY2(std::abs(box.bottom() - (kBoxY + kBoxH)) < 0.05, qPrintable(where));
 
     // The text's origin: pdftotext gives the word box from the glyph origins.
-    const QString bbox = test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString bbox =
+        test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>HELLO<")).match(bbox);
     QVERIFY2(m.hasMatch(), qPrintable(bbox));
@@ -165,7 +167,8 @@ void TestPrintOutput::throughRealQueue()
     QVERIFY2(std::abs(page.width() - 230) < 0.5 && std::abs(page.height() - 127) < 0.5,
              qPrintable(QStringLiteral("page %1 x %2 mm").arg(page.width()).arg(page.height())));
     const QRectF box = test::inkBox(pdf, 1, QRectF(kBoxX - 5, kBoxY - 5, kBoxW + 10, kBoxH + 10), 600, fx.dir.path());
-    const QString where = QStringLiteral("box at %1, %2 to %3, %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
+    const QString where =
+        QStringLiteral("box at %1, %2 to %3, %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
     qInfo("queue %s: page %.3f x %.3f mm, %s", qPrintable(kQueue), page.width(), page.height(), qPrintable(where));
     QVERIFY2(std::abs(box.left() - kBoxX) < 0.3, qPrintable(where));
     QVERIFY2(std::abs(box.top() - kBoxY) < 0.3, qPrintable(where));
@@ -279,8 +282,9 @@ void TestPrintOutput::sampleSheetOnRequest()
     cap.JJ = QStringLiteral("5");
     box(cap);
     // A ruled table with a sign row.
-    TemplateField &table = add(6, QStringLiteral("多行表格"), 90, 40, 80, 40,
-                               QStringLiteral("办公用品\r\n打印纸 A4 五箱\r\n￥560.00\n墨盒 黑色 两只，彩色 三只，另加清洁套件一套"), 10.5);
+    TemplateField &table = add(
+        6, QStringLiteral("多行表格"), 90, 40, 80, 40,
+        QStringLiteral("办公用品\r\n打印纸 A4 五箱\r\n￥560.00\n墨盒 黑色 两只，彩色 三只，另加清洁套件一套"), 10.5);
     table.props.FieldLineSpacing = QStringLiteral("10");
     table.props.FieldMarginL = QStringLiteral("1");
     table.props.FieldMarginU = QStringLiteral("2");

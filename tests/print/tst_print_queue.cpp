@@ -95,7 +95,8 @@ void TestPrintQueue::batchWithCopiesArrives()
         PrintJob reference(seam);
         PrintRun directRun = run;
         QCOMPARE(reference.run(again, directRun).status, PrintOutcome::Status::Completed);
-        QCOMPARE(pageNames(pdfWords(direct), again.names), QStringList({"ALPHA", "ALPHA", "BRAVO", "BRAVO", "CHARLIE", "CHARLIE"}));
+        QCOMPARE(pageNames(pdfWords(direct), again.names),
+                 QStringList({"ALPHA", "ALPHA", "BRAVO", "BRAVO", "CHARLIE", "CHARLIE"}));
     }
     const QList<QRectF> queued = nameInk(pdf, 6, scratch.path());
     const QList<QRectF> expected = nameInk(direct, 6, scratch.path());
@@ -106,14 +107,22 @@ void TestPrintQueue::batchWithCopiesArrives()
                  qPrintable(QStringLiteral("page %1: %2 x %3 mm").arg(page).arg(size.width()).arg(size.height())));
         const QRectF got = queued.at(page - 1), want = expected.at(page - 1);
         const QString where = QStringLiteral("page %1: name ink %2,%3 to %4,%5, straight to PDF %6,%7 to %8,%9")
-                                  .arg(page).arg(got.left()).arg(got.top()).arg(got.right()).arg(got.bottom())
-                                  .arg(want.left()).arg(want.top()).arg(want.right()).arg(want.bottom());
+                                  .arg(page)
+                                  .arg(got.left())
+                                  .arg(got.top())
+                                  .arg(got.right())
+                                  .arg(got.bottom())
+                                  .arg(want.left())
+                                  .arg(want.top())
+                                  .arg(want.right())
+                                  .arg(want.bottom());
         qInfo("%s", qPrintable(where));
         QVERIFY2(!got.isEmpty() && !want.isEmpty(), qPrintable(where));
         QVERIFY2(std::abs(got.left() - kNameX) < 0.5, qPrintable(where));
         QVERIFY2(std::abs(got.left() - want.left()) < 0.3 && std::abs(got.top() - want.top()) < 0.3, qPrintable(where));
         // The width tells the names apart: the order is the reference's.
-        QVERIFY2(std::abs(got.right() - want.right()) < 0.3 && std::abs(got.bottom() - want.bottom()) < 0.3, qPrintable(where));
+        QVERIFY2(std::abs(got.right() - want.right()) < 0.3 && std::abs(got.bottom() - want.bottom()) < 0.3,
+                 qPrintable(where));
     }
     QFile::remove(pdf);
 }
@@ -146,7 +155,8 @@ void TestPrintQueue::cancelledRunSendsWhatPrinted()
     QTemporaryDir scratch;
     const QList<QRectF> ink = nameInk(pdf, 3, scratch.path());
     QVERIFY(std::abs(ink.at(0).width() - ink.at(1).width()) < 0.1);
-    QVERIFY(std::abs(ink.at(2).left() - ink.at(0).left()) > 0.2 || std::abs(ink.at(2).right() - ink.at(0).right()) > 0.2);
+    QVERIFY(std::abs(ink.at(2).left() - ink.at(0).left()) > 0.2
+            || std::abs(ink.at(2).right() - ink.at(0).right()) > 0.2);
     QFile::remove(pdf);
 }
 

@@ -13,6 +13,8 @@ private slots:
 
 void TestSerialNumber::next_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("old");
     QTest::addColumn<QString>("expected");
     // Plain numbers keep their width and decimals.
@@ -39,6 +41,7 @@ void TestSerialNumber::next_data()
     QTest::newRow("no figures") << "ABC" << "AB1";
     QTest::newRow("one letter") << "A" << "1";
     QTest::newRow("empty") << "" << "1";
+    // clang-format on
 }
 
 void TestSerialNumber::next()

@@ -44,7 +44,8 @@ private slots:
 void TestSpacedPrint::amountRightToLeft()
 {
     RenderFixture fx;
-    TemplateField &f = spaced(fx, QStringLiteral("￥金额_小写"), kYuan + QStringLiteral("1234.50"), QStringLiteral("5"));
+    TemplateField &f =
+        spaced(fx, QStringLiteral("￥金额_小写"), kYuan + QStringLiteral("1234.50"), QStringLiteral("5"));
     fx.render();
 
     const double x0 = roundTenth(100 - fx.widthOf(QStringLiteral("0")));
@@ -68,17 +69,21 @@ void TestSpacedPrint::amountRightToLeft()
 
 void TestSpacedPrint::leftToRightPrintsEveryCharacter_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("alignLR");
     QTest::newRow("left") << "1";
     QTest::newRow("centre is left") << "2";
     QTest::newRow("3.5 is not right") << "3.5";
+    // clang-format on
 }
 
 void TestSpacedPrint::leftToRightPrintsEveryCharacter()
 {
     QFETCH(QString, alignLR);
     RenderFixture fx;
-    TemplateField &f = spaced(fx, QStringLiteral("￥金额_小写"), kYuan + QStringLiteral("12.5"), QStringLiteral("5"), alignLR);
+    TemplateField &f =
+        spaced(fx, QStringLiteral("￥金额_小写"), kYuan + QStringLiteral("12.5"), QStringLiteral("5"), alignLR);
     f.PX = 50.04 * TwipsPerMm;
     fx.render();
     const QList<DrawOp> t = fx.texts();
@@ -154,11 +159,14 @@ void TestSpacedPrint::unroundedPitchSteps()
 
 void TestSpacedPrint::verticalAlignment_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("alignTB");
     QTest::addColumn<QString>("rule");
     QTest::newRow("unset") << "0" << "top";
     QTest::newRow("middle") << "2" << "middle";
     QTest::newRow("bottom") << "3" << "bottom";
+    // clang-format on
 }
 
 void TestSpacedPrint::verticalAlignment()
@@ -166,7 +174,8 @@ void TestSpacedPrint::verticalAlignment()
     QFETCH(QString, alignTB);
     QFETCH(QString, rule);
     RenderFixture fx;
-    TemplateField &f = spaced(fx, QStringLiteral("输入框"), QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("1"));
+    TemplateField &f =
+        spaced(fx, QStringLiteral("输入框"), QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("1"));
     f.props.FieldAlignTB = alignTB;
     fx.doc.paperTopOffset = 1000;
     fx.render();

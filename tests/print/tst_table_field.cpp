@@ -39,6 +39,8 @@ private slots:
 
 void TestTableField::rules_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<double>("height");
     QTest::addColumn<QString>("spacing");
     QTest::addColumn<QList<double>>("ruleYs");
@@ -49,6 +51,7 @@ void TestTableField::rules_data()
     QTest::newRow("zero spacing") << 30.0 << "0" << QList<double>{};
     QTest::newRow("text spacing") << 30.0 << "abc" << QList<double>{};
     QTest::newRow("spacing 3") << 10.0 << "3" << QList<double>{23, 26};
+    // clang-format on
 }
 
 void TestTableField::rules()
@@ -75,6 +78,8 @@ void TestTableField::rules()
 
 void TestTableField::rowsOnBandGrid_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QList<int>>("bands");
@@ -84,6 +89,7 @@ void TestTableField::rowsOnBandGrid_data()
     QTest::newRow("empty row keeps its band") << "A\n\nB" << QStringList{"A", "B"} << QList<int>{0, 2};
     QTest::newRow("lone CR stays in row") << "A\rB\nC" << QStringList{"A\rB", "C"} << QList<int>{0, 1};
     QTest::newRow("fourth row below the box") << "1\n2\n3\n4" << QStringList{"1", "2", "3", "4"} << QList<int>{0, 1, 2, 3};
+    // clang-format on
 }
 
 void TestTableField::rowsOnBandGrid()

@@ -41,6 +41,8 @@ private slots:
 
 void TestTextLayout::horizontalStart_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("alignLR");
     QTest::addColumn<double>("marginL");
     QTest::addColumn<double>("marginR");
@@ -56,6 +58,7 @@ void TestTextLayout::horizontalStart_data()
     QTest::newRow("right uses right margin") << "3" << 5.0 << 2.0 << "ABCDEF" << "right";
     QTest::newRow("centre too wide") << "2" << 1.0 << 0.0 << QString(40, QLatin1Char('W')) << "left";
     QTest::newRow("right too wide") << "3" << 1.0 << 2.0 << QString(40, QLatin1Char('W')) << "left";
+    // clang-format on
 }
 
 void TestTextLayout::horizontalStart()
@@ -90,6 +93,8 @@ void TestTextLayout::horizontalStart()
 
 void TestTextLayout::verticalStart_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("alignTB");
     QTest::addColumn<double>("marginU");
     QTest::addColumn<double>("marginD");
@@ -102,6 +107,7 @@ void TestTextLayout::verticalStart_data()
     QTest::newRow("bottom with margin") << "3" << 2.0 << 1.0 << 0 << "bottom";
     QTest::newRow("paper offset") << "0" << 0.0 << 0.0 << 83016 << "top";
     QTest::newRow("paper offset bottom") << "3" << 0.0 << 1.0 << 83000 << "bottom";
+    // clang-format on
 }
 
 void TestTextLayout::verticalStart()
@@ -151,7 +157,7 @@ void TestTextLayout::startPointRoundsToTenth()
 void TestTextLayout::shrinksInStepsDownToMinimum_data()
 {
     QTest::addColumn<double>("fieldSize");
-    QTest::addColumn<double>("fitsAt");     // the box is made just wide enough at this size; 0: never fits
+    QTest::addColumn<double>("fitsAt"); // the box is made just wide enough at this size; 0: never fits
     QTest::addColumn<double>("expectSize");
 
     QTest::newRow("two steps") << 12.0 << 12 / 1.1 / 1.1 << 12 / 1.1 / 1.1;
@@ -249,6 +255,8 @@ void TestTextLayout::wrapsAtAvailableWidth()
 
 void TestTextLayout::lineBreaks_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<int>>("rows"); // line index of each printed text, from the first line
@@ -259,6 +267,7 @@ void TestTextLayout::lineBreaks_data()
     QTest::newRow("LF alone") << "A\nB" << QStringList{"A", "B"} << QList<int>{0, 1};
     QTest::newRow("lone CR is a character") << "A\rB" << QStringList{"A\rB"} << QList<int>{0};
     QTest::newRow("three lines") << "A\nB\r\nC" << QStringList{"A", "B", "C"} << QList<int>{0, 1, 2};
+    // clang-format on
 }
 
 void TestTextLayout::lineBreaks()
@@ -281,6 +290,8 @@ void TestTextLayout::lineBreaks()
 
 void TestTextLayout::lineSpacing_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("spacing");
     QTest::addColumn<bool>("useSpacing"); // false: tops one line height apart
 
@@ -289,6 +300,7 @@ void TestTextLayout::lineSpacing_data()
     QTest::newRow("narrower than a line") << "1" << false;
     QTest::newRow("unit text reads its number") << "10mm" << true;
     QTest::newRow("tiny") << "0.0000001" << false;
+    // clang-format on
 }
 
 void TestTextLayout::lineSpacing()

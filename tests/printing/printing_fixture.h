@@ -23,7 +23,6 @@ inline void execOn(const QString &db, const QString &sql, const QVariantList &pa
 
 inline QString dataMdb() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
 
-
 // Field `id` of `kind`, laid out in a grid so that every control can be seen.
 inline TemplateField &addKind(TemplateDocument &doc, int id, const QString &kind)
 {
@@ -69,10 +68,11 @@ inline void seedUnits(const QString &usualDocument = {})
 {
     const QString db = dataMdb();
     execOn(db, QStringLiteral("insert into ZJDW (DWJC) values ('本公司')"));
-    execOn(db, QStringLiteral("insert into khxx (BH, DWMC, DWJC, LXDZ, YZBM, LXR, YHSJ, YHDH, SF, DS, KHYH, ZH, GJ, QZ, FAX) "
-                              "values ('S00000', '岚木科技有限公司', '本公司', '杭州市文三路1号', '310000', '王经理', "
-                              "'13800000000', '0571-8888', '浙江', '杭州', '工商银行', '6222 0000 1111', '中国', "
-                              "'西湖区', '0571-9999')"));
+    execOn(db, QStringLiteral(
+                   "insert into khxx (BH, DWMC, DWJC, LXDZ, YZBM, LXR, YHSJ, YHDH, SF, DS, KHYH, ZH, GJ, QZ, FAX) "
+                   "values ('S00000', '岚木科技有限公司', '本公司', '杭州市文三路1号', '310000', '王经理', "
+                   "'13800000000', '0571-8888', '浙江', '杭州', '工商银行', '6222 0000 1111', '中国', "
+                   "'西湖区', '0571-9999')"));
     execOn(db, QStringLiteral("insert into khxx (BH, DWMC, DWJC) values ('S00001', '远方贸易公司', '远方')"));
     execOn(db, QStringLiteral("alter table khxx add column cydj Text(50)"));
     execOn(db, QStringLiteral("update khxx set cydj=? where BH='S00001'"), {usualDocument});
@@ -86,8 +86,9 @@ inline void setCounterparty(const QString &number = QStringLiteral("S00001"))
 {
     CounterpartyHandOver &c = Session().counterparty;
     c = CounterpartyHandOver();
-    const char *texts[] = {"远方贸易公司", "远方", "北京市长安街8号", "100000", "李四", "13900000000", "010-6666",
-                           "北京", "北京", "建设银行", "12 34 56", "中国", "东城区", "010-7777", "加急"};
+    const char *texts[] = {"远方贸易公司", "远方", "北京市长安街8号", "100000",   "李四", "13900000000", "010-6666",
+                           "北京",         "北京", "建设银行",        "12 34 56", "中国", "东城区",      "010-7777",
+                           "加急"};
     for (int k = 1; k <= 15; ++k)
         c.slot(k) = QString::fromUtf8(texts[k - 1]);
     c.customerNumber = number;

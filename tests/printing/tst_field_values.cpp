@@ -67,6 +67,8 @@ private slots:
 
 void TestFieldValues::amountKinds_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("spaced");
@@ -101,6 +103,7 @@ void TestFieldValues::amountKinds_data()
     QTest::newRow("spaced 0.00 empty") << c << "0.00" << true << true << wan << "0" << "";
     QTest::newRow("spaced negative empty") << c << "-5" << true << true << wan << "0" << "";
     QTest::newRow("typed decimals count") << c << "1208.70" << true << false << wan << "0" << "壹贰零捌柒零";
+    // clang-format on
 }
 
 void TestFieldValues::amountKinds()
@@ -137,6 +140,8 @@ void TestFieldValues::nonNumericAmountEmptiesAndKeepsStored()
 
 void TestFieldValues::ownAndCounterpartySlots_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("shortAsFull");
     QTest::addColumn<QString>("expected");
@@ -153,6 +158,7 @@ void TestFieldValues::ownAndCounterpartySlots_data()
     QTest::newRow("own account") << "帐号_己方" << false << "12345";
     QTest::newRow("own bank") << "开户行_己方" << false << "o10";
     QTest::newRow("own fax") << "传真_己方" << false << "o14";
+    // clang-format on
 }
 
 void TestFieldValues::ownAndCounterpartySlots()
@@ -165,7 +171,7 @@ void TestFieldValues::ownAndCounterpartySlots()
         own.at(static_cast<size_t>(i)) = QStringLiteral("o") + QString::number(i);
     own.at(11) = QStringLiteral("12 34 5");
     const auto value = kind.endsWith(QStringLiteral("_己方")) ? OwnUnitFieldValue(kind, own, shortAsFull)
-                                                            : CounterpartyFieldValue(kind, party(), shortAsFull);
+                                                              : CounterpartyFieldValue(kind, party(), shortAsFull);
     QCOMPARE(value.value_or(QStringLiteral("<none>")), expected);
     // No own-unit kind reads a remark, and the sides do not mix.
     QVERIFY(!OwnUnitFieldValue(QStringLiteral("备注"), own, false));
@@ -174,6 +180,8 @@ void TestFieldValues::ownAndCounterpartySlots()
 
 void TestFieldValues::dateAndClockKinds_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("format");
@@ -193,6 +201,7 @@ void TestFieldValues::dateAndClockKinds_data()
     QTest::newRow("day capitals") << "日_大写" << "2026-03-20" << "" << "" << "零贰拾";
     QTest::newRow("no date") << "年-月-日_小写" << "abc" << "" << "" << "";
     QTest::newRow("no date capitals") << "年_大写" << "" << "" << "" << "";
+    // clang-format on
 }
 
 void TestFieldValues::dateAndClockKinds()
@@ -211,6 +220,8 @@ void TestFieldValues::dateAndClockKinds()
 
 void TestFieldValues::importedValues_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("v");
     QTest::addColumn<bool>("spaced");
@@ -227,6 +238,7 @@ void TestFieldValues::importedValues_data()
     QTest::newRow("author emptied") << "作者网址" << "x" << false << "";
     QTest::newRow("input as is") << "输入框" << "abc" << false << "abc";
     QTest::newRow("tick text only") << "'√'选项" << "√" << false << "√";
+    // clang-format on
 }
 
 void TestFieldValues::importedValues()
@@ -241,6 +253,8 @@ void TestFieldValues::importedValues()
 
 void TestFieldValues::serialStartValue_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("null");
     QTest::addColumn<QString>("expected");
@@ -249,6 +263,7 @@ void TestFieldValues::serialStartValue_data()
     QTest::newRow("empty starts at 0") << "" << false << "0";
     QTest::newRow("null starts at 0") << "" << true << "0";
     QTest::newRow("decimal as stored") << "12.50" << false << "12.50";
+    // clang-format on
 }
 
 void TestFieldValues::serialStartValue()
@@ -291,6 +306,8 @@ void TestFieldValues::openingSettings()
 
 void TestFieldValues::openingDocumentChoice_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("usual");
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("last");
@@ -299,6 +316,7 @@ void TestFieldValues::openingDocumentChoice_data()
     QTest::newRow("blank usual: request") << "  " << "快递单" << "收据" << "快递单";
     QTest::newRow("then DJMC") << "" << "" << "收据" << "收据";
     QTest::newRow("none") << "" << "" << "" << "";
+    // clang-format on
 }
 
 void TestFieldValues::openingDocumentChoice()
@@ -434,7 +452,8 @@ void TestFieldValues::clearRememberedKeepsSerial()
     add(t, 2, kinds::InputBox);
     add(t, 3, kinds::ChoiceList);
     add(t, 4, kinds::SerialNumber);
-    doc.load(t, {{1, QStringLiteral("√")}, {2, QStringLiteral("x")}, {3, QStringLiteral("y")}, {4, QStringLiteral("0012")}});
+    doc.load(
+        t, {{1, QStringLiteral("√")}, {2, QStringLiteral("x")}, {3, QStringLiteral("y")}, {4, QStringLiteral("0012")}});
     QVERIFY(doc.field(1)->ticked);
     doc.clearRemembered();
     QVERIFY(!doc.field(1)->ticked);

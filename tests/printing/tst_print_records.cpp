@@ -17,10 +17,7 @@ struct RecordFixture {
     TemplateDocument tmpl;
     RenderDocument doc;
 
-    RecordFixture()
-    {
-        doc.tmpl = &tmpl;
-    }
+    RecordFixture() { doc.tmpl = &tmpl; }
     void field(int id, const QString &kind, const QString &value)
     {
         TemplateField f;
@@ -44,7 +41,8 @@ struct RecordFixture {
     {
         auto conn = open();
         Recordset rs;
-        rs.open(QStringLiteral("select * from Record where xh = ?"), *conn, CursorType::Static, LockType::ReadOnly, {xh});
+        rs.open(QStringLiteral("select * from Record where xh = ?"), *conn, CursorType::Static, LockType::ReadOnly,
+                {xh});
         QVariantMap m;
         if (rs.eof())
             return m;
@@ -77,8 +75,10 @@ void TestPrintRecords::rowHoldsTheDocument()
     fx.field(2, QStringLiteral("联系人_对方"), QStringLiteral("张三"));
     fx.field(5, QStringLiteral("单位名称_对方"), QStringLiteral("乙公司")); // the last one wins
     fx.field(7, QStringLiteral("连续编号"), QStringLiteral("0009"));
-    const qint64 first = SavePrintRecord(MakePrintRecordRow(fx.doc, QStringLiteral("运单"), QStringLiteral("12.5元"), kSavedAt));
-    const qint64 second = SavePrintRecord(MakePrintRecordRow(fx.doc, QStringLiteral("运单"), QStringLiteral("1"), kSavedAt));
+    const qint64 first =
+        SavePrintRecord(MakePrintRecordRow(fx.doc, QStringLiteral("运单"), QStringLiteral("12.5元"), kSavedAt));
+    const qint64 second =
+        SavePrintRecord(MakePrintRecordRow(fx.doc, QStringLiteral("运单"), QStringLiteral("1"), kSavedAt));
     QVERIFY(second != first);
 
     const QVariantMap r = fx.row(first);
@@ -95,6 +95,8 @@ void TestPrintRecords::rowHoldsTheDocument()
 
 void TestPrintRecords::amount_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("stored");
     QTest::newRow("number with unit") << "12.5元" << "12.5";
@@ -103,6 +105,7 @@ void TestPrintRecords::amount_data()
     QTest::newRow("four decimals kept") << "0.1234" << "0.1234";
     QTest::newRow("fifth decimal rounds") << "1.23456" << "1.2346";
     QTest::newRow("large amount exact") << "98765432.1" << "98765432.1";
+    // clang-format on
 }
 
 void TestPrintRecords::amount()

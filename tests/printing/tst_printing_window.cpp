@@ -27,7 +27,8 @@ using namespace rz::test;
 
 namespace {
 
-template <typename T> T *child(QWidget *w, const QString &name)
+template <typename T>
+T *child(QWidget *w, const QString &name)
 {
     T *c = w->findChild<T *>(name);
     if (!c)
@@ -42,8 +43,31 @@ QString fieldText(PrintingWindow *w, int id)
 
 // Ids of the every-kind template.
 enum : int {
-    OwnName = 1, OwnShort, OwnAccount, OtherName, OtherShort, OtherAccount, Remark, Ymd, English, Year, MonthCap,
-    Hour, Minute, Yuan, Figures, Capitals, Spaced, Input, Choice, Purpose, Tick, Serial, Signature, Picture, Table
+    OwnName = 1,
+    OwnShort,
+    OwnAccount,
+    OtherName,
+    OtherShort,
+    OtherAccount,
+    Remark,
+    Ymd,
+    English,
+    Year,
+    MonthCap,
+    Hour,
+    Minute,
+    Yuan,
+    Figures,
+    Capitals,
+    Spaced,
+    Input,
+    Choice,
+    Purpose,
+    Tick,
+    Serial,
+    Signature,
+    Picture,
+    Table
 };
 
 QString everyKindTemplate(const QString &name)
@@ -53,13 +77,31 @@ QString everyKindTemplate(const QString &name)
     doc.header.HT = QStringLiteral("127");
     doc.header.Pic = formPictureJpeg();
     addKind(doc, 0, kinds::Author);
-    const std::pair<int, const char *> kindsById[] = {
-        {OwnName, "单位名称_己方"}, {OwnShort, "单位简称_己方"}, {OwnAccount, "帐号_己方"},
-        {OtherName, "单位名称_对方"}, {OtherShort, "单位简称_对方"}, {OtherAccount, "帐号_对方"},
-        {Remark, "备注"}, {Ymd, "年-月-日_小写"}, {English, "日-月-年_英文"}, {Year, "年_大写"}, {MonthCap, "月_大写"},
-        {Hour, "时_小写"}, {Minute, "分_小写"}, {Yuan, "￥金额_小写"}, {Figures, "金额_小写"}, {Capitals, "金额_大写"},
-        {Spaced, "金额_大写"}, {Input, "输入框"}, {Choice, "选择列表"}, {Purpose, "款项用途"}, {Tick, "'√'选项"},
-        {Serial, "连续编号"}, {Signature, "发件人签名"}, {Picture, "图片"}, {Table, "多行表格"}};
+    const std::pair<int, const char *> kindsById[] = {{OwnName, "单位名称_己方"},
+                                                      {OwnShort, "单位简称_己方"},
+                                                      {OwnAccount, "帐号_己方"},
+                                                      {OtherName, "单位名称_对方"},
+                                                      {OtherShort, "单位简称_对方"},
+                                                      {OtherAccount, "帐号_对方"},
+                                                      {Remark, "备注"},
+                                                      {Ymd, "年-月-日_小写"},
+                                                      {English, "日-月-年_英文"},
+                                                      {Year, "年_大写"},
+                                                      {MonthCap, "月_大写"},
+                                                      {Hour, "时_小写"},
+                                                      {Minute, "分_小写"},
+                                                      {Yuan, "￥金额_小写"},
+                                                      {Figures, "金额_小写"},
+                                                      {Capitals, "金额_大写"},
+                                                      {Spaced, "金额_大写"},
+                                                      {Input, "输入框"},
+                                                      {Choice, "选择列表"},
+                                                      {Purpose, "款项用途"},
+                                                      {Tick, "'√'选项"},
+                                                      {Serial, "连续编号"},
+                                                      {Signature, "发件人签名"},
+                                                      {Picture, "图片"},
+                                                      {Table, "多行表格"}};
     for (const auto &[id, kind] : kindsById)
         addKind(doc, id, QString::fromUtf8(kind));
     doc.fields[Spaced].JJ = QStringLiteral("5");
@@ -91,10 +133,7 @@ public:
         setCounterparty();
         everyKindTemplate(QStringLiteral("快递单"));
     }
-    ~WindowFixture()
-    {
-        delete window.data();
-    }
+    ~WindowFixture() { delete window.data(); }
     PrintingWindow *open()
     {
         window = new PrintingWindow;
@@ -171,7 +210,7 @@ void TestPrintingWindow::everyKindFilledOnLoad()
     QCOMPARE(fieldText(w, English), FormatDate(today, QStringLiteral("d-mmm-yy")));
     QCOMPARE(fieldText(w, Hour), QStringLiteral("09"));
     QCOMPARE(fieldText(w, Minute), QStringLiteral("07"));
-    QCOMPARE(fieldText(w, Yuan), QString());     // amount 0.00: empty
+    QCOMPARE(fieldText(w, Yuan), QString()); // amount 0.00: empty
     QCOMPARE(fieldText(w, Capitals), QString());
     QCOMPARE(fieldText(w, Input), QStringLiteral("记住的内容"));
     QCOMPARE(fieldText(w, Serial), QStringLiteral("A009"));
@@ -271,11 +310,14 @@ void TestPrintingWindow::choosingListItemRunsFormula()
 
 void TestPrintingWindow::missingTemplateClearsFields_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::newRow("missing") << QStringLiteral("不存在");
     QTest::newRow("parent folder") << QStringLiteral("../data/data");
     QTest::newRow("absolute") << QStringLiteral("/etc/passwd");
     QTest::newRow("control character") << QStringLiteral("快递\n单");
+    // clang-format on
 }
 
 void TestPrintingWindow::missingTemplateClearsFields()
@@ -327,7 +369,8 @@ void TestPrintingWindow::ownUnitWithoutRecordWarnsTwice()
     WindowFixture f;
     Session().user.ownUnit = QStringLiteral("分公司");
     PrintingWindow *w = f.open();
-    const QString message = QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '分公司 '！");
+    const QString message =
+        QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '分公司 '！");
     QCOMPARE(f.ui().messageTexts().count(message), 2);
     QVERIFY(waitLoaded(w));
     QCOMPARE(fieldText(w, OwnName), QString());
@@ -337,8 +380,10 @@ void TestPrintingWindow::batchRowsFillCounterpartyFields()
 {
     WindowFixture f;
     const QString temp = ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
-    execOn(temp, QStringLiteral("insert into [Temp] (id, [1], [2], [11], [15]) values (1, '甲公司', '甲', '1 2', '一')"));
-    execOn(temp, QStringLiteral("insert into [Temp] (id, [1], [2], [11], [15]) values (2, '乙公司', '乙', '3 4', null)"));
+    execOn(temp,
+           QStringLiteral("insert into [Temp] (id, [1], [2], [11], [15]) values (1, '甲公司', '甲', '1 2', '一')"));
+    execOn(temp,
+           QStringLiteral("insert into [Temp] (id, [1], [2], [11], [15]) values (2, '乙公司', '乙', '3 4', null)"));
     PrintingWindow *w = f.open();
     QVERIFY(waitLoaded(w));
     w->setAmountText(QStringLiteral("5"));

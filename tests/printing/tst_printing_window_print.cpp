@@ -61,7 +61,8 @@ QString waybillTemplate()
     return path;
 }
 
-template <typename T> T *child(QObject *w, const QString &name)
+template <typename T>
+T *child(QObject *w, const QString &name)
 {
     T *c = w->findChild<T *>(name);
     if (!c)
@@ -101,8 +102,8 @@ struct Fixture {
     {
         std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
         Recordset rs;
-        rs.open(QStringLiteral("select initialize from List where Id = ?"), *conn, CursorType::Static, LockType::ReadOnly,
-                {QString::number(id)});
+        rs.open(QStringLiteral("select initialize from List where Id = ?"), *conn, CursorType::Static,
+                LockType::ReadOnly, {QString::number(id)});
         return rs.text(QStringLiteral("initialize"));
     }
 };
@@ -199,9 +200,12 @@ void TestPrintingWindowPrint::emptyBatchPrintsNothing()
 // failure message; the window stays usable and prints afterwards.
 void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("control");
     QTest::newRow("menu item 打印记录") << "LM_DYJL";
     QTest::newRow("button beside 己方单位") << "Command6";
+    // clang-format on
 }
 
 void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()

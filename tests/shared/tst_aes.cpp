@@ -39,11 +39,14 @@ private slots:
     // FIPS-197 appendix C.
     void fipsVectors_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<int>("keyBits");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("AES-128") << 128 << QByteArray::fromHex("69c4e0d86a7b0430d8cdb78070b4c55a");
         QTest::newRow("AES-192") << 192 << QByteArray::fromHex("dda97ca4864cdfe06eaf70a0ec0d7191");
         QTest::newRow("AES-256") << 256 << QByteArray::fromHex("8ea2b7ca516745bfeafc49904b496089");
+        // clang-format on
     }
 
     void fipsVectors()
@@ -105,7 +108,9 @@ private slots:
     {
         rz::AesCipher a, b;
         a.setCipherKeyString(QStringLiteral("岚木12"), 256);
-        QByteArray key = QByteArray("\xe1\xb0\xc4\xbe" "12", 6); // GBK of 岚木12
+        QByteArray key = QByteArray("\xe1\xb0\xc4\xbe"
+                                    "12",
+                                    6); // GBK of 岚木12
         key.append(QByteArray(26, '\0'));
         b.setCipherKey(key, 256);
         QByteArray ca, cb;
@@ -253,11 +258,14 @@ private slots:
 
     void fileDecryptFailures_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QByteArray>("cipher");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("File Size Error - ciphertext file not a multiple of block size");
         QTest::newRow("not whole blocks") << QByteArray(40, 'c') << QStringLiteral("File Size Error - ciphertext file not a multiple of block size");
         QTest::newRow("bad length byte") << QByteArray() << QStringLiteral("warning - incorrect length field in decrypted file.\nWrong key or keysize?");
+        // clang-format on
     }
 
     void fileDecryptFailures()
@@ -278,7 +286,8 @@ private slots:
         aes.setCipherKey(QByteArray(16, 'B'), 128);
         const rz::Outcome<int> result = aes.fileDecrypt(path("p.bin"), path("c.bin"));
         QCOMPARE(result.value, 1);
-        QCOMPARE(result.refusal, std::optional(rz::Notice{message, QCoreApplication::applicationName(), rz::MsgIcon::None}));
+        QCOMPARE(result.refusal,
+                 std::optional(rz::Notice{message, QCoreApplication::applicationName(), rz::MsgIcon::None}));
         if (wrongKey)
             QCOMPARE(readFile(path("p.bin")).size(), 32); // written whole
         else

@@ -27,6 +27,8 @@ private slots:
 
 void TestBannerLogic::windows_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("query");
@@ -46,6 +48,7 @@ void TestBannerLogic::windows_data()
                               << "Timer3" << "Picture10" << "Label10" << 36.0;
     QTest::newRow("designer") << int(BannerWindow::Designer) << "djsj.asp" << "?w=1280" << 10000 << true
                               << "Timer2" << "Picture10" << "Label10" << 36.0;
+    // clang-format on
 }
 
 void TestBannerLogic::windows()
@@ -95,6 +98,8 @@ void TestBannerLogic::hostDigit()
 
 void TestBannerLogic::pageAddress_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<int>("digit");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("query");
@@ -108,6 +113,7 @@ void TestBannerLogic::pageAddress_data()
                                   << "http://s7.example.com/lmpnts/main.asp?v=4.48&w=1920";
     QTest::newRow("designer") << 9 << "djsj.asp" << "?w=1024" << false << "s9.example.com/lmpnts/djsj.asp?w=1024"
                               << "http://s9.example.com/lmpnts/djsj.asp?w=1024";
+    // clang-format on
 }
 
 void TestBannerLogic::pageAddress()
@@ -127,6 +133,8 @@ void TestBannerLogic::pageAddress()
 
 void TestBannerLogic::bannerHost_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("server");
     QTest::addColumn<bool>("ok");
@@ -141,6 +149,7 @@ void TestBannerLogic::bannerHost_data()
     QTest::newRow("user info trick") << "s1.example.com@evil.net/x" << "example.com" << false;
     QTest::newRow("file scheme") << "file:///etc/passwd" << "example.com" << false;
     QTest::newRow("empty server") << "s1.example.com/x" << "" << false;
+    // clang-format on
 }
 
 void TestBannerLogic::bannerHost()
@@ -153,6 +162,8 @@ void TestBannerLogic::bannerHost()
 
 void TestBannerLogic::guard_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<int>("compare");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("deciphered");
@@ -195,6 +206,7 @@ void TestBannerLogic::guard_data()
                                  << "";
     QTest::newRow("nothing deciphered") << dot << "djsj.asp" << "" << q << "" << false << "";
     QTest::newRow("no guard") << int(BannerGuardCompare::None) << "login.asp" << djsj << "" << "" << false << "";
+    // clang-format on
 }
 
 void TestBannerLogic::guard()
@@ -221,6 +233,8 @@ void TestBannerLogic::guard()
 
 void TestBannerLogic::decode_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     const QString text = QStringLiteral("<p>岚木打印助手</p>");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("contentType");
@@ -232,6 +246,7 @@ void TestBannerLogic::decode_data()
                                  << QByteArray("text/html");
     QTest::newRow("no charset, utf-8 bytes") << text.toUtf8() << QByteArray();
     QTest::newRow("no charset, gbk bytes") << ToGbk(text) << QByteArray();
+    // clang-format on
 }
 
 void TestBannerLogic::decode()
@@ -243,6 +258,8 @@ void TestBannerLogic::decode()
 
 void TestBannerLogic::links_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("ok");
     QTest::newRow("http") << "http://www.example.com/a" << true;
@@ -252,6 +269,7 @@ void TestBannerLogic::links_data()
     QTest::newRow("javascript") << "javascript:alert(1)" << false;
     QTest::newRow("relative, unresolved") << "/lmpnts/x.asp" << false;
     QTest::newRow("program protocol") << "rarizavezev://AAAA" << false;
+    // clang-format on
 }
 
 void TestBannerLogic::links()

@@ -30,7 +30,7 @@ public:
         int status = 200;
         QByteArray body = "<html><body><p>banner page</p></body></html>";
         QByteArray contentType = "text/html; charset=utf-8";
-        bool hang = false;  // never answer
+        bool hang = false; // never answer
     };
 
     PageServer()
@@ -62,8 +62,8 @@ private:
         if (a.hang)
             return;
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: " + a.contentType
-                         + "\r\nContent-Length: " + QByteArray::number(a.body.size())
-                         + "\r\nConnection: close\r\n\r\n" + a.body;
+                           + "\r\nContent-Length: " + QByteArray::number(a.body.size())
+                           + "\r\nConnection: close\r\n\r\n" + a.body;
         s->write(reply);
         s->disconnectFromHost();
     }
@@ -124,7 +124,7 @@ private:
 
     std::unique_ptr<test::TempProgramFolder> folder_;
     std::unique_ptr<PageServer> server_;
-    QStringList fetched_;  // page addresses the strips asked for, before resolving
+    QStringList fetched_; // page addresses the strips asked for, before resolving
 };
 
 void TestBannerStrip::initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
@@ -187,6 +187,8 @@ void TestBannerStrip::noServerAddressShowsTitleAtOnce()
 
 void TestBannerStrip::showsPageFromServer_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("target");
@@ -200,6 +202,7 @@ void TestBannerStrip::showsPageFromServer_data()
                               << "/lmpnts/djdy.asp?w=1280";
     QTest::newRow("designer") << int(BannerWindow::Designer) << "http://s3.banner.test/lmpnts/djsj.asp?w=1280"
                               << "/lmpnts/djsj.asp?w=1280";
+    // clang-format on
 }
 
 void TestBannerStrip::showsPageFromServer()
@@ -245,6 +248,8 @@ void TestBannerStrip::hostDigitFollowsRandom()
 
 void TestBannerStrip::failedPageFallsBack_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("refused");
@@ -252,6 +257,7 @@ void TestBannerStrip::failedPageFallsBack_data()
     QTest::newRow("500") << 500 << QByteArray("<p>server error</p>") << false;
     QTest::newRow("connection refused") << 200 << QByteArray() << true;
     QTest::newRow("browser error text") << 200 << QStringLiteral("<p>您可以尝试以下操作</p>").toUtf8() << false;
+    // clang-format on
 }
 
 void TestBannerStrip::failedPageFallsBack()
@@ -277,7 +283,7 @@ void TestBannerStrip::failedPageFallsBack()
     QCOMPARE(strip.fallbackStrip()->palette().color(QPalette::Window), QColor(128, 128, 255));
     QVERIFY(!strip.browser()->isVisibleTo(&strip));
     QVERIFY(strip.currentAddress().isEmpty());
-    QVERIFY(ui.prompts.isEmpty());  // a banner failure is never reported
+    QVERIFY(ui.prompts.isEmpty()); // a banner failure is never reported
 }
 
 void TestBannerStrip::fallbackStaysForTheWindowLife()
@@ -304,6 +310,8 @@ void TestBannerStrip::fallbackStaysForTheWindowLife()
 
 void TestBannerStrip::stopTimerPerWindow_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<int>("window");
     QTest::addColumn<int>("ms");
     QTest::addColumn<QString>("name");
@@ -312,6 +320,7 @@ void TestBannerStrip::stopTimerPerWindow_data()
     QTest::newRow("customer editor") << int(BannerWindow::CustomerEditor) << 10000 << "Timer1";
     QTest::newRow("printing") << int(BannerWindow::Printing) << 10000 << "Timer3";
     QTest::newRow("designer") << int(BannerWindow::Designer) << 10000 << "Timer2";
+    // clang-format on
 }
 
 void TestBannerStrip::stopTimerPerWindow()
@@ -328,7 +337,7 @@ void TestBannerStrip::stopTimerPerWindow()
     QVERIFY(!t->isActive());
     InstallSettings::setValue(QStringLiteral("BannerServerAddress"), QString());
     strip.start();
-    QVERIFY(t->isActive());  // runs from the window's load
+    QVERIFY(t->isActive()); // runs from the window's load
     QVERIFY(strip.findChild<QTextBrowser *>(QStringLiteral("Stxt1")));
 }
 
@@ -368,12 +377,15 @@ void TestBannerStrip::stopTimerLeavesShownPage()
 
 void TestBannerStrip::guardOffWithoutSettings_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("cipher");
     QTest::addColumn<QString>("pass");
     QTest::newRow("both empty") << "" << "";
     QTest::newRow("no enciphered address") << "" << "37";
     QTest::newRow("no pass phrase") << "0A1B2C3D4E5F60718293A4B5C6D7E8F9" << "";
     QTest::newRow("blank enciphered address") << "   " << "37";
+    // clang-format on
 }
 
 void TestBannerStrip::guardOffWithoutSettings()
@@ -391,7 +403,7 @@ void TestBannerStrip::guardOffWithoutSettings()
     strip.start();
     QVERIFY(done.wait(5000));
     ScriptedUi &ui = installScriptedUi();
-    QVERIFY(!BannerRefreshGuard(&strip));  // the strip shows nothing, yet no guard runs
+    QVERIFY(!BannerRefreshGuard(&strip)); // the strip shows nothing, yet no guard runs
     QVERIFY(ui.prompts.isEmpty());
     QCOMPARE(fetched_.size(), 1);
 }
@@ -451,9 +463,9 @@ void TestBannerStrip::guardStopsBusyLoad()
     QTRY_COMPARE(server_->requests.size(), 1);
 
     server_->answer(QStringLiteral("/lmpnts/djdy.asp"), PageServer::Answer());
-    QVERIFY(BannerRefreshGuard(&strip));  // nothing shown yet: load again
+    QVERIFY(BannerRefreshGuard(&strip)); // nothing shown yet: load again
     QVERIFY(done.wait(5000));
-    QCOMPARE(done.count(), 1);  // the stopped load reports nothing
+    QCOMPARE(done.count(), 1); // the stopped load reports nothing
     QCOMPARE(done.first().first().toBool(), true);
     QCOMPARE(server_->requests.size(), 2);
     QVERIFY(!strip.isFallbackShown());

@@ -6,10 +6,7 @@
 
 namespace {
 
-QString withYuanUnit(QString text)
-{
-    return text.replace(QChar(u'圆'), QChar(u'元'));
-}
+QString withYuanUnit(QString text) { return text.replace(QChar(u'圆'), QChar(u'元')); }
 
 // Reads a capitals text back into fen, independently of the converter, so that any wrong
 // figure or place shows up as a different amount.
@@ -31,10 +28,19 @@ qint64 fenOf(const QString &capitals)
         case u'拾': section += digit * 10; break;
         case u'佰': section += digit * 100; break;
         case u'仟': section += digit * 1000; break;
-        case u'亿': total += (section + digit) * 100000000; section = 0; break;
-        case u'万': total += (section + digit) * 10000; section = 0; break;
+        case u'亿':
+            total += (section + digit) * 100000000;
+            section = 0;
+            break;
+        case u'万':
+            total += (section + digit) * 10000;
+            section = 0;
+            break;
         case u'圆':
-        case u'元': total += section + digit; section = 0; break;
+        case u'元':
+            total += section + digit;
+            section = 0;
+            break;
         case u'角': jiao = digit; break;
         case u'分': fen = digit; break;
         case u'整': break;
@@ -147,14 +153,20 @@ private slots:
     void matchesPrintOptionCaptions()
     {
         const QString amount = QStringLiteral("107000.53");
-        QCOMPARE(QStringLiteral("格式一：") + rz::AmountToCapitalsFormat1(amount).value, QStringLiteral("格式一：壹拾万柒仟圆伍角叁分"));
-        QCOMPARE(QStringLiteral("格式二：") + rz::AmountToCapitalsFormat2(amount).value, QStringLiteral("格式二：壹拾万零柒仟圆零伍角叁分"));
-        QCOMPARE(QStringLiteral("格式三：") + rz::AmountToCapitalsFormat3(amount).value, QStringLiteral("格式三：壹拾万柒仟元伍角叁分"));
-        QCOMPARE(QStringLiteral("格式四：") + rz::AmountToCapitalsFormat4(amount).value, QStringLiteral("格式四：壹拾万零柒仟元零伍角叁分"));
+        QCOMPARE(QStringLiteral("格式一：") + rz::AmountToCapitalsFormat1(amount).value,
+                 QStringLiteral("格式一：壹拾万柒仟圆伍角叁分"));
+        QCOMPARE(QStringLiteral("格式二：") + rz::AmountToCapitalsFormat2(amount).value,
+                 QStringLiteral("格式二：壹拾万零柒仟圆零伍角叁分"));
+        QCOMPARE(QStringLiteral("格式三：") + rz::AmountToCapitalsFormat3(amount).value,
+                 QStringLiteral("格式三：壹拾万柒仟元伍角叁分"));
+        QCOMPARE(QStringLiteral("格式四：") + rz::AmountToCapitalsFormat4(amount).value,
+                 QStringLiteral("格式四：壹拾万零柒仟元零伍角叁分"));
     }
 
     void refuses_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("message");
         const QString negative = QStringLiteral("错误金额!金额值不能小于0!");
@@ -178,6 +190,7 @@ private slots:
         QTest::newRow("1e2") << "1e2" << notDigits;
         QTest::newRow("1E2") << "1E2" << notDigits;
         QTest::newRow("small exponent") << "5e-1" << notDigits;
+        // clang-format on
     }
     void refuses()
     {
@@ -190,7 +203,8 @@ private slots:
             const rz::Outcome<QString> out = fn(amount);
             QCOMPARE(out.value, QString());
             // Each refusing call gives its own box: the window shows it, the conversion never does.
-            QCOMPARE(out.refusal, std::optional(rz::Notice{message, QStringLiteral("错误提示"), rz::MsgIcon::Information}));
+            QCOMPARE(out.refusal,
+                     std::optional(rz::Notice{message, QStringLiteral("错误提示"), rz::MsgIcon::Information}));
         }
         QCOMPARE(ui_->prompts.size(), 0);
     }

@@ -62,6 +62,8 @@ private slots:
 
     void removeSpaces_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("account") << "6222 0212 3456 7890" << "6222021234567890";
@@ -69,6 +71,7 @@ private slots:
         QTest::newRow("none") << "中国银行12" << "中国银行12";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("tab and full-width blank stay") << QStringLiteral("a\tb\u3000c d") << QStringLiteral("a\tb\u3000cd");
+        // clang-format on
     }
     void removeSpaces()
     {

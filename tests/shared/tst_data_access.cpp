@@ -115,7 +115,8 @@ private slots:
         CloseConnection();
 
         OpenConnection();
-        OpenSharedRecordset(QStringLiteral("select * from djlb where MC='b'"), CursorType::Static, LockType::Optimistic);
+        OpenSharedRecordset(QStringLiteral("select * from djlb where MC='b'"), CursorType::Static,
+                            LockType::Optimistic);
         SharedRecordset().setValue(QStringLiteral("MC"), QStringLiteral("B2"));
         SharedRecordset().update();
         CloseConnection();
@@ -185,9 +186,11 @@ private slots:
             conn->execute(QStringLiteral("insert into khxx (BH, DWJC, Mail) values (?, ?, ?)"),
                           {QStringLiteral("S00001"), QStringLiteral("Abc"), QStringLiteral("m")});
             conn->execute(QStringLiteral("ALTER TABLE khxx ALTER COLUMN Mail Text(100)"));
-            QCOMPARE(conn->declaredType(QStringLiteral("khxx"), QStringLiteral("Mail")), QStringLiteral("VARCHAR(100)"));
-            SqlStatement idx(*conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='khxx' "
-                                                   "ORDER BY name"));
+            QCOMPARE(conn->declaredType(QStringLiteral("khxx"), QStringLiteral("Mail")),
+                     QStringLiteral("VARCHAR(100)"));
+            SqlStatement idx(*conn,
+                             QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='khxx' "
+                                            "ORDER BY name"));
             QStringList names;
             while (idx.step())
                 names << idx.value(0).toString();
@@ -210,7 +213,8 @@ private slots:
                           {QStringLiteral("0"), QStringLiteral("Abc"), QStringLiteral("x")});
         }
         UpgradeTemplateSchema(path);
-        QCOMPARE(declType(path, QStringLiteral("List"), QStringLiteral("initialize")).left(8), QStringLiteral("LONGTEXT"));
+        QCOMPARE(declType(path, QStringLiteral("List"), QStringLiteral("initialize")).left(8),
+                 QStringLiteral("LONGTEXT"));
         DataAccess().CurrentDatabasePath = path;
         OpenConnection();
         OpenSharedRecordset(QStringLiteral("select * from List where LB=?"), CursorType::Keyset, LockType::ReadOnly,
@@ -261,7 +265,8 @@ private slots:
 
         // Texts bound by a plain statement into a bit column read back as booleans.
         DataAccess().CurrentDatabasePath = ProgramFolder::rel(QStringLiteral("data/Record.mdb"));
-        ExecuteSql(QStringLiteral("update Record set Flag=? where djmc=?"), {QStringLiteral("True"), QStringLiteral("100")});
+        ExecuteSql(QStringLiteral("update Record set Flag=? where djmc=?"),
+                   {QStringLiteral("True"), QStringLiteral("100")});
         OpenConnection();
         OpenSharedRecordset(QStringLiteral("select Flag from Record where djmc='100'"), CursorType::Keyset,
                             LockType::ReadOnly);
@@ -271,11 +276,14 @@ private slots:
 
     void openFailsCleanly_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("what");
         QTest::newRow("missing file") << "missing";
         QTest::newRow("wrong password") << "password";
         QTest::newRow("foreign file") << "foreign";
         QTest::newRow("truncated file") << "truncated";
+        // clang-format on
     }
     void openFailsCleanly()
     {
@@ -354,7 +362,8 @@ private slots:
         SharedRecordset().update();
         CloseConnection();
         OpenConnection();
-        OpenSharedRecordset(QStringLiteral("select [16], [1] from Temp where id=1"), CursorType::Keyset, LockType::ReadOnly);
+        OpenSharedRecordset(QStringLiteral("select [16], [1] from Temp where id=1"), CursorType::Keyset,
+                            LockType::ReadOnly);
         QCOMPARE(SharedRecordset().text(QStringLiteral("16")), QStringLiteral("0.10"));
         QCOMPARE(SharedRecordset().text(QStringLiteral("1")), QStringLiteral("甲"));
         CloseConnection();
@@ -364,6 +373,8 @@ private slots:
     // itself: the recordset, a bound value, a literal, an update by bound value and by literal.
     void currencyAgreesOnEveryPath_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("amount");
         QTest::newRow("whole") << "100";
         QTest::newRow("one cent") << "0.01";
@@ -372,6 +383,7 @@ private slots:
         QTest::newRow("largest whole") << "922337203685477";
         QTest::newRow("smallest whole") << "-922337203685477";
         QTest::newRow("largest with decimals") << "99999999999.9999";
+        // clang-format on
     }
     void currencyAgreesOnEveryPath()
     {
@@ -428,6 +440,8 @@ private slots:
     // Amounts the column cannot hold are refused with the overflow error, never stored wrapped.
     void currencyOutOfRangeIsRefused_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QVariant>("amount");
         QTest::newRow("1e15 as a number") << QVariant(1e15);
         QTest::newRow("1e15 as text") << QVariant(QStringLiteral("1e15"));
@@ -437,6 +451,7 @@ private slots:
         QTest::newRow("more figures than kept") << QVariant(QStringLiteral("123456789012.5"));
         QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity());
         QTest::newRow("huge integer") << QVariant(qlonglong(std::numeric_limits<qint64>::max()));
+        // clang-format on
     }
     void currencyOutOfRangeIsRefused()
     {
@@ -468,8 +483,8 @@ private slots:
         const QString path = freshTemplate(folder, QStringLiteral("t1"));
         DataAccess().CurrentDatabasePath = path;
         UpgradeTemplateSchema(path);
-        for (const char *c : {"FontBold", "FontUnderline", "Formula", "NoPrint", "AlignTB", "LineSpacing", "Pic", "LineL",
-                              "MarginD"})
+        for (const char *c :
+             {"FontBold", "FontUnderline", "Formula", "NoPrint", "AlignTB", "LineSpacing", "Pic", "LineL", "MarginD"})
             QVERIFY2(ColumnExists(path, QStringLiteral("List"), QString::fromLatin1(c)), c);
         for (const char *c : {"PRTname", "PRTPaperSize", "PRTmod", "SameJE"})
             QVERIFY2(ColumnExists(path, QStringLiteral("TT"), QString::fromLatin1(c)), c);
@@ -482,7 +497,8 @@ private slots:
         CloseConnection();
 
         // An empty List keeps a Text initialize; once a row exists it becomes Memo, rows intact.
-        QCOMPARE(declType(path, QStringLiteral("List"), QStringLiteral("initialize")).left(7), QStringLiteral("VARCHAR"));
+        QCOMPARE(declType(path, QStringLiteral("List"), QStringLiteral("initialize")).left(7),
+                 QStringLiteral("VARCHAR"));
         OpenConnection();
         OpenSharedRecordset(QStringLiteral("select * from List"), CursorType::Static, LockType::Optimistic);
         SharedRecordset().addNew();
@@ -491,7 +507,8 @@ private slots:
         SharedRecordset().update();
         CloseConnection();
         UpgradeTemplateSchema(path);
-        QCOMPARE(declType(path, QStringLiteral("List"), QStringLiteral("initialize")).left(8), QStringLiteral("LONGTEXT"));
+        QCOMPARE(declType(path, QStringLiteral("List"), QStringLiteral("initialize")).left(8),
+                 QStringLiteral("LONGTEXT"));
         QCOMPARE(DataAccess().CurrentSql, QStringLiteral("ALTER TABLE List ALTER COLUMN initialize Memo"));
         OpenConnection();
         OpenSharedRecordset(QStringLiteral("select initialize from List"), CursorType::Keyset, LockType::ReadOnly);

@@ -8,6 +8,8 @@ class TestDatePattern : public QObject {
 private slots:
     void readsDates_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("date");
         QTest::newRow("normalized") << "2026-03-05" << QDate(2026, 3, 5);
@@ -37,6 +39,7 @@ private slots:
         QTest::newRow("number") << "20260305" << QDate();
         QTest::newRow("empty") << "" << QDate();
         QTest::newRow("full-width figures") << QStringLiteral("２０２６-03-05") << QDate();
+        // clang-format on
     }
     void readsDates()
     {
@@ -53,6 +56,8 @@ private slots:
     // AM/PM mark and between the two.
     void readsDateAndTime_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QTime>("time");
@@ -68,6 +73,7 @@ private slots:
         QTest::newRow("word after the time") << "2026-3-5 9:07 x" << QDate() << QTime();
         QTest::newRow("two times") << "2026-3-5 9:07 9:08" << QDate() << QTime();
         QTest::newRow("many words, no date") << QStringLiteral("a ").repeated(2000) + "9:07" << QDate() << QTime();
+        // clang-format on
     }
     void readsDateAndTime()
     {
@@ -84,6 +90,8 @@ private slots:
 
     void formats_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
@@ -108,6 +116,7 @@ private slots:
                                                 << QStringLiteral("yyyy年m月d日") << QStringLiteral("2026年12月13日");
         QTest::newRow("empty is short date") << mar5 << "" << "2026/3/5";
         QTest::newRow("literals stay") << mar5 << "No.x/y" << "No.x/y";
+        // clang-format on
     }
     void formats()
     {

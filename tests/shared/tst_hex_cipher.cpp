@@ -13,6 +13,8 @@ private slots:
 
     void bytesToHex_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("group");
@@ -23,6 +25,7 @@ private slots:
         QTest::newRow("none") << QByteArray::fromHex("ab") << 0 << 16 << QString();
         QTest::newRow("two blocks") << QByteArray(32, '\x01') << 32 << 16
                                     << QStringLiteral("01").repeated(16) + QStringLiteral("  ") + QStringLiteral("01").repeated(16);
+        // clang-format on
     }
 
     void bytesToHex()
@@ -36,6 +39,8 @@ private slots:
 
     void hexToBytes_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("upper") << QStringLiteral("0AFF10") << QByteArray::fromHex("0aff10");
@@ -45,6 +50,7 @@ private slots:
         QTest::newRow("full-width digits are not hex") << QStringLiteral("１２") << QByteArray();
         QTest::newRow("single digit") << QStringLiteral("7") << QByteArray();
         QTest::newRow("no digits") << QStringLiteral("中文") << QByteArray();
+        // clang-format on
     }
 
     void hexToBytes()
@@ -58,11 +64,14 @@ private slots:
 
     void keyBytes_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("phrase");
         QTest::addColumn<QByteArray>("start");
         QTest::newRow("short") << QStringLiteral("12") << QByteArray("12");
         QTest::newRow("GBK") << QStringLiteral("岚木") << QByteArray("\xe1\xb0\xc4\xbe");
         QTest::newRow("cut at 32") << QStringLiteral("x").repeated(40) << QByteArray(32, 'x');
+        // clang-format on
     }
 
     void keyBytes()
@@ -122,6 +131,8 @@ private slots:
 
     void refusals_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<bool>("encrypt");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("phrase");
@@ -134,6 +145,7 @@ private slots:
         QTest::newRow("only Chinese") << false << QStringLiteral("密文") << QStringLiteral("12") << QStringLiteral("Text not Hex data");
         QTest::newRow("20 bytes") << false << QStringLiteral("00").repeated(20) << QStringLiteral("12")
                                   << QStringLiteral("ciphertext size not a multiple of block size");
+        // clang-format on
     }
 
     void refusals()
@@ -146,7 +158,8 @@ private slots:
         const rz::Outcome<bool> done = encrypt ? rz::EncryptText(value, phrase) : rz::DecryptText(value, phrase);
         QVERIFY(!done.value);
         QCOMPARE(value, text);
-        QCOMPARE(done.refusal, std::optional(rz::Notice{message, QCoreApplication::applicationName(), rz::MsgIcon::None}));
+        QCOMPARE(done.refusal,
+                 std::optional(rz::Notice{message, QCoreApplication::applicationName(), rz::MsgIcon::None}));
         QVERIFY(ui_->prompts.isEmpty());
     }
 

@@ -10,6 +10,8 @@ class TestNumberText : public QObject {
 private slots:
     void leadingNumber_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");
         QTest::newRow("plain") << "1234.56" << "1234.56";
@@ -31,6 +33,7 @@ private slots:
         QTest::newRow("two signs") << "--5" << "0";
         QTest::newRow("leading zeros") << "007.50" << "7.5";
         QTest::newRow("full-width figure") << QStringLiteral("１2") << "0";
+        // clang-format on
     }
     void leadingNumber()
     {
@@ -48,7 +51,9 @@ private slots:
         auto yes = [](const char *text, const char *value) {
             QTest::newRow(text) << QString::fromUtf8(text) << true << QString::fromUtf8(value);
         };
-        auto no = [](const char *tag, const char *text) { QTest::newRow(tag) << QString::fromUtf8(text) << false << QString(); };
+        auto no = [](const char *tag, const char *text) {
+            QTest::newRow(tag) << QString::fromUtf8(text) << false << QString();
+        };
         yes("1234.56", "1234.56");
         yes("  42  ", "42");
         yes("-5", "-5");
@@ -100,6 +105,8 @@ private slots:
 
     void compares_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("order");
@@ -111,6 +118,7 @@ private slots:
         QTest::newRow("sign first") << "-1000" << "0.001" << -1;
         QTest::newRow("exponent") << "1e12" << "999999999999.99" << 1;
         QTest::newRow("tiny") << "1e-99999" << "0" << 1;
+        // clang-format on
     }
     void compares()
     {
@@ -123,6 +131,8 @@ private slots:
 
     void rounds_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("awayFromZero");
         QTest::addColumn<QString>("toEven");
@@ -137,6 +147,7 @@ private slots:
         QTest::newRow("-2.5 magnitude") << "-2.5" << "3" << "2";
         QTest::newRow("whole") << "1200" << "1200" << "1200";
         QTest::newRow("zero") << "0" << "0" << "0";
+        // clang-format on
     }
     void rounds()
     {
@@ -150,9 +161,11 @@ private slots:
 
     void roundingRespectsTheFigureLimit()
     {
-        QVERIFY(!rz::LeadingDecimal("99999999999999.5").roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero, 14));
-        QCOMPARE(rz::LeadingDecimal("99999999999999.4").roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero, 14),
-                 std::optional<QString>(QStringLiteral("99999999999999")));
+        QVERIFY(
+            !rz::LeadingDecimal("99999999999999.5").roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero, 14));
+        QCOMPARE(
+            rz::LeadingDecimal("99999999999999.4").roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero, 14),
+            std::optional<QString>(QStringLiteral("99999999999999")));
         QVERIFY(!rz::LeadingDecimal("1e99999999999").roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero));
         QCOMPARE(rz::LeadingDecimal("0.295").scaled(2).roundedWholeFigures(DecimalNumber::Rounding::HalfAwayFromZero),
                  std::optional<QString>(QStringLiteral("30")));

@@ -22,6 +22,8 @@ private slots:
 
     void verify_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("attempt");
         QTest::addColumn<bool>("accepted");
@@ -33,6 +35,7 @@ private slots:
         QTest::newRow("empty attempt") << QStringLiteral("abcdef") << QString() << false;
         QTest::newRow("Chinese") << QStringLiteral("岚木密码") << QStringLiteral("岚木密码") << true;
         QTest::newRow("digits vs letters") << QStringLiteral("a1b2") << QStringLiteral("ab12") << false;
+        // clang-format on
     }
 
     void verify()
@@ -54,8 +57,8 @@ private slots:
     // values stay readable by any implementation.
     void knownAnswer()
     {
-        const QString stored = QStringLiteral(
-            "pbkdf2-sha256$1$73616c74$55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+        const QString stored =
+            QStringLiteral("pbkdf2-sha256$1$73616c74$55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
         QVERIFY(rz::VerifyPassword(QStringLiteral("passwd"), stored));
         QVERIFY(!rz::VerifyPassword(QStringLiteral("passwd "), stored));
         // The user table compares without regard to case; an upper-cased copy still verifies.
@@ -64,6 +67,8 @@ private slots:
 
     void foreignStoredValues_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("stored");
         const QString hash = QStringLiteral("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
         QTest::newRow("password in the clear") << QStringLiteral("passwd");
@@ -74,6 +79,7 @@ private slots:
         QTest::newRow("salt not hex") << QStringLiteral("pbkdf2-sha256$1$salt$") + hash;
         QTest::newRow("short hash") << QStringLiteral("pbkdf2-sha256$1$73616c74$55ac046e");
         QTest::newRow("extra part") << QStringLiteral("pbkdf2-sha256$1$73616c74$") + hash + QStringLiteral("$00");
+        // clang-format on
     }
 
     void foreignStoredValues()

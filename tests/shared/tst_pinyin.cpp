@@ -31,6 +31,8 @@ private:
 private slots:
     void initials_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty") << QString() << QString();
@@ -49,6 +51,7 @@ private slots:
         QTest::newRow("traditional") << QStringLiteral("銀行") << QStringLiteral("YH");
         QTest::newRow("small C group") << QStringLiteral("窗创") << QStringLiteral("CC");
         QTest::newRow("company") << QStringLiteral("上海有限公司(分部)") << QStringLiteral("SHYXGS(FB)");
+        // clang-format on
     }
 
     void initials()
@@ -60,12 +63,15 @@ private slots:
 
     void charInitial_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("行") << QStringLiteral("行") << QStringLiteral("H");
         QTest::newRow("ASCII") << QStringLiteral("a") << QStringLiteral("a");
         QTest::newRow("first of several") << QStringLiteral("中国") << QStringLiteral("Z");
+        // clang-format on
     }
 
     void charInitial()
@@ -118,6 +124,8 @@ private slots:
 
     void firstOccurrenceDecides_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
@@ -126,6 +134,7 @@ private slots:
         QTest::newRow("letters are not looked up") << twice << QStringLiteral("AB,") << QStringLiteral("AB,");
         QTest::newRow("after the last comma") << QStringLiteral("甲A,乙") << QStringLiteral("甲乙") << QStringLiteral("A乙");
         QTest::newRow("empty table") << QString() << QStringLiteral("甲") << QStringLiteral("甲");
+        // clang-format on
     }
 
     void firstOccurrenceDecides()
@@ -152,6 +161,8 @@ private slots:
 
     void polyphonicWarning_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("flagged");
         QTest::newRow("长") << QStringLiteral("长沙贸易") << true;
@@ -159,6 +170,7 @@ private slots:
         QTest::newRow("行 at the end") << QStringLiteral("工商银行") << true;
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("ASCII") << QStringLiteral("ABC") << false;
+        // clang-format on
     }
 
     void polyphonicWarning()

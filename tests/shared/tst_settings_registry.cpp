@@ -30,7 +30,8 @@ private slots:
         QCOMPARE(ReadIniValue(ini, UnnamedSection, QStringLiteral("mode")), QString());
         QVERIFY(!QFile::exists(ini));
         // A folder that does not exist at all.
-        QCOMPARE(ReadIniValue(QStringLiteral("/nonexistent/x/Data.ini"), QStringLiteral("A"), QStringLiteral("b")), QString());
+        QCOMPARE(ReadIniValue(QStringLiteral("/nonexistent/x/Data.ini"), QStringLiteral("A"), QStringLiteral("b")),
+                 QString());
     }
 
     void unnamedSectionAndCaseInsensitiveNames()
@@ -56,6 +57,8 @@ private slots:
 
     void valuesSurviveAndAreCut_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("chinese printer name") << QStringLiteral("中文打印机 (网络)") << QStringLiteral("中文打印机 (网络)");
@@ -63,6 +66,7 @@ private slots:
         // 1023 bytes of GBK end inside the 512th double-byte character: only whole ones come back.
         QTest::newRow("long chinese") << QString(600, u'中') << QString(511, u'中');
         QTest::newRow("empty") << QString() << QString();
+        // clang-format on
     }
     void valuesSurviveAndAreCut()
     {
@@ -85,19 +89,22 @@ private slots:
         const QString key = QStringLiteral("Software\\RariZavezev");
         QVERIFY(!ReadRegistryString(RegistryRoot::LocalMachine, key, QStringLiteral("Path")).has_value());
         WriteRegistryString(RegistryRoot::LocalMachine, key, QStringLiteral("Path"), QStringLiteral("ABCD"));
-        QCOMPARE(ReadRegistryString(RegistryRoot::LocalMachine, key, QStringLiteral("path")).value(), QStringLiteral("ABCD"));
+        QCOMPARE(ReadRegistryString(RegistryRoot::LocalMachine, key, QStringLiteral("path")).value(),
+                 QStringLiteral("ABCD"));
         // Four ASCII characters are stored as five bytes with the NUL.
         QCOMPARE(RegistryStore::queryValue(RegistryRoot::LocalMachine, key, QStringLiteral("Path"))->data.size(), 5);
         // Missing keys along the path are created; the empty name is the default value.
         WriteRegistryString(RegistryRoot::ClassesRoot, QStringLiteral("RariZavezev\\shell\\open\\command"), QString(),
                             QStringLiteral("\"/opt/岚木\" \"%1\""));
         QVERIFY(RegistryStore::keyExists(RegistryRoot::ClassesRoot, QStringLiteral("RariZavezev\\shell")));
-        QCOMPARE(ReadRegistryString(RegistryRoot::ClassesRoot, QStringLiteral("rarizavezev\\Shell\\open\\command"), QString())
+        QCOMPARE(ReadRegistryString(RegistryRoot::ClassesRoot, QStringLiteral("rarizavezev\\Shell\\open\\command"),
+                                    QString())
                      .value(),
                  QStringLiteral("\"/opt/岚木\" \"%1\""));
         // Only string types are read.
         RegistryStore::setValue(RegistryRoot::CurrentUser, QStringLiteral("Control Panel\\Desktop\\WindowMetrics"),
-                                QStringLiteral("Shell Icon Size"), RegistryValue{RegDword, QByteArray("\x20\0\0\0", 4)});
+                                QStringLiteral("Shell Icon Size"),
+                                RegistryValue{RegDword, QByteArray("\x20\0\0\0", 4)});
         QVERIFY(!ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Control Panel\\Desktop\\WindowMetrics"),
                                     QStringLiteral("Shell Icon Size"))
                      .has_value());
@@ -133,7 +140,8 @@ private slots:
                 const QString key = prefix + QString::number(i);
                 lostIni += ReadIniValue(DataIniPath(), QStringLiteral("Race"), key) != key;
                 lostRegistry += ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software\\Race"), key)
-                                    .value_or(QString()) != key;
+                                    .value_or(QString())
+                                != key;
             }
         QCOMPARE(lostIni, 0);
         QCOMPARE(lostRegistry, 0);
@@ -170,6 +178,8 @@ private slots:
 
     void lineBreaksAreRefused_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
@@ -178,6 +188,7 @@ private slots:
         QTest::newRow("value with CR") << "A" << "k" << "one\rtwo";
         QTest::newRow("key with LF") << "A" << "k\nz=1" << "v";
         QTest::newRow("section with LF") << "A]\n[B" << "k" << "v";
+        // clang-format on
     }
     // A line break is refused: escaping would make the same program read back something else
     // for values that hold the escape, and other readers of the file would not undo it.

@@ -93,6 +93,8 @@ private slots:
 
     void jpeg_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("isJpeg");
@@ -105,6 +107,7 @@ private slots:
         QTest::newRow("short") << "g.jpg" << QByteArray::fromHex("ffd8ffe00010") + "JFI" << false;
         QTest::newRow("empty file") << "h.jpg" << QByteArray() << false;
         QTest::newRow("hidden file") << ".i.jpg" << QByteArray::fromHex("ffd8ffe00010") + "JFIF" << false;
+        // clang-format on
     }
 
     void jpeg()
@@ -125,6 +128,8 @@ private slots:
 
     void captionMarks_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("without");
         QTest::addColumn<QString>("ascending");
@@ -133,6 +138,7 @@ private slots:
         QTest::newRow("marked up") << "▲名称" << "名称" << "▲名称";
         QTest::newRow("mark inside is text") << "A▲B" << "A▲B" << "▲A▲B";
         QTest::newRow("empty") << "" << "" << "▲";
+        // clang-format on
     }
 
     void captionMarks()

@@ -114,10 +114,13 @@ private slots:
 
     void unitTableUpgrade_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QStringList>("dropped");
         QTest::newRow("both present") << QStringList{};
         QTest::newRow("AddDate missing") << QStringList{"AddDate"};
         QTest::newRow("both missing") << QStringList{"Mail", "AddDate"};
+        // clang-format on
     }
     void unitTableUpgrade()
     {
@@ -141,6 +144,8 @@ private slots:
 
     void passwordCheck_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
@@ -155,6 +160,7 @@ private slots:
         QTest::newRow("Null password, typed text") << QVariant() << "x" << false;
         QTest::newRow("empty password, a blank typed") << QVariant("") << " " << false;
         QTest::newRow("stored in clear never matches") << QVariant("Secret") << "Secret" << false;
+        // clang-format on
     }
     void passwordCheck()
     {
@@ -223,7 +229,7 @@ private slots:
         QCOMPARE(Session().user.ownUnit, QStringLiteral("乙"));
         QVERIFY(main->isVisible());
         QVERIFY(main->menus().userManagement->isVisible()); // the administrator's menu
-        QTRY_VERIFY(!alive);                                 // the login window is gone
+        QTRY_VERIFY(!alive);                                // the login window is gone
         delete main;
     }
 
@@ -251,6 +257,8 @@ private slots:
     // went; a good file or none says nothing and stays as it is.
     void registryNoticeAtStart_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<bool>("present");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("setAside");
@@ -259,6 +267,7 @@ private slots:
         QTest::newRow("cut short") << true << QByteArray("{\"hkey_current_user\\\\software\": {\"x\": ") << true;
         QTest::newRow("not an object") << true << QByteArray("[1, 2]") << true;
         QTest::newRow("empty") << true << QByteArray() << true;
+        // clang-format on
     }
     void registryNoticeAtStart()
     {

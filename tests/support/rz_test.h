@@ -42,15 +42,15 @@ void prepareEnvironment();
 
 } // namespace rz::test
 
-#define RZ_TEST_MAIN(TestObject)                                                                              \
-    int main(int argc, char *argv[])                                                                          \
-    {                                                                                                         \
-        rz::test::prepareEnvironment();                                                                       \
-        QGuiApplication app(argc, argv);                                                                      \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                              \
-        rz::InstallFontSubstitutions();                                                                       \
-        rz::installScriptedUi();                                                                              \
-        TestObject tc;                                                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                            \
-        return QTest::qExec(&tc, argc, argv);                                                                 \
+#define RZ_TEST_MAIN(TestObject)                                                                                       \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        rz::test::prepareEnvironment();                                                                                \
+        QGuiApplication app(argc, argv);                                                                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        rz::InstallFontSubstitutions();                                                                                \
+        rz::installScriptedUi();                                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

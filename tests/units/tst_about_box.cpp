@@ -41,7 +41,7 @@ class PictureServer : public QObject {
 public:
     int status = 200;
     QByteArray body;
-    bool hang = false;  // accept, read the request, never answer
+    bool hang = false; // accept, read the request, never answer
     int requests = 0;
 
     PictureServer()
@@ -100,7 +100,8 @@ private slots:
         folder_ = std::make_unique<test::TempProgramFolder>();
         server_ = std::make_unique<PictureServer>();
         InstallSettings::setValue(QStringLiteral("MakerWebAddress"), QStringLiteral("https://www.example.com/home"));
-        InstallSettings::setValue(QStringLiteral("MakerChatAddress"), QStringLiteral("http://chat.example.com/?to=12345"));
+        InstallSettings::setValue(QStringLiteral("MakerChatAddress"),
+                                  QStringLiteral("http://chat.example.com/?to=12345"));
         InstallSettings::setValue(QStringLiteral("MakerContactNumber"), QStringLiteral("12345"));
         InstallSettings::setValue(QStringLiteral("MakerStatusPictureAddress"), server_->address());
     }
@@ -129,6 +130,8 @@ private slots:
     // What ends up in QQ.gif and on screen, for each answer of the server.
     void statusPicture_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("replaced");
@@ -139,6 +142,7 @@ private slots:
         QByteArray big = gifPicture(Qt::red);
         big.append(QByteArray(kStatusPictureMaxBytes, '\0'));
         QTest::newRow("1 MB or more") << 200 << big << false;
+        // clang-format on
     }
 
     void statusPicture()
@@ -219,6 +223,8 @@ private slots:
 
     void linksOpenOnlyForWebAddresses_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("opened");
         QTest::newRow("https") << "https://www.example.com/home" << true;
@@ -227,6 +233,7 @@ private slots:
         QTest::newRow("program") << "/usr/bin/xterm" << false;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
         QTest::newRow("empty") << "" << false;
+        // clang-format on
     }
 
     void linksOpenOnlyForWebAddresses()
@@ -253,7 +260,7 @@ private slots:
     void storeIsAtomic()
     {
         QVERIFY(StoreStatusPicture(gifPicture(Qt::blue)));
-        QVERIFY(!StoreStatusPicture(QByteArray("GIF89a")));  // too short to be a picture
+        QVERIFY(!StoreStatusPicture(QByteArray("GIF89a"))); // too short to be a picture
         QCOMPARE(fileColour(), QColor(Qt::blue));
         // The folder holds no half-written copies.
         const QStringList names = QDir(folder_->path()).entryList({QStringLiteral("QQ.gif*")}, QDir::Files);

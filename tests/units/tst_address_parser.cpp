@@ -17,8 +17,10 @@ const QString kPost = QStringLiteral("310012");
 const QString kStreet = QStringLiteral("文一路28号");
 
 // The three accepted formats, as the 地址示例 message shows them.
-const QString kFormat1 = kName + u" ，"_qs + kMobile + u" ，"_qs + kPhone + u" ，浙江省 杭州市 西湖区 "_qs + kStreet + u" ，"_qs + kPost;
-const QString kFormat2 = u"浙江省杭州市西湖区"_qs + kStreet + u"， "_qs + kPost + u" ， "_qs + kName + u"， "_qs + kPhone + u" "_qs + kMobile;
+const QString kFormat1 =
+    kName + u" ，"_qs + kMobile + u" ，"_qs + kPhone + u" ，浙江省 杭州市 西湖区 "_qs + kStreet + u" ，"_qs + kPost;
+const QString kFormat2 = u"浙江省杭州市西湖区"_qs + kStreet + u"， "_qs + kPost + u" ， "_qs + kName + u"， "_qs
+                         + kPhone + u" "_qs + kMobile;
 const QString kFormat3 = kName + u" 浙江省杭州市西湖区 "_qs + kStreet + u" 手机:"_qs + kMobile;
 
 AddressBoxes boxes(const QString &contact, const QString &mobile, const QString &telephone, const QString &postCode,
@@ -55,6 +57,8 @@ private slots:
 
 void TestAddressParser::splitsIntoPieces_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("pieces");
     QTest::newRow("three lines, CR LF") << u"a\r\nb\r\nc"_qs << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
@@ -73,6 +77,7 @@ void TestAddressParser::splitsIntoPieces_data()
     QTest::newRow("two commas") << u"A，，B"_qs << QStringList{u"A"_qs, u""_qs, u"B"_qs};
     QTest::newRow("two semicolons") << u"A;;B"_qs << QStringList{u"A"_qs, u""_qs, u"B"_qs};
     QTest::newRow("only U+0020 is trimmed") << u"\tA \u3000"_qs << QStringList{u"\tA"_qs, u"\u3000"_qs};
+    // clang-format on
 }
 
 void TestAddressParser::splitsIntoPieces()
@@ -96,6 +101,8 @@ void TestAddressParser::pieceShortFollowsTheCutPiece()
 
 void TestAddressParser::workedFormats_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("addressHoldsRegion");
     QTest::addColumn<bool>("keepRegionEndings");
@@ -127,6 +134,7 @@ void TestAddressParser::workedFormats_data()
     QTest::newRow("format 2 over CR LF lines")
         << QString(kFormat2).replace(u"，"_qs, u"\r\n"_qs) << false << false
         << boxes(kName, kMobile, tel, kPost, u"浙江"_qs, u"杭州"_qs, u"西湖区"_qs, kStreet);
+    // clang-format on
 }
 
 void TestAddressParser::workedFormats()
@@ -141,6 +149,8 @@ void TestAddressParser::workedFormats()
 
 void TestAddressParser::furtherPastes_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<AddressBoxes>("expected");
     const QString none;
@@ -191,6 +201,7 @@ void TestAddressParser::furtherPastes_data()
         << u"江苏南京市鼓楼区浙江路1号"_qs
         << boxes(none, none, none, none, u"江苏"_qs, u"南京"_qs, u"鼓楼区"_qs, u"浙江路1号"_qs);
     QTest::newRow("empty pieces are ignored") << u";;，，\n\n"_qs << boxes(none, none, none, none, none, none, none, none);
+    // clang-format on
 }
 
 void TestAddressParser::furtherPastes()
@@ -205,8 +216,8 @@ void TestAddressParser::flagsAfterAPaste()
 {
     const AddressPasteFlags f1 = ParsePastedAddress(kFormat1, {}).flags;
     QVERIFY(!f1.provincePending && !f1.cityPending && !f1.districtPending);
-    QVERIFY(f1.contactPending);  // a two-character name leaves room
-    QVERIFY(!f1.pieceShort);     // the last piece, the post code, has 6 characters
+    QVERIFY(f1.contactPending); // a two-character name leaves room
+    QVERIFY(!f1.pieceShort);    // the last piece, the post code, has 6 characters
 
     const AddressPasteFlags three = ParsePastedAddress(u"张三丰"_qs, {}).flags;
     QVERIFY(!three.contactPending);
@@ -234,7 +245,7 @@ void TestAddressParser::findersReturnNothingOnceTaken()
     QCOMPARE(parser.findProvinceName(u"宁夏回族自治区银川市"_qs), u"宁夏回族自治区"_qs);
     QCOMPARE(parser.findProvinceName(u"内蒙古呼和浩特"_qs), u"内蒙古"_qs);
     QCOMPARE(parser.findCityName(u"上海市浦东新区"_qs), u"上海"_qs);
-    QCOMPARE(parser.findCityName(u"北京深圳市"_qs), u"深圳"_qs);  // later in the list replaces earlier
+    QCOMPARE(parser.findCityName(u"北京深圳市"_qs), u"深圳"_qs); // later in the list replaces earlier
     QCOMPARE(parser.findCityName(u"北京"_qs), QString());        // no 市, no city
     QCOMPARE(parser.findCityName(u"一二三四五六七市"_qs), QString());
     parser.flags().provincePending = false;
@@ -244,7 +255,7 @@ void TestAddressParser::findersReturnNothingOnceTaken()
     QCOMPARE(parser.findCityName(u"杭州市"_qs), QString());
     QString text = u" 西湖区 "_qs;
     QCOMPARE(parser.findDistrictName(text), QString());
-    QCOMPARE(text, u"西湖区"_qs);  // the text is still trimmed
+    QCOMPARE(text, u"西湖区"_qs); // the text is still trimmed
 }
 
 void TestAddressParser::districtFinderStripsTheCity()
@@ -253,10 +264,10 @@ void TestAddressParser::districtFinderStripsTheCity()
     start.city = u"杭州"_qs;
     AddressPieceParser parser({}, start);
     QString text = u"杭州市余杭区良渚镇"_qs;
-    QCOMPARE(parser.findDistrictName(text), u"余杭区"_qs);  // 区 wins over 镇
+    QCOMPARE(parser.findDistrictName(text), u"余杭区"_qs); // 区 wins over 镇
     QCOMPARE(text, u"余杭区良渚镇"_qs);
     text = u"杭州西湖区"_qs;
-    QCOMPARE(parser.findDistrictName(text), u"杭州西湖区"_qs);  // the city without 市 is put back
+    QCOMPARE(parser.findDistrictName(text), u"杭州西湖区"_qs); // the city without 市 is put back
     text = u"市"_qs;
     QCOMPARE(parser.findDistrictName(text), QString());
     text = u"广西壮族自治区南宁市"_qs;
@@ -278,10 +289,11 @@ void TestAddressParser::helpTextShowsTheFormats()
 void TestAddressParser::provinceAndCityNamesComeFromData()
 {
     // Every one of the 28 provinces and 7 special cities is known.
-    const QStringList provinces = {u"四川"_qs, u"贵州"_qs, u"广东"_qs, u"浙江"_qs, u"福建"_qs, u"湖南"_qs, u"湖北"_qs,
-                                   u"山东"_qs, u"山西"_qs, u"河南"_qs, u"河北"_qs, u"吉林"_qs, u"辽宁"_qs, u"黑龙江"_qs,
-                                   u"安徽"_qs, u"江苏"_qs, u"江西"_qs, u"海南"_qs, u"陕西"_qs, u"云南"_qs, u"青海"_qs,
-                                   u"宁夏"_qs, u"甘肃"_qs, u"新疆"_qs, u"西藏"_qs, u"广西"_qs, u"内蒙古"_qs, u"台湾"_qs};
+    const QStringList provinces = {u"四川"_qs, u"贵州"_qs,   u"广东"_qs,   u"浙江"_qs, u"福建"_qs, u"湖南"_qs,
+                                   u"湖北"_qs, u"山东"_qs,   u"山西"_qs,   u"河南"_qs, u"河北"_qs, u"吉林"_qs,
+                                   u"辽宁"_qs, u"黑龙江"_qs, u"安徽"_qs,   u"江苏"_qs, u"江西"_qs, u"海南"_qs,
+                                   u"陕西"_qs, u"云南"_qs,   u"青海"_qs,   u"宁夏"_qs, u"甘肃"_qs, u"新疆"_qs,
+                                   u"西藏"_qs, u"广西"_qs,   u"内蒙古"_qs, u"台湾"_qs};
     AddressPieceParser parser({});
     for (const QString &p : provinces)
         QCOMPARE(parser.findProvinceName(u"在"_qs + p), p);

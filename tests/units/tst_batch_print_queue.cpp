@@ -146,9 +146,16 @@ private slots:
         for (int page = 1; page <= 3; ++page) {
             const QRectF g = got.at(page - 1), w = want.at(page - 1);
             const QString where = QStringLiteral("page %1 (%2): ink %3,%4 to %5,%6; straight to PDF %7,%8 to %9,%10")
-                                      .arg(page).arg(expected.at(page - 1))
-                                      .arg(g.left()).arg(g.top()).arg(g.right()).arg(g.bottom())
-                                      .arg(w.left()).arg(w.top()).arg(w.right()).arg(w.bottom());
+                                      .arg(page)
+                                      .arg(expected.at(page - 1))
+                                      .arg(g.left())
+                                      .arg(g.top())
+                                      .arg(g.right())
+                                      .arg(g.bottom())
+                                      .arg(w.left())
+                                      .arg(w.top())
+                                      .arg(w.right())
+                                      .arg(w.bottom());
             qInfo("%s", qPrintable(where));
             QVERIFY2(!g.isEmpty() && !w.isEmpty(), qPrintable(where));
             QVERIFY2(std::abs(g.left() - kNameLeft) < 1, qPrintable(where));

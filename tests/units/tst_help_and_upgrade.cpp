@@ -18,11 +18,14 @@ private slots:
 
     void token_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("day");
         QTest::newRow("first") << QDate(2026, 12, 1) << "01";
         QTest::newRow("ninth") << QDate(2026, 3, 9) << "09";
         QTest::newRow("last") << QDate(2026, 1, 31) << "31";
+        // clang-format on
     }
 
     void token()

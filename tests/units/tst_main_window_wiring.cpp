@@ -16,10 +16,7 @@ using namespace rz;
 
 namespace {
 
-ScriptedUi &scripted()
-{
-    return static_cast<ScriptedUi &>(ui());
-}
+ScriptedUi &scripted() { return static_cast<ScriptedUi &>(ui()); }
 
 // BH DWMC DWJC LXDZ YZBM LXR YHSJ YHDH FAX SF DS WEB BZ KH GYS KHYH ZH GJ QZ Mail AddDate
 const QList<test::UnitFields> kUnits{
@@ -77,6 +74,8 @@ private slots:
     // Each command, pressed in turn (menu items by name, 新增 by Command1), shows the window named.
     void commandOpensItsWindow_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("window");
@@ -93,6 +92,7 @@ private slots:
         QTest::newRow("own unit settings") << clerk << QStringList{"LMZJDWXXSZ"} << "FormXZYH";
         QTest::newRow("ticked batch") << clerk << QStringList{"LMXZQB", "LMPLDYKDD"} << "FormDJDY";
         QTest::newRow("nothing ticked") << clerk << QStringList{"LMXZQB", "LMQXQBXZ", "LMPLDYKDD"} << "";
+        // clang-format on
     }
     void commandOpensItsWindow()
     {

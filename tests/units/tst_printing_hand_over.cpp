@@ -49,8 +49,8 @@ private slots:
 
     void batchOpensTheWindow()
     {
-        PrintingWindow *w = HandOverTickedUnitsToPrinting(
-            nullptr, {unit(QStringLiteral("S1"), QStringLiteral("甲")), unit(QStringLiteral("S2"), QStringLiteral("乙"))});
+        PrintingWindow *w = HandOverTickedUnitsToPrinting(nullptr, {unit(QStringLiteral("S1"), QStringLiteral("甲")),
+                                                                    unit(QStringLiteral("S2"), QStringLiteral("乙"))});
         QVERIFY(w);
         QCOMPARE(OpenPrintingWindow(), w);
         QCOMPARE(Session().counterparty.printCount, 2);
@@ -60,8 +60,8 @@ private slots:
     // A window open already takes the batch's first unit into its fields.
     void batchIntoAnOpenWindowRefillsIt()
     {
-        PrintingWindow *w = HandOverUnitToPrinting(unit(QStringLiteral("S9"), QStringLiteral("旧")),
-                                                   HandOverSource::ListDoubleClick);
+        PrintingWindow *w =
+            HandOverUnitToPrinting(unit(QStringLiteral("S9"), QStringLiteral("旧")), HandOverSource::ListDoubleClick);
         QVERIFY(w);
         QTRY_VERIFY(!w->findChild<QTimer *>(QStringLiteral("Timer5"))->isActive());
         QCOMPARE(HandOverTickedUnitsToPrinting(nullptr, {unit(QStringLiteral("S1"), QStringLiteral("甲"))}), w);
@@ -72,7 +72,8 @@ private slots:
     void doubleClickKeepsRequestNumber()
     {
         Session().counterparty.customerNumber = QStringLiteral("-1");
-        QVERIFY(HandOverUnitToPrinting(unit(QStringLiteral("S1"), QStringLiteral("甲")), HandOverSource::ListDoubleClick));
+        QVERIFY(
+            HandOverUnitToPrinting(unit(QStringLiteral("S1"), QStringLiteral("甲")), HandOverSource::ListDoubleClick));
         QCOMPARE(Session().counterparty.customerNumber, QStringLiteral("-1"));
         QCOMPARE(Session().counterparty.printCount, 1);
     }

@@ -38,6 +38,8 @@ private slots:
 
     void deleteTicked_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<qint64>("deleted");
         QTest::addColumn<QStringList>("left");
@@ -46,6 +48,7 @@ private slots:
         QTest::newRow("one gone meanwhile") << QStringList{"S00002", "S00009"} << qint64(1)
                                             << QStringList{"S00001", "S00003"};
         QTest::newRow("quote in a number") << QStringList{"S'1"} << qint64(0) << QStringList{"S00001", "S00002", "S00003"};
+        // clang-format on
     }
 
     void deleteTicked()

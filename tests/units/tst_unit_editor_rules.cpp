@@ -35,6 +35,8 @@ private slots:
 
 void TestUnitEditorRules::settingsRead_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<int>("length");
@@ -45,6 +47,7 @@ void TestUnitEditorRules::settingsRead_data()
     QTest::newRow("1.0 and 9") << u"1.0"_qs << true << 9;
     QTest::newRow("text") << u"abc"_qs << false << -1;
     QTest::newRow("blanks around") << u" 1 "_qs << true << 5;
+    // clang-format on
 }
 
 void TestUnitEditorRules::settingsRead()
@@ -80,6 +83,8 @@ void TestUnitEditorRules::settingsWritten()
 
 void TestUnitEditorRules::shortName_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shortName");
     QTest::addColumn<int>("length");
@@ -91,6 +96,7 @@ void TestUnitEditorRules::shortName_data()
     QTest::newRow("short name kept") << u"深圳市某某科技"_qs << u"某某"_qs << 4 << QString();
     QTest::newRow("blank short name is empty") << u"深圳市某某科技"_qs << u"  "_qs << 4 << u"深圳市某"_qs;
     QTest::newRow("blank name") << u"   "_qs << QString() << 4 << QString();
+    // clang-format on
 }
 
 void TestUnitEditorRules::shortName()
@@ -111,18 +117,20 @@ void TestUnitEditorRules::pinyinCode()
     QVERIFY(chinese);
     QCOMPARE(chinese->code.size(), 4);
     QVERIFY(chinese->code.startsWith(u"ZG"_qs));
-    QVERIFY(chinese->polyphonic);  // 中 has more than one reading
+    QVERIFY(chinese->polyphonic); // 中 has more than one reading
     const auto latin = ProposedPinyinCode(u"ABC Ltd"_qs, QString());
     QVERIFY(latin);
     QCOMPARE(latin->code, u"ABC Ltd"_qs);
     QVERIFY(!latin->polyphonic);
-    QVERIFY(!ProposedPinyinCode(u"中国某某"_qs, u"ZGMM"_qs));  // a code typed by hand survives
+    QVERIFY(!ProposedPinyinCode(u"中国某某"_qs, u"ZGMM"_qs)); // a code typed by hand survives
     QVERIFY(!ProposedPinyinCode(u"  "_qs, QString()));
     QVERIFY(ProposedPinyinCode(u"中国"_qs, u"  "_qs));
 }
 
 void TestUnitEditorRules::pinyinKeys_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QChar>("typed");
     QTest::addColumn<QString>("passed");  // "" refused
     QTest::newRow("a") << QChar(u'a') << u"A"_qs;
@@ -133,6 +141,7 @@ void TestUnitEditorRules::pinyinKeys_data()
     QTest::newRow("blank") << QChar(u' ') << QString();
     QTest::newRow("full-width a") << QChar(u'ａ') << QString();
     QTest::newRow("Chinese") << QChar(u'中') << QString();
+    // clang-format on
 }
 
 void TestUnitEditorRules::pinyinKeys()
@@ -145,6 +154,8 @@ void TestUnitEditorRules::pinyinKeys()
 
 void TestUnitEditorRules::webAddresses_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("opened");  // "" refused
     QTest::newRow("http") << u"http://www.example.com/a?b=1"_qs << u"http://www.example.com/a?b=1"_qs;
@@ -161,6 +172,7 @@ void TestUnitEditorRules::webAddresses_data()
     QTest::newRow("command line") << u"calc.exe & del x"_qs << QString();
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("no host") << u"http://"_qs << QString();
+    // clang-format on
 }
 
 void TestUnitEditorRules::webAddresses()
@@ -179,6 +191,8 @@ void TestUnitEditorRules::webAddresses()
 
 void TestUnitEditorRules::mailAddresses_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("opened");  // "" refused
     QTest::newRow("plain") << u"zhang.san@example.com"_qs << u"mailto:zhang.san@example.com"_qs;
@@ -193,6 +207,7 @@ void TestUnitEditorRules::mailAddresses_data()
     QTest::newRow("trailing blank") << u"a@example.com "_qs << QString();
     QTest::newRow("nothing before at") << u"@example.com"_qs << QString();
     QTest::newRow("nothing after at") << u"a@"_qs << QString();
+    // clang-format on
 }
 
 void TestUnitEditorRules::mailAddresses()
@@ -211,8 +226,8 @@ void TestUnitEditorRules::mailAddresses()
 
 void TestUnitEditorRules::buttonThresholds()
 {
-    QVERIFY(!WebButtonEnabled(u"abcd"_qs, true));   // more than 5 at load
-    QVERIFY(WebButtonEnabled(u"abcd"_qs, false));   // more than 3 after leaving the box
+    QVERIFY(!WebButtonEnabled(u"abcd"_qs, true)); // more than 5 at load
+    QVERIFY(WebButtonEnabled(u"abcd"_qs, false)); // more than 3 after leaving the box
     QVERIFY(!WebButtonEnabled(u"abc"_qs, false));
     QVERIFY(WebButtonEnabled(u"abcdef"_qs, true));
     QVERIFY(!MailButtonEnabled(u"a@b.c"_qs));
@@ -249,6 +264,8 @@ void TestUnitEditorRules::layoutFollowsTheScreen()
 
 void TestUnitEditorRules::arrowMoves_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("target");
@@ -263,6 +280,7 @@ void TestUnitEditorRules::arrowMoves_data()
     QTest::newRow("right in txtYHSJ") << u"txtYHSJ"_qs << int(Qt::Key_Right) << u"TxtWEB"_qs;
     QTest::newRow("mail box takes no part") << u"TextMail"_qs << int(Qt::Key_Up) << QString();
     QTest::newRow("not an arrow") << u"txtDWMC"_qs << int(Qt::Key_Return) << QString();
+    // clang-format on
 }
 
 void TestUnitEditorRules::arrowMoves()

@@ -61,7 +61,8 @@ QString addUnit(const QString &name, const QString &shortName, const QString &cu
     return SaveUnit(r, UnitEditTarget::newUnit()).number;
 }
 
-template <typename T> T *child(QWidget *w, const char *name)
+template <typename T>
+T *child(QWidget *w, const char *name)
 {
     T *c = w->findChild<T *>(QLatin1String(name));
     if (!c)
@@ -133,7 +134,7 @@ private slots:
         QTest::mouseClick(button(w, "cmdSAVA"), Qt::LeftButton);
         QCOMPARE(rowCount(), 1);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(ui_->prompts.isEmpty());  // a successful save says nothing
+        QVERIFY(ui_->prompts.isEmpty()); // a successful save says nothing
         QVERIFY(button(w, "Command2")->isEnabled());
         QVERIFY(!button(w, "Command4")->isEnabled());
         box(w, "txtLXR")->setText(u"李四"_qs);
@@ -147,7 +148,7 @@ private slots:
         QTest::mouseClick(button(w, "Command1"), Qt::LeftButton);
         QCOMPARE(box(w, "txtBH")->text(), u"S00002"_qs);
         QVERIFY(box(w, "txtLXR")->text().isEmpty());
-        box(w, "txtLXDZ")->setText(u" "_qs);  // a blank is content
+        box(w, "txtLXDZ")->setText(u" "_qs); // a blank is content
         QVERIFY(w->save());
         QCOMPARE(rowCount(), 2);
     }
@@ -156,7 +157,7 @@ private slots:
     {
         UnitEditorWindow *w = openNew();
         QCOMPARE(box(w, "txtBH")->text(), u"S00001"_qs);
-        addUnit(u"另一窗口"_qs, u"另"_qs);  // another editor or an import takes S00001
+        addUnit(u"另一窗口"_qs, u"另"_qs); // another editor or an import takes S00001
         box(w, "txtDWMC")->setText(u"本窗口"_qs);
         QVERIFY(w->save());
         QCOMPARE(box(w, "txtBH")->text(), u"S00002"_qs);
@@ -184,10 +185,10 @@ private slots:
         QVERIFY(button(w, "Command1")->isHidden());
         QVERIFY(!button(w, "Command4")->isEnabled());
         QVERIFY(button(w, "Command2")->isEnabled());
-        QVERIFY(!button(w, "CmdWEB")->isEnabled());  // "abcd": 4 characters, more than 5 needed at load
+        QVERIFY(!button(w, "CmdWEB")->isEnabled()); // "abcd": 4 characters, more than 5 needed at load
         QVERIFY(button(w, "CmdMail")->isEnabled());
         QVERIFY(w->save());
-        QCOMPARE(LoadUnit(number)->customerFlag, QString());  // never clicked: stays empty
+        QCOMPARE(LoadUnit(number)->customerFlag, QString()); // never clicked: stays empty
         auto *customer = child<QCheckBox>(w, "CheckKH");
         QTest::mouseClick(customer, Qt::LeftButton);
         QTest::mouseClick(customer, Qt::LeftButton);
@@ -213,7 +214,7 @@ private slots:
         const QString number = addUnit(u"甲公司"_qs, u"甲"_qs);
         UnitEditorWindow *w = UnitEditorWindow::openForUnit(number);
         DeleteUnit(number);
-        QCOMPARE(addUnit(u"乙公司"_qs, u"乙"_qs), number);  // the highest number is free again
+        QCOMPARE(addUnit(u"乙公司"_qs, u"乙"_qs), number); // the highest number is free again
         box(w, "txtDWMC")->setText(u"甲公司改名"_qs);
         QVERIFY(!w->save());
         QVERIFY(ui_->lastMessage().endsWith(u"操作失败！"_qs));
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(!box(w, "TxtDWJC")->isEnabled());
         QVERIFY(!button(w, "Command2")->isEnabled());
         QVERIFY(w->save());
-        QVERIFY(!button(w, "Command2")->isEnabled());  // the lock lasts until the window closes
+        QVERIFY(!button(w, "Command2")->isEnabled()); // the lock lasts until the window closes
         // Arrow keys skip nothing into a disabled box.
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -256,7 +257,8 @@ private slots:
         QVERIFY(w->save());
         Session().ownUnitList = u"*后来*"_qs;
         QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
-        QCOMPARE(ui_->lastMessage(), u"不能删除自己单位列表内简称单位:后来,\n如要删除该单位,请先将其从自己单位列表内删除!"_qs);
+        QCOMPARE(ui_->lastMessage(),
+                 u"不能删除自己单位列表内简称单位:后来,\n如要删除该单位,请先将其从自己单位列表内删除!"_qs);
         QCOMPARE(rowCount(), 1);
         Session().ownUnitList = u"*"_qs;
         ui_->messageAnswers = {MsgResult::Cancel};
@@ -267,12 +269,14 @@ private slots:
         QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
         QCOMPARE(ui_->lastMessage(), u"删除成功！"_qs);
         QCOMPARE(rowCount(), 0);
-        QCOMPARE(changed.count(), 2);  // the save and the delete
-        QTRY_VERIFY(alive.isNull());    // the editor closed itself
+        QCOMPARE(changed.count(), 2); // the save and the delete
+        QTRY_VERIFY(alive.isNull());  // the editor closed itself
     }
 
     void pasteFromTheRealClipboard_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("addressHoldsRegion");
         QTest::addColumn<QString>("address");
@@ -281,6 +285,7 @@ private slots:
         QTest::newRow("format 2, with region")
             << u"浙江省杭州市西湖区文一路28号， 310012 ， 张三， 0571-87654321 13912345678"_qs << true
             << u"浙江省杭州市西湖区文一路28号"_qs;
+        // clang-format on
     }
 
     void pasteFromTheRealClipboard()
@@ -297,7 +302,7 @@ private slots:
         QGuiApplication::clipboard()->setText(text);
         QTest::mouseClick(button(w, "Command4"), Qt::LeftButton);
         QVERIFY2(ui_->prompts.isEmpty(), qPrintable(ui_->lastMessage()));
-        QCOMPARE(box(w, "txtDWMC")->text(), QString());  // a paste starts a new unit
+        QCOMPARE(box(w, "txtDWMC")->text(), QString()); // a paste starts a new unit
         QCOMPARE(box(w, "TextMail")->text(), QString());
         QCOMPARE(box(w, "txtLXR")->text(), u"张三"_qs);
         QCOMPARE(box(w, "txtYHSJ")->text(), u"13912345678"_qs);
@@ -336,7 +341,7 @@ private slots:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         box(w, "txtDWMC")->setFocus();
-        box(w, "txtDWMC")->insert(u"中国某某科技"_qs);  // typed through an input method
+        box(w, "txtDWMC")->insert(u"中国某某科技"_qs); // typed through an input method
         box(w, "txtLXR")->setFocus();
         QCOMPARE(box(w, "TxtDWJC")->text(), u"中国某某"_qs);
         QVERIFY(box(w, "TextPYM")->text().startsWith(u"ZG"_qs));
@@ -350,6 +355,8 @@ private slots:
 
     void arrowKeysMoveBetweenBoxes_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("to");
@@ -358,6 +365,7 @@ private slots:
         QTest::newRow("right in TxtSF") << u"TxtSF"_qs << int(Qt::Key_Right) << u"TxtDS"_qs;
         QTest::newRow("left in txtLXDZ stays") << u"txtLXDZ"_qs << int(Qt::Key_Left) << u"txtLXDZ"_qs;
         QTest::newRow("down in txtBZ stays") << u"txtBZ"_qs << int(Qt::Key_Down) << u"txtBZ"_qs;
+        // clang-format on
     }
 
     void arrowKeysMoveBetweenBoxes()
@@ -400,7 +408,7 @@ private slots:
         QTest::mouseClick(button(w, "Command3"), Qt::LeftButton);
         QVERIFY(strip->isVisible());
         QCOMPARE(button(w, "Command3")->text(), u"设置↑"_qs);
-        QCOMPARE(w->height() - closedHeight, 49);  // 735 twips
+        QCOMPARE(w->height() - closedHeight, 49); // 735 twips
         QVERIFY(strip->geometry().bottom() < w->height());
         QTest::mouseClick(child<QCheckBox>(w, "Check3"), Qt::LeftButton);
         QCOMPARE(ReadIniValue(DataIniPath(), u"ADD"_qs, u"Paste"_qs), u"1"_qs);
@@ -426,7 +434,7 @@ private slots:
         box(w, "TxtWEB")->setFocus();
         QTest::keyClicks(box(w, "TxtWEB"), u"www.example.com"_qs);
         child<QPlainTextEdit>(w, "txtBZ")->setFocus();
-        QVERIFY(button(w, "CmdWEB")->isEnabled());  // more than 3 after leaving the box
+        QVERIFY(button(w, "CmdWEB")->isEnabled()); // more than 3 after leaving the box
         QTest::mouseClick(button(w, "CmdWEB"), Qt::LeftButton);
         QCOMPARE(recorder.opened, (QList<QUrl>{QUrl(u"http://www.example.com"_qs)}));
         box(w, "TxtWEB")->setText(u"file:///etc/passwd"_qs);

@@ -74,6 +74,8 @@ private slots:
 
     void oneUnit_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<int>("source");
         QTest::addColumn<QString>("numberBefore");
         QTest::addColumn<QString>("numberAfter");
@@ -83,6 +85,7 @@ private slots:
         QTest::newRow("double click keeps a request's -1") << dbl << "-1" << "-1";
         QTest::newRow("editor") << editor << "S00001" << "S00007";
         QTest::newRow("editor overwrites -1") << editor << "-1" << "S00007";
+        // clang-format on
     }
 
     void oneUnit()
@@ -96,9 +99,9 @@ private slots:
         HandedUnit u;
         u.number = QStringLiteral("S00007");
         u.values[0] = QStringLiteral("岚木贸易有限公司");
-        u.values[9] = QStringLiteral("工商银行");    // bank
-        u.values[13] = QStringLiteral("0571-1234");  // fax
-        u.values[14] = QStringLiteral("老客户");     // remark
+        u.values[9] = QStringLiteral("工商银行");   // bank
+        u.values[13] = QStringLiteral("0571-1234"); // fax
+        u.values[14] = QStringLiteral("老客户");    // remark
         HandOverUnit(u, HandOverSource(source), session_);
         QCOMPARE(session_.counterparty.printCount, 1);
         QCOMPARE(session_.counterparty.customerNumber, numberAfter);
@@ -160,8 +163,8 @@ private slots:
         putOldTempRows(TempDatabasePath(), 2);
         {
             auto conn = SqlConnection::open(TempDatabasePath());
-            conn->executeNative(QStringLiteral(
-                "CREATE TRIGGER refuse_third BEFORE INSERT ON Temp WHEN NEW.id = 3 BEGIN SELECT RAISE(ABORT, 'full'); END"));
+            conn->executeNative(QStringLiteral("CREATE TRIGGER refuse_third BEFORE INSERT ON Temp WHEN NEW.id = 3 "
+                                               "BEGIN SELECT RAISE(ABORT, 'full'); END"));
         }
         session_.counterparty.customerNumber = QStringLiteral("S00004");
         session_.counterparty.printCount = 1;
@@ -181,8 +184,8 @@ private slots:
     {
         QFile::remove(TempDatabasePath());
         session_.counterparty.printCount = 1;
-        QVERIFY_THROWS_EXCEPTION(DbError, HandOverBatch({unit(QStringLiteral("S1"), QStringLiteral("a"))},
-                                                        TempDatabasePath(), session_));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, HandOverBatch({unit(QStringLiteral("S1"), QStringLiteral("a"))}, TempDatabasePath(), session_));
         QCOMPARE(session_.counterparty.printCount, 1);
         QVERIFY(!QFile::exists(TempDatabasePath()));
     }

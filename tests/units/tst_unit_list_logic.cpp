@@ -32,6 +32,8 @@ class TestUnitListLogic : public QObject {
 private slots:
     void sortRestore_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("column");
@@ -48,6 +50,7 @@ private slots:
         QTest::newRow("missing keys") << "" << "" << 3 << false;
         QTest::newRow("mode other than 0 is descending") << "2" << "7" << 2 << true;
         QTest::newRow("mode without a number is ascending") << "2" << "x" << 2 << false;
+        // clang-format on
     }
     void sortRestore()
     {
@@ -78,7 +81,7 @@ private slots:
         QCOMPARE(captions.at(4), QStringLiteral("联系地址")); // blanks only: the default
         QCOMPARE(captions.at(5), QStringLiteral("邮编"));
         QCOMPARE(captions.at(6), QStringLiteral("联络人")); // settings values come without blanks around
-        QCOMPARE(captions.at(12), QStringLiteral("网址")); // key 12 ignored
+        QCOMPARE(captions.at(12), QStringLiteral("网址"));  // key 12 ignored
         QCOMPARE(captions.at(14), QStringLiteral("是否客户"));
         QCOMPARE(captions.at(15), QStringLiteral("是否供应商"));
         QCOMPARE(captions.at(19), QStringLiteral("乡镇"));
@@ -92,7 +95,8 @@ private slots:
     void widthsFromSettings()
     {
         test::TempProgramFolder folder;
-        writeGbk(DataIniPath(), QStringLiteral("[ListView]\r\n1=900\r\n2=abc\r\n3=-15\r\n4=1200.6\r\n5=0\r\n6= 75 twips\r\n"));
+        writeGbk(DataIniPath(),
+                 QStringLiteral("[ListView]\r\n1=900\r\n2=abc\r\n3=-15\r\n4=1200.6\r\n5=0\r\n6= 75 twips\r\n"));
         const ColumnWidths w = ReadColumnWidths(DataIniPath());
         QCOMPARE(w[0], 900);
         QCOMPARE(w[1], 0);
@@ -113,7 +117,8 @@ private slots:
         QVERIFY(all.sql.endsWith(QStringLiteral("ORDER BY \"Mail\" COLLATE ZHCN DESC, rowid")));
         QVERIFY(all.params.isEmpty());
         const QString hostile = QStringLiteral("x' OR 1=1 --");
-        BoundSql search = CustomerListSql(CustomerListQuery::containing(CategoryColumn(QStringLiteral("联系人")), hostile));
+        BoundSql search =
+            CustomerListSql(CustomerListQuery::containing(CategoryColumn(QStringLiteral("联系人")), hostile));
         QVERIFY(search.sql.contains(QStringLiteral("WHERE \"LXR\" LIKE ?")));
         QVERIFY(!search.sql.contains(hostile));
         QCOMPARE(search.params, QVariantList{QStringLiteral("%") + hostile + QStringLiteral("%")});
@@ -136,8 +141,8 @@ private slots:
     void oneCollationForSqlAndList()
     {
         test::TempProgramFolder folder;
-        const QStringList names{"中国银行", "阿里巴巴", "北京饭店", "长城宽带", "ABC商行", "abc商行", "重庆火锅", "安徽茶叶",
-                                "银河证券", "", "北京", "张三", "章丘铁锅", "Zeta"};
+        const QStringList names{"中国银行", "阿里巴巴", "北京饭店", "长城宽带", "ABC商行", "abc商行",  "重庆火锅",
+                                "安徽茶叶", "银河证券", "",         "北京",     "张三",    "章丘铁锅", "Zeta"};
         QList<test::UnitFields> units;
         for (qsizetype i = 0; i < names.size(); ++i)
             units << test::UnitFields{QStringLiteral("S%1").arg(i), names[i], names[i]};
@@ -162,7 +167,8 @@ private slots:
             modelOrder << model.textAt(r, 2);
         QCOMPARE(modelOrder, sqlOrder);
 
-        std::vector<UnitRow> descending = source.load(folder.file("data/data.mdb"), CustomerListQuery::everything(2, true));
+        std::vector<UnitRow> descending =
+            source.load(folder.file("data/data.mdb"), CustomerListQuery::everything(2, true));
         model.sort(1, Qt::DescendingOrder);
         for (int r = 0; r < model.rowCount(); ++r)
             QCOMPARE(model.textAt(r, 2), descending[static_cast<size_t>(r)][1]);
@@ -170,6 +176,8 @@ private slots:
 
     void searchesTakeTextsAsValues_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
@@ -182,6 +190,7 @@ private slots:
         QTest::newRow("nothing found") << "联系人" << "没有这个人" << QStringList{};
         QTest::newRow("text as typed, blanks count") << "联系人" << " 王" << QStringList{};
         QTest::newRow("statement text") << "联系人" << "'; DELETE FROM khxx; --" << QStringList{};
+        // clang-format on
     }
     void searchesTakeTextsAsValues()
     {
@@ -198,7 +207,8 @@ private slots:
                                {"S5", "戊", "戊", "", "", "", "", "", "", "", "", "", "abc", "否", "否"},
                                {"S6", "己", "己", "", "", "", "", "", "", "", "", "", "a_c", "否", "否"}});
         UnitListSource source;
-        const std::vector<UnitRow> rows = source.load(db, CustomerListQuery::containing(CategoryColumn(category), text));
+        const std::vector<UnitRow> rows =
+            source.load(db, CustomerListQuery::containing(CategoryColumn(category), text));
         QStringList numbers;
         for (const UnitRow &r : rows)
             numbers << r[0];
@@ -277,6 +287,8 @@ private slots:
 
     void pinyinKeyFilter_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QChar>("typed");
         QTest::addColumn<QString>("taken"); // "" refused
         QTest::newRow("lower case") << QChar('a') << "A";
@@ -290,6 +302,7 @@ private slots:
         QTest::newRow("Chinese") << QChar(u'中') << "";
         QTest::newRow("full-width letter") << QChar(u'ａ') << "";
         QTest::newRow("enter") << QChar('\r') << "";
+        // clang-format on
     }
     void pinyinKeyFilter()
     {
@@ -370,7 +383,8 @@ private slots:
         QCOMPARE(r.widths[1], 900);
         QVERIFY(!r.askRestart);
         for (int k = 1; k <= 21; ++k)
-            QCOMPARE(ReadIniValue(DataIniPath(), "Listitems", QString::number(k)), form.captions[static_cast<size_t>(k - 1)]);
+            QCOMPARE(ReadIniValue(DataIniPath(), "Listitems", QString::number(k)),
+                     form.captions[static_cast<size_t>(k - 1)]);
 
         form.captions[3] = QString(); // an emptied box is stored empty and asks for the restart
         r = ApplyVisibleColumns(form, r.widths, shown, DataIniPath());

@@ -38,7 +38,8 @@ ScriptedUi &scripted() { return static_cast<ScriptedUi &>(ui()); }
 // BH DWMC DWJC LXDZ YZBM LXR YHSJ YHDH FAX SF DS WEB BZ KH GYS KHYH ZH GJ QZ Mail AddDate
 const QList<test::UnitFields> kUnits{
     {"S00001", "中国银行", "中行", "", "", "王五", "", "", "", "", "", "", "", "是", "否", "", "", "", "", "b@x.cn"},
-    {"S00002", "北京饭店", "北京饭店", "", "", "李四", "", "", "", "", "", "", "", "否", "是", "", "", "", "", "c@x.cn"},
+    {"S00002", "北京饭店", "北京饭店", "",   "",   "李四", "", "", "", "",
+     "",       "",         "",         "否", "是", "",     "", "", "", "c@x.cn"},
     {"S00003", "阿里巴巴", "阿里", "", "", "O'Neil", "", "", "", "", "", "", "", "是", "是", "", "", "", "", "a@x.cn"},
     {"S00004", "长城宽带", "长城", "", "", "张三", "", "", "", "", "", "", "", "否", "否"},
 };
@@ -112,11 +113,14 @@ private slots:
 
     void administratorMenu_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("category");
         QTest::addColumn<bool>("userManagement");
         QTest::newRow("administrator") << "管理员" << true;
         QTest::newRow("clerk") << "业务员" << false;
         QTest::newRow("unknown category") << "管理" << false;
+        // clang-format on
     }
     void administratorMenu()
     {
@@ -344,11 +348,14 @@ private slots:
     // one (here: none, its first load failed); 全部 leaves it alone.
     void commandsCheckTheBannerPage_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("loads");
         QTest::newRow("新增") << "Command1" << 2;
         QTest::newRow("查找") << "cmdCZ" << 2;
         QTest::newRow("全部") << "cmdQC" << 1;
+        // clang-format on
     }
     void commandsCheckTheBannerPage()
     {

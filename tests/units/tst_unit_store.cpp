@@ -66,6 +66,8 @@ private slots:
 
 void TestUnitStore::numberAfter_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QString>("highest");
     QTest::addColumn<QString>("next");
     QTest::newRow("none") << QString() << u"S00001"_qs;
@@ -79,6 +81,7 @@ void TestUnitStore::numberAfter_data()
     QTest::newRow("beyond 64 bits") << u"S99999999999999999999999"_qs << u"S100000000000000000000000"_qs;
     QTest::newRow("lower-case s") << u"s00005"_qs << u"S00006"_qs;
     QTest::newRow("not a plain number") << u"S00012A"_qs << u"S00001"_qs;
+    // clang-format on
 }
 
 void TestUnitStore::numberAfter()
@@ -90,6 +93,8 @@ void TestUnitStore::numberAfter()
 
 void TestUnitStore::nextNumberFromTheTable_data()
 {
+    // One row per line, as tables read best.
+    // clang-format off
     QTest::addColumn<QStringList>("numbers");
     QTest::addColumn<QString>("next");
     QTest::newRow("empty table") << QStringList{} << u"S00001"_qs;
@@ -101,6 +106,7 @@ void TestUnitStore::nextNumberFromTheTable_data()
     QTest::newRow("last ends in letters") << QStringList{u"S00011"_qs, u"S00012A"_qs} << u"S00012"_qs;
     QTest::newRow("only odd numbers") << QStringList{u"K001"_qs, u"S"_qs, u"SX1"_qs, u"S1 "_qs} << u"S00001"_qs;
     QTest::newRow("lower-case s counts") << QStringList{u"s00020"_qs, u"S00003"_qs} << u"S00021"_qs;
+    // clang-format on
 }
 
 void TestUnitStore::nextNumberFromTheTable()
@@ -125,14 +131,14 @@ void TestUnitStore::newUnitIsAddedUnderAnAllocatedNumber()
 {
     test::TempProgramFolder folder;
     UnitRecord unit = sampleUnit(u"深圳市某某科技有限公司"_qs);
-    unit.number = u"S00077"_qs;  // the proposal shown; the save allocates for real
+    unit.number = u"S00077"_qs; // the proposal shown; the save allocates for real
     const UnitSaveOutcome outcome = SaveUnit(unit, UnitEditTarget::newUnit());
     QVERIFY(outcome.saved);
     QCOMPARE(outcome.number, u"S00001"_qs);
     const std::optional<UnitRecord> stored = LoadUnit(outcome.number);
     QVERIFY(stored);
     unit.number = outcome.number;
-    QCOMPARE(*stored, unit);  // every box's text unchanged, blanks and line breaks included
+    QCOMPARE(*stored, unit); // every box's text unchanged, blanks and line breaks included
 }
 
 void TestUnitStore::twoEditorsNeverShareANumber()
@@ -156,7 +162,7 @@ void TestUnitStore::editChangesOnlyItsOwnRow()
     const UnitSaveOutcome a = SaveUnit(sampleUnit(u"甲公司"_qs), UnitEditTarget::newUnit());
     const UnitSaveOutcome b = SaveUnit(sampleUnit(u"乙公司"_qs), UnitEditTarget::newUnit());
     UnitRecord changed = sampleUnit(u"甲公司改名"_qs);
-    changed.number = b.number;  // whatever the box says, the target decides the row
+    changed.number = b.number; // whatever the box says, the target decides the row
     const UnitSaveOutcome edit = SaveUnit(changed, UnitEditTarget::unit(a.stored));
     QVERIFY(edit.saved);
     QCOMPARE(edit.number, a.number);

@@ -14,6 +14,8 @@ private slots:
 
     void nextId_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("next");
         QTest::newRow("no user") << QStringList{} << "Y01";
@@ -23,6 +25,7 @@ private slots:
         QTest::newRow("shipped id without Y") << QStringList{"1"} << "Y02";
         QTest::newRow("id without number") << QStringList{"abc"} << "Y01";
         QTest::newRow("unsorted") << QStringList{"Y10", "Y9", "Y02"} << "Y11";
+        // clang-format on
     }
 
     void nextId()
@@ -57,12 +60,15 @@ private slots:
 
     void saveNewUser_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("typedCategory");
         QTest::addColumn<QString>("storedCategory");
         QTest::newRow("clerk") << clerk() << clerk();
         QTest::newRow("administrator") << admin() << admin();
         QTest::newRow("typo is a clerk") << "管理" << clerk();
         QTest::newRow("administrator with a blank is a clerk") << "管理员 " << clerk();
+        // clang-format on
     }
 
     void saveNewUser()
@@ -70,8 +76,8 @@ private slots:
         QFETCH(QString, typedCategory);
         QFETCH(QString, storedCategory);
         putUsers({{"Y01", "admin", admin(), ""}});
-        const UserChange c = SaveUser({QStringLiteral("小王"), typedCategory, QStringLiteral("总部")}, {}, {},
-                                      QDate(2026, 3, 5));
+        const UserChange c =
+            SaveUser({QStringLiteral("小王"), typedCategory, QStringLiteral("总部")}, {}, {}, QDate(2026, 3, 5));
         QCOMPARE(c.refusal, UserRefusal::None);
         QCOMPARE(c.id, QStringLiteral("Y02"));
         const UserRecord u = LoadUsers().last();
@@ -83,6 +89,8 @@ private slots:
 
     void saveRefusals_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("ownUnit");
@@ -91,6 +99,7 @@ private slots:
         QTest::newRow("no category") << "小王" << "" << "总部" << int(UserRefusal::CategoryEmpty);
         QTest::newRow("no own unit") << "小王" << clerk() << "" << int(UserRefusal::OwnUnitEmpty);
         QTest::newRow("name checked first") << "" << "" << "" << int(UserRefusal::NameEmpty);
+        // clang-format on
     }
 
     void saveRefusals()
@@ -128,10 +137,13 @@ private slots:
     // The last administrator stays one, whatever the category box shows.
     void lastAdministrator_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("shownCategory");
         QTest::newRow("box shows 管理员") << admin();
         QTest::newRow("box shows 业务员") << clerk();
         QTest::newRow("box shows a typo") << "管理";
+        // clang-format on
     }
 
     void lastAdministrator()
@@ -141,8 +153,8 @@ private slots:
         QVERIFY(IsLastAdministrator(LoadUsers(), QStringLiteral("Y01")));
         QVERIFY(!IsLastAdministrator(LoadUsers(), QStringLiteral("Y02")));
         QCOMPARE(DeleteUser(QStringLiteral("Y01"), {}).refusal, UserRefusal::LastAdministrator);
-        const UserChange demote = SaveUser({QStringLiteral("admin"), shownCategory, QStringLiteral("总部")},
-                                           QStringLiteral("Y01"), {});
+        const UserChange demote =
+            SaveUser({QStringLiteral("admin"), shownCategory, QStringLiteral("总部")}, QStringLiteral("Y01"), {});
         QCOMPARE(demote.refusal, shownCategory == admin() ? UserRefusal::None : UserRefusal::LastAdministrator);
         QCOMPARE(LoadUsers().first().category, admin());
         QCOMPARE(LoadUsers().size(), 2);
@@ -169,6 +181,8 @@ private slots:
 
     void loggedInUserChanged_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("endsSession");
@@ -179,6 +193,7 @@ private slots:
         QTest::newRow("delete self") << "delete" << "Y02" << true;
         QTest::newRow("delete the second of the same name") << "delete" << "Y03" << false;
         QTest::newRow("delete another") << "delete" << "Y04" << false;
+        // clang-format on
     }
 
     void loggedInUserChanged()
@@ -186,7 +201,9 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, id);
         QFETCH(bool, endsSession);
-        putUsers({{"Y01", "admin", admin(), ""}, {"Y02", "小王", admin(), "a"}, {"Y03", "小王", clerk(), "b"},
+        putUsers({{"Y01", "admin", admin(), ""},
+                  {"Y02", "小王", admin(), "a"},
+                  {"Y03", "小王", clerk(), "b"},
                   {"Y04", "小李", clerk(), "c"}});
         const QString me = QStringLiteral("小王");
         UserChange c;
@@ -210,6 +227,8 @@ private slots:
 
     void passwordChange_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("oldPassword");
@@ -234,6 +253,7 @@ private slots:
         QTest::newRow("user gone") << abc << "老王" << "abc" << "n" << "n" << int(PasswordChange::UnknownUser);
         QTest::newRow("thirty characters") << abc << "小王" << "abc" << QString(30, u'密') << QString(30, u'密')
                                            << changed;
+        // clang-format on
     }
 
     void passwordChange()
@@ -244,7 +264,8 @@ private slots:
         QFETCH(QString, newPassword);
         QFETCH(QString, repeat);
         QFETCH(int, result);
-        putUsers({{"Y01", "admin", admin(), ""}, {"Y02", "小王", clerk(), "a", stored},
+        putUsers({{"Y01", "admin", admin(), ""},
+                  {"Y02", "小王", clerk(), "a", stored},
                   {"Y03", "小王", clerk(), "b", HashPassword(QStringLiteral("other"))}});
         QCOMPARE(int(ChangePassword(user, oldPassword, newPassword, repeat)), result);
         const QVariant after = storedPassword(QStringLiteral("Y02"));

@@ -34,10 +34,7 @@ QTreeWidgetItem *rowOf(QTreeWidget *list, const QString &id)
     return nullptr;
 }
 
-void logIn(const QString &name, const QString &category)
-{
-    Session().user = CurrentUser{name, category, QString()};
-}
+void logIn(const QString &name, const QString &category) { Session().user = CurrentUser{name, category, QString()}; }
 
 } // namespace
 
@@ -76,7 +73,7 @@ private slots:
         logIn(QStringLiteral("admin"), admin());
         UsersWindow *w = OpenUsersWindow();
         QVERIFY(w);
-        QCOMPARE(OpenUsersWindow(), w);  // one at a time
+        QCOMPARE(OpenUsersWindow(), w); // one at a time
     }
 
     void openingState()
@@ -112,6 +109,8 @@ private slots:
 
     void saveRefusals_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("ownUnit");
@@ -120,6 +119,7 @@ private slots:
         QTest::newRow("name") << "" << clerk() << "总部" << "登陆用户名不能为空！" << "txtYHM";
         QTest::newRow("category") << "x" << "" << "总部" << "请选择用户类别！" << "Combo1";
         QTest::newRow("own unit") << "x" << clerk() << "" << "请选择用户对应单位！" << "Combo2";
+        // clang-format on
     }
 
     void saveRefusals()
@@ -288,6 +288,8 @@ private slots:
 
     void passwordChange_data()
     {
+        // One row per line, as tables read best.
+        // clang-format off
         QTest::addColumn<QString>("oldPassword");
         QTest::addColumn<QString>("newPassword");
         QTest::addColumn<QString>("repeat");
@@ -299,6 +301,7 @@ private slots:
                                    << QStringList{"", "abc", "abc"} << false;
         QTest::newRow("repeat differs") << "" << "abc" << "abd" << "两次输入的密码不一致！请重新输入！"
                                         << QStringList{"", "", ""} << false;
+        // clang-format on
     }
 
     void passwordChange()

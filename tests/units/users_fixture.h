@@ -10,7 +10,7 @@ namespace rz::test {
 
 struct UserRow {
     QString id, name, category, ownUnit;
-    QVariant pass = QVariant();  // Null unless given
+    QVariant pass = QVariant(); // Null unless given
 };
 
 // Replaces every user of data.mdb with the given rows, in that table order.
@@ -19,8 +19,9 @@ inline void putUsers(const QList<UserRow> &rows)
     auto conn = SqlConnection::open(UserDatabasePath());
     conn->executeNative(QStringLiteral("DELETE FROM xtyh"));
     for (const UserRow &r : rows)
-        conn->executeNative(QStringLiteral("INSERT INTO xtyh (yid, name, pass, czdj, DYDW, cjrq) VALUES (?, ?, ?, ?, ?, ?)"),
-                            {r.id, r.name, r.pass, r.category, r.ownUnit, QStringLiteral("2026/1/1")});
+        conn->executeNative(
+            QStringLiteral("INSERT INTO xtyh (yid, name, pass, czdj, DYDW, cjrq) VALUES (?, ?, ?, ?, ?, ?)"),
+            {r.id, r.name, r.pass, r.category, r.ownUnit, QStringLiteral("2026/1/1")});
 }
 
 inline void putOwnUnits(const QStringList &names)

@@ -281,10 +281,7 @@ void DesignerCanvas::drawBox(int id, FieldRedraw redraw)
     }
 }
 
-void DesignerCanvas::redrawDesignerField(int id)
-{
-    drawBox(id, FieldRedraw::Quick);
-}
+void DesignerCanvas::redrawDesignerField(int id) { drawBox(id, FieldRedraw::Quick); }
 
 void DesignerCanvas::redrawAllFields()
 {
@@ -318,8 +315,8 @@ void DesignerCanvas::fieldMoved(int id, int buttons, int, QPointF at)
     if (!b || !f)
         return;
     b->setCursor(cursorFor(FieldPointerAt(f->WH, f->HT, at.x(), at.y())));
-    const QList<int> changed = MoveOverField(doc(), state(), press_, id, buttons, at.x(), at.y(), magnetOn(),
-                                             paperWidth(), paperHeight());
+    const QList<int> changed =
+        MoveOverField(doc(), state(), press_, id, buttons, at.x(), at.y(), magnetOn(), paperWidth(), paperHeight());
     for (int c : changed)
         redrawDesignerField(c);
 }
@@ -384,7 +381,8 @@ void DesignerCanvas::fieldDoubleClicked(int id)
         if (QFile::exists(target))
             QFile::remove(target);
         if (!QFile::copy(*chosen, target)) {
-            showFailure(ErrorNumber::PathFileAccess, QStringLiteral("文件复制失败"), QStringLiteral("图片文件选择错误！"));
+            showFailure(ErrorNumber::PathFileAccess, QStringLiteral("文件复制失败"),
+                        QStringLiteral("图片文件选择错误！"));
             return;
         }
     }
@@ -465,10 +463,7 @@ void DesignerCanvas::paperReleased(int button, QPointF at)
     view_.requestRedraw();
 }
 
-void DesignerCanvas::showMenu(QMenu *menu)
-{
-    popupMenu(menu, QCursor::pos());
-}
+void DesignerCanvas::showMenu(QMenu *menu) { popupMenu(menu, QCursor::pos()); }
 
 // ---- field commands ----
 

@@ -58,10 +58,10 @@ public:
     void paintDesignerPictureField(int id, const QString &path);
 
     // Field commands; each asks for the deferred redraw where it changes what is shown.
-    void addField();                    // LMSJADD, toolbar 0
-    void copySelectedFields();          // LMFZXZ
-    void deleteFields();                // LMSJDEL
-    void align(FieldAlignment how);     // LMZZDQ … LMGDXD, toolbar 6 to 11
+    void addField();                // LMSJADD, toolbar 0
+    void copySelectedFields();      // LMFZXZ
+    void deleteFields();            // LMSJDEL
+    void align(FieldAlignment how); // LMZZDQ … LMGDXD, toolbar 6 to 11
     void runToolbar(int index);
 
     // Mouse events of a field box and of the paper (buttons and modifiers as bit sets, twips).
@@ -80,9 +80,9 @@ signals:
     void formulaOperandPicked(int id, const QString &kind);
     // Field-menu items whose dialogs live elsewhere; menuFieldId names the field. The properties
     // and fine-tuning dialogs open from here; the formula editor is opened by whoever listens.
-    void fieldPropertiesRequested();  // 字段定义
-    void formulaEditorRequested();    // 关联公式, after formulaPickMode was switched on
-    void positionTuningRequested();   // 位置微调
+    void fieldPropertiesRequested(); // 字段定义
+    void formulaEditorRequested();   // 关联公式, after formulaPickMode was switched on
+    void positionTuningRequested();  // 位置微调
     // Paper-menu items of the window's background commands.
     void backgroundPictureRequested(); // 选择背景图片
     void backgroundRemovalRequested(); // 删除背景图片

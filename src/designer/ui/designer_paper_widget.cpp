@@ -21,10 +21,7 @@ DesignerPaperWidget::DesignerPaperWidget(QWidget *parent) : QWidget(parent), bac
     setMouseTracking(true);
 }
 
-int DesignerPaperWidget::toPixels(double twips) const
-{
-    return static_cast<int>(std::lround(twips / twipsPerPixel()));
-}
+int DesignerPaperWidget::toPixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
 
 void DesignerPaperWidget::setSizeTwips(double width, double height)
 {
@@ -133,9 +130,6 @@ void DesignerPaperWidget::mouseReleaseEvent(QMouseEvent *e)
     emit mouseReleased(e->button(), e->modifiers(), e->position() * twipsPerPixel());
 }
 
-void DesignerPaperWidget::mouseDoubleClickEvent(QMouseEvent *)
-{
-    emit doubleClicked();
-}
+void DesignerPaperWidget::mouseDoubleClickEvent(QMouseEvent *) { emit doubleClicked(); }
 
 } // namespace rz

@@ -59,10 +59,9 @@ struct ToolbarBox {
     bool shown;
 };
 constexpr ToolbarBox kToolbar[12] = {
-    {"＋", "增加字段", true},     {"－", "删除字段", false},     {"图", "选择背景图片", true},
-    {"✕", "删除背景图片", true}, {"色", "选择背景颜色", true}, {"字", "字体", false},
-    {"⇤", "往左对齐", true},     {"⇥", "往右对齐", true},     {"⤒", "往上对齐", true},
-    {"⤓", "往下对齐", true},     {"↔", "宽度相等", true},     {"↕", "高度相等", true},
+    {"＋", "增加字段", true},     {"－", "删除字段", false}, {"图", "选择背景图片", true}, {"✕", "删除背景图片", true},
+    {"色", "选择背景颜色", true}, {"字", "字体", false},     {"⇤", "往左对齐", true},      {"⇥", "往右对齐", true},
+    {"⤒", "往上对齐", true},      {"⤓", "往下对齐", true},   {"↔", "宽度相等", true},      {"↕", "高度相等", true},
 };
 
 QLabel *caption(const QString &text, QWidget *parent)
@@ -73,8 +72,9 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 } // namespace
 
-DesignerWindow::DesignerWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+DesignerWindow::DesignerWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("FormDJSJ"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -90,10 +90,7 @@ DesignerWindow::~DesignerWindow()
     }
 }
 
-int DesignerWindow::px(double twips) const
-{
-    return static_cast<int>(std::lround(twips / TwipsPerPixel(this)));
-}
+int DesignerWindow::px(double twips) const { return static_cast<int>(std::lround(twips / TwipsPerPixel(this))); }
 
 void DesignerWindow::buildControls()
 {
@@ -224,7 +221,8 @@ void DesignerWindow::buildControls()
     paperWidthBox_->setObjectName(QStringLiteral("TextW"));
     paperHeightBox_ = new QLineEdit(sidePanel_);
     paperHeightBox_->setObjectName(QStringLiteral("TextH"));
-    for (auto [label, box] : {std::pair{QStringLiteral("宽"), paperWidthBox_}, std::pair{QStringLiteral("高"), paperHeightBox_}}) {
+    for (auto [label, box] :
+         {std::pair{QStringLiteral("宽"), paperWidthBox_}, std::pair{QStringLiteral("高"), paperHeightBox_}}) {
         auto *row = new QHBoxLayout;
         row->addWidget(caption(label, sidePanel_));
         row->addWidget(box, 1);
@@ -267,7 +265,9 @@ void DesignerWindow::buildControls()
                 b->click();
         });
     };
-    auto separator = [this](const char *name) { commandMenu_->addSeparator()->setObjectName(QString::fromLatin1(name)); };
+    auto separator = [this](const char *name) {
+        commandMenu_->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
     item("LMSJXZ", "新增", "Command4");
     item("LMSJBC", "保存", "Command2");
     separator("LMSJNULL10");
@@ -307,10 +307,7 @@ void DesignerWindow::formLoad()
     layoutControls();
 }
 
-void DesignerWindow::enableImportTimer()
-{
-    importTimer_->start();
-}
+void DesignerWindow::enableImportTimer() { importTimer_->start(); }
 
 // ---- layout ----
 
@@ -365,15 +362,9 @@ void DesignerWindow::layoutControls()
     horizontalScroll_->raise();
 }
 
-double DesignerWindow::frameWidthTwips() const
-{
-    return paperFrame_->width() * TwipsPerPixel(this);
-}
+double DesignerWindow::frameWidthTwips() const { return paperFrame_->width() * TwipsPerPixel(this); }
 
-double DesignerWindow::frameHeightTwips() const
-{
-    return paperFrame_->height() * TwipsPerPixel(this);
-}
+double DesignerWindow::frameHeightTwips() const { return paperFrame_->height() * TwipsPerPixel(this); }
 
 // ---- DesignerStoreView ----
 
@@ -403,20 +394,11 @@ void DesignerWindow::setBusy(bool busy)
         unsetCursor();
 }
 
-void DesignerWindow::documentReplaced()
-{
-    canvas_->syncBoxes();
-}
+void DesignerWindow::documentReplaced() { canvas_->syncBoxes(); }
 
-FieldBox *DesignerWindow::fieldBox(int id) const
-{
-    return canvas_->box(id);
-}
+FieldBox *DesignerWindow::fieldBox(int id) const { return canvas_->box(id); }
 
-void DesignerWindow::redrawAllFieldsNow()
-{
-    onRedrawTimer();
-}
+void DesignerWindow::redrawAllFieldsNow() { onRedrawTimer(); }
 
 void DesignerWindow::requestRedraw()
 {
@@ -450,25 +432,13 @@ void DesignerWindow::placeScrollBars()
     }
 }
 
-void DesignerWindow::clearPaperPicture()
-{
-    paper_->clearDrawing();
-}
+void DesignerWindow::clearPaperPicture() { paper_->clearDrawing(); }
 
-void DesignerWindow::paintBackground(const QString &path)
-{
-    paintDesignerBackground(path);
-}
+void DesignerWindow::paintBackground(const QString &path) { paintDesignerBackground(path); }
 
-void DesignerWindow::repaintPaperAndGrid()
-{
-    paperRedrawWithGrid();
-}
+void DesignerWindow::repaintPaperAndGrid() { paperRedrawWithGrid(); }
 
-void DesignerWindow::runBannerGuard()
-{
-    BannerRefreshGuard(banner_);
-}
+void DesignerWindow::runBannerGuard() { BannerRefreshGuard(banner_); }
 
 // ---- paper, grid and background ----
 
@@ -551,8 +521,8 @@ void DesignerWindow::chooseBackgroundPicture()
     // Kept under a prefix so that a chosen "tazu.jpg" or "3.jpg" never takes the place of the
     // loaded background or of a field's picture.
     const QString copy = scratch.copyPathFor(QStringLiteral("bg_") + FileNamePart(*chosen));
-    const bool same = QFileInfo(*chosen).canonicalFilePath() == QFileInfo(copy).canonicalFilePath()
-                      && QFileInfo::exists(copy);
+    const bool same =
+        QFileInfo(*chosen).canonicalFilePath() == QFileInfo(copy).canonicalFilePath() && QFileInfo::exists(copy);
     const QString old = DesignerBackgroundSetting();
     if (!same && old.size() > 5 && QFileInfo::exists(old) && scratch.owns(old))
         QFile::remove(old);
@@ -587,7 +557,8 @@ void DesignerWindow::applyPaperSize(bool widthBox)
     for (QLineEdit *b : {paperWidthBox_, paperHeightBox_})
         if (PaperSizeNeedsClamp(b->text()))
             b->setText(ClampedPaperText(b->text()));
-    setPaperSize(PaperMillimetres(paperWidthBox_->text()) * TwipsPerMm, PaperMillimetres(paperHeightBox_->text()) * TwipsPerMm);
+    setPaperSize(PaperMillimetres(paperWidthBox_->text()) * TwipsPerMm,
+                 PaperMillimetres(paperHeightBox_->text()) * TwipsPerMm);
     placeScrollBars();
     const QString img = DesignerBackgroundSetting();
     if (img.size() < 6)
@@ -624,18 +595,10 @@ void DesignerWindow::onImportTimer()
 void DesignerWindow::onToolbar(int index)
 {
     switch (index) {
-    case 2:
-        chooseBackgroundPicture();
-        break;
-    case 3:
-        removeBackgroundPicture();
-        break;
-    case 4:
-        chooseBackgroundColour();
-        break;
-    default:
-        emit toolbarCommand(index);
-        break;
+    case 2: chooseBackgroundPicture(); break;
+    case 3: removeBackgroundPicture(); break;
+    case 4: chooseBackgroundColour(); break;
+    default: emit toolbarCommand(index); break;
     }
 }
 
@@ -644,10 +607,12 @@ void DesignerWindow::showHelp()
     const QStringList notes = {
         QStringLiteral("1、所有坐标均以毫米为单位，单据尺寸必须是实际真实尺寸；"),
         QStringLiteral("2、大小写金额均列打印时,采用右对齐方式(红色字体显示),需将最右边与打印位置对准；"),
-        QStringLiteral("3、'√'选项、输入框、选择列表 字段类型，打印后会自动记忆上次内容，模板重新保存后会清除记忆内容；"),
+        QStringLiteral(
+            "3、'√'选项、输入框、选择列表 字段类型，打印后会自动记忆上次内容，模板重新保存后会清除记忆内容；"),
         QStringLiteral("4、双击标签编辑字体。鼠标右击标签选择字段定义及其他设置；"),
         QStringLiteral("5、双击背景图片区域（或者右键－选择背景图片）可以选择背景图片；"),
-        QStringLiteral("6、鼠标左键单击可选中单个字段，Ctrl+左键单击可多选，也可在背景区域按住鼠标左键拉一个矩形区域框选区域内的所有字段；"),
+        QStringLiteral("6、鼠标左键单击可选中单个字段，Ctrl+"
+                       "左键单击可多选，也可在背景区域按住鼠标左键拉一个矩形区域框选区域内的所有字段；"),
         QStringLiteral("7、选中字段后，在背景图片区域点鼠标右键－复制选中字段，可复制所有选中的字段；"),
         QStringLiteral("8、所有选中的字段，可以整体鼠标拖动和删除。"),
     };
@@ -656,7 +621,8 @@ void DesignerWindow::showHelp()
     if (!web.isEmpty())
         closing += QLatin1Char(' ') + web;
     closing += QStringLiteral("，或通过作者的即时通讯号码联系。");
-    ui().message(QStringLiteral("说明：\n\n") + notes.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n\n\n") + closing,
+    ui().message(QStringLiteral("说明：\n\n") + notes.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n\n\n")
+                     + closing,
                  kPrompt, MsgButtons::Ok, MsgIcon::Information);
 }
 
@@ -681,16 +647,13 @@ bool DesignerWindow::sizeKeyFilter(QLineEdit *box, QKeyEvent *event)
     if (c.category() == QChar::Other_Control && c != u'\r' && c != u'\b')
         return false;
     switch (FilterSizeKey(c, box->text())) {
-    case SizeKeyVerdict::Pass:
-        return false;
+    case SizeKeyVerdict::Pass: return false;
     case SizeKeyVerdict::RefuseAndDeleteSelection:
         if (box->hasSelectedText())
             box->del();
         QApplication::beep();
         return true;
-    case SizeKeyVerdict::Refuse:
-        QApplication::beep();
-        return true;
+    case SizeKeyVerdict::Refuse: QApplication::beep(); return true;
     }
     return false;
 }

@@ -73,13 +73,13 @@ public:
     QFrame *designArea() const { return paperFrame_; }
 
     // Handlers, public so that menus, the toolbar and other parts can run them.
-    void paperRedrawWithGrid();      // Check1 Click
-    void chooseGridColour();         // Label3 Click
-    void chooseBackgroundPicture();  // Picture3 DblClick
-    void removeBackgroundPicture();  // LMQCBJTP
-    void chooseBackgroundColour();   // LMXZBJYS
+    void paperRedrawWithGrid();         // Check1 Click
+    void chooseGridColour();            // Label3 Click
+    void chooseBackgroundPicture();     // Picture3 DblClick
+    void removeBackgroundPicture();     // LMQCBJTP
+    void chooseBackgroundColour();      // LMXZBJYS
     void applyPaperSize(bool widthBox); // LostFocus of TextW / TextH
-    void showHelp();                 // Command9
+    void showHelp();                    // Command9
     void paintDesignerBackground(const QString &path);
 
 signals:

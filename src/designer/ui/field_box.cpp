@@ -41,10 +41,7 @@ FieldBox::FieldBox(int id, DesignerPaperWidget *paper) : QWidget(paper), id_(id)
     setMouseTracking(true);
 }
 
-double FieldBox::tpp() const
-{
-    return paper_->twipsPerPixel();
-}
+double FieldBox::tpp() const { return paper_->twipsPerPixel(); }
 
 void FieldBox::place(const TemplateField &field)
 {

@@ -30,7 +30,8 @@ void SetUpFieldDialog(QWidget *dialog, double widthTwips, double heightTwips)
     dialog->setWindowTitle(GetProductTitle());
     dialog->setWindowIcon(QApplication::windowIcon());
     const double tpp = TwipsPerPixel(dialog);
-    const QSize wanted(static_cast<int>(std::lround(widthTwips / tpp)), static_cast<int>(std::lround(heightTwips / tpp)));
+    const QSize wanted(static_cast<int>(std::lround(widthTwips / tpp)),
+                       static_cast<int>(std::lround(heightTwips / tpp)));
     // Larger fonts than the design's may need more room than the design size.
     dialog->setFixedSize(wanted.expandedTo(dialog->minimumSizeHint()));
 }
@@ -71,10 +72,7 @@ void PlaceNextToField(QWidget *dialog, const DesignerLink &link, const TemplateF
     dialog->move(static_cast<int>(std::lround(at.x() / tpp)), static_cast<int>(std::lround(at.y() / tpp)));
 }
 
-void MillimetreKeyFilter::guard(QLineEdit *box)
-{
-    box->installEventFilter(this);
-}
+void MillimetreKeyFilter::guard(QLineEdit *box) { box->installEventFilter(this); }
 
 bool MillimetreKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
@@ -88,16 +86,13 @@ bool MillimetreKeyFilter::eventFilter(QObject *watched, QEvent *event)
     if ((c.category() == QChar::Other_Control && c != u'\r' && c != u'\b') || c == QChar(0x7f))
         return false;
     switch (FilterMillimetreKey(c, box->text())) {
-    case MillimetreKey::Pass:
-        return false;
+    case MillimetreKey::Pass: return false;
     case MillimetreKey::RefuseAndDeleteSelection:
         if (box->hasSelectedText())
             box->del();
         QApplication::beep();
         return true;
-    case MillimetreKey::Refuse:
-        QApplication::beep();
-        return true;
+    case MillimetreKey::Refuse: QApplication::beep(); return true;
     }
     return false;
 }

@@ -21,10 +21,13 @@ namespace {
 QStringList offeredFamilies()
 {
     QStringList out = {
-        QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("仿宋_GB2312"), QStringLiteral("黑体"),
-        QStringLiteral("楷体_GB2312"), QStringLiteral("隶书"), QStringLiteral("幼圆"), QStringLiteral("微软雅黑"),
-        QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New"),
-        QStringLiteral("Tahoma"), QStringLiteral("Verdana"),
+        QStringLiteral("宋体"),        QStringLiteral("新宋体"),
+        QStringLiteral("仿宋_GB2312"), QStringLiteral("黑体"),
+        QStringLiteral("楷体_GB2312"), QStringLiteral("隶书"),
+        QStringLiteral("幼圆"),        QStringLiteral("微软雅黑"),
+        QStringLiteral("Arial"),       QStringLiteral("Times New Roman"),
+        QStringLiteral("Courier New"), QStringLiteral("Tahoma"),
+        QStringLiteral("Verdana"),
     };
     for (const QString &f : QFontDatabase::families())
         if (!out.contains(f))
@@ -121,12 +124,12 @@ FieldFontDialog::FieldFontDialog(const QFont &initial, QWidget *parent) : QDialo
     connect(italic_, &QCheckBox::toggled, this, &FieldFontDialog::updatePreview);
     // A size box that holds no size cannot be confirmed.
     connect(sizeEdit_, &QLineEdit::textChanged, this, [this, buttons](const QString &t) {
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(FontSizeFromText(t).has_value()
-                                                           && !familyEdit_->text().trimmed().isEmpty());
+        buttons->button(QDialogButtonBox::Ok)
+            ->setEnabled(FontSizeFromText(t).has_value() && !familyEdit_->text().trimmed().isEmpty());
     });
     connect(familyEdit_, &QLineEdit::textChanged, this, [this, buttons](const QString &t) {
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(FontSizeFromText(sizeEdit_->text()).has_value()
-                                                           && !t.trimmed().isEmpty());
+        buttons->button(QDialogButtonBox::Ok)
+            ->setEnabled(FontSizeFromText(sizeEdit_->text()).has_value() && !t.trimmed().isEmpty());
     });
     updatePreview();
 }

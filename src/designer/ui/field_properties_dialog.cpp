@@ -194,9 +194,8 @@ void FieldPropertiesDialog::buildControls()
         ag->addWidget(o, i < 3 ? 1 : 3, i % 3);
         const bool leftRight = i < 3;
         const int value = i % 3 + 1;
-        connect(o, &QRadioButton::clicked, this, [this, leftRight, value] {
-            (leftRight ? form_.alignLR : form_.alignTB) = value;
-        });
+        connect(o, &QRadioButton::clicked, this,
+                [this, leftRight, value] { (leftRight ? form_.alignLR : form_.alignTB) = value; });
     }
     right->addWidget(align);
 

@@ -45,7 +45,8 @@ private:
     QListWidget *kindList_ = nullptr;
     QCheckBox *spacingBox_ = nullptr, *shrinkBox_ = nullptr, *prefixBox_ = nullptr, *suffixBox_ = nullptr,
               *formatBox_ = nullptr, *noPrintBox_ = nullptr;
-    QLineEdit *prefixText_ = nullptr, *pitchText_ = nullptr, *suffixText_ = nullptr, *formatText_ = nullptr, *lineSpacingText_ = nullptr;
+    QLineEdit *prefixText_ = nullptr, *pitchText_ = nullptr, *suffixText_ = nullptr, *formatText_ = nullptr,
+              *lineSpacingText_ = nullptr;
     std::array<QRadioButton *, 6> alignButtons_{};
     std::array<QCheckBox *, 6> borderBoxes_{};
     std::array<QLineEdit *, 4> marginTexts_{}; // Text6..Text9

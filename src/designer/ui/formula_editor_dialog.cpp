@@ -121,9 +121,8 @@ void FormulaEditorDialog::buildControls()
         buttons->addWidget(b);
     top->addLayout(buttons);
 
-    connect(help, &QPushButton::clicked, this, [] {
-        ui().message(FormulaHelpText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation);
-    });
+    connect(help, &QPushButton::clicked, this,
+            [] { ui().message(FormulaHelpText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation); });
     connect(clear, &QPushButton::clicked, this, [this] {
         bool scratch = false;
         FormulaClear(draft_, link_.alive() ? link_.state->formulaPickClickAllowed : scratch);

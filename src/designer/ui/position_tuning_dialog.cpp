@@ -78,9 +78,9 @@ void PositionTuningDialog::buildControls()
     };
     // Arrows as a cross for the place; "+"/"-" pairs for the size.
     const Step steps[] = {
-        {3, "↑", "上移1毫米", topBox_, -1, 0, 1}, {1, "←", "左移1毫米", leftBox_, -1, 1, 0},
-        {2, "→", "右移1毫米", leftBox_, +1, 1, 2}, {4, "↓", "下移1毫米", topBox_, +1, 2, 1},
-        {8, "+", "宽加1毫米", widthBox_, +1, 0, 4}, {7, "-", "宽减1毫米", widthBox_, -1, 0, 5},
+        {3, "↑", "上移1毫米", topBox_, -1, 0, 1},     {1, "←", "左移1毫米", leftBox_, -1, 1, 0},
+        {2, "→", "右移1毫米", leftBox_, +1, 1, 2},    {4, "↓", "下移1毫米", topBox_, +1, 2, 1},
+        {8, "+", "宽加1毫米", widthBox_, +1, 0, 4},   {7, "-", "宽减1毫米", widthBox_, -1, 0, 5},
         {10, "+", "高加1毫米", heightBox_, +1, 2, 4}, {9, "-", "高减1毫米", heightBox_, -1, 2, 5},
     };
     g2->addWidget(new QLabel(QStringLiteral("宽"), frame2), 0, 3);

@@ -29,10 +29,7 @@ void runAskingOverwrite(const std::function<StoreOutcome(bool overwriteConfirmed
 
 } // namespace
 
-void NewTemplateCommand(DesignerStoreView &view)
-{
-    ShowNotice(ResetDesignerDocument(view));
-}
+void NewTemplateCommand(DesignerStoreView &view) { ShowNotice(ResetDesignerDocument(view)); }
 
 void SaveTemplateCommand(DesignerStoreView &view)
 {

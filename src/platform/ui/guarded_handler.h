@@ -18,38 +18,41 @@ bool RunGuarded(const std::function<void()> &handler);
 namespace guarded_detail {
 
 // The handler with its receiver bound when it is a member function.
-template <typename Receiver, typename Handler> struct Bound {
+template <typename Receiver, typename Handler>
+struct Bound {
     Receiver *receiver;
     const Handler *handler;
     template <typename... A>
-        requires std::is_member_function_pointer_v<Handler>
+    requires std::is_member_function_pointer_v<Handler>
     auto operator()(A &&...a) const
         -> decltype(std::invoke(std::declval<const Handler &>(), std::declval<Receiver *>(), std::declval<A>()...))
     {
         return std::invoke(*handler, receiver, std::forward<A>(a)...);
     }
     template <typename... A>
-        requires(!std::is_member_function_pointer_v<Handler>)
-    auto operator()(A &&...a) const -> decltype(std::invoke(std::declval<const Handler &>(), std::declval<A>()...))
+    requires(!std::is_member_function_pointer_v<Handler>) auto operator()(A &&...a) const
+        -> decltype(std::invoke(std::declval<const Handler &>(), std::declval<A>()...))
     {
         return std::invoke(*handler, std::forward<A>(a)...);
     }
 };
 
-template <typename F, typename Tuple, std::size_t... I> constexpr bool takes(std::index_sequence<I...>)
+template <typename F, typename Tuple, std::size_t... I>
+constexpr bool takes(std::index_sequence<I...>)
 {
     return std::is_invocable_v<const F &, std::tuple_element_t<I, Tuple>...>;
 }
 
-template <typename> inline constexpr bool kNever = false;
+template <typename>
+inline constexpr bool kNever = false;
 
 // Calls f with the longest leading part of the signal's arguments that it takes, as Qt does.
-template <std::size_t N, typename F, typename Tuple> void callWithLeading(const F &f, Tuple &args)
+template <std::size_t N, typename F, typename Tuple>
+void callWithLeading(const F &f, Tuple &args)
 {
     if constexpr (takes<F, Tuple>(std::make_index_sequence<N>{})) {
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            f(std::get<I>(std::move(args))...);
-        }(std::make_index_sequence<N>{});
+        [&]<std::size_t... I>(std::index_sequence<I...>) { f(std::get<I>(std::move(args))...); }
+        (std::make_index_sequence<N>{});
     } else if constexpr (N == 0) {
         static_assert(kNever<F>, "the handler takes none of the signal's arguments");
     } else {
@@ -62,7 +65,8 @@ template <std::size_t N, typename F, typename Tuple> void callWithLeading(const 
 // A slot for QObject::connect that runs `handler` through RunGuarded: a callable, or a member
 // function of `receiver`. Like a plain slot, it gets as many of the signal's arguments as it takes:
 //     connect(button, &QPushButton::clicked, this, Guarded(this, &UnitListWindow::newUnit));
-template <typename Receiver, typename Handler> auto Guarded(Receiver *receiver, Handler handler)
+template <typename Receiver, typename Handler>
+auto Guarded(Receiver *receiver, Handler handler)
 {
     return [receiver, handler = std::move(handler)](auto &&...args) {
         RunGuarded([&] {

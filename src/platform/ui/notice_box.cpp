@@ -4,10 +4,7 @@
 
 namespace rz {
 
-void ShowNotice(const Notice &notice)
-{
-    ui().message(notice.text, notice.title, MsgButtons::Ok, notice.icon);
-}
+void ShowNotice(const Notice &notice) { ui().message(notice.text, notice.title, MsgButtons::Ok, notice.icon); }
 
 void ShowNotice(const std::optional<Notice> &notice)
 {

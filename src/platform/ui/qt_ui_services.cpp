@@ -41,8 +41,8 @@ QMessageBox::Icon toIcon(MsgIcon i)
 constexpr int kTitleBarExtras = 140;
 } // namespace
 
-std::unique_ptr<QMessageBox> QtUiServices::makeMessageBox(const QString &text, const QString &title,
-                                                          MsgButtons buttons, MsgIcon icon, QWidget *parent)
+std::unique_ptr<QMessageBox> QtUiServices::makeMessageBox(const QString &text, const QString &title, MsgButtons buttons,
+                                                          MsgIcon icon, QWidget *parent)
 {
     auto box = std::make_unique<QMessageBox>(toIcon(icon), title, text, toButtons(buttons), parent);
     // A box sizes itself to its text only; with a short text the title bar cut the title ("提…").
@@ -71,8 +71,8 @@ MsgResult QtUiServices::message(const QString &text, const QString &title, MsgBu
 std::optional<QString> QtUiServices::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
-                                               defaultText, &ok);
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;

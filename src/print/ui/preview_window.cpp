@@ -90,7 +90,8 @@ PreviewWindow::PreviewWindow(const RenderDocument &doc, const QString &backgroun
     if (page_.failed()) {
         const int number = page_.errorNumber;
         const QString description = page_.errorDescription;
-        QTimer::singleShot(0, this, [number, description] { showFailure(number, description, QStringLiteral("操作失败！")); });
+        QTimer::singleShot(0, this,
+                           [number, description] { showFailure(number, description, QStringLiteral("操作失败！")); });
     }
 }
 
@@ -114,7 +115,7 @@ void PreviewWindow::scrollCanvas()
 {
     const int windowHeight = height() + caption_;
     pagePicture_->move(PreviewCanvasLeft(width(), pagePicture_->width(), horizontalScroll_->value()),
-                    PreviewCanvasTop(windowHeight, pagePicture_->height(), caption_, verticalScroll_->value()));
+                       PreviewCanvasTop(windowHeight, pagePicture_->height(), caption_, verticalScroll_->value()));
 }
 
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)

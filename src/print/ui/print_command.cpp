@@ -13,7 +13,8 @@ PrintOutcome RunPrintCommand(PrintJob &job, PrintJobSource &source, PrintRun run
 {
     if (!run.confirm) {
         run.confirm = [] {
-            return ui().message(ConfirmPrintMessage, PromptTitle, MsgButtons::OkCancel, MsgIcon::Information) == MsgResult::Ok;
+            return ui().message(ConfirmPrintMessage, PromptTitle, MsgButtons::OkCancel, MsgIcon::Information)
+                   == MsgResult::Ok;
         };
     }
     QPointer<PrintProgressWindow> progress;
@@ -30,8 +31,9 @@ PrintOutcome RunPrintCommand(PrintJob &job, PrintJobSource &source, PrintRun run
         }
     });
     QObject::connect(&job, &PrintJob::refused, &guard, [](const Notice &n) { ShowNotice(n); });
-    QObject::connect(&job, &PrintJob::notice, &guard,
-                     [](const QString &text) { ui().message(text, PromptTitle, MsgButtons::Ok, MsgIcon::Information); });
+    QObject::connect(&job, &PrintJob::notice, &guard, [](const QString &text) {
+        ui().message(text, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+    });
 
     const PrintOutcome outcome = job.run(source, run);
 

@@ -134,10 +134,14 @@ QWidget *PrintOptionsDialog::buildPrinterPage()
     QPushButton *down = arrow("Command2", QStringLiteral("↓"), QStringLiteral("下移1毫米"));
     QPushButton *left = arrow("Command6", QStringLiteral("←"), QStringLiteral("左移1毫米"));
     QPushButton *right = arrow("Command5", QStringLiteral("→"), QStringLiteral("右移1毫米"));
-    connect(down, &QPushButton::clicked, this, [this] { downOffsetBox_->setText(StepOffsetText(downOffsetBox_->text(), +1)); });
-    connect(up, &QPushButton::clicked, this, [this] { downOffsetBox_->setText(StepOffsetText(downOffsetBox_->text(), -1)); });
-    connect(right, &QPushButton::clicked, this, [this] { rightOffsetBox_->setText(StepOffsetText(rightOffsetBox_->text(), +1)); });
-    connect(left, &QPushButton::clicked, this, [this] { rightOffsetBox_->setText(StepOffsetText(rightOffsetBox_->text(), -1)); });
+    connect(down, &QPushButton::clicked, this,
+            [this] { downOffsetBox_->setText(StepOffsetText(downOffsetBox_->text(), +1)); });
+    connect(up, &QPushButton::clicked, this,
+            [this] { downOffsetBox_->setText(StepOffsetText(downOffsetBox_->text(), -1)); });
+    connect(right, &QPushButton::clicked, this,
+            [this] { rightOffsetBox_->setText(StepOffsetText(rightOffsetBox_->text(), +1)); });
+    connect(left, &QPushButton::clicked, this,
+            [this] { rightOffsetBox_->setText(StepOffsetText(rightOffsetBox_->text(), -1)); });
 
     auto *offsets = new QGroupBox(QStringLiteral("整体偏移量调整"));
     auto *og = new QGridLayout(offsets);

@@ -52,7 +52,7 @@ private:
 
     QTabWidget *tabStrip1_ = nullptr;
     QComboBox *printerBox_ = nullptr, *paperBox_ = nullptr, *qualityBox_ = nullptr; // Combo1..3
-    QRadioButton *landscapeOff_ = nullptr, *landscapeOn_ = nullptr; // Option1(1), Option1(2)
+    QRadioButton *landscapeOff_ = nullptr, *landscapeOn_ = nullptr;                 // Option1(1), Option1(2)
     QCheckBox *keepRecordBox_ = nullptr, *printerPerDocumentBox_ = nullptr, *importEmptyCellsBox_ = nullptr;
     QLineEdit *downOffsetBox_ = nullptr, *rightOffsetBox_ = nullptr; // downward, rightward offset
     QListWidget *printerPapers_ = nullptr;

@@ -63,14 +63,16 @@ PrintProgressWindow::PrintProgressWindow(QWidget *parent)
 
 void PrintProgressWindow::follow(PrintJob &job)
 {
-    connect(&job, &PrintJob::runStarted, this, [this](qint64 count) { progressBar1_->setMaximum(int(std::min<qint64>(count, INT_MAX))); });
+    connect(&job, &PrintJob::runStarted, this,
+            [this](qint64 count) { progressBar1_->setMaximum(int(std::min<qint64>(count, INT_MAX))); });
     connect(&job, &PrintJob::recordStarted, this, &PrintProgressWindow::setProgress);
     connect(this, &PrintProgressWindow::cancelRequested, &job, &PrintJob::cancel);
 }
 
 void PrintProgressWindow::setProgress(qint64 record, qint64 count)
 {
-    progressLabel_->setText(QStringLiteral("正在打印: ") + QString::number(record) + QLatin1Char('/') + QString::number(count));
+    progressLabel_->setText(QStringLiteral("正在打印: ") + QString::number(record) + QLatin1Char('/')
+                            + QString::number(count));
     progressLabel_->adjustSize();
     progressBar1_->setMaximum(int(std::min<qint64>(count, INT_MAX)));
     progressBar1_->setValue(int(std::min<qint64>(record, INT_MAX)));

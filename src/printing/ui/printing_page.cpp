@@ -63,15 +63,9 @@ PrintingPage::PrintingPage(PrintingDocument &doc, QWidget *parent) : QWidget(par
     connect(&doc_, &PrintingDocument::fieldChanged, this, &PrintingPage::showField);
 }
 
-PrintingPage::~PrintingPage()
-{
-    removeControls();
-}
+PrintingPage::~PrintingPage() { removeControls(); }
 
-int PrintingPage::px(double twips) const
-{
-    return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this)));
-}
+int PrintingPage::px(double twips) const { return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this))); }
 
 QRect PrintingPage::pixelRect(double left, double top, double width, double height) const
 {
@@ -326,8 +320,7 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
         if (watched == box && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
             doc_.propagateFrom(id);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -100,10 +100,7 @@ PrintingWindow::~PrintingWindow()
         DeletePrintingPictures();
 }
 
-int PrintingWindow::px(double twips) const
-{
-    return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this)));
-}
+int PrintingWindow::px(double twips) const { return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this))); }
 
 double PrintingWindow::pageFrameWidthTwips() const { return pageFrame_->width() * ScreenTwipsPerPixel(this); }
 double PrintingWindow::pageFrameHeightTwips() const { return pageFrame_->height() * ScreenTwipsPerPixel(this); }
@@ -394,7 +391,8 @@ void PrintingWindow::onScroll()
 {
     const double fw = pageFrameWidthTwips(), fh = pageFrameHeightTwips();
     const double pw = page_->widthTwips(), ph = page_->heightTwips();
-    page_->setTopTwips(ph > fh ? static_cast<float>(kPageTop + (fh - ph) * verticalScroll_->value() * kScrollFactor) : kPageTop);
+    page_->setTopTwips(ph > fh ? static_cast<float>(kPageTop + (fh - ph) * verticalScroll_->value() * kScrollFactor)
+                               : kPageTop);
     page_->setLeftTwips(pw > fw ? static_cast<float>((fw - pw) * horizontalScroll_->value() * kScrollFactor) : 0.0);
 }
 
@@ -487,7 +485,8 @@ void PrintingWindow::loadTemplateForPrinting()
         if (f.LB == kinds::Picture && !f.Pic.isEmpty()
             && !page_->paintPictureField(f.id, PrintingScratch().fieldPicturePath(f.id))) {
             QApplication::restoreOverrideCursor();
-            showFailure(ErrorNumber::InvalidPicture, QStringLiteral("无效图片"), QStringLiteral("图片载入失败或无图片！"));
+            showFailure(ErrorNumber::InvalidPicture, QStringLiteral("无效图片"),
+                        QStringLiteral("图片载入失败或无图片！"));
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }

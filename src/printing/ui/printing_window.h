@@ -57,9 +57,9 @@ PrintingCommands &PrintingWindowCommands();
 
 // Public members other windows read and write (FormDJDY's own names in the comments).
 struct PrintingWindowMembers {
-    QString RecordID;       // print record to reload
-    int CMDindex = 0;       // field whose list editor is open
-    bool Dexit = false;     // stop the running batch print
+    QString RecordID;           // print record to reload
+    int CMDindex = 0;           // field whose list editor is open
+    bool Dexit = false;         // stop the running batch print
     bool SelectCompany = false; // the unit list was opened from here to pick the counterparty
 };
 
@@ -78,18 +78,18 @@ public:
     RenderDocument renderDocument();
     // True when a template is loaded under the name in the document box.
     bool hasPrintableDocument() const { return loaded_; }
-    QString documentName() const;  // 单据名称 (Combo2)
+    QString documentName() const; // 单据名称 (Combo2)
     QString templatePath() const { return loadedPath_; }
-    QString copiesText() const;    // 打印份数 (Text1)
-    QString minFontSize() const;   // 最小字号 (Text3)
-    QString amountText() const;    // 金额 (Text5)
-    QString dateText() const;      // 日期 (Text4)
+    QString copiesText() const;  // 打印份数 (Text1)
+    QString minFontSize() const; // 最小字号 (Text3)
+    QString amountText() const;  // 金额 (Text5)
+    QString dateText() const;    // 日期 (Text4)
     bool templateReady() const { return templateReady_; }
 
     // Public methods of the window.
-    void moneyChange();  // every amount field from the amount box
-    void dateChange();   // every date field from the date box
-    void setAmountText(const QString &text); // as typed: the amount fields follow
+    void moneyChange();                        // every amount field from the amount box
+    void dateChange();                         // every date field from the date box
+    void setAmountText(const QString &text);   // as typed: the amount fields follow
     void setDocumentName(const QString &name); // starts the 50 ms template load
     // Puts row `rowId` of the staged series into the fields (sheet rows while ImportBatchMode).
     void fillFieldsFromTempRow(int rowId);
@@ -147,29 +147,29 @@ private:
 
     QWidget *central_ = nullptr;
     BannerStrip *banner_ = nullptr;
-    QFrame *entryPanel_ = nullptr;          // Frame1
-    QFrame *pageFrame_ = nullptr;           // Frame2
-    QCheckBox *sealingBox_ = nullptr;       // Check2
-    QComboBox *highestPlaceBox_ = nullptr;  // Combo1
-    QLineEdit *minFontSizeBox_ = nullptr;   // Text3
-    QLineEdit *copiesBox_ = nullptr;        // Text1
-    QComboBox *ownUnitBox_ = nullptr;       // Combo3
-    QComboBox *documentBox_ = nullptr;      // Combo2
-    QLineEdit *dateBox_ = nullptr;          // Text4
-    QLineEdit *amountBox_ = nullptr;        // Text5
-    QPushButton *previewButton_ = nullptr;  // Command1
-    QPushButton *printButton_ = nullptr;    // Command4
-    QPushButton *exitButton_ = nullptr;     // Command2
-    QScrollBar *verticalScroll_ = nullptr;  // VScroll1
+    QFrame *entryPanel_ = nullptr;           // Frame1
+    QFrame *pageFrame_ = nullptr;            // Frame2
+    QCheckBox *sealingBox_ = nullptr;        // Check2
+    QComboBox *highestPlaceBox_ = nullptr;   // Combo1
+    QLineEdit *minFontSizeBox_ = nullptr;    // Text3
+    QLineEdit *copiesBox_ = nullptr;         // Text1
+    QComboBox *ownUnitBox_ = nullptr;        // Combo3
+    QComboBox *documentBox_ = nullptr;       // Combo2
+    QLineEdit *dateBox_ = nullptr;           // Text4
+    QLineEdit *amountBox_ = nullptr;         // Text5
+    QPushButton *previewButton_ = nullptr;   // Command1
+    QPushButton *printButton_ = nullptr;     // Command4
+    QPushButton *exitButton_ = nullptr;      // Command2
+    QScrollBar *verticalScroll_ = nullptr;   // VScroll1
     QScrollBar *horizontalScroll_ = nullptr; // HScroll1
     PrintingPage *page_ = nullptr;
-    QMenu *popup_ = nullptr;                // LMDJDYXT
-    QAction *shortNameAsFull_ = nullptr;    // LMDJDYJCTMC
-    QAction *sameAmount_ = nullptr;         // LMJELD
-    QAction *samePurpose_ = nullptr;        // LMDJDYKXYTYZ
-    QTimer *loadTimer_ = nullptr;           // Timer1
-    QTimer *clockTimer_ = nullptr;          // Timer2
-    QTimer *requestTimer_ = nullptr;        // Timer5
+    QMenu *popup_ = nullptr;             // LMDJDYXT
+    QAction *shortNameAsFull_ = nullptr; // LMDJDYJCTMC
+    QAction *sameAmount_ = nullptr;      // LMJELD
+    QAction *samePurpose_ = nullptr;     // LMDJDYKXYTYZ
+    QTimer *loadTimer_ = nullptr;        // Timer1
+    QTimer *clockTimer_ = nullptr;       // Timer2
+    QTimer *requestTimer_ = nullptr;     // Timer5
 };
 
 // The one printing window: shows it (creating it, which loads it, when it is not open) and

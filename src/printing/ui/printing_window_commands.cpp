@@ -71,8 +71,9 @@ void PrintingWindow::buildMenus()
     action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
     action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
     popup_->addSeparator();
-    shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"),
-                              [this] { doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), Session().counterparty); });
+    shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"), [this] {
+        doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), Session().counterparty);
+    });
     popup_->addSeparator();
     sameAmount_ = action(popup_, "LMJELD", QStringLiteral("金额一致"), [this] { toggleSameAmount(); });
     samePurpose_ = action(popup_, "LMDJDYKXYTYZ", QStringLiteral("款项用途一致"),
@@ -92,10 +93,7 @@ void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &com
 
 // ---- commands ----
 
-void PrintingWindow::printDocument()
-{
-    runCommand(PrintingWindowCommands().print);
-}
+void PrintingWindow::printDocument() { runCommand(PrintingWindowCommands().print); }
 
 void PrintingWindow::previewDocument()
 {
@@ -186,10 +184,7 @@ void PrintingWindow::closeEvent(QCloseEvent *event)
 
 // ---- the one window ----
 
-PrintingWindow *OpenPrintingWindow()
-{
-    return theWindow().data();
-}
+PrintingWindow *OpenPrintingWindow() { return theWindow().data(); }
 
 PrintingWindow *ShowPrintingWindow()
 {

@@ -159,8 +159,8 @@ void saveRecord(PrintingWindow &window)
         ui().message(QStringLiteral("已保存至打印记录！"), PromptTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const AppError &e) {
         QApplication::restoreOverrideCursor();
-        ui().message(QStringLiteral("错误:") + QString::number(e.number()) + QStringLiteral("\r\n操作失败！"), PromptTitle,
-                     MsgButtons::Ok, MsgIcon::Information);
+        ui().message(QStringLiteral("错误:") + QString::number(e.number()) + QStringLiteral("\r\n操作失败！"),
+                     PromptTitle, MsgButtons::Ok, MsgIcon::Information);
     }
 }
 

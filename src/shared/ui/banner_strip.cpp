@@ -113,7 +113,8 @@ void BannerStrip::start()
         showFallback();
         return;
     }
-    navigate(BannerPageAddress(server, BannerHostDigit(randomFraction()), pageSetup_.page, query(), pageSetup_.explicitScheme));
+    navigate(BannerPageAddress(server, BannerHostDigit(randomFraction()), pageSetup_.page, query(),
+                               pageSetup_.explicitScheme));
 }
 
 bool BannerStrip::refreshGuard()

@@ -31,11 +31,11 @@ class BannerStrip : public QWidget {
 public:
     // Seams for tests; every member left empty takes the program's own.
     struct Hooks {
-        std::function<double()> random;      // a fraction in [0, 1)
-        std::function<int()> screenWidth;    // pixels
-        std::function<QUrl(const QUrl &)> resolve;  // the address actually fetched for a page address
+        std::function<double()> random;            // a fraction in [0, 1)
+        std::function<int()> screenWidth;          // pixels
+        std::function<QUrl(const QUrl &)> resolve; // the address actually fetched for a page address
         QNetworkAccessManager *network = nullptr;
-        int stopAfterMs = -1;                // -1: the window's own time-out
+        int stopAfterMs = -1; // -1: the window's own time-out
     };
 
     explicit BannerStrip(BannerWindow window, QWidget *parent = nullptr);

@@ -29,8 +29,7 @@ public:
             if (auto *bar = qobject_cast<QScrollBar *>(watched); bar && focusWatched(bar))
                 WheelBarLostFocus(bar);
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

@@ -41,8 +41,8 @@ void moveSortMark(QAbstractItemModel *model, int column, int columnCount, Qt::So
     const int last = std::min(columnCount, model->columnCount());
     for (int i = 1; i <= last; ++i) {
         const QString caption = model->headerData(i - 1, Qt::Horizontal, Qt::DisplayRole).toString();
-        const QString updated = i == column ? CaptionWithSortMark(caption, order == Qt::AscendingOrder)
-                                            : CaptionWithoutSortMark(caption);
+        const QString updated =
+            i == column ? CaptionWithSortMark(caption, order == Qt::AscendingOrder) : CaptionWithoutSortMark(caption);
         if (updated != caption)
             model->setHeaderData(i - 1, Qt::Horizontal, updated, Qt::DisplayRole);
     }

@@ -81,8 +81,8 @@ void AboutBox::buildControls()
     auto *grid = new QGridLayout(frame);
     auto *visitLabel = new QLabel(QStringLiteral("欢迎访问我的主页:"), frame);
     visitLabel->setObjectName(QStringLiteral("Label7"));
-    homePageLink_ = makeLink(HomePageHost(contact_.homePage), QStringLiteral("Label6"), QStringLiteral("访问作者主页"),
-                             frame);
+    homePageLink_ =
+        makeLink(HomePageHost(contact_.homePage), QStringLiteral("Label6"), QStringLiteral("访问作者主页"), frame);
     auto *chatLabel = new QLabel(QStringLiteral("通过QQ发送问题和建议:"), frame);
     chatLabel->setObjectName(QStringLiteral("Label5"));
     chatLink_ = makeLink(QStringLiteral("QQ:") + contact_.contactNumber, QStringLiteral("Label1"),
@@ -114,8 +114,7 @@ void AboutBox::buildControls()
 
 bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == homePageLink_)
             openLink(contact_.homePage);
         else if (watched == chatLink_)

@@ -57,11 +57,11 @@ private:
     MakerContact contact_;
     QNetworkAccessManager *ownNetwork_ = nullptr;
     QPointer<QNetworkReply> reply_;
-    QTimer *downloadTimer_ = nullptr;     // Timer1
-    QLabel *statusPicture_ = nullptr;     // Gif89a1
+    QTimer *downloadTimer_ = nullptr; // Timer1
+    QLabel *statusPicture_ = nullptr; // Gif89a1
     QMovie *movie_ = nullptr;
-    QLabel *homePageLink_ = nullptr;      // Label6
-    QLabel *chatLink_ = nullptr;          // Label1
+    QLabel *homePageLink_ = nullptr; // Label6
+    QLabel *chatLink_ = nullptr;     // Label1
 };
 
 // 关于: opens the box (one at a time), not modal.

@@ -85,8 +85,8 @@ void PasswordWindow::confirm()
 {
     PasswordChange result = PasswordChange::Changed;
     try {
-        result = ChangePassword(Session().user.name, oldPasswordBox_->text(), newPasswordBox_->text(),
-                                repeatBox_->text());
+        result =
+            ChangePassword(Session().user.name, oldPasswordBox_->text(), newPasswordBox_->text(), repeatBox_->text());
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败！"));
         return;

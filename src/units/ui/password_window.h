@@ -12,13 +12,13 @@ class PasswordWindow : public QWidget {
 public:
     explicit PasswordWindow(QWidget *mainWindow = nullptr);
 
-    void confirm();  // 确定 Command1
+    void confirm(); // 确定 Command1
 
 private:
-    QLineEdit *userBox_ = nullptr;         // Text1
-    QLineEdit *oldPasswordBox_ = nullptr;  // Text2
-    QLineEdit *newPasswordBox_ = nullptr;  // Text3
-    QLineEdit *repeatBox_ = nullptr;       // Text4
+    QLineEdit *userBox_ = nullptr;        // Text1
+    QLineEdit *oldPasswordBox_ = nullptr; // Text2
+    QLineEdit *newPasswordBox_ = nullptr; // Text3
+    QLineEdit *repeatBox_ = nullptr;      // Text4
 };
 
 // 密码修改: opens the window (one at a time) for the logged-in user.

@@ -22,7 +22,7 @@ constexpr int kBoxHeight = 320;
 constexpr int kLabelLeft = 240;
 constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
-constexpr int kRegionBoxLength = 50;  // SF, DS, GJ and QZ hold at most 50 characters
+constexpr int kRegionBoxLength = 50; // SF, DS, GJ and QZ hold at most 50 characters
 const QColor kBlue(0, 0, 255);
 
 int px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
@@ -65,8 +65,7 @@ QPushButton *addButton(QWidget *parent, const char *name, const QString &caption
     return button;
 }
 
-QCheckBox *addCheck(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
-                    int height)
+QCheckBox *addCheck(QWidget *parent, const char *name, const QString &caption, int left, int top, int width, int height)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
@@ -198,8 +197,8 @@ void UnitEditorWindow::buildSettingsStrip()
     addLabel(settingsStrip_, "Label15", QStringLiteral("默认单位简称字数"), 5880, 230, 1560, true);
     shortNameLengthBox_ = new QComboBox(settingsStrip_);
     shortNameLengthBox_->setObjectName(QStringLiteral("Combo1"));
-    shortNameLengthBox_->addItems({QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                                   QStringLiteral("8")});
+    shortNameLengthBox_->addItems(
+        {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
     place(shortNameLengthBox_, 7440, 240, 735, 300);
     settingsStrip_->hide();
 }

@@ -255,9 +255,9 @@ bool UnitEditorWindow::ownUnitLocked() const { return ownUnitLock_; }
 
 void UnitEditorWindow::clearUnitBoxes()
 {
-    for (QLineEdit *box : {numberBox_, nameBox_, shortNameBox_, addressBox_, postCodeBox_, contactBox_, mobileBox_,
-                           telephoneBox_, faxBox_, provinceBox_, cityBox_, webBox_, bankBox_, accountBox_,
-                           districtBox_, mailBox_, pinyinBox_})
+    for (QLineEdit *box :
+         {numberBox_, nameBox_, shortNameBox_, addressBox_, postCodeBox_, contactBox_, mobileBox_, telephoneBox_,
+          faxBox_, provinceBox_, cityBox_, webBox_, bankBox_, accountBox_, districtBox_, mailBox_, pinyinBox_})
         box->clear();
     remarkBox_->clear();
     countryBox_->setText(kDefaultCountry);
@@ -317,8 +317,8 @@ UnitRecord UnitEditorWindow::unitInBoxes() const
 bool UnitEditorWindow::save()
 {
     if (nameBox_->text().isEmpty() && contactBox_->text().isEmpty() && addressBox_->text().isEmpty()) {
-        ui().message(QStringLiteral("单位名称、联系人、联系地址不能都为空！"), QStringLiteral("错误提示"), MsgButtons::Ok,
-                     MsgIcon::Exclamation);
+        ui().message(QStringLiteral("单位名称、联系人、联系地址不能都为空！"), QStringLiteral("错误提示"),
+                     MsgButtons::Ok, MsgIcon::Exclamation);
         nameBox_->setFocus();
         return false;
     }
@@ -348,7 +348,8 @@ void UnitEditorWindow::onDeleteClicked()
                      kHint, MsgButtons::Ok, MsgIcon::Information);
         return;
     }
-    if (ui().message(QStringLiteral("确定删除记录吗？"), kHint, MsgButtons::OkCancel, MsgIcon::Information) != MsgResult::Ok)
+    if (ui().message(QStringLiteral("确定删除记录吗？"), kHint, MsgButtons::OkCancel, MsgIcon::Information)
+        != MsgResult::Ok)
         return;
     if (!target_.isNew()) {
         try {
@@ -408,7 +409,8 @@ void UnitEditorWindow::onSettingsToggled()
 void UnitEditorWindow::onNameLeft()
 {
     const QString name = nameBox_->text();
-    if (const auto shortName = ProposedShortName(name, shortNameBox_->text(), shortNameLengthBox_->currentText().toInt()))
+    if (const auto shortName =
+            ProposedShortName(name, shortNameBox_->text(), shortNameLengthBox_->currentText().toInt()))
         shortNameBox_->setText(*shortName);
     if (const auto code = ProposedPinyinCode(name, pinyinBox_->text())) {
         pinyinBox_->setText(code->code);

@@ -45,8 +45,8 @@ public:
     // The unit as the boxes show it (the hand-over to printing takes it from here).
     UnitRecord unitInBoxes() const;
     const UnitEditTarget &target() const { return target_; }
-    bool saveBeforePrint() const;  // Check1 打印后保存
-    bool closeAfterPrint() const;  // Check2 打印后退出
+    bool saveBeforePrint() const; // Check1 打印后保存
+    bool closeAfterPrint() const; // Check2 打印后退出
 
 signals:
     // A unit was saved or deleted: the main list reloads.
@@ -73,7 +73,7 @@ private:
     void load(const std::optional<QString> &number);
     void enterNewState();
     void applySettings();
-    void startNewUnit();      // 新增; may throw AppError
+    void startNewUnit(); // 新增; may throw AppError
     void onNewClicked();
     void onPasteClicked();
     void onPasteHelpClicked();
@@ -88,19 +88,19 @@ private:
     bool ownUnitLocked() const;
 
     UnitEditTarget target_;
-    QString customerFlag_ = kUnitFlagNo;  // what the save writes into KH
-    QString supplierFlag_ = kUnitFlagNo;  // and GYS
+    QString customerFlag_ = kUnitFlagNo; // what the save writes into KH
+    QString supplierFlag_ = kUnitFlagNo; // and GYS
     bool ownUnitLock_ = false;
 
     BannerStrip *banner_ = nullptr;
-    QFrame *numberRow_ = nullptr;       // Frame3
-    QGroupBox *unitFrame_ = nullptr;    // Frame2
-    QGroupBox *contactFrame_ = nullptr; // Frame1
-    QFrame *buttonRow_ = nullptr;       // Frame4
+    QFrame *numberRow_ = nullptr;        // Frame3
+    QGroupBox *unitFrame_ = nullptr;     // Frame2
+    QGroupBox *contactFrame_ = nullptr;  // Frame1
+    QFrame *buttonRow_ = nullptr;        // Frame4
     QGroupBox *settingsStrip_ = nullptr; // Frame5
 
-    QLineEdit *numberBox_ = nullptr;    // txtBH
-    QLineEdit *addedDateBox_ = nullptr; // TextAddDate
+    QLineEdit *numberBox_ = nullptr;         // txtBH
+    QLineEdit *addedDateBox_ = nullptr;      // TextAddDate
     QPushButton *pasteButton_ = nullptr;     // Command4
     QPushButton *pasteHelpButton_ = nullptr; // Command5
     QPushButton *newButton_ = nullptr;       // Command1
@@ -116,19 +116,19 @@ private:
     QLineEdit *cityBox_ = nullptr;      // TxtDS
     QLineEdit *districtBox_ = nullptr;  // TxtQZ
 
-    QLineEdit *addressBox_ = nullptr;   // txtLXDZ
-    QLineEdit *postCodeBox_ = nullptr;  // txtYZBM
-    QLineEdit *contactBox_ = nullptr;   // txtLXR
-    QLineEdit *telephoneBox_ = nullptr; // txtYHDH
-    QLineEdit *faxBox_ = nullptr;       // txtFAX
-    QLineEdit *mobileBox_ = nullptr;    // txtYHSJ
-    QLineEdit *mailBox_ = nullptr;      // TextMail
-    QPushButton *mailButton_ = nullptr; // CmdMail
-    QLineEdit *webBox_ = nullptr;       // TxtWEB
-    QPushButton *webButton_ = nullptr;  // CmdWEB
+    QLineEdit *addressBox_ = nullptr;     // txtLXDZ
+    QLineEdit *postCodeBox_ = nullptr;    // txtYZBM
+    QLineEdit *contactBox_ = nullptr;     // txtLXR
+    QLineEdit *telephoneBox_ = nullptr;   // txtYHDH
+    QLineEdit *faxBox_ = nullptr;         // txtFAX
+    QLineEdit *mobileBox_ = nullptr;      // txtYHSJ
+    QLineEdit *mailBox_ = nullptr;        // TextMail
+    QPushButton *mailButton_ = nullptr;   // CmdMail
+    QLineEdit *webBox_ = nullptr;         // TxtWEB
+    QPushButton *webButton_ = nullptr;    // CmdWEB
     QPlainTextEdit *remarkBox_ = nullptr; // txtBZ
-    QCheckBox *customerBox_ = nullptr;  // CheckKH
-    QCheckBox *supplierBox_ = nullptr;  // CheckGYS
+    QCheckBox *customerBox_ = nullptr;    // CheckKH
+    QCheckBox *supplierBox_ = nullptr;    // CheckGYS
 
     QPushButton *printButton_ = nullptr;    // CmdDYSHD
     QPushButton *settingsButton_ = nullptr; // Command3
@@ -136,11 +136,11 @@ private:
     QPushButton *saveButton_ = nullptr;     // cmdSAVA
     QPushButton *exitButton_ = nullptr;     // cmdEXIT
 
-    QCheckBox *saveBeforePrintBox_ = nullptr;  // Check1
-    QCheckBox *closeAfterPrintBox_ = nullptr;  // Check2
-    QCheckBox *addressRegionBox_ = nullptr;    // Check3
-    QCheckBox *regionEndingsBox_ = nullptr;    // Check4
-    QComboBox *shortNameLengthBox_ = nullptr;  // Combo1
+    QCheckBox *saveBeforePrintBox_ = nullptr; // Check1
+    QCheckBox *closeAfterPrintBox_ = nullptr; // Check2
+    QCheckBox *addressRegionBox_ = nullptr;   // Check3
+    QCheckBox *regionEndingsBox_ = nullptr;   // Check4
+    QComboBox *shortNameLengthBox_ = nullptr; // Combo1
 
     static QPointer<UnitEditorWindow> open_;
 };

@@ -31,10 +31,10 @@ class VisibleColumnsWindow;
 // The menu bar and the list's pop-up menu; each item carries its menu name as objectName. The
 // commands behind the items connect to these actions.
 struct UnitListMenus {
-    QMenu *system = nullptr;   // LMXT 系统(&S)
-    QMenu *popup = nullptr;    // LMNULL0 打印, shown only by a right click on the list
-    QMenu *settings = nullptr; // LMYH 设置(&U)
-    QMenu *help = nullptr;     // LMHELP 帮助(&H)
+    QMenu *system = nullptr;            // LMXT 系统(&S)
+    QMenu *popup = nullptr;             // LMNULL0 打印, shown only by a right click on the list
+    QMenu *settings = nullptr;          // LMYH 设置(&U)
+    QMenu *help = nullptr;              // LMHELP 帮助(&H)
     QAction *ownUnitSettings = nullptr; // LMZJDWXXSZ
     QAction *designer = nullptr;        // LMKDDBJ
     QAction *printRecords = nullptr;    // LMDYJL
@@ -79,10 +79,10 @@ public:
     const CustomerListQuery &query() const { return query_; }
 
     // Handlers, public so that other windows can press them from code.
-    void searchByCategory();  // cmdCZ, Enter in txtCZ
-    void quickSearchByKind(); // comXM change or click: 客户 / 供应商
-    void showAllUnits();      // cmdQC 全部
-    void searchByPinyin();    // Text1 key release (after the short coalescing delay)
+    void searchByCategory();           // cmdCZ, Enter in txtCZ
+    void quickSearchByKind();          // comXM change or click: 客户 / 供应商
+    void showAllUnits();               // cmdQC 全部
+    void searchByPinyin();             // Text1 key release (after the short coalescing delay)
     void sortByHeader(int listColumn); // ListView1 column click, 1-based
     // Runs the query and appends its rows (callers empty the list first).
     void loadCustomerList();
@@ -100,13 +100,13 @@ public:
 
     SearchCategoriesWindow *openSearchCategories(); // Command3 "…"
     // The commands behind the menus, the 新增 button and a double click (unit_list_commands.cpp).
-    void newUnit();           // Command1 新增
-    void editCurrentUnit();   // LMDYKDD
-    void editOwnUnit();       // LMZJDWXXSZ
-    void handOverRow(int row);    // double click on a list row
-    void handOverTicked();        // LMPLDYKDD
-    void deleteTicked();          // LMDEL
-    VisibleColumnsWindow *openVisibleColumns();     // LMXSXM
+    void newUnit();                             // Command1 新增
+    void editCurrentUnit();                     // LMDYKDD
+    void editOwnUnit();                         // LMZJDWXXSZ
+    void handOverRow(int row);                  // double click on a list row
+    void handOverTicked();                      // LMPLDYKDD
+    void deleteTicked();                        // LMDEL
+    VisibleColumnsWindow *openVisibleColumns(); // LMXSXM
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -221,8 +221,7 @@ void UsersWindow::saveUser()
         ui().message(QStringLiteral("请选择用户对应单位！"), kErrorTitle, MsgButtons::Ok, MsgIcon::Exclamation);
         ownUnitBox_->setFocus();
         return;
-    default:
-        break;
+    default: break;
     }
     showChange(change, false);
 }

@@ -23,11 +23,11 @@ public:
     bool isNewRecord() const { return editedUserId_.isEmpty(); }
 
     // The buttons' handlers (tests call them as the buttons do).
-    void startNewUser();      // 新增 cmdXZ
-    void saveUser();          // 保存 CmdSAVE
-    void deleteUser();        // 删除 cmdDEL
-    void editUser(QTreeWidgetItem *item);  // double click on ListView1
-    void checkCategory();     // leaving Combo1
+    void startNewUser();                  // 新增 cmdXZ
+    void saveUser();                      // 保存 CmdSAVE
+    void deleteUser();                    // 删除 cmdDEL
+    void editUser(QTreeWidgetItem *item); // double click on ListView1
+    void checkCategory();                 // leaving Combo1
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -39,16 +39,16 @@ private:
     void resetBoxes();
     void showChange(const UserChange &change, bool deleting);
 
-    QString editedUserId_;  // empty: new record
+    QString editedUserId_; // empty: new record
     QList<UserRecord> users_;
     bool checkingCategory_ = false;
 
-    QTreeWidget *userList_ = nullptr;       // ListView1
-    QLineEdit *idBox_ = nullptr;            // txtYID
-    QLineEdit *nameBox_ = nullptr;          // txtYHM
-    QComboBox *ownUnitBox_ = nullptr;       // Combo2
-    QPushButton *ownUnitEditButton_ = nullptr;  // Command2
-    QComboBox *categoryBox_ = nullptr;      // Combo1
+    QTreeWidget *userList_ = nullptr;          // ListView1
+    QLineEdit *idBox_ = nullptr;               // txtYID
+    QLineEdit *nameBox_ = nullptr;             // txtYHM
+    QComboBox *ownUnitBox_ = nullptr;          // Combo2
+    QPushButton *ownUnitEditButton_ = nullptr; // Command2
+    QComboBox *categoryBox_ = nullptr;         // Combo1
 };
 
 // 用户管理: opens the window (one at a time) for an administrator of the session; anyone else

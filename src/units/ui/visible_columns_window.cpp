@@ -108,8 +108,9 @@ void VisibleColumnsWindow::restoreDefaults() { showForm(DefaultVisibleColumns())
 
 void VisibleColumnsWindow::showNote()
 {
-    ui().message(VisibleColumnsNote(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
-                 QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+    ui().message(
+        VisibleColumnsNote(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
+        QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
 }
 
 } // namespace rz

@@ -22,9 +22,9 @@ public:
     QCheckBox *tickBox(int k) const { return ticks_[static_cast<size_t>(k - 1)]; }
     QLineEdit *captionBox(int k) const { return boxes_[static_cast<size_t>(k - 1)]; }
 
-    void apply();          // 确定
+    void apply();           // 确定
     void restoreDefaults(); // 恢复默认
-    void showNote();       // 说明
+    void showNote();        // 说明
 
 private:
     void showForm(const VisibleColumnsForm &form);
