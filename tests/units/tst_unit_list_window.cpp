@@ -403,7 +403,8 @@ private slots:
         const QString dir = qEnvironmentVariable("RZ_UNIT_LIST_SHOTS");
         if (dir.isEmpty())
             QSKIP("RZ_UNIT_LIST_SHOTS not set");
-        test::insertUnits(folder_->file("data/data.mdb"), test::madeUpUnits(200));
+        // Made-up units numbered after the fixture's own.
+        test::insertUnits(folder_->file("data/data.mdb"), test::madeUpUnits(204).mid(kUnits.size()));
         auto *login = new LoginWindow;
         QVERIFY(login->load());
         login->show();
