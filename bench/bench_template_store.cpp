@@ -1,6 +1,7 @@
 // Designer save and load of a template with 200 fields and a 1 MB background picture;
 // target under 100 ms each.
 #include "rz_test.h"
+#include "store_view_stand_in.h"
 
 #include "document/scratch_pictures.h"
 #include "designer/template_store.h"
@@ -11,24 +12,11 @@
 
 namespace {
 
-class HeadlessView : public rz::DesignerStoreView {
-public:
-    rz::TemplateDocument doc = rz::TemplateDocument::blank();
-    rz::DesignerState state;
-    QString name = QStringLiteral("bench"), width = QStringLiteral("230"), height = QStringLiteral("127");
-    rz::TemplateDocument &document() override { return doc; }
-    rz::DesignerState &designerState() override { return state; }
-    QString nameText() const override { return name; }
-    void setNameText(const QString &t) override { name = t; }
-    QString widthText() const override { return width; }
-    void setWidthText(const QString &t) override { width = t; }
-    QString heightText() const override { return height; }
-    void setHeightText(const QString &t) override { height = t; }
-    void setTemplateList(const QStringList &) override {}
-};
+using HeadlessView = rz::test::StoreViewStandIn;
 
 void prepare(HeadlessView &v)
 {
+    v.name = QStringLiteral("bench");
     for (int i = 1; i < 200; ++i) {
         rz::TemplateField *f = v.doc.addField(13041);
         f->LB = i % 3 ? QStringLiteral("输入框") : QStringLiteral("单位名称_对方");

@@ -42,11 +42,12 @@ void prepareEnvironment();
 
 } // namespace rz::test
 
-#define RZ_TEST_MAIN(TestObject)                                                                                       \
+// main() of a test program on the given application class.
+#define RZ_TEST_MAIN_ON(AppClass, TestObject)                                                                          \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         rz::test::prepareEnvironment();                                                                                \
-        QGuiApplication app(argc, argv);                                                                               \
+        AppClass app(argc, argv);                                                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         rz::InstallFontSubstitutions();                                                                                \
         rz::installScriptedUi();                                                                                       \
@@ -54,3 +55,5 @@ void prepareEnvironment();
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \
     }
+
+#define RZ_TEST_MAIN(TestObject) RZ_TEST_MAIN_ON(QGuiApplication, TestObject)

@@ -5,15 +5,4 @@
 
 #include <QApplication>
 
-#define RZ_WIDGET_TEST_MAIN(TestObject)                                                                                \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        rz::test::prepareEnvironment();                                                                                \
-        QApplication app(argc, argv);                                                                                  \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        rz::InstallFontSubstitutions();                                                                                \
-        rz::installScriptedUi();                                                                                       \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
-    }
+#define RZ_WIDGET_TEST_MAIN(TestObject) RZ_TEST_MAIN_ON(QApplication, TestObject)

@@ -1,20 +1,15 @@
 #include "platform/ui/application.h"
 
-#include "platform/app_error.h"
-#include "platform/ui_services.h"
+#include "platform/ui/guarded_handler.h"
 
 namespace rz {
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败！"));
-    } catch (const std::exception &e) {
-        showFailure(0, QString::fromLocal8Bit(e.what()), QStringLiteral("操作失败！"));
-    }
-    return false;
+    // Only a backstop: handlers that can fail catch through Guarded themselves.
+    bool handled = false;
+    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 } // namespace rz
