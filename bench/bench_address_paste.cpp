@@ -1,4 +1,5 @@
 // Parsing 100,000 pasted shop-buyer addresses in the three accepted formats; target 0.5 s.
+#include "bench_main.h"
 #include "rz_test.h"
 
 #include "units/address_parser.h"
@@ -53,12 +54,4 @@ BENCHMARK(BM_Parse100000Addresses)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv)
-{
-    rz::test::prepareEnvironment();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+RZ_BENCH_MAIN_ON(QCoreApplication)

@@ -1,4 +1,5 @@
 // Open + one select + close of data.mdb through the shared pair; target median under 1 ms.
+#include "bench_main.h"
 #include "rz_test.h"
 
 #include "shared/data_access.h"
@@ -20,12 +21,4 @@ static void BM_OpenSelectClose(benchmark::State &state)
 // target: median under 1 ms
 BENCHMARK(BM_OpenSelectClose)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv)
-{
-    rz::test::prepareEnvironment();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+RZ_BENCH_MAIN_ON(QCoreApplication)

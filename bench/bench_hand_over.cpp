@@ -1,6 +1,7 @@
 // Handing a batch of ticked units to the printing window: Temp emptied and refilled with one
 // row per unit in one transaction, the session set from the first unit. Target: 10,000 units
 // in at most 1 s.
+#include "bench_main.h"
 #include "rz_test.h"
 
 #include "units/unit_hand_over.h"
@@ -53,12 +54,4 @@ BENCHMARK(BM_HandOverBatch)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv)
-{
-    rz::test::prepareEnvironment();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+RZ_BENCH_MAIN_ON(QCoreApplication)

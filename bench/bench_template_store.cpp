@@ -1,5 +1,6 @@
 // Designer save and load of a template with 200 fields and a 1 MB background picture;
 // target under 100 ms each.
+#include "bench_main.h"
 #include "rz_test.h"
 #include "store_view_stand_in.h"
 
@@ -89,12 +90,4 @@ BENCHMARK(BM_LoadTemplate)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    rz::test::prepareEnvironment();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+RZ_BENCH_MAIN_ON(QApplication)

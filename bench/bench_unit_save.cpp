@@ -1,5 +1,6 @@
 // Saving one new unit (number allocated inside the transaction) into a table of 100,000 units;
 // target 20 ms.
+#include "bench_main.h"
 #include "rz_test.h"
 
 #include "platform/program_folder.h"
@@ -43,12 +44,4 @@ BENCHMARK(BM_SaveNewUnitInto100000)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv)
-{
-    rz::test::prepareEnvironment();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+RZ_BENCH_MAIN_ON(QCoreApplication)

@@ -1,0 +1,18 @@
+#pragma once
+// main() of a benchmark program on the given application class, in a prepared test environment.
+#include "rz_test.h"
+
+#include <benchmark/benchmark.h>
+
+#define RZ_BENCH_MAIN_ON(AppClass)                                                                                     \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        rz::test::prepareEnvironment();                                                                                \
+        AppClass app(argc, argv);                                                                                      \
+        benchmark::Initialize(&argc, argv);                                                                            \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                                        \
+            return 1;                                                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                           \
+        benchmark::Shutdown();                                                                                         \
+        return 0;                                                                                                      \
+    }
