@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rz::test {
 
@@ -119,6 +120,19 @@ inline QRectF inkBox(const QString &pdf, int page, const QRectF &regionMm, int d
 }
 
 // Where cups-pdf writes the PDFs of the RZ-PDF queue (scripts/setup_cups.sh).
+// "l,t to r,b" of an ink box in millimetres, for failure messages.
+inline QString inkText(const QRectF &box)
+{
+    return QStringLiteral("%1,%2 to %3,%4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
+}
+
+// Both corners of two ink boxes within `tolerance` millimetres.
+inline bool sameCorners(const QRectF &a, const QRectF &b, double tolerance)
+{
+    return std::abs(a.left() - b.left()) < tolerance && std::abs(a.top() - b.top()) < tolerance
+           && std::abs(a.right() - b.right()) < tolerance && std::abs(a.bottom() - b.bottom()) < tolerance;
+}
+
 inline QString cupsPdfOutDir()
 {
     const QString env = qEnvironmentVariable("RZ_CUPS_OUT");

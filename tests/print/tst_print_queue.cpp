@@ -106,16 +106,8 @@ void TestPrintQueue::batchWithCopiesArrives()
         QVERIFY2(std::abs(size.width() - 230) < 0.5 && std::abs(size.height() - 127) < 0.5,
                  qPrintable(QStringLiteral("page %1: %2 x %3 mm").arg(page).arg(size.width()).arg(size.height())));
         const QRectF got = queued.at(page - 1), want = expected.at(page - 1);
-        const QString where = QStringLiteral("page %1: name ink %2,%3 to %4,%5, straight to PDF %6,%7 to %8,%9")
-                                  .arg(page)
-                                  .arg(got.left())
-                                  .arg(got.top())
-                                  .arg(got.right())
-                                  .arg(got.bottom())
-                                  .arg(want.left())
-                                  .arg(want.top())
-                                  .arg(want.right())
-                                  .arg(want.bottom());
+        const QString where =
+            QStringLiteral("page %1: name ink %2, straight to PDF %3").arg(page).arg(inkText(got), inkText(want));
         qInfo("%s", qPrintable(where));
         QVERIFY2(!got.isEmpty() && !want.isEmpty(), qPrintable(where));
         QVERIFY2(std::abs(got.left() - kNameX) < 0.5, qPrintable(where));

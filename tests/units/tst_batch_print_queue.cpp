@@ -145,24 +145,14 @@ private slots:
         const QList<QRectF> want = nameInk(direct, 3, scratch.path());
         for (int page = 1; page <= 3; ++page) {
             const QRectF g = got.at(page - 1), w = want.at(page - 1);
-            const QString where = QStringLiteral("page %1 (%2): ink %3,%4 to %5,%6; straight to PDF %7,%8 to %9,%10")
+            const QString where = QStringLiteral("page %1 (%2): ink %3; straight to PDF %4")
                                       .arg(page)
-                                      .arg(expected.at(page - 1))
-                                      .arg(g.left())
-                                      .arg(g.top())
-                                      .arg(g.right())
-                                      .arg(g.bottom())
-                                      .arg(w.left())
-                                      .arg(w.top())
-                                      .arg(w.right())
-                                      .arg(w.bottom());
+                                      .arg(expected.at(page - 1), inkText(g), inkText(w));
             qInfo("%s", qPrintable(where));
             QVERIFY2(!g.isEmpty() && !w.isEmpty(), qPrintable(where));
             QVERIFY2(std::abs(g.left() - kNameLeft) < 1, qPrintable(where));
             // Same place and same extent as that unit's name printed straight to PDF.
-            const bool samePlace = std::abs(g.left() - w.left()) < 0.3 && std::abs(g.top() - w.top()) < 0.3;
-            const bool sameExtent = std::abs(g.right() - w.right()) < 0.3 && std::abs(g.bottom() - w.bottom()) < 0.3;
-            QVERIFY2(samePlace && sameExtent, qPrintable(where));
+            QVERIFY2(sameCorners(g, w, 0.3), qPrintable(where));
         }
         // The names differ in length, so equal extents mean the right name on each page.
         QVERIFY(std::abs(got.at(0).width() - got.at(1).width()) > 2);
