@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $RZ_BUILD_DIR). Warnings are errors. Arguments go to the
-# configure step; $RZ_TARGETS (space-separated) limits the build to those targets.
+# configure step; $RZ_TARGETS (space-separated) limits the build to those targets, $RZ_JOBS sets the
+# number of parallel jobs.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${RZ_BUILD_DIR:-$ROOT/build}
@@ -20,4 +21,4 @@ if [ ! -f "$BUILD/CMakeCache.txt" ] || [ $# -gt 0 ]; then
 fi
 TARGETS=()
 for t in ${RZ_TARGETS:-}; do TARGETS+=(--target "$t"); done
-cmake --build "$BUILD" -j"$(nproc)" "${TARGETS[@]}"
+cmake --build "$BUILD" -j"${RZ_JOBS:-$(nproc)}" "${TARGETS[@]}"
