@@ -48,10 +48,10 @@ void prepare(const QString &name)
     for (int id = 0; id < 200; ++id) {
         const QString kind = id % 10 == 5 ? amountKinds[id % 3] : others[id % 5];
         TemplateField &f = rz::test::addKind(doc, id, kind);
-        f.PX = 100 + (id % 10) * 1300;
-        f.PY = 100 + (id / 10) * 350;
-        f.WH = 1250;
-        f.HT = 330;
+        f.PX = Twips(100 + (id % 10) * 1300);
+        f.PY = Twips(100 + (id / 10) * 350);
+        f.WH = Twips(1250);
+        f.HT = Twips(330);
         if (id == 15)
             f.JJ = QStringLiteral("5");
     }

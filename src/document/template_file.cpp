@@ -13,13 +13,11 @@ namespace rz {
 namespace {
 
 // A file could ask for a box large enough to exhaust memory when drawn.
-constexpr double kMaxFieldTwips = MaxFieldTwips;
-
-double withinPaperLimit(double twips, double lowest, double fallback)
+Twips withinPaperLimit(double twips, Twips lowest, Twips fallback)
 {
     if (!std::isfinite(twips))
         return fallback;
-    return std::clamp(twips, lowest, kMaxFieldTwips);
+    return Twips(std::clamp(twips, lowest.value(), MaxFieldSize.value()));
 }
 
 std::optional<QString> optText(const Recordset &rs, const char *column)
@@ -88,10 +86,10 @@ TemplateField readField(const Recordset &rs, int id)
     f.diminish = textOr(rs, "diminish");
     f.JJ = textOr(rs, "JJ");
     f.Formula = textOr(rs, "Formula");
-    f.PX = withinPaperLimit(numberOr(rs, "PX", 0), -kMaxFieldTwips, 0);
-    f.PY = withinPaperLimit(numberOr(rs, "PY", 0), -kMaxFieldTwips, 0);
-    f.WH = withinPaperLimit(numberOr(rs, "WH", NewFieldWidth), 0, NewFieldWidth);
-    f.HT = withinPaperLimit(numberOr(rs, "HT", NewFieldHeight), 0, NewFieldHeight);
+    f.PX = withinPaperLimit(numberOr(rs, "PX", 0), -MaxFieldSize, Twips(0));
+    f.PY = withinPaperLimit(numberOr(rs, "PY", 0), -MaxFieldSize, Twips(0));
+    f.WH = withinPaperLimit(numberOr(rs, "WH", NewFieldWidth.value()), Twips(0), NewFieldWidth);
+    f.HT = withinPaperLimit(numberOr(rs, "HT", NewFieldHeight.value()), Twips(0), NewFieldHeight);
     f.font.name = textOr(rs, "Font", FieldFont().name);
     f.font.size = numberOr(rs, "FontSize", FieldFont().size);
     f.font.bold = flag(rs, "FontBold");
@@ -210,8 +208,9 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
         for (const TemplateField &f : doc.fields) {
             QVariantList p;
             p.reserve(columns);
-            p << QString::number(f.id) << f.LB.text() << f.diminish << f.PX << f.PY << f.WH << f.HT << f.font.name
-              << f.font.bold << f.font.italic << f.font.strikethrough << f.font.underline << f.Formula;
+            p << QString::number(f.id) << f.LB.text() << f.diminish << f.PX.value() << f.PY.value() << f.WH.value()
+              << f.HT.value() << f.font.name << f.font.bold << f.font.italic << f.font.strikethrough << f.font.underline
+              << f.Formula;
             for (const FieldPropertyColumn &c : FieldPropertyColumns())
                 p << f.props.*c.member;
             p << f.font.size << f.JJ << blobOrNull(f.Pic);

@@ -111,10 +111,10 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         FieldDraw f;
         f.id = field.id;
         f.kind = field.kind();
-        f.left = ToMillimetres(Twips(field.PX));
-        f.top = ToMillimetres(Twips(field.PY));
-        f.width = ToMillimetres(Twips(field.WH));
-        f.height = ToMillimetres(Twips(field.HT));
+        f.left = ToMillimetres(field.PX);
+        f.top = ToMillimetres(field.PY);
+        f.width = ToMillimetres(field.WH);
+        f.height = ToMillimetres(field.HT);
         f.off = off;
         f.mode = mode;
 

@@ -7,7 +7,6 @@
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
 
-
 #include <functional>
 
 namespace rz {
@@ -71,8 +70,6 @@ std::optional<int> SealedPlaces(const QString &item)
         return std::nullopt;
     return places[i];
 }
-
-bool IsSpacedPitch(const QString &jj) { return LeadingNumber(jj) != 0; }
 
 QString AmountFigures(const QString &amount, bool withSign)
 {

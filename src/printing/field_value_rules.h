@@ -74,7 +74,4 @@ AmountOutcome ImportedFieldValue(const FieldKind &kind, const QString &v, bool s
 // print job keeps the next number there, so showing it as stored never issues one twice.
 QString SerialStartValue(const std::optional<QString> &initialize);
 
-// The field prints one figure per box: its JJ reads as a number other than 0.
-bool IsSpacedPitch(const QString &jj);
-
 } // namespace rz

@@ -46,7 +46,7 @@ FieldKind PrintingDocument::kindOf(int id) const
 bool PrintingDocument::spaced(int id) const
 {
     const TemplateField *f = tmpl.find(id);
-    return f && IsSpacedPitch(f->JJ);
+    return f && f->spaced();
 }
 
 void PrintingDocument::setValue(int id, const QString &value)

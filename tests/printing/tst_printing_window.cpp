@@ -235,7 +235,7 @@ void TestPrintingWindow::everyKindFilledOnLoad()
     QCOMPARE(PrintingScratch().HighestPictureField, int(Picture));
     auto *page = child<PrintingPage>(w, "Picture3");
     QVERIFY(page->hasBackground());
-    QCOMPARE(page->widthTwips(), 230 * 56.7);
+    QCOMPARE(page->widthTwips().value(), 230 * 56.7);
     QVERIFY(page->isVisible());
 }
 

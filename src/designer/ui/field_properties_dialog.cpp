@@ -67,7 +67,7 @@ FieldPropertiesDialog::FieldPropertiesDialog(const DesignerLink &link) : link_(l
 {
     setObjectName(QStringLiteral("FormBQSX"));
     buildControls();
-    SetUpFieldDialog(this, 5700, 6975);
+    SetUpFieldDialog(this, Twips(5700), Twips(6975));
 
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)

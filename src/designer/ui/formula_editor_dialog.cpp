@@ -4,6 +4,7 @@
 #include "shared/ui/window_helpers.h"
 #include "designer/ui/field_dialog_support.h"
 #include "designer/ui/designer_paper_widget.h"
+#include "shared/ui/screen_twips.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -23,7 +24,7 @@ FormulaEditorDialog::FormulaEditorDialog(const DesignerLink &link) : link_(link)
 {
     setObjectName(QStringLiteral("FormGLGS"));
     buildControls();
-    SetUpFieldDialog(this, 5355, 3645);
+    SetUpFieldDialog(this, Twips(5355), Twips(3645));
     SetFormTopmost(this);
 
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
@@ -59,7 +60,7 @@ void FormulaEditorDialog::buildControls()
     // The keypad: 0-4 and "." over 5-9, then after a gap "+ * &" over "- /".
     auto *pad = new QGridLayout;
     pad->setSpacing(2);
-    const int key = std::max(1, static_cast<int>(std::lround(495 / TwipsPerPixel(this))));
+    const int key = std::max(1, ToPixels(this, Twips(495)));
     auto makeKey = [frame, key](const QString &name, const QString &caption) {
         auto *b = new QPushButton(caption, frame);
         b->setObjectName(name);

@@ -22,7 +22,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollBar;
 class QTimer;
 
 namespace rz {
@@ -30,6 +29,7 @@ namespace rz {
 class BannerStrip;
 class PrintingPage;
 class PrintingWindow;
+class ScrolledPaperFrame;
 
 // What the window asks of the system, replaceable by tests.
 struct PrintingSystem {
@@ -112,7 +112,6 @@ private:
     void layoutControls();
     void loadTemplateForPrinting();
     void clearFields();
-    void placePage();
     void readListItems();
     void fillOwnUnitFields();
     void onDocumentNameChanged(const QString &text);
@@ -121,14 +120,10 @@ private:
     void onRequestTimer();
     void onSealingChanged();
     void onHighestPlaceChanged();
-    void onScroll();
     void chooseMinFontSize();
     void toggleSameAmount();
     bool amountKeyFilter(QKeyEvent *event);
     void runCommand(const std::function<void(PrintingWindow &)> &command);
-    int px(double twips) const;
-    double pageFrameWidthTwips() const;
-    double pageFrameHeightTwips() const;
     // Timer slots that touch fields wait while another handler runs (a message box inside it
     // runs a nested event loop): they arm their timer again instead.
     bool deferredWhileBusy(QTimer *timer);
@@ -147,21 +142,19 @@ private:
 
     QWidget *central_ = nullptr;
     BannerStrip *banner_ = nullptr;
-    QFrame *entryPanel_ = nullptr;           // Frame1
-    QFrame *pageFrame_ = nullptr;            // Frame2
-    QCheckBox *sealingBox_ = nullptr;        // Check2
-    QComboBox *highestPlaceBox_ = nullptr;   // Combo1
-    QLineEdit *minFontSizeBox_ = nullptr;    // Text3
-    QLineEdit *copiesBox_ = nullptr;         // Text1
-    QComboBox *ownUnitBox_ = nullptr;        // Combo3
-    QComboBox *documentBox_ = nullptr;       // Combo2
-    QLineEdit *dateBox_ = nullptr;           // Text4
-    QLineEdit *amountBox_ = nullptr;         // Text5
-    QPushButton *previewButton_ = nullptr;   // Command1
-    QPushButton *printButton_ = nullptr;     // Command4
-    QPushButton *exitButton_ = nullptr;      // Command2
-    QScrollBar *verticalScroll_ = nullptr;   // VScroll1
-    QScrollBar *horizontalScroll_ = nullptr; // HScroll1
+    QFrame *entryPanel_ = nullptr;            // Frame1
+    ScrolledPaperFrame *pageFrame_ = nullptr; // Frame2
+    QCheckBox *sealingBox_ = nullptr;         // Check2
+    QComboBox *highestPlaceBox_ = nullptr;    // Combo1
+    QLineEdit *minFontSizeBox_ = nullptr;     // Text3
+    QLineEdit *copiesBox_ = nullptr;          // Text1
+    QComboBox *ownUnitBox_ = nullptr;         // Combo3
+    QComboBox *documentBox_ = nullptr;        // Combo2
+    QLineEdit *dateBox_ = nullptr;            // Text4
+    QLineEdit *amountBox_ = nullptr;          // Text5
+    QPushButton *previewButton_ = nullptr;    // Command1
+    QPushButton *printButton_ = nullptr;      // Command4
+    QPushButton *exitButton_ = nullptr;       // Command2
     PrintingPage *page_ = nullptr;
     QMenu *popup_ = nullptr;             // LMDJDYXT
     QAction *shortNameAsFull_ = nullptr; // LMDJDYJCTMC
