@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 using namespace rz;
 
@@ -23,6 +24,12 @@ static_assert(!std::is_invocable_v<std::equal_to<>, QString, FieldKind>);
 static_assert(!std::is_invocable_v<std::not_equal_to<>, FieldKind, QString>);
 static_assert(!std::is_convertible_v<FieldKind, QString>);
 static_assert(std::is_invocable_v<std::equal_to<>, FieldKind, FieldKindId>);
+// A field's place and size are twips: neither a bare number nor millimetres go in, nor a bare
+// number comes out.
+static_assert(!std::is_assignable_v<decltype((std::declval<TemplateField &>().PX)), double>);
+static_assert(!std::is_assignable_v<decltype((std::declval<TemplateField &>().WH)), Millimetres>);
+static_assert(!std::is_convertible_v<decltype(TemplateField::HT), double>);
+static_assert(std::is_same_v<decltype(std::declval<TemplateField &>().pitch()), Millimetres>);
 
 class TestFieldKinds : public QObject {
     Q_OBJECT
