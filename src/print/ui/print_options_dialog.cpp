@@ -1,5 +1,6 @@
 #include "print/ui/print_options_dialog.h"
 
+#include "platform/pixels.h"
 #include "platform/app_error.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
@@ -86,7 +87,7 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptions &options, const QStrin
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabStrip1_);
     layout->addLayout(buttons);
-    resize(6180 / 15, 5280 / 15);
+    resize(ToPixels(Twips(6180), DesignTwipsPerPixel), ToPixels(Twips(5280), DesignTwipsPerPixel));
 
     load();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {

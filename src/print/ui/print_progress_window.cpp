@@ -1,5 +1,6 @@
 #include "print/ui/print_progress_window.h"
 
+#include "platform/pixels.h"
 #include "print/print_job.h"
 #include "print/window_geometry.h"
 #include "shared/product.h"
@@ -15,8 +16,8 @@
 namespace rz {
 
 namespace {
-// Twips as the window was laid out, at 15 twips per pixel.
-int px(int twips) { return twips / 15; }
+// Twips as the window was laid out.
+int px(int twips) { return ToPixels(Twips(twips), DesignTwipsPerPixel); }
 } // namespace
 
 PrintProgressWindow::PrintProgressWindow(QWidget *parent)
