@@ -4,38 +4,16 @@
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
 
-#include <cmath>
-
 namespace rz {
 
-int SettingNumber(const QString &text)
-{
-    const double v = LeadingNumber(text);
-    if (!std::isfinite(v) || std::fabs(v) > 32767)
-        return 0;
-    return static_cast<int>(std::nearbyint(v));
-}
-
-OpeningSettings ReadOpeningSettings(const QString &iniPath, const QString &currentPrinter)
+OpeningSettings ReadOpeningSettings(const QString &iniPath)
 {
     auto key = [&iniPath](const char *name) {
         return ReadIniValue(iniPath, UnnamedSection, QString::fromLatin1(name));
     };
     OpeningSettings s;
-    PrintingOptions &o = s.options;
-    o.print.PRTname = currentPrinter;
-    o.print.PRTotn = 1;
-    // Each key replaces what the window started with (the current printer, the custom paper,
-    // quality "-4"), empty or not.
-    o.print.PRTname = key("Printer");
-    o.print.PRTPaperSize = key("Papersize");
-    o.print.PRTmod = key("DYZL");
-    o.PRTMark = SettingNumber(key("PRTMark"));
-    o.ImportDataMode = SettingNumber(key("ImportDataMode"));
-    o.DateCAP = key("DateCAP");
-    o.MoneyCAP = key("MoneyCAP");
+    s.options = ReadPrintOptionsIni(iniPath);
     s.minFontSize = key("MinFontSize");
-    o.Record = SettingNumber(key("Record"));
     if (LeadingNumber(s.minFontSize) == 0)
         s.minFontSize = QStringLiteral("8.5");
     s.sealing = LeadingNumber(key("MLock")) == 1;

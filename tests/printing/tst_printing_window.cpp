@@ -185,7 +185,7 @@ void TestPrintingWindow::opensWithDefaultsAndTheUsualDocument()
     QCOMPARE(child<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("最高位 万"));
     QVERIFY(!child<QCheckBox>(w, "Check2")->isChecked());
     QCOMPARE(child<QComboBox>(w, "Combo3")->currentText(), QStringLiteral("本公司"));
-    QCOMPARE(w->options().print.PRTname, QString()); // the key Printer replaces the current printer
+    QCOMPARE(w->options().printer.PRTname, QString()); // the key Printer replaces the current printer
     QVERIFY(!w->templateReady());
     QVERIFY(waitLoaded(w));
     QVERIFY(w->hasPrintableDocument());

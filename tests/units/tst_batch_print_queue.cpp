@@ -115,7 +115,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->templateReady(), 5000);
         QCOMPARE(Session().counterparty.printCount, qint64(3));
         QCOMPARE(window->renderDocument().values.value(1), expected.first());
-        window->options().print.PRTname = kQueue;
+        window->options().printer.PRTname = kQueue;
 
         window->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
         QCOMPARE(scripted().lastMessage(), QStringLiteral("操作完成！"));

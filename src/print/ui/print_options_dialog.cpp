@@ -1,11 +1,12 @@
 #include "print/ui/print_options_dialog.h"
 
-#include "platform/pixels.h"
 #include "platform/app_error.h"
+#include "platform/pixels.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "print/paper_forms.h"
 #include "print/printer_seam.h"
+#include "shared/ini_settings.h"
 #include "shared/number_text.h"
 #include "shared/product.h"
 #include "document/document_name.h"
@@ -235,10 +236,9 @@ void PrintOptionsDialog::load()
     (orientation == 2 ? landscapeOn_ : landscapeOff_)->setChecked(true);
     showOffsetsOf(orientation);
 
-    const int money = int(LeadingNumber(options_.MoneyCAP));
-    if (LeadingNumber(options_.MoneyCAP) == money && money >= 0 && money <= 3)
-        moneyGroup_->button(money)->setChecked(true);
-    dateGroup_->button(LeadingNumber(options_.DateCAP) == 0 ? 0 : 1)->setChecked(true);
+    if (options_.MoneyCAP != AmountCapitalsFormat::None)
+        moneyGroup_->button(static_cast<int>(options_.MoneyCAP))->setChecked(true);
+    dateGroup_->button(static_cast<int>(options_.DateCAP))->setChecked(true);
 
     keepRecordBox_->setChecked(options_.Record == 1);
     printerPerDocumentBox_->setChecked(options_.PRTMark == 1);
@@ -284,9 +284,9 @@ PrintOptions PrintOptionsDialog::editedOptions() const
         o.printer.PRTzpx = right;
     }
     if (moneyGroup_->checkedId() >= 0)
-        o.MoneyCAP = QString::number(moneyGroup_->checkedId());
+        o.MoneyCAP = static_cast<AmountCapitalsFormat>(moneyGroup_->checkedId());
     if (dateGroup_->checkedId() >= 0)
-        o.DateCAP = QString::number(dateGroup_->checkedId());
+        o.DateCAP = static_cast<MonthCapitalsFormat>(dateGroup_->checkedId());
     o.Record = keepRecordBox_->isChecked() ? 1 : 0;
     o.PRTMark = printerPerDocumentBox_->isChecked() ? 1 : 0;
     o.ImportDataMode = importEmptyCellsBox_->isChecked() ? 1 : 0;
@@ -296,7 +296,7 @@ PrintOptions PrintOptionsDialog::editedOptions() const
 void PrintOptionsDialog::accept()
 {
     options_ = editedOptions();
-    StorePrintOptionsIni(options_);
+    StorePrintOptionsIni(DataIniPath(), options_);
     emit applied(options_);
     const QString path = TemplatePathFor(documentName_);
     if (IsPlainDocumentName(documentName_) && QFileInfo::exists(path)) {

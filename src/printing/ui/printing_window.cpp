@@ -248,14 +248,10 @@ void PrintingWindow::openingSequence()
     page_->setSizeTwips(Twips(13041), Twips(7200.9));
     pageFrame_->resetSheetPlace();
 
-    PrintingSystem &system = PrintingSystemHooks();
-    QString currentPrinter;
-    if (!system.installedPrinters().isEmpty())
-        currentPrinter = system.currentPrinter();
-    else
+    if (PrintingSystemHooks().installedPrinters().isEmpty())
         ui().message(QStringLiteral("检测到系统没有安装打印机!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
 
-    const OpeningSettings s = ReadOpeningSettings(DataIniPath(), currentPrinter);
+    const OpeningSettings s = ReadOpeningSettings(DataIniPath());
     options_ = s.options;
     minFontSizeBox_->setText(s.minFontSize);
     doc_.inputs.dateCap = options_.DateCAP;
@@ -359,13 +355,22 @@ RenderDocument PrintingWindow::renderDocument()
     r.useInstallDefaults();
     doc_.fillRenderDocument(r);
     r.minFontSize = minFontSize();
-    r.settings = options_.print;
+    r.settings = options_.printer;
     return r;
 }
 
 void PrintingWindow::setAmountText(const QString &text) { amountBox_->setText(text); }
 void PrintingWindow::setDocumentName(const QString &name) { documentBox_->setEditText(name); }
 void PrintingWindow::moneyChange() { doc_.moneyChange(); }
+
+void PrintingWindow::applyOptions(const PrintOptions &options)
+{
+    options_ = options;
+    doc_.inputs.dateCap = options_.DateCAP;
+    doc_.inputs.amount.moneyCap = options_.MoneyCAP;
+    doc_.moneyChange();
+    doc_.dateChange();
+}
 void PrintingWindow::dateChange() { doc_.dateChange(); }
 
 void PrintingWindow::onDocumentNameChanged(const QString &text)
@@ -438,7 +443,7 @@ void PrintingWindow::loadTemplateForPrinting()
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
-    TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.print);
+    TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.printer);
     doc_.switches.sameAmount = doc_.tmpl.header.SameJE.value_or(true);
     sameAmount_->setChecked(doc_.switches.sameAmount);
     loaded_ = true;

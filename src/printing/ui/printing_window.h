@@ -71,7 +71,10 @@ public:
 
     // The document and the settings the print job works with.
     PrintingDocument &document() { return doc_; }
-    PrintingOptions &options() { return options_; }
+    PrintOptions &options() { return options_; }
+    // Options the options dialog applied: kept, and the amount and date fields follow their
+    // capitals formats at once.
+    void applyOptions(const PrintOptions &options);
     SeriesState &series() { return series_; }
     PrintingWindowMembers &members() { return members_; }
     // The filled document for the renderer: template, values, minimum font size, print settings.
@@ -129,7 +132,7 @@ private:
     bool deferredWhileBusy(QTimer *timer);
 
     PrintingDocument doc_;
-    PrintingOptions options_;
+    PrintOptions options_;
     SeriesState series_;
     PrintingWindowMembers members_;
     bool templateReady_ = false;
