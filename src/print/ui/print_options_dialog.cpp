@@ -68,11 +68,11 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptions &options, const QStrin
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
 
-    tabStrip1_ = new QTabWidget;
-    tabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
-    tabStrip1_->addTab(buildPrinterPage(), QStringLiteral("打印机设置"));
-    tabStrip1_->addTab(buildCapitalsPage(), QStringLiteral("大写格式设置"));
-    tabStrip1_->addTab(buildOtherPage(), QStringLiteral("其他设置"));
+    pageTabs_ = new QTabWidget;
+    pageTabs_->setObjectName(QStringLiteral("TabStrip1"));
+    pageTabs_->addTab(buildPrinterPage(), QStringLiteral("打印机设置"));
+    pageTabs_->addTab(buildCapitalsPage(), QStringLiteral("大写格式设置"));
+    pageTabs_->addTab(buildOtherPage(), QStringLiteral("其他设置"));
 
     auto *ok = new QPushButton(QStringLiteral("确定"));
     ok->setObjectName(QStringLiteral("Command1"));
@@ -86,7 +86,7 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptions &options, const QStrin
     buttons->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabStrip1_);
+    layout->addWidget(pageTabs_);
     layout->addLayout(buttons);
     resize(ToPixels(Twips(6180), DesignTwipsPerPixel), ToPixels(Twips(5280), DesignTwipsPerPixel));
 
@@ -243,7 +243,7 @@ void PrintOptionsDialog::load()
     keepRecordBox_->setChecked(options_.Record == 1);
     printerPerDocumentBox_->setChecked(options_.PRTMark == 1);
     importEmptyCellsBox_->setChecked(options_.ImportDataMode == 1);
-    tabStrip1_->setCurrentIndex(0);
+    pageTabs_->setCurrentIndex(0);
 }
 
 void PrintOptionsDialog::showOffsetsOf(int orientation)
