@@ -39,6 +39,12 @@ std::optional<double> optNumber(const Recordset &rs, const char *column)
     return ok ? std::optional<double>(d) : std::optional<double>(LeadingNumber(v.toString()));
 }
 
+std::optional<Millimetres> optMillimetres(const Recordset &rs, const char *column)
+{
+    const std::optional<double> mm = optNumber(rs, column);
+    return mm ? std::optional<Millimetres>(Millimetres(*mm)) : std::nullopt;
+}
+
 QString textOr(const Recordset &rs, const char *column, const QString &fallback = QString())
 {
     return optText(rs, column).value_or(fallback);
@@ -116,10 +122,10 @@ void readHeader(Recordset &rs, TemplateHeader &h)
     h.PRTname = optText(rs, "PRTname");
     h.PRTPaperSize = optText(rs, "PRTPaperSize");
     h.PRTmod = optText(rs, "PRTmod");
-    h.PRThpx = optNumber(rs, "PRThpx");
-    h.PRThpy = optNumber(rs, "PRThpy");
-    h.PRTzpx = optNumber(rs, "PRTzpx");
-    h.PRTzpy = optNumber(rs, "PRTzpy");
+    h.PRThpx = optMillimetres(rs, "PRThpx");
+    h.PRThpy = optMillimetres(rs, "PRThpy");
+    h.PRTzpx = optMillimetres(rs, "PRTzpx");
+    h.PRTzpy = optMillimetres(rs, "PRTzpy");
     // A 16-bit column in our files; a foreign value outside it counts as not set.
     if (auto otn = optNumber(rs, "PRTotn"); otn && std::isfinite(*otn) && *otn >= -32768 && *otn <= 32767)
         h.PRTotn = static_cast<int>(*otn);

@@ -104,8 +104,8 @@ struct TemplateHeader {
     std::optional<QString> PRTname;
     std::optional<QString> PRTPaperSize;
     std::optional<QString> PRTmod;
-    std::optional<double> PRThpx, PRThpy; // mm, offsets used when PRTotn is 1
-    std::optional<double> PRTzpx, PRTzpy; // mm, offsets used when PRTotn is 2
+    std::optional<Millimetres> PRThpx, PRThpy; // offsets used when PRTotn is 1
+    std::optional<Millimetres> PRTzpx, PRTzpy; // offsets used when PRTotn is 2
     // 1 = 横向打印: printed with the printer in portrait on a form of the document's size;
     // 2 = 纵向打印: printed with the printer in landscape.
     std::optional<int> PRTotn;

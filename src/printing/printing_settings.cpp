@@ -38,13 +38,13 @@ QString ChooseOpeningDocument(const QString &usualDocument, const QString &reque
 void TakeTemplatePrintSettings(const TemplateHeader &header, int prtMark, PrintSettings &print)
 {
     if (header.PRThpx)
-        print.PRThpx = SingleMillimetres(static_cast<float>(*header.PRThpx));
+        print.PRThpx = SingleMillimetres(static_cast<float>(header.PRThpx->value()));
     if (header.PRThpy)
-        print.PRThpy = SingleMillimetres(static_cast<float>(*header.PRThpy));
+        print.PRThpy = SingleMillimetres(static_cast<float>(header.PRThpy->value()));
     if (header.PRTzpx)
-        print.PRTzpx = SingleMillimetres(static_cast<float>(*header.PRTzpx));
+        print.PRTzpx = SingleMillimetres(static_cast<float>(header.PRTzpx->value()));
     if (header.PRTzpy)
-        print.PRTzpy = SingleMillimetres(static_cast<float>(*header.PRTzpy));
+        print.PRTzpy = SingleMillimetres(static_cast<float>(header.PRTzpy->value()));
     if (header.PRTotn)
         print.PRTotn = *header.PRTotn;
     auto notBlank = [](const std::optional<QString> &v) { return v && !v->trimmed().isEmpty(); };

@@ -225,7 +225,7 @@ void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
     // The whole file reads back through the model with its printer settings.
     const TemplateDocument read = ReadTemplateFile(path);
     QCOMPARE(read.header.PRTname, std::optional<QString>(QStringLiteral("HP")));
-    QCOMPARE(read.header.PRThpx, std::optional<double>(1.5));
+    QCOMPARE(read.header.PRThpx, std::optional<Millimetres>(Millimetres(1.5)));
 }
 
 void TestTemplateStore::saveRefusesBadInput_data()

@@ -337,7 +337,7 @@ void TestFieldValues::templatePrintSettings()
     TemplateHeader h;
     h.PRTname = QStringLiteral("Other");
     h.PRTmod = QStringLiteral("  ");
-    h.PRTzpy = 1.5;
+    h.PRTzpy = Millimetres(1.5);
     TakeTemplatePrintSettings(h, 0, p);
     QCOMPARE(p.PRTname, QStringLiteral("RZ-PDF")); // PRTMark 0: the template's printer is not taken
     QCOMPARE(p.PRThpx.value(), 3.0f);              // an empty column keeps the value
