@@ -102,7 +102,20 @@ void DesignerWindow::buildControls()
     importTimer_->setInterval(600);
     connect(importTimer_, &QTimer::timeout, this, &DesignerWindow::onImportTimer);
 
-    // Toolbar.
+    buildToolbar();
+    buildGridOptions();
+    buildDesignArea();
+    buildSidePanel();
+
+    helpButton_ = new QPushButton(QStringLiteral("帮助说明"), this);
+    helpButton_->setObjectName(QStringLiteral("Command9"));
+    connect(helpButton_, &QPushButton::clicked, this, &DesignerWindow::showHelp);
+
+    buildCommandMenu();
+}
+
+void DesignerWindow::buildToolbar()
+{
     toolbarFrame_ = new QFrame(this);
     toolbarFrame_->setObjectName(QStringLiteral("Frame3"));
     toolbarFrame_->setFrameShape(QFrame::StyledPanel);
@@ -117,8 +130,10 @@ void DesignerWindow::buildControls()
         connect(b, &QToolButton::clicked, this, [this, i] { onToolbar(i); });
         toolbar_ << b;
     }
+}
 
-    // Grid options.
+void DesignerWindow::buildGridOptions()
+{
     gridOptionsFrame_ = new QFrame(this);
     gridOptionsFrame_->setObjectName(QStringLiteral("Frame4"));
     gridOptionsFrame_->setFrameShape(QFrame::StyledPanel);
@@ -154,8 +169,11 @@ void DesignerWindow::buildControls()
     connect(gridVisibleBox_, &QCheckBox::clicked, this, &DesignerWindow::paperRedrawWithGrid);
     connect(gridStepBox_, &QComboBox::editTextChanged, this, [this] { paperRedrawWithGrid(); });
     connect(gridStepBox_, &QComboBox::activated, this, [this] { paperRedrawWithGrid(); });
+}
 
-    // Design area.
+// The paper in its scrolled frame.
+void DesignerWindow::buildDesignArea()
+{
     paperFrame_ = new ScrolledPaperFrame(this);
     paperFrame_->setObjectName(QStringLiteral("Frame1"));
     paperFrame_->installEventFilter(this);
@@ -169,8 +187,11 @@ void DesignerWindow::buildControls()
     connect(canvas_, &DesignerCanvas::backgroundPictureRequested, this, &DesignerWindow::chooseBackgroundPicture);
     connect(canvas_, &DesignerCanvas::backgroundRemovalRequested, this, &DesignerWindow::removeBackgroundPicture);
     connect(canvas_, &DesignerCanvas::backgroundColourRequested, this, &DesignerWindow::chooseBackgroundColour);
+}
 
-    // Right panel.
+// The template list, the name and size boxes and the command buttons.
+void DesignerWindow::buildSidePanel()
+{
     sidePanel_ = new QFrame(this);
     sidePanel_->setObjectName(QStringLiteral("Frame2"));
     sidePanel_->setFrameShape(QFrame::StyledPanel);
@@ -228,12 +249,11 @@ void DesignerWindow::buildControls()
         connect(b, &QPushButton::clicked, this, Guarded(this, c.run)); // they read and write template files
         panel->addWidget(b);
     }
+}
 
-    helpButton_ = new QPushButton(QStringLiteral("帮助说明"), this);
-    helpButton_->setObjectName(QStringLiteral("Command9"));
-    connect(helpButton_, &QPushButton::clicked, this, &DesignerWindow::showHelp);
-
-    // Command menu of the design area.
+// Command menu of the design area: each item clicks its button.
+void DesignerWindow::buildCommandMenu()
+{
     commandMenu_ = new QMenu(QStringLiteral("Cmd"), this);
     commandMenu_->setObjectName(QStringLiteral("LMSJCMD"));
     auto item = [this](const char *name, const char *text, const char *button) {

@@ -93,6 +93,11 @@ protected:
 
 private:
     void buildControls();
+    void buildToolbar();
+    void buildGridOptions();
+    void buildDesignArea();
+    void buildSidePanel();
+    void buildCommandMenu();
     void formLoad();
     void layoutControls();
     void onRedrawTimer();
