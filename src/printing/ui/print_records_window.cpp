@@ -1,0 +1,340 @@
+#include "printing/ui/print_records_window.h"
+
+#include "platform/app_error.h"
+#include "platform/install_settings.h"
+#include "platform/ui/guarded_handler.h"
+#include "platform/ui/notice_box.h"
+#include "platform/ui_services.h"
+#include "printing/print_record_list_model.h"
+#include "printing/print_record_reload.h"
+#include "printing/print_record_store.h"
+#include "printing/ui/printing_window.h"
+#include "shared/ini_settings.h"
+#include "shared/product.h"
+#include "shared/session_state.h"
+#include "shared/ui/window_helpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace rz {
+
+namespace {
+
+const QString kPrompt = QStringLiteral("提示");
+
+QPointer<PrintRecordsWindow> &theWindow()
+{
+    static QPointer<PrintRecordsWindow> w;
+    return w;
+}
+
+double twipsPerPixel(const QWidget *w) { return 1440.0 / w->logicalDpiX(); }
+
+// The hourglass for as long as a handler runs, whichever way it ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+std::function<void(PrintRecordsWindow &)> &PrintRecordsExportCommand()
+{
+    static std::function<void(PrintRecordsWindow &)> command;
+    return command;
+}
+
+PrintRecordsWindow::PrintRecordsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormDYJL"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                   & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    buildControls();
+}
+
+PrintRecordsWindow::~PrintRecordsWindow() = default;
+
+void PrintRecordsWindow::buildControls()
+{
+    model_ = new PrintRecordListModel(this);
+    listView_ = new QTableView(this);
+    listView_->setObjectName(QStringLiteral("ListView1"));
+    listView_->setModel(model_);
+    // A report list: whole rows, no row numbers, fixed row heights at any number of records.
+    listView_->setShowGrid(true);
+    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->verticalHeader()->hide();
+    listView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    listView_->verticalHeader()->setDefaultSectionSize(listView_->fontMetrics().height() + 6);
+    listView_->horizontalHeader()->setSectionsClickable(true);
+    listView_->horizontalHeader()->setHighlightSections(false);
+    listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    listView_->setWordWrap(false);
+
+    auto button = [this](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    auto label = [this](const QString &text, const char *name) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    documentBox_ = new QComboBox(this);
+    documentBox_->setObjectName(QStringLiteral("Combo1"));
+    documentBox_->setEditable(true);
+    documentBox_->setInsertPolicy(QComboBox::NoInsert);
+    categoryBox_ = new QComboBox(this);
+    categoryBox_->setObjectName(QStringLiteral("comXM"));
+    categoryBox_->setEditable(true);
+    categoryBox_->setInsertPolicy(QComboBox::NoInsert);
+    searchBox_ = new QLineEdit(this);
+    searchBox_->setObjectName(QStringLiteral("txtCZ"));
+    QPushButton *searchButton = button(QStringLiteral("查找(&F)"), "cmdCZ");
+    QPushButton *allButton = button(QStringLiteral("全部(&R)"), "cmdQC");
+    QPushButton *tickAllButton = button(QStringLiteral("全选(&A)"), "Command4");
+    QPushButton *deleteButton = button(QStringLiteral("删除(&D)"), "Command1");
+    QPushButton *helpButton = button(QStringLiteral("说明(&H)"), "Command5");
+    exportButton_ = button(QStringLiteral("导出(&O)"), "Command2");
+    QPushButton *exitButton = button(QStringLiteral("退出(&X)"), "Command3");
+    closeAfterReprint_ = new QCheckBox(QStringLiteral("重打后退出"), this);
+    closeAfterReprint_->setObjectName(QStringLiteral("Check1"));
+    progressBox_ = new QFrame(this);
+    progressBox_->setObjectName(QStringLiteral("picLOAD"));
+    progressBox_->setFrameShape(QFrame::StyledPanel);
+    progressBar_ = new QProgressBar(progressBox_);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    auto *progressLayout = new QVBoxLayout(progressBox_);
+    progressLayout->setContentsMargins(4, 4, 4, 4);
+    progressLayout->addWidget(progressBar_);
+    progressBox_->hide();
+
+    auto *controls = new QGridLayout;
+    int row = 0;
+    controls->addWidget(label(QStringLiteral("单据名称"), "Label1"), row++, 0, 1, 2);
+    controls->addWidget(documentBox_, row++, 0, 1, 2);
+    controls->addWidget(label(QStringLiteral("分类"), "Label2"), row++, 0, 1, 2);
+    controls->addWidget(categoryBox_, row++, 0, 1, 2);
+    controls->addWidget(label(QStringLiteral("查找内容"), "Label3"), row++, 0, 1, 2);
+    controls->addWidget(searchBox_, row++, 0, 1, 2);
+    controls->addWidget(searchButton, row, 0);
+    controls->addWidget(allButton, row++, 1);
+    controls->setRowMinimumHeight(row++, 12);
+    controls->addWidget(tickAllButton, row, 0);
+    controls->addWidget(deleteButton, row++, 1);
+    controls->addWidget(helpButton, row, 0);
+    controls->addWidget(exportButton_, row++, 1);
+    controls->addWidget(progressBox_, row++, 0, 1, 2);
+    controls->setRowStretch(row++, 1);
+    controls->addWidget(closeAfterReprint_, row++, 0, 1, 2);
+    controls->addWidget(exitButton, row++, 1);
+
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setSizeGripEnabled(false);
+    statusPanel_ = new QLabel(statusBar);
+    statusBar->addWidget(statusPanel_, 1);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(listView_, 1);
+    body->addLayout(controls);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 0);
+    outer->addLayout(body, 1);
+    outer->addWidget(statusBar);
+    resize(760, 480); // 11400 x 7200 twips
+
+    connect(searchButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::search));
+    connect(searchBox_, &QLineEdit::returnPressed, this, Guarded(this, &PrintRecordsWindow::search));
+    connect(documentBox_, &QComboBox::textActivated, this, Guarded(this, &PrintRecordsWindow::search));
+    connect(allButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::showAll));
+    connect(tickAllButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::tickAll));
+    connect(deleteButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::deleteTicked));
+    connect(helpButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::showHelp));
+    connect(exportButton_, &QPushButton::clicked, this, Guarded(this, [this] {
+                if (PrintRecordsExportCommand())
+                    PrintRecordsExportCommand()(*this);
+            }));
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeAfterReprint_, &QCheckBox::clicked, this, [](bool on) { WriteCloseAfterReprint(DataIniPath(), on); });
+    connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            Guarded(this, [this](int section) { sortByHeader(section + 1); }));
+    connect(listView_, &QTableView::doubleClicked, this, Guarded(this, [this](const QModelIndex &index) {
+                if (index.isValid())
+                    reprintRow(index.row());
+            }));
+    connect(model_, &PrintRecordListModel::readFailed, this, [](const Notice &n) { ShowNotice(n); });
+}
+
+void PrintRecordsWindow::load()
+{
+    setWindowTitle(GetProductTitle());
+    setWindowIcon(QApplication::windowIcon());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const PrintRecordColumnWidths widths = ReadPrintRecordColumnWidths(DataIniPath());
+    for (int k = 1; k <= PrintRecordListModel::ColumnCount; ++k)
+        setColumnWidthTwips(k, widths[static_cast<size_t>(k - 1)]);
+
+    categoryBox_->addItems(PrintRecordCategories());
+    categoryBox_->setCurrentIndex(0);
+
+    exportButton_->setEnabled(static_cast<bool>(PrintRecordsExportCommand()));
+    closeAfterReprint_->setChecked(ReadCloseAfterReprint(DataIniPath()));
+
+    documentBox_->clear();
+    try {
+        const QStringList documents = ReadRecordDocumentNames();
+        documentBox_->addItems(documents);
+        if (!documents.isEmpty()) {
+            documentBox_->setCurrentIndex(0);
+            refill(MakePrintRecordQuery(documentName(), {}, {}));
+        }
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("操作失败"));
+    }
+}
+
+QString PrintRecordsWindow::documentName() const { return documentBox_->currentText(); }
+QString PrintRecordsWindow::categoryText() const { return categoryBox_->currentText(); }
+QString PrintRecordsWindow::searchText() const { return searchBox_->text(); }
+QString PrintRecordsWindow::statusText() const { return statusPanel_->text(); }
+
+void PrintRecordsWindow::refill(const PrintRecordQuery &query)
+{
+    statusPanel_->clear();
+    try {
+        model_->load(query);
+    } catch (...) {
+        statusPanel_->setText(PrintRecordCountText(model_->rowCount()));
+        throw;
+    }
+    statusPanel_->setText(PrintRecordCountText(model_->rowCount()));
+}
+
+void PrintRecordsWindow::search() { refill(MakePrintRecordQuery(documentName(), categoryText(), searchText())); }
+
+void PrintRecordsWindow::showAll()
+{
+    searchBox_->clear();
+    refill(MakePrintRecordQuery(documentName(), {}, {}));
+}
+
+void PrintRecordsWindow::tickAll()
+{
+    const WaitCursor wait;
+    model_->setAllTicked(true);
+}
+
+void PrintRecordsWindow::deleteTicked()
+{
+    if (ui().message(QStringLiteral("确定将所有选中的记录删除吗？"), kPrompt, MsgButtons::OkCancel,
+                     MsgIcon::Information)
+        != MsgResult::Ok)
+        return;
+    {
+        const WaitCursor wait;
+        DeletePrintRecords(model_->tickedNumbers());
+        showAll();
+    }
+    ui().message(QStringLiteral("操作完成!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
+}
+
+void PrintRecordsWindow::showHelp()
+{
+    ui().message(
+        PrintRecordsHelpText(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
+        kPrompt, MsgButtons::Ok, MsgIcon::Information);
+}
+
+void PrintRecordsWindow::sortByHeader(int listColumn)
+{
+    const WaitCursor wait;
+    SortListViewByColumn(listView_, listColumn, PrintRecordListModel::ColumnCount);
+}
+
+void PrintRecordsWindow::reprintRow(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const PrintRecordReprint reprint{documentName(), model_->numberAt(row)};
+    ClearHandOverForReprint(Session().counterparty);
+    ShowPrintingWindow()->reprintRecord(reprint);
+    if (closeAfterReprint_->isChecked())
+        close();
+}
+
+double PrintRecordsWindow::columnWidthTwips(int k) const
+{
+    if (k < 1 || k > PrintRecordListModel::ColumnCount)
+        return 0;
+    const double set = setTwips_[static_cast<size_t>(k - 1)];
+    const int shown = listView_->columnWidth(k - 1);
+    // A width the user did not change is written back as it was read.
+    if (set > 0 && std::lround(set / twipsPerPixel(this)) == shown)
+        return set;
+    return shown * twipsPerPixel(this);
+}
+
+void PrintRecordsWindow::setColumnWidthTwips(int k, double twips)
+{
+    if (k < 1 || k > PrintRecordListModel::ColumnCount)
+        return;
+    setTwips_[static_cast<size_t>(k - 1)] = twips;
+    listView_->setColumnWidth(k - 1, std::max(1, static_cast<int>(std::lround(twips / twipsPerPixel(this)))));
+}
+
+void PrintRecordsWindow::closeEvent(QCloseEvent *event)
+{
+    PrintRecordColumnWidths widths{};
+    for (int k = 1; k <= PrintRecordListModel::ColumnCount; ++k)
+        widths[static_cast<size_t>(k - 1)] = columnWidthTwips(k);
+    WritePrintRecordColumnWidths(DataIniPath(), widths);
+    event->accept();
+}
+
+PrintRecordsWindow *OpenPrintRecordsBrowser() { return theWindow().data(); }
+
+PrintRecordsWindow *ShowPrintRecordsBrowser()
+{
+    PrintRecordsWindow *w = theWindow().data();
+    if (!w) {
+        w = new PrintRecordsWindow;
+        theWindow() = w;
+        w->load();
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+} // namespace rz
