@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/chinese_collation.h"
+#include "platform/sql_connection.h"
 
 #include <QMetaObject>
 
@@ -32,21 +33,29 @@ void PrintRecordListModel::load(const PrintRecordQuery &query)
     clear();
     query_ = query;
     failureShown_ = false;
-    const QString path = path_.isEmpty() ? RecordDatabasePath() : path_;
-    EnsurePrintRecordAmountColumn(path);
-    std::vector<qint64> numbers = ReadPrintRecordNumbers(query, path);
+    std::vector<qint64> numbers;
+    try {
+        SqlConnection &conn = file_.connection();
+        EnsurePrintRecordListColumns(conn);
+        numbers = ReadPrintRecordNumbers(conn, query);
+    } catch (...) {
+        file_.release(); // a failed file is opened afresh next time
+        throw;
+    }
     if (numbers.empty())
         return;
+    std::vector<int> order(numbers.size());
+    std::iota(order.begin(), order.end(), 0);
+    // With sorting on the rows come in sorted, in the one reset.
+    if (sortingOn())
+        order = sortedOrder(numbers, std::move(order), sortColumn_, sortOrder_);
     beginResetModel();
     numbers_ = std::move(numbers);
-    order_.resize(numbers_.size());
-    std::iota(order_.begin(), order_.end(), 0);
+    order_ = std::move(order);
     ticked_.assign(numbers_.size(), 0);
-    cells_.resize(numbers_.size());
+    cells_.assign(numbers_.size(), PrintRecordCells());
     fetched_.assign(numbers_.size(), 0);
     endResetModel();
-    if (sortingOn())
-        sort(sortColumn_, sortOrder_);
 }
 
 void PrintRecordListModel::fetchAround(int row) const
@@ -67,14 +76,14 @@ void PrintRecordListModel::fetchAround(int row) const
     for (int i : indexes)
         fetched_[static_cast<size_t>(i)] = 1;
     try {
-        const QHash<qint64, PrintRecordCells> read =
-            ReadPrintRecordCells(wanted, path_.isEmpty() ? RecordDatabasePath() : path_);
+        const QHash<qint64, PrintRecordCells> read = ReadPrintRecordCells(file_.connection(), wanted);
         for (int i : indexes) {
             const auto it = read.constFind(numbers_[static_cast<size_t>(i)]);
             if (it != read.constEnd())
                 cells_[static_cast<size_t>(i)] = *it;
         }
     } catch (const AppError &e) {
+        file_.release();
         if (failureShown_)
             return;
         failureShown_ = true;
@@ -178,18 +187,24 @@ bool PrintRecordListModel::setHeaderData(int section, Qt::Orientation orientatio
     return true;
 }
 
-void PrintRecordListModel::sortOrder(int column, Qt::SortOrder order)
+std::vector<int> PrintRecordListModel::sortedOrder(const std::vector<qint64> &numbers, std::vector<int> order,
+                                                   int column, Qt::SortOrder direction) const
 {
     // The texts of the whole column: the list's own for the numbers, otherwise one read.
-    std::vector<QString> texts(numbers_.size());
+    std::vector<QString> texts(numbers.size());
     if (column == 0) {
-        for (size_t i = 0; i < numbers_.size(); ++i)
-            texts[i] = QString::number(numbers_[i]);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            texts[i] = QString::number(numbers[i]);
     } else {
-        const QHash<qint64, QString> read =
-            ReadPrintRecordColumn(query_, column + 1, path_.isEmpty() ? RecordDatabasePath() : path_);
-        for (size_t i = 0; i < numbers_.size(); ++i)
-            texts[i] = read.value(numbers_[i]);
+        QHash<qint64, QString> read;
+        try {
+            read = ReadPrintRecordColumn(file_.connection(), query_, column + 1);
+        } catch (...) {
+            file_.release();
+            throw;
+        }
+        for (size_t i = 0; i < numbers.size(); ++i)
+            texts[i] = read.value(numbers[i]);
     }
     ChineseCollation &collation = ChineseCollation::instance();
     std::vector<const QCollatorSortKey *> keys(texts.size());
@@ -197,16 +212,18 @@ void PrintRecordListModel::sortOrder(int column, Qt::SortOrder order)
         keys[i] = &collation.sortKey(texts[i]);
     // Sorting the previous order keeps equal texts in the order they were shown.
     auto key = [&keys](int i) { return keys[static_cast<size_t>(i)]; };
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return key(a)->compare(*key(b)) < 0; });
+    if (direction == Qt::AscendingOrder)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a)->compare(*key(b)) < 0; });
     else
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return key(a)->compare(*key(b)) > 0; });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a)->compare(*key(b)) > 0; });
+    return order;
 }
 
 void PrintRecordListModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
+    std::vector<int> sorted = numbers_.empty() ? order_ : sortedOrder(numbers_, order_, column, order);
     sortColumn_ = column;
     sortOrder_ = order;
     if (numbers_.empty())
@@ -216,12 +233,7 @@ void PrintRecordListModel::sort(int column, Qt::SortOrder order)
     std::vector<int> recordsBefore;
     for (const QModelIndex &i : before)
         recordsBefore.push_back(indexAt(i.row()));
-    try {
-        sortOrder(column, order);
-    } catch (...) {
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-        throw;
-    }
+    order_ = std::move(sorted);
     if (!before.isEmpty()) {
         std::vector<int> viewRowOf(numbers_.size());
         for (size_t r = 0; r < order_.size(); ++r)

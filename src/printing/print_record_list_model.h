@@ -23,11 +23,8 @@ public:
 
     explicit PrintRecordListModel(QObject *parent = nullptr);
 
-    // Record.mdb by default; tests and benchmarks may point elsewhere.
-    void setDatabasePath(const QString &path) { path_ = path; }
-
     // LoadPrintRecordList: empties the list, adds JE to an old file that lacks it, and lists the
-    // query's records. A failure (DbError) leaves the list empty.
+    // query's records (sorted when sorting is on). A failure (DbError) leaves the list empty.
     void load(const PrintRecordQuery &query);
     void clear();
     const PrintRecordQuery &query() const { return query_; }
@@ -63,9 +60,11 @@ signals:
 private:
     int indexAt(int row) const { return order_[static_cast<size_t>(row)]; }
     void fetchAround(int row) const;
-    void sortOrder(int column, Qt::SortOrder order);
+    // The view order sorted by a column's text, equal texts keeping their place in `order`.
+    std::vector<int> sortedOrder(const std::vector<qint64> &numbers, std::vector<int> order, int column,
+                                 Qt::SortOrder direction) const;
 
-    QString path_;
+    mutable PrintRecordFile file_;
     PrintRecordQuery query_;
     std::vector<qint64> numbers_; // in the query's order
     std::vector<int> order_;      // view row -> index into numbers_

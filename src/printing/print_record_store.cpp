@@ -3,6 +3,8 @@
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 
+#include <sys/stat.h>
+
 namespace rz {
 
 namespace {
@@ -16,7 +18,36 @@ QString cellText(const SqlStatement &st, int i)
     return v.isNull() ? QString() : v.toString();
 }
 
+quint64 fileIdentity(const QString &path)
+{
+    struct stat st {};
+    if (::stat(path.toLocal8Bit().constData(), &st) != 0)
+        return 0;
+    return (static_cast<quint64>(st.st_dev) << 40) ^ static_cast<quint64>(st.st_ino);
+}
+
 } // namespace
+
+PrintRecordFile::PrintRecordFile(QString path) : path_(std::move(path)) {}
+
+PrintRecordFile::~PrintRecordFile() = default;
+
+SqlConnection &PrintRecordFile::connection()
+{
+    const QString path = path_.isEmpty() ? RecordDatabasePath() : path_;
+    const quint64 id = fileIdentity(path);
+    if (!connection_ || openPath_ != path || id != fileId_) {
+        connection_.reset();
+        connection_ = SqlConnection::open(path);
+        // Room for the list's index and a good part of the records in decrypted pages.
+        connection_->executeNative(QStringLiteral("PRAGMA cache_size = -65536"));
+        openPath_ = path;
+        fileId_ = id;
+    }
+    return *connection_;
+}
+
+void PrintRecordFile::release() { connection_.reset(); }
 
 QStringList ReadRecordDocumentNames()
 {
@@ -35,21 +66,18 @@ QString PrintRecordListColumn(int listColumn)
     return QString::fromLatin1(kListColumns[listColumn - 1]);
 }
 
-bool EnsurePrintRecordAmountColumn(const QString &path)
+void EnsurePrintRecordListColumns(SqlConnection &conn)
 {
-    auto conn = SqlConnection::open(path);
-    if (!conn->declaredType(QStringLiteral("Record"), QStringLiteral("JE")).isEmpty())
-        return false;
-    conn->execute(QStringLiteral("alter table Record add column JE Currency "));
-    return true;
+    if (conn.declaredType(QStringLiteral("Record"), QStringLiteral("JE")).isEmpty())
+        conn.execute(QStringLiteral("alter table Record add column JE Currency "));
+    conn.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS Record_list ON Record (djmc, rq, dwmc, lxr)"));
 }
 
-std::vector<qint64> ReadPrintRecordNumbers(const PrintRecordQuery &query, const QString &path)
+std::vector<qint64> ReadPrintRecordNumbers(SqlConnection &conn, const PrintRecordQuery &query)
 {
-    auto conn = SqlConnection::open(path);
     const PrintRecordFilter f = PrintRecordFilterOf(query);
-    SqlStatement st(*conn, QStringLiteral("SELECT xh FROM Record WHERE ") + f.condition + QStringLiteral(" ORDER BY ")
-                               + PrintRecordOrder);
+    SqlStatement st(conn, QStringLiteral("SELECT xh FROM Record WHERE ") + f.condition + QStringLiteral(" ORDER BY ")
+                              + PrintRecordOrder);
     st.bind(f.params);
     std::vector<qint64> out;
     while (st.step())
@@ -57,13 +85,18 @@ std::vector<qint64> ReadPrintRecordNumbers(const PrintRecordQuery &query, const 
     return out;
 }
 
-QHash<qint64, PrintRecordCells> ReadPrintRecordCells(const QList<qint64> &numbers, const QString &path)
+std::vector<qint64> ReadPrintRecordNumbers(const PrintRecordQuery &query, const QString &path)
+{
+    auto conn = SqlConnection::open(path);
+    return ReadPrintRecordNumbers(*conn, query);
+}
+
+QHash<qint64, PrintRecordCells> ReadPrintRecordCells(SqlConnection &conn, const QList<qint64> &numbers)
 {
     QHash<qint64, PrintRecordCells> out;
     if (numbers.isEmpty())
         return out;
     out.reserve(numbers.size());
-    auto conn = SqlConnection::open(path);
     constexpr qsizetype kChunk = 500; // well below SQLite's limit of bound values
     for (qsizetype from = 0; from < numbers.size(); from += kChunk) {
         const QList<qint64> part = numbers.mid(from, kChunk);
@@ -73,8 +106,8 @@ QHash<qint64, PrintRecordCells> ReadPrintRecordCells(const QList<qint64> &number
             params << n;
         QString marks = QStringLiteral("?");
         marks += QStringLiteral(",?").repeated(part.size() - 1);
-        SqlStatement st(*conn, QStringLiteral("SELECT xh, rq, djmc, dwmc, lxr, JE FROM Record WHERE xh IN (") + marks
-                                   + QLatin1Char(')'));
+        SqlStatement st(conn, QStringLiteral("SELECT xh, rq, djmc, dwmc, lxr, JE FROM Record WHERE xh IN (") + marks
+                                  + QLatin1Char(')'));
         st.bind(params);
         while (st.step()) {
             PrintRecordCells &cells = out[st.value(0).toLongLong()];
@@ -85,15 +118,14 @@ QHash<qint64, PrintRecordCells> ReadPrintRecordCells(const QList<qint64> &number
     return out;
 }
 
-QHash<qint64, QString> ReadPrintRecordColumn(const PrintRecordQuery &query, int listColumn, const QString &path)
+QHash<qint64, QString> ReadPrintRecordColumn(SqlConnection &conn, const PrintRecordQuery &query, int listColumn)
 {
     QHash<qint64, QString> out;
     if (listColumn < 2 || listColumn > 6)
         return out;
-    auto conn = SqlConnection::open(path);
     const PrintRecordFilter f = PrintRecordFilterOf(query);
-    SqlStatement st(*conn, QStringLiteral("SELECT xh, ") + PrintRecordListColumn(listColumn)
-                               + QStringLiteral(" FROM Record WHERE ") + f.condition);
+    SqlStatement st(conn, QStringLiteral("SELECT xh, ") + PrintRecordListColumn(listColumn)
+                              + QStringLiteral(" FROM Record WHERE ") + f.condition);
     st.bind(f.params);
     while (st.step())
         out.insert(st.value(0).toLongLong(), cellText(st, 1));

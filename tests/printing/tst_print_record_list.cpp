@@ -60,7 +60,7 @@ private slots:
     void search_data();
     void search();
     void listColumns();
-    void oldFileGainsTheAmountColumn();
+    void oldFileGainsAmountAndIndex();
     void rowsAreReadAsTheyAreShown();
     void sortByColumnText();
     void deleteIsOneTransaction();
@@ -136,18 +136,27 @@ void TestPrintRecordList::listColumns()
     QCOMPARE(PrintRecordCountText(m.rowCount()), QStringLiteral(" 共有 5 条记录被找到！"));
 }
 
-void TestPrintRecordList::oldFileGainsTheAmountColumn()
+// A file from before the amount column and the list's index gets both at the first listing.
+void TestPrintRecordList::oldFileGainsAmountAndIndex()
 {
     test::TempProgramFolder folder;
+    auto indexCount = [] {
+        auto conn = SqlConnection::open(RecordDatabasePath());
+        SqlStatement st(*conn, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Record_list'"));
+        return st.step() ? st.value(0).toInt() : -1;
+    };
     {
         auto conn = SqlConnection::open(RecordDatabasePath());
+        conn->executeNative(QStringLiteral("DROP INDEX IF EXISTS Record_list"));
         conn->execute(QStringLiteral("insert into Record (rq, djmc) values ('2010-01-01', ?)"), {kWaybill});
         QVERIFY(conn->declaredType(QStringLiteral("Record"), QStringLiteral("JE")).isEmpty());
     }
+    QCOMPARE(indexCount(), 0);
     PrintRecordListModel m;
     m.load(MakePrintRecordQuery(kWaybill, {}, {}));
     QCOMPARE(m.rowCount(), 1);
     QCOMPARE(m.textAt(0, 6), QString());
+    QCOMPARE(indexCount(), 1);
     auto conn = SqlConnection::open(RecordDatabasePath());
     QCOMPARE(conn->declaredType(QStringLiteral("Record"), QStringLiteral("JE")), QStringLiteral("CURRENCY"));
 }
