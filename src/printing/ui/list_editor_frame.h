@@ -9,7 +9,8 @@ class QWidget;
 
 namespace rz {
 
-// Caption, the program's icon, no maximise or minimise box; the window goes with `caller`.
+// Caption, the program's icon, no maximise or minimise box, deleted once closed. Built as a
+// child of its caller, an editor goes when the caller goes.
 void SetUpListEditorWindow(QWidget *editor, const char *objectName);
 // Client size in twips, then the middle of the screen.
 void SizeAndCentre(QWidget *editor, double widthTwips, double heightTwips);
