@@ -5,6 +5,7 @@
 #include "print_records_fixture.h"
 #include "printing_fixture.h"
 
+#include "print/print_job.h"
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window.h"
@@ -127,6 +128,7 @@ private slots:
     void settingsKeptInSectionRecord();
     void reprintPutsTheRecordBack();
     void reprintOfADocumentWithoutTemplate();
+    void noReprintWhilePrinting();
     void openedFromThePrintingWindow();
     void screenshot();
 };
@@ -327,6 +329,25 @@ void TestPrintRecordsWindow::reprintOfADocumentWithoutTemplate()
     QVERIFY(!printing->hasPrintableDocument());
     QVERIFY(!printing->document().hasFields());
     QCOMPARE(child<QLineEdit>(printing, QStringLiteral("Text5"))->text(), QStringLiteral("0.00"));
+}
+
+// While a print run has the printing window, a double click changes neither its document nor the
+// hand-over the run prints.
+void TestPrintRecordsWindow::noReprintWhilePrinting()
+{
+    BrowserFixture f;
+    PrintingWindow *printing = ShowPrintingWindow();
+    QVERIFY(QTest::qWaitFor([printing] { return printing->templateReady(); }, 5000));
+    Session().counterparty.printCount = 3;
+    printing->setEnabled(false); // as the print command leaves it while pages go out
+    PrintRecordsWindow *w = f.open();
+    w->reprintRow(0);
+    QCOMPARE(f.ui().messageTexts(), QStringList{RunBusyMessage});
+    QCOMPARE(Session().counterparty.printCount, qint64(3));
+    QCOMPARE(Session().counterparty.customerNumber, QStringLiteral("S00001"));
+    QTest::qWait(400);
+    QCOMPARE(printing->documentName(), kWaybill);
+    QVERIFY(printing->hasPrintableDocument());
 }
 
 void TestPrintRecordsWindow::openedFromThePrintingWindow()

@@ -5,6 +5,7 @@
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
+#include "print/print_job.h"
 #include "printing/print_record_list_model.h"
 #include "printing/print_record_reload.h"
 #include "printing/print_record_store.h"
@@ -285,6 +286,11 @@ void PrintRecordsWindow::reprintRow(int row)
 {
     if (row < 0 || row >= model_->rowCount())
         return;
+    // A running print keeps its document and hand-over (the window is disabled while pages go out).
+    if (const PrintingWindow *printing = OpenPrintingWindow(); printing && !printing->isEnabled()) {
+        ui().message(RunBusyMessage, kPrompt, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
     const PrintRecordReprint reprint{documentName(), model_->numberAt(row)};
     ClearHandOverForReprint(Session().counterparty);
     ShowPrintingWindow()->reprintRecord(reprint);
