@@ -1,12 +1,12 @@
 #include "units/search_categories.h"
 
-#include "platform/program_folder.h"
 #include "shared/data_access.h"
+#include "shared/unit_table.h"
 
 namespace rz {
 
 namespace {
-QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+QString dataPath() { return MainDatabasePath(); }
 } // namespace
 
 QStringList ReadSearchCategories()

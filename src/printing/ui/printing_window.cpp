@@ -12,6 +12,7 @@
 #include "shared/number_text.h"
 #include "shared/product.h"
 #include "shared/session_state.h"
+#include "shared/unit_table.h"
 #include "shared/ui/mouse_wheel_hook.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
