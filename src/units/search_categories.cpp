@@ -6,13 +6,13 @@
 namespace rz {
 
 namespace {
-QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+QString categoriesDataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
 } // namespace
 
 QStringList ReadSearchCategories()
 {
     QStringList categories;
-    SharedConnectionScope scope(dataPath());
+    SharedConnectionScope scope(categoriesDataPath());
     OpenSharedRecordset(QStringLiteral("select FL from czfl order by ID, rowid"), CursorType::Keyset,
                         LockType::ReadOnly);
     for (Recordset &rs = SharedRecordset(); !rs.eof(); rs.moveNext())
@@ -22,7 +22,7 @@ QStringList ReadSearchCategories()
 
 void StoreSearchCategories(const QStringList &categories)
 {
-    SharedConnectionScope scope(dataPath());
+    SharedConnectionScope scope(categoriesDataPath());
     SqlConnection &conn = SharedConnection();
     // One transaction: a failure part way leaves the categories as they were.
     conn.beginTransaction();
