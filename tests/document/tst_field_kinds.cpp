@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 
