@@ -7,17 +7,17 @@
 namespace rz {
 
 namespace {
-const QString kTick = QStringLiteral("√");
-const QString kRequestNumber = QStringLiteral("-1");
+const QString kReprintTick = QStringLiteral("√");
+const QString kRequestCustomerNumber = QStringLiteral("-1");
 } // namespace
 
 void ClearHandOverForReprint(CounterpartyHandOver &party)
 {
-    const bool request = party.customerNumber == kRequestNumber;
+    const bool request = party.customerNumber == kRequestCustomerNumber;
     party = CounterpartyHandOver();
     party.printCount = 1;
     if (request)
-        party.customerNumber = kRequestNumber;
+        party.customerNumber = kRequestCustomerNumber;
 }
 
 std::optional<Notice> ReprintRefusal(const PrintRecordReprint &reprint, const std::optional<QString> &loadedDocument)
@@ -50,12 +50,12 @@ void ApplyPrintRecord(PrintingDocument &doc, const StoredPrintRecord &record)
     for (const int id : doc.ids()) {
         const QString text = record.texts.value(id);
         doc.setFieldText(id, text);
-        const QString kind = doc.kindOf(id);
-        if (IsListKind(kind)) {
+        const FieldKind kind = doc.kindOf(id);
+        if (kind.isList()) {
             doc.setListText(id, text);
-        } else if (kind == kinds::TickOption) {
+        } else if (kind == FieldKindId::TickOption) {
             // The tick's own rule rewrites the text only when the tick changes.
-            const bool on = text == kTick;
+            const bool on = text == kReprintTick;
             if (doc.field(id)->ticked != on)
                 doc.setTicked(id, on);
         }

@@ -9,16 +9,16 @@ namespace rz {
 
 namespace {
 
-const char *const kListColumns[] = {"xh", "rq", "djmc", "dwmc", "lxr", "JE"};
+const char *const kRecordListColumns[] = {"xh", "rq", "djmc", "dwmc", "lxr", "JE"};
 
 // A cell's text: NULL as "", an amount in its plain decimal writing.
-QString cellText(const SqlStatement &st, int i)
+QString recordCellText(const SqlStatement &st, int i)
 {
     const QVariant v = sqlvalue::FromStorage(st.value(i), st.columnDeclType(i));
     return v.isNull() ? QString() : v.toString();
 }
 
-quint64 fileIdentity(const QString &path)
+quint64 recordFileIdentity(const QString &path)
 {
     struct stat st {};
     if (::stat(path.toLocal8Bit().constData(), &st) != 0)
@@ -35,7 +35,7 @@ PrintRecordFile::~PrintRecordFile() = default;
 SqlConnection &PrintRecordFile::connection()
 {
     const QString path = path_.isEmpty() ? RecordDatabasePath() : path_;
-    const quint64 id = fileIdentity(path);
+    const quint64 id = recordFileIdentity(path);
     if (!connection_ || openPath_ != path || id != fileId_) {
         connection_.reset();
         connection_ = SqlConnection::open(path);
@@ -63,7 +63,7 @@ QString PrintRecordListColumn(int listColumn)
 {
     if (listColumn < 1 || listColumn > 6)
         return {};
-    return QString::fromLatin1(kListColumns[listColumn - 1]);
+    return QString::fromLatin1(kRecordListColumns[listColumn - 1]);
 }
 
 void EnsurePrintRecordListColumns(SqlConnection &conn)
@@ -112,7 +112,7 @@ QHash<qint64, PrintRecordCells> ReadPrintRecordCells(SqlConnection &conn, const 
         while (st.step()) {
             PrintRecordCells &cells = out[st.value(0).toLongLong()];
             for (int i = 0; i < 5; ++i)
-                cells[static_cast<size_t>(i)] = cellText(st, i + 1);
+                cells[static_cast<size_t>(i)] = recordCellText(st, i + 1);
         }
     }
     return out;
@@ -128,7 +128,7 @@ QHash<qint64, QString> ReadPrintRecordColumn(SqlConnection &conn, const PrintRec
                               + QStringLiteral(" FROM Record WHERE ") + f.condition);
     st.bind(f.params);
     while (st.step())
-        out.insert(st.value(0).toLongLong(), cellText(st, 1));
+        out.insert(st.value(0).toLongLong(), recordCellText(st, 1));
     return out;
 }
 

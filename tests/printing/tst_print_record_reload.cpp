@@ -168,7 +168,7 @@ void TestPrintRecordReload::fieldComesBackByKind()
     ApplyPrintRecord(doc, record(QStringLiteral("2010-06-30"), QStringLiteral("0"), {{3, stored}}));
     QCOMPARE(doc.field(3)->value, value);
     QCOMPARE(doc.field(3)->ticked, ticked);
-    if (IsListKind(kind))
+    if (FieldKind(kind).isList())
         QCOMPARE(doc.field(3)->listText, stored);
 }
 

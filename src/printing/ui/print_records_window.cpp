@@ -39,23 +39,23 @@ namespace rz {
 
 namespace {
 
-const QString kPrompt = QStringLiteral("提示");
+const QString kBrowserPrompt = QStringLiteral("提示");
 
-QPointer<PrintRecordsWindow> &theWindow()
+QPointer<PrintRecordsWindow> &theBrowser()
 {
     static QPointer<PrintRecordsWindow> w;
     return w;
 }
 
-double twipsPerPixel(const QWidget *w) { return 1440.0 / w->logicalDpiX(); }
+double browserTwipsPerPixel(const QWidget *w) { return 1440.0 / w->logicalDpiX(); }
 
 // The hourglass for as long as a handler runs, whichever way it ends.
-class WaitCursor {
+class BrowserWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+    BrowserWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BrowserWaitCursor() { QApplication::restoreOverrideCursor(); }
+    BrowserWaitCursor(const BrowserWaitCursor &) = delete;
+    BrowserWaitCursor &operator=(const BrowserWaitCursor &) = delete;
 };
 
 } // namespace
@@ -251,34 +251,34 @@ void PrintRecordsWindow::showAll()
 
 void PrintRecordsWindow::tickAll()
 {
-    const WaitCursor wait;
+    const BrowserWaitCursor wait;
     model_->setAllTicked(true);
 }
 
 void PrintRecordsWindow::deleteTicked()
 {
-    if (ui().message(QStringLiteral("确定将所有选中的记录删除吗？"), kPrompt, MsgButtons::OkCancel,
+    if (ui().message(QStringLiteral("确定将所有选中的记录删除吗？"), kBrowserPrompt, MsgButtons::OkCancel,
                      MsgIcon::Information)
         != MsgResult::Ok)
         return;
     {
-        const WaitCursor wait;
+        const BrowserWaitCursor wait;
         DeletePrintRecords(model_->tickedNumbers());
         showAll();
     }
-    ui().message(QStringLiteral("操作完成!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
+    ui().message(QStringLiteral("操作完成!"), kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
 }
 
 void PrintRecordsWindow::showHelp()
 {
     ui().message(
         PrintRecordsHelpText(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
-        kPrompt, MsgButtons::Ok, MsgIcon::Information);
+        kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
 }
 
 void PrintRecordsWindow::sortByHeader(int listColumn)
 {
-    const WaitCursor wait;
+    const BrowserWaitCursor wait;
     SortListViewByColumn(listView_, listColumn, PrintRecordListModel::ColumnCount);
 }
 
@@ -288,7 +288,7 @@ void PrintRecordsWindow::reprintRow(int row)
         return;
     // A running print keeps its document and hand-over (the window is disabled while pages go out).
     if (const PrintingWindow *printing = OpenPrintingWindow(); printing && !printing->isEnabled()) {
-        ui().message(RunBusyMessage, kPrompt, MsgButtons::Ok, MsgIcon::Information);
+        ui().message(RunBusyMessage, kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
         return;
     }
     const PrintRecordReprint reprint{documentName(), model_->numberAt(row)};
@@ -305,9 +305,9 @@ double PrintRecordsWindow::columnWidthTwips(int k) const
     const double set = setTwips_[static_cast<size_t>(k - 1)];
     const int shown = listView_->columnWidth(k - 1);
     // A width the user did not change is written back as it was read.
-    if (set > 0 && std::lround(set / twipsPerPixel(this)) == shown)
+    if (set > 0 && std::lround(set / browserTwipsPerPixel(this)) == shown)
         return set;
-    return shown * twipsPerPixel(this);
+    return shown * browserTwipsPerPixel(this);
 }
 
 void PrintRecordsWindow::setColumnWidthTwips(int k, double twips)
@@ -315,7 +315,7 @@ void PrintRecordsWindow::setColumnWidthTwips(int k, double twips)
     if (k < 1 || k > PrintRecordListModel::ColumnCount)
         return;
     setTwips_[static_cast<size_t>(k - 1)] = twips;
-    listView_->setColumnWidth(k - 1, std::max(1, static_cast<int>(std::lround(twips / twipsPerPixel(this)))));
+    listView_->setColumnWidth(k - 1, std::max(1, static_cast<int>(std::lround(twips / browserTwipsPerPixel(this)))));
 }
 
 void PrintRecordsWindow::closeEvent(QCloseEvent *event)
@@ -327,14 +327,14 @@ void PrintRecordsWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-PrintRecordsWindow *OpenPrintRecordsBrowser() { return theWindow().data(); }
+PrintRecordsWindow *OpenPrintRecordsBrowser() { return theBrowser().data(); }
 
 PrintRecordsWindow *ShowPrintRecordsBrowser()
 {
-    PrintRecordsWindow *w = theWindow().data();
+    PrintRecordsWindow *w = theBrowser().data();
     if (!w) {
         w = new PrintRecordsWindow;
-        theWindow() = w;
+        theBrowser() = w;
         w->load();
     }
     w->show();
