@@ -6,19 +6,19 @@ namespace rz {
 
 namespace {
 
-struct Token {
+struct SqlToken {
     enum Kind { Word, Name, Text, Parameter, Punct } kind;
     QString text; // a word or name without its quotes; the character of a punctuation mark
 };
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isSqlWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
 // The statement's tokens; false for what cannot be mapped (numbered or named parameters).
-bool tokenize(const QString &sql, QList<Token> &out)
+bool tokenizeSql(const QString &sql, QList<SqlToken> &out)
 {
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    auto quoted = [&](QChar close, Token::Kind kind) {
+    auto quoted = [&](QChar close, SqlToken::Kind kind) {
         QString t;
         ++i;
         while (i < n) {
@@ -46,61 +46,61 @@ bool tokenize(const QString &sql, QList<Token> &out)
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? n : end + 2;
         } else if (c == QLatin1Char('\'')) {
-            quoted(QLatin1Char('\''), Token::Text);
+            quoted(QLatin1Char('\''), SqlToken::Text);
         } else if (c == QLatin1Char('"')) {
-            quoted(QLatin1Char('"'), Token::Name);
+            quoted(QLatin1Char('"'), SqlToken::Name);
         } else if (c == QLatin1Char('`')) {
-            quoted(QLatin1Char('`'), Token::Name);
+            quoted(QLatin1Char('`'), SqlToken::Name);
         } else if (c == QLatin1Char('[')) {
-            quoted(QLatin1Char(']'), Token::Name);
+            quoted(QLatin1Char(']'), SqlToken::Name);
         } else if (c == QLatin1Char('?')) {
             if (i + 1 < n && sql[i + 1].isDigit())
                 return false;
-            out.append({Token::Parameter, QStringLiteral("?")});
+            out.append({SqlToken::Parameter, QStringLiteral("?")});
             ++i;
         } else if (c == QLatin1Char(':') || c == QLatin1Char('@')
-                   || (c == QLatin1Char('$') && (i + 1 >= n || isWordChar(sql[i + 1])))) {
+                   || (c == QLatin1Char('$') && (i + 1 >= n || isSqlWordChar(sql[i + 1])))) {
             return false;
-        } else if (isWordChar(c)) {
+        } else if (isSqlWordChar(c)) {
             qsizetype j = i;
-            while (j < n && isWordChar(sql[j]))
+            while (j < n && isSqlWordChar(sql[j]))
                 ++j;
-            out.append({Token::Word, sql.mid(i, j - i)});
+            out.append({SqlToken::Word, sql.mid(i, j - i)});
             i = j;
         } else {
-            out.append({Token::Punct, QString(c)});
+            out.append({SqlToken::Punct, QString(c)});
             ++i;
         }
     }
     return true;
 }
 
-bool isWord(const Token &t, const char *word)
+bool isKeyword(const SqlToken &t, const char *word)
 {
-    return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return t.kind == SqlToken::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
-bool isPunct(const Token &t, char c) { return t.kind == Token::Punct && t.text == QLatin1Char(c); }
-bool isName(const Token &t) { return t.kind == Token::Word || t.kind == Token::Name; }
+bool isPunctuation(const SqlToken &t, char c) { return t.kind == SqlToken::Punct && t.text == QLatin1Char(c); }
+bool isSqlName(const SqlToken &t) { return t.kind == SqlToken::Word || t.kind == SqlToken::Name; }
 
-class Mapper {
+class ParameterMapper {
 public:
-    explicit Mapper(const QList<Token> &tokens) : t_(tokens)
+    explicit ParameterMapper(const QList<SqlToken> &tokens) : t_(tokens)
     {
         for (qsizetype i = 0; i < t_.size(); ++i)
-            if (t_[i].kind == Token::Parameter)
+            if (t_[i].kind == SqlToken::Parameter)
                 ordinal_.append(i);
         columns_ = QStringList(ordinal_.size());
     }
     qsizetype size() const { return t_.size(); }
-    const Token &at(qsizetype i) const { return t_[i]; }
+    const SqlToken &at(qsizetype i) const { return t_[i]; }
 
     // A possibly qualified table name at i: its last part; i moves past it.
     QString tableName(qsizetype &i) const
     {
-        if (i >= size() || !isName(at(i)))
+        if (i >= size() || !isSqlName(at(i)))
             return {};
         QString name = at(i++).text;
-        if (i + 1 < size() && isPunct(at(i), '.') && isName(at(i + 1))) {
+        if (i + 1 < size() && isPunctuation(at(i), '.') && isSqlName(at(i + 1))) {
             name = at(i + 1).text;
             i += 2;
         }
@@ -110,20 +110,20 @@ public:
     QList<std::pair<qsizetype, qsizetype>> bracketItems(qsizetype &i) const
     {
         QList<std::pair<qsizetype, qsizetype>> items;
-        if (i >= size() || !isPunct(at(i), '('))
+        if (i >= size() || !isPunctuation(at(i), '('))
             return items;
         int depth = 0;
         qsizetype begin = i + 1;
         for (; i < size(); ++i) {
-            if (isPunct(at(i), '(')) {
+            if (isPunctuation(at(i), '(')) {
                 ++depth;
-            } else if (isPunct(at(i), ')')) {
+            } else if (isPunctuation(at(i), ')')) {
                 if (--depth == 0) {
                     items.append({begin, i});
                     ++i;
                     return items;
                 }
-            } else if (depth == 1 && isPunct(at(i), ',')) {
+            } else if (depth == 1 && isPunctuation(at(i), ',')) {
                 items.append({begin, i});
                 begin = i + 1;
             }
@@ -133,53 +133,54 @@ public:
     // The column of a lone "?" filling tokens [begin, end).
     void assign(qsizetype begin, qsizetype end, const QString &column)
     {
-        if (end - begin == 1 && at(begin).kind == Token::Parameter)
+        if (end - begin == 1 && at(begin).kind == SqlToken::Parameter)
             columns_[ordinal_.indexOf(begin)] = column;
     }
     QStringList columns() const { return columns_; }
 
 private:
-    const QList<Token> &t_;
+    const QList<SqlToken> &t_;
     QList<qsizetype> ordinal_;
     QStringList columns_;
 };
 
 // "OR ROLLBACK" and the like after INSERT or UPDATE.
-void skipConflictClause(const Mapper &m, qsizetype &i)
+void skipConflictClause(const ParameterMapper &m, qsizetype &i)
 {
-    if (i < m.size() && isWord(m.at(i), "or"))
+    if (i < m.size() && isKeyword(m.at(i), "or"))
         i += 2;
 }
 
-StoredParameters mapInsert(Mapper &m, qsizetype i, const std::function<QStringList(const QString &)> &tableColumns)
+StoredParameters mapInsert(ParameterMapper &m, qsizetype i,
+                           const std::function<QStringList(const QString &)> &tableColumns)
 {
     skipConflictClause(m, i);
-    if (i >= m.size() || !isWord(m.at(i), "into"))
+    if (i >= m.size() || !isKeyword(m.at(i), "into"))
         return {};
     ++i;
     StoredParameters out;
     out.table = m.tableName(i);
     if (out.table.isEmpty())
         return {};
-    if (i < m.size() && isWord(m.at(i), "as"))
+    if (i < m.size() && isKeyword(m.at(i), "as"))
         i += 2;
     QStringList columns;
-    if (i < m.size() && isPunct(m.at(i), '(')) {
+    if (i < m.size() && isPunctuation(m.at(i), '(')) {
         for (const auto &[b, e] : m.bracketItems(i)) {
-            if (e - b != 1 || !isName(m.at(b)))
+            if (e - b != 1 || !isSqlName(m.at(b)))
                 return {};
             columns << m.at(b).text;
         }
     } else if (tableColumns) {
         columns = tableColumns(out.table);
     }
-    if (i < m.size() && isWord(m.at(i), "values")) {
+    if (i < m.size() && isKeyword(m.at(i), "values")) {
         ++i;
-        while (i < m.size() && isPunct(m.at(i), '(')) {
+        while (i < m.size() && isPunctuation(m.at(i), '(')) {
             const auto items = m.bracketItems(i);
             for (qsizetype k = 0; k < items.size() && k < columns.size(); ++k)
                 m.assign(items[k].first, items[k].second, columns[k]);
-            if (i < m.size() && isPunct(m.at(i), ','))
+            if (i < m.size() && isPunctuation(m.at(i), ','))
                 ++i;
             else
                 break;
@@ -189,37 +190,37 @@ StoredParameters mapInsert(Mapper &m, qsizetype i, const std::function<QStringLi
     return out;
 }
 
-StoredParameters mapUpdate(Mapper &m, qsizetype i)
+StoredParameters mapUpdate(ParameterMapper &m, qsizetype i)
 {
     skipConflictClause(m, i);
     StoredParameters out;
     out.table = m.tableName(i);
     if (out.table.isEmpty())
         return {};
-    if (i < m.size() && isWord(m.at(i), "as"))
+    if (i < m.size() && isKeyword(m.at(i), "as"))
         i += 2;
-    if (i >= m.size() || !isWord(m.at(i), "set"))
+    if (i >= m.size() || !isKeyword(m.at(i), "set"))
         return {};
     ++i;
     // col = value, ... up to the first clause word at depth 0.
-    while (i + 1 < m.size() && isName(m.at(i)) && isPunct(m.at(i + 1), '=')) {
+    while (i + 1 < m.size() && isSqlName(m.at(i)) && isPunctuation(m.at(i + 1), '=')) {
         const QString column = m.at(i).text;
         const qsizetype begin = i + 2;
         qsizetype end = begin;
         int depth = 0;
         for (; end < m.size(); ++end) {
-            const Token &t = m.at(end);
-            if (isPunct(t, '('))
+            const SqlToken &t = m.at(end);
+            if (isPunctuation(t, '('))
                 ++depth;
-            else if (isPunct(t, ')'))
+            else if (isPunctuation(t, ')'))
                 --depth;
             else if (depth == 0
-                     && (isPunct(t, ',') || isPunct(t, ';') || isWord(t, "where") || isWord(t, "from")
-                         || isWord(t, "returning") || isWord(t, "order") || isWord(t, "limit")))
+                     && (isPunctuation(t, ',') || isPunctuation(t, ';') || isKeyword(t, "where") || isKeyword(t, "from")
+                         || isKeyword(t, "returning") || isKeyword(t, "order") || isKeyword(t, "limit")))
                 break;
         }
         m.assign(begin, end, column);
-        if (end < m.size() && isPunct(m.at(end), ','))
+        if (end < m.size() && isPunctuation(m.at(end), ','))
             i = end + 1;
         else
             break;
@@ -233,15 +234,15 @@ StoredParameters mapUpdate(Mapper &m, qsizetype i)
 StoredParameters StoredColumnsOfParameters(const QString &sql,
                                            const std::function<QStringList(const QString &table)> &tableColumns)
 {
-    QList<Token> tokens;
-    if (!tokenize(sql, tokens) || tokens.isEmpty())
+    QList<SqlToken> tokens;
+    if (!tokenizeSql(sql, tokens) || tokens.isEmpty())
         return {};
-    Mapper m(tokens);
-    if (isWord(tokens[0], "insert"))
+    ParameterMapper m(tokens);
+    if (isKeyword(tokens[0], "insert"))
         return mapInsert(m, 1, tableColumns);
-    if (isWord(tokens[0], "replace"))
+    if (isKeyword(tokens[0], "replace"))
         return mapInsert(m, 1, tableColumns);
-    if (isWord(tokens[0], "update"))
+    if (isKeyword(tokens[0], "update"))
         return mapUpdate(m, 1);
     return {};
 }
