@@ -1,6 +1,8 @@
-// The .xls reader (BIFF5 and BIFF8 workbooks through libfreexl). libfreexl loads a worksheet's
-// cells whole, so the file's size is bounded before it is opened.
+// The .xls reader (BIFF5 and BIFF8 workbooks through libfreexl, with formula results, booleans
+// and errors from a scan of our own). libfreexl loads a worksheet's cells whole, so the file's
+// size is bounded before it is opened.
 #include "platform/sheet_reader.h"
+#include "platform/xls_formula_cells.h"
 
 #include <QDate>
 #include <QFile>
@@ -85,6 +87,13 @@ public:
         if (const int dim = freexl_worksheet_dimensions(holder_.handle, &rows_, &columns); dim != FREEXL_OK)
             unreadable(path, reasonOf(dim));
         columns_ = columns;
+        storedRows_ = rows_;
+        storedColumns_ = columns;
+        extraCells_ = XlsFormulaAndFlagCells(path);
+        for (auto it = extraCells_.constBegin(); it != extraCells_.constEnd(); ++it) {
+            rows_ = std::max<unsigned int>(rows_, static_cast<unsigned int>(it.key() >> 16) + 1);
+            columns_ = std::max<unsigned int>(columns_, static_cast<unsigned int>(it.key() & 0xFFFF) + 1);
+        }
     }
 
 protected:
@@ -93,15 +102,20 @@ protected:
         while (next_ < rows_) {
             const unsigned int r = next_++;
             QList<SheetCell> cells;
-            for (unsigned short c = 0; c < columns_; ++c) {
-                FreeXL_CellValue value;
-                const int rc = freexl_get_cell_value(holder_.handle, r, c, &value);
-                if (rc != FREEXL_OK)
-                    unreadable(path_, reasonOf(rc));
-                SheetCell cell = toCell(value);
+            for (unsigned int c = 0; c < columns_; ++c) {
+                SheetCell cell;
+                if (const auto extra = extraCells_.constFind(XlsCellKey(r, c)); extra != extraCells_.constEnd()) {
+                    cell = *extra;
+                } else if (r < storedRows_ && c < storedColumns_) {
+                    FreeXL_CellValue value;
+                    const int rc = freexl_get_cell_value(holder_.handle, r, static_cast<unsigned short>(c), &value);
+                    if (rc != FREEXL_OK)
+                        unreadable(path_, reasonOf(rc));
+                    cell = toCell(value);
+                }
                 if (cell.isEmpty())
                     continue;
-                while (cells.size() < c)
+                while (cells.size() < qsizetype(c))
                     cells.append(SheetCell());
                 cells.append(std::move(cell));
             }
@@ -139,8 +153,9 @@ private:
 
     QString path_;
     FreexlHandle holder_;
-    unsigned int rows_ = 0;
-    unsigned short columns_ = 0;
+    unsigned int rows_ = 0, storedRows_ = 0;
+    unsigned int columns_ = 0, storedColumns_ = 0;
+    QHash<quint64, SheetCell> extraCells_;
     unsigned int next_ = 0;
 };
 

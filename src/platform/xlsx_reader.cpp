@@ -1,6 +1,7 @@
 // The .xlsx reader: the package is a zip file (libzip); its XML parts are parsed while they are
 // inflated, so a sheet of any length is read with one buffer. Shared strings and the cell formats
 // are held whole, within limits.
+#include "platform/sheet_formats.h"
 #include "platform/sheet_reader.h"
 
 #include <QDateTime>
@@ -126,56 +127,6 @@ QString unescapeText(const QString &text)
         out += text.at(i);
     }
     return out;
-}
-
-// A number format shows a date or a time: built-in ids, or a code with date or time letters
-// outside quoted text, escapes and [..] sections (its first section counts).
-bool isDateFormatCode(const QString &code)
-{
-    bool inQuote = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (inQuote) {
-            inQuote = c != u'"';
-            continue;
-        }
-        switch (c.unicode()) {
-        case u'"': inQuote = true; break;
-        case u'\\':
-        case u'_':
-        case u'*': ++i; break;
-        case u'[': {
-            const qsizetype close = code.indexOf(u']', i);
-            if (close < 0)
-                return false;
-            const QString inside = code.mid(i + 1, close - i - 1).toLower();
-            if (inside == u"h" || inside == u"hh" || inside == u"m" || inside == u"mm" || inside == u"s"
-                || inside == u"ss")
-                return true; // elapsed time
-            i = close;
-            break;
-        }
-        case u';': return false;
-        case u'd':
-        case u'D':
-        case u'm':
-        case u'M':
-        case u'y':
-        case u'Y':
-        case u'h':
-        case u'H':
-        case u's':
-        case u'S': return true;
-        default: break;
-        }
-    }
-    return false;
-}
-
-bool isDateFormatId(int id)
-{
-    // The general date and time formats, and those the East Asian editions add.
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
 }
 
 QString resolveTarget(const QString &base, const QString &target)
@@ -361,7 +312,7 @@ private:
                 if (part->name() == u"numFmt") {
                     if (customDate.size() < kMaxFormats)
                         customDate.insert(part->attribute(QLatin1StringView("numFmtId")).toInt(),
-                                          isDateFormatCode(part->attribute(QLatin1StringView("formatCode"))));
+                                          IsDateFormatCode(part->attribute(QLatin1StringView("formatCode"))));
                 } else if (part->name() == u"cellXfs") {
                     inCellXfs = true;
                 } else if (part->name() == u"xf" && inCellXfs) {
@@ -369,7 +320,7 @@ private:
                         part->fail(QStringLiteral("单元格格式过多"));
                     const int id = part->attribute(QLatin1StringView("numFmtId")).toInt();
                     const auto custom = customDate.constFind(id);
-                    dateStyle_.push_back(custom != customDate.constEnd() ? *custom : isDateFormatId(id));
+                    dateStyle_.push_back(custom != customDate.constEnd() ? *custom : IsDateFormatId(id));
                 }
             } else if (t == QXmlStreamReader::EndElement && part->name() == u"cellXfs") {
                 inCellXfs = false;

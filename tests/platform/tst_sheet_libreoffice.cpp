@@ -58,9 +58,10 @@ const char *const kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
 <table:table-row><table:table-cell office:value-type="string"><text:p>名称</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>数量</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>日期</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>备注</text:p></table:table-cell></table:table-row>
 <table:table-row><table:table-cell office:value-type="string"><text:p>岚木公司</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="7"><text:p>7</text:p></table:table-cell><table:table-cell table:style-name="ce1" office:value-type="date" office:date-value="2024-01-05"><text:p>2024-01-05</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>007</text:p></table:table-cell></table:table-row>
 <table:table-row><table:table-cell office:value-type="string"><text:p>a,b "q"</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="0.1"><text:p>0.1</text:p></table:table-cell><table:table-cell table:style-name="ce2" office:value-type="date" office:date-value="2024-01-05T12:30:00"><text:p>2024-01-05 12:30:00</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="-12.5"><text:p>-12.5</text:p></table:table-cell></table:table-row>
-<table:table-row><table:table-cell table:style-name="ce4" office:value-type="boolean" office:boolean-value="true"><text:p>TRUE</text:p></table:table-cell><table:table-cell table:formula="of:=1/0"><text:p>#DIV/0!</text:p></table:table-cell><table:table-cell table:style-name="ce3" office:value-type="time" office:time-value="PT18H00M00S"><text:p>18:00:00</text:p></table:table-cell><table:table-cell table:formula="of:=&quot;公&quot;&amp;&quot;式&quot;" office:value-type="string" office:string-value="公式"><text:p>公式</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce4" office:value-type="boolean" office:boolean-value="true"><text:p>TRUE</text:p></table:table-cell><table:table-cell table:formula="of:=1/0"><text:p>#DIV/0!</text:p></table:table-cell><table:table-cell table:style-name="ce3" office:value-type="time" office:time-value="PT18H00M00S"><text:p>18:00:00</text:p></table:table-cell><table:table-cell table:formula="of:=&quot;公&quot;&amp;&quot;式&quot;"/></table:table-row>
 <table:table-row><table:table-cell/></table:table-row>
 <table:table-row><table:table-cell office:value-type="string"><text:p>两</text:p><text:p>行</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="1234567890123456"><text:p>1234567890123456</text:p></table:table-cell><table:table-cell/><table:table-cell office:value-type="float" office:value="3"><text:p>3</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell table:formula="of:=[.B2]*3" office:value-type="float" office:value="21"><text:p>21</text:p></table:table-cell></table:table-row>
 </table:table></office:spreadsheet></office:body></office:document>
 )";
 
@@ -102,7 +103,8 @@ private slots:
                           {"a,b \"q\"", "0.1", "2024-01-05 12:30:00", "-12.5"},
                           {"True", "#DIV/0!", "18:00:00", "公式"},
                           {},
-                          {"两\n行", "1.23456789012346E+15", "", "3"}};
+                          {"两\n行", "1.23456789012346E+15", "", "3"},
+                          {"21"}};
         QTest::newRow("xlsx") << "fixture.xlsx" << values;
         QTest::newRow("xls") << "fixture.xls" << values;
         // A CSV file holds the texts as LibreOffice showed them.
