@@ -36,11 +36,13 @@ QString CustomerNumberAfter(const QString &highest)
 
 QString HighestCustomerNumber(SqlConnection &conn)
 {
-    // By value: fewer significant digits first, then the digits as text.
+    // By value: fewer significant digits first, then the digits as text. Text functions stop at a
+    // NUL: a number holding one ("S00003" NUL "7") is no plain number, and its byte length tells.
     SqlStatement st(
         conn,
         QStringLiteral(
             "SELECT BH FROM khxx WHERE (BH GLOB 'S[0-9]*' OR BH GLOB 's[0-9]*') AND substr(BH, 2) NOT GLOB '*[^0-9]*' "
+            "AND length(CAST(BH AS BLOB)) = length(BH) "
             "ORDER BY length(ltrim(substr(BH, 2), '0')) DESC, ltrim(substr(BH, 2), '0') DESC LIMIT 1"));
     return st.step() ? st.value(0).toString() : QString();
 }
