@@ -154,6 +154,9 @@ RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPat
     ScratchDatabase scratch(stagingPath);
     {
         auto staging = SqlConnection::create(stagingPath);
+        // A scratch file: removed whatever happens, so it needs no journal.
+        staging->executeNative(QStringLiteral("PRAGMA journal_mode=OFF"));
+        staging->executeNative(QStringLiteral("PRAGMA synchronous=OFF"));
         staging->beginTransaction();
         if (rules.documents)
             restored.documents = stageTexts(*backup, *staging, QStringLiteral("djlb"), QStringLiteral("djlb"),
@@ -174,6 +177,8 @@ RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPat
     backup.reset();
 
     auto live = SqlConnection::open(dataPath);
+    // The unit table and its indexes in memory while they are rewritten.
+    live->executeNative(QStringLiteral("PRAGMA cache_size=-65536"));
     live->attach(stagingPath, QStringLiteral("staging"));
     try {
         live->beginTransaction();

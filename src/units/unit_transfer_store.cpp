@@ -145,9 +145,24 @@ void ReplaceUnitsFromStaging(SqlConnection &live)
     for (const char *c : kImportedColumns)
         names << QLatin1String(c);
     const QString columns = names.join(QLatin1Char(','));
+    // The indexes are made again once the rows are in: sorting once is faster than keeping them
+    // in order row by row. All of it inside the caller's transaction.
+    QStringList indexes, indexNames;
+    {
+        SqlStatement st(live, QStringLiteral("SELECT name, sql FROM main.sqlite_master "
+                                             "WHERE type='index' AND tbl_name='khxx' AND sql IS NOT NULL"));
+        while (st.step()) {
+            indexNames << st.value(0).toString();
+            indexes << st.value(1).toString();
+        }
+    }
+    for (const QString &name : indexNames)
+        live.executeNative(QStringLiteral("DROP INDEX main.%1").arg(jet::QuoteIdentifier(name)));
     live.executeNative(QStringLiteral("DELETE FROM main.khxx"));
     live.executeNative(
         QStringLiteral("INSERT INTO main.khxx (%1) SELECT %1 FROM staging.khxx ORDER BY rowid").arg(columns));
+    for (const QString &sql : indexes)
+        live.executeNative(sql);
 }
 
 } // namespace rz
