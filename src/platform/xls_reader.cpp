@@ -10,6 +10,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rz {
@@ -17,6 +18,8 @@ namespace rz {
 namespace {
 
 constexpr qint64 kMaxXlsBytes = qint64(256) << 20;
+constexpr unsigned int kXlsMaxRows = 65536;
+constexpr unsigned int kXlsMaxColumns = 256;
 
 QString reasonOf(int rc)
 {
@@ -86,13 +89,20 @@ public:
         unsigned short columns = 0;
         if (const int dim = freexl_worksheet_dimensions(holder_.handle, &rows_, &columns); dim != FREEXL_OK)
             unreadable(path, reasonOf(dim));
-        columns_ = columns;
+        // A workbook of this kind has at most 65,536 rows and 256 columns; a file that claims more
+        // is read within those bounds, so a forged size cannot make the walk endless.
+        rows_ = std::min(rows_, kXlsMaxRows);
+        columns_ = std::min<unsigned int>(columns, kXlsMaxColumns);
         storedRows_ = rows_;
-        storedColumns_ = columns;
+        storedColumns_ = columns_;
         extraCells_ = XlsFormulaAndFlagCells(path);
         for (auto it = extraCells_.constBegin(); it != extraCells_.constEnd(); ++it) {
-            rows_ = std::max<unsigned int>(rows_, static_cast<unsigned int>(it.key() >> 16) + 1);
-            columns_ = std::max<unsigned int>(columns_, static_cast<unsigned int>(it.key() & 0xFFFF) + 1);
+            const auto row = static_cast<unsigned int>(it.key() >> 16),
+                       column = static_cast<unsigned int>(it.key() & 0xFFFF);
+            if (row < kXlsMaxRows && column < kXlsMaxColumns) {
+                rows_ = std::max(rows_, row + 1);
+                columns_ = std::max(columns_, column + 1);
+            }
         }
     }
 
