@@ -11,7 +11,7 @@ namespace rz {
 
 namespace {
 
-constexpr qint64 kChunk = 64 * 1024;
+constexpr qint64 kCsvChunk = 64 * 1024;
 
 class CsvSheetReader : public SheetReader {
 public:
@@ -103,7 +103,7 @@ private:
     {
         QStringDecoder check(QStringDecoder::Utf8);
         while (!file_.atEnd()) {
-            const QByteArray chunk = file_.read(kChunk);
+            const QByteArray chunk = file_.read(kCsvChunk);
             if (chunk.isEmpty())
                 break;
             [[maybe_unused]] const QString decoded = check.decode(chunk); // decode() converts only when taken as a text
@@ -121,7 +121,7 @@ private:
         buffer_.clear();
         pos_ = 0;
         while (buffer_.isEmpty()) {
-            const QByteArray bytes = file_.read(kChunk);
+            const QByteArray bytes = file_.read(kCsvChunk);
             if (bytes.isEmpty()) {
                 if (file_.error() != QFileDevice::NoError)
                     throw SheetError(ErrorNumber::PathFileAccess, QStringLiteral("无法读取文件：%1").arg(path_));

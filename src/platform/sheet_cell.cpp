@@ -12,8 +12,8 @@ namespace rz {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isSheetBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool isAsciiFigure(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The leading number of a text (blanks ignored anywhere) is above 0: no minus sign and a figure
 // other than 0 before the first character that is not part of it. The exponent changes neither.
@@ -22,7 +22,7 @@ bool leadingNumberAboveZero(const QString &text)
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {
-        while (i < n && isBlank(text.at(i)))
+        while (i < n && isSheetBlank(text.at(i)))
             ++i;
     };
     skipBlanks();
@@ -34,9 +34,9 @@ bool leadingNumberAboveZero(const QString &text)
     bool point = false, nonZero = false;
     for (; i < n; ++i) {
         const QChar c = text.at(i);
-        if (isBlank(c))
+        if (isSheetBlank(c))
             continue;
-        if (isDigit(c))
+        if (isAsciiFigure(c))
             nonZero = nonZero || c != u'0';
         else if (c == u'.' && !point)
             point = true;
@@ -56,7 +56,7 @@ bool isPlainNumber(const QString &text, double *value)
         ++i;
     bool digits = false, point = false;
     for (; i < n; ++i) {
-        if (isDigit(t.at(i)))
+        if (isAsciiFigure(t.at(i)))
             digits = true;
         else if (t.at(i) == u'.' && !point)
             point = true;
@@ -70,7 +70,7 @@ bool isPlainNumber(const QString &text, double *value)
         if (i < n && (t.at(i) == u'-' || t.at(i) == u'+'))
             ++i;
         bool expDigits = false;
-        while (i < n && isDigit(t.at(i))) {
+        while (i < n && isAsciiFigure(t.at(i))) {
             ++i;
             expDigits = true;
         }

@@ -18,7 +18,7 @@ namespace {
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kFreeSector = 0xFFFFFFFF;
 
-[[noreturn]] void broken(const QString &path, const char *why)
+[[noreturn]] void compoundBroken(const QString &path, const char *why)
 {
     throw SheetError(SheetErrorNumber::Unreadable,
                      QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, QLatin1String(why)));
@@ -34,23 +34,23 @@ public:
     CompoundFile(QByteArray bytes, QString path) : bytes_(std::move(bytes)), path_(std::move(path))
     {
         if (bytes_.size() < 512 || !bytes_.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-            broken(path_, "文件头无效");
+            compoundBroken(path_, "文件头无效");
         const int shift = u16(bytes_, 0x1E);
         if (shift != 9 && shift != 12)
-            broken(path_, "扇区大小无效");
+            compoundBroken(path_, "扇区大小无效");
         sectorSize_ = qsizetype(1) << shift;
         const qsizetype sectors = (bytes_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_;
         // The sector allocation table, from the header's list and the chain of further lists.
         std::vector<quint32> fatSectors;
         const quint32 fatCount = u32(bytes_, 0x2C);
         if (fatCount > quint32(sectors))
-            broken(path_, "分配表无效");
+            compoundBroken(path_, "分配表无效");
         for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(u32(bytes_, 0x4C + i * 4));
         quint32 difat = u32(bytes_, 0x44);
         for (qsizetype guard = 0; fatSectors.size() < fatCount && difat < kEndOfChain; ++guard) {
             if (guard > sectors)
-                broken(path_, "分配表无效");
+                compoundBroken(path_, "分配表无效");
             const QByteArray s = sector(difat);
             for (qsizetype i = 0; i + 4 < sectorSize_ && fatSectors.size() < fatCount; i += 4)
                 fatSectors.push_back(u32(s, i));
@@ -63,7 +63,7 @@ public:
         }
         directory_ = chain(u32(bytes_, 0x30), fat_, -1);
         if (directory_.size() < 128)
-            broken(path_, "目录无效");
+            compoundBroken(path_, "目录无效");
         miniCutoff_ = u32(bytes_, 0x38);
         const QByteArray miniFatBytes = chain(u32(bytes_, 0x3C), fat_, -1);
         for (qsizetype i = 0; i + 4 <= miniFatBytes.size(); i += 4)
@@ -96,7 +96,7 @@ private:
     {
         const qsizetype at = (qsizetype(index) + 1) * sectorSize_;
         if (index >= kEndOfChain || at + sectorSize_ > bytes_.size())
-            broken(path_, "扇区超出文件");
+            compoundBroken(path_, "扇区超出文件");
         return bytes_.mid(at, sectorSize_);
     }
     QByteArray chain(quint32 start, const std::vector<quint32> &table, qint64 size) const
@@ -105,7 +105,7 @@ private:
         quint32 s = start;
         for (size_t steps = 0; s < kEndOfChain; ++steps) {
             if (steps > table.size() || s >= table.size())
-                broken(path_, "扇区链无效");
+                compoundBroken(path_, "扇区链无效");
             out += sector(s);
             if (size >= 0 && out.size() >= size)
                 break;
@@ -113,7 +113,7 @@ private:
         }
         if (size >= 0) {
             if (out.size() < size)
-                broken(path_, "数据流不完整");
+                compoundBroken(path_, "数据流不完整");
             out.truncate(size);
         }
         return out;
@@ -124,12 +124,12 @@ private:
         quint32 s = start;
         for (size_t steps = 0; s < kEndOfChain && out.size() < qint64(size); ++steps) {
             if (steps > miniFat_.size() || s >= miniFat_.size() || (qsizetype(s) + 1) * 64 > miniStream_.size())
-                broken(path_, "小数据流无效");
+                compoundBroken(path_, "小数据流无效");
             out += miniStream_.mid(qsizetype(s) * 64, 64);
             s = miniFat_[s];
         }
         if (out.size() < qint64(size))
-            broken(path_, "数据流不完整");
+            compoundBroken(path_, "数据流不完整");
         out.truncate(size);
         return out;
     }
@@ -184,7 +184,7 @@ QHash<quint64, SheetCell> XlsFormulaAndFlagCells(const QString &path)
     QHash<quint64, SheetCell> cells;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        broken(path, "无法打开文件");
+        compoundBroken(path, "无法打开文件");
     const CompoundFile compound(file.readAll(), path);
     const QByteArray book = compound.stream(QStringLiteral("Workbook"));
     if (book.isEmpty())
@@ -202,7 +202,7 @@ QHash<quint64, SheetCell> XlsFormulaAndFlagCells(const QString &path)
         type = u16(book, pos);
         const quint16 length = u16(book, pos + 2);
         if (pos + 4 + length > book.size())
-            broken(path, "记录超出数据流");
+            compoundBroken(path, "记录超出数据流");
         data = book.mid(pos + 4, length);
         return true;
     };
@@ -237,7 +237,7 @@ QHash<quint64, SheetCell> XlsFormulaAndFlagCells(const QString &path)
         if (first) {
             first = false;
             if (type != 0x0809)
-                broken(path, "工作表起始位置无效");
+                compoundBroken(path, "工作表起始位置无效");
             continue;
         }
         if (type == 0x000A)

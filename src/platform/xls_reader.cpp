@@ -21,7 +21,7 @@ constexpr qint64 kMaxXlsBytes = qint64(256) << 20;
 constexpr unsigned int kXlsMaxRows = 65536;
 constexpr unsigned int kXlsMaxColumns = 256;
 
-QString reasonOf(int rc)
+QString freexlReason(int rc)
 {
     switch (rc) {
     case FREEXL_FILE_NOT_FOUND: return QStringLiteral("无法打开文件");
@@ -35,7 +35,7 @@ QString reasonOf(int rc)
     }
 }
 
-[[noreturn]] void unreadable(const QString &path, const QString &why)
+[[noreturn]] void xlsUnreadable(const QString &path, const QString &why)
 {
     throw SheetError(SheetErrorNumber::Unreadable,
                      QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, why));
@@ -77,18 +77,18 @@ public:
     explicit XlsSheetReader(const QString &path) : path_(path)
     {
         if (QFileInfo(path).size() > kMaxXlsBytes)
-            unreadable(path, QStringLiteral("文件超过 256 MB"));
+            xlsUnreadable(path, QStringLiteral("文件超过 256 MB"));
         const int rc = freexl_open(QFile::encodeName(path).constData(), &holder_.handle);
         if (rc != FREEXL_OK)
-            unreadable(path, reasonOf(rc));
+            xlsUnreadable(path, freexlReason(rc));
         unsigned int info = 0;
         if (freexl_get_info(holder_.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-            unreadable(path, QStringLiteral("工作簿受密码保护"));
+            xlsUnreadable(path, QStringLiteral("工作簿受密码保护"));
         if (const int sel = freexl_select_active_worksheet(holder_.handle, 0); sel != FREEXL_OK)
-            unreadable(path, reasonOf(sel));
+            xlsUnreadable(path, freexlReason(sel));
         unsigned short columns = 0;
         if (const int dim = freexl_worksheet_dimensions(holder_.handle, &rows_, &columns); dim != FREEXL_OK)
-            unreadable(path, reasonOf(dim));
+            xlsUnreadable(path, freexlReason(dim));
         // A workbook of this kind has at most 65,536 rows and 256 columns; a file that claims more
         // is read within those bounds, so a forged size cannot make the walk endless.
         rows_ = std::min(rows_, kXlsMaxRows);
@@ -120,7 +120,7 @@ protected:
                     FreeXL_CellValue value;
                     const int rc = freexl_get_cell_value(holder_.handle, r, static_cast<unsigned short>(c), &value);
                     if (rc != FREEXL_OK)
-                        unreadable(path_, reasonOf(rc));
+                        xlsUnreadable(path_, freexlReason(rc));
                     cell = toCell(value);
                 }
                 if (cell.isEmpty())

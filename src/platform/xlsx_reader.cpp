@@ -22,9 +22,9 @@ constexpr qint64 kMaxSharedStrings = 8'000'000;
 constexpr qint64 kMaxSharedChars = 64'000'000;
 constexpr qint64 kMaxFormats = 1'000'000;
 constexpr qint64 kMaxPartBytes = qint64(4) << 30; // inflated bytes of one part
-constexpr qint64 kChunk = 64 * 1024;
+constexpr qint64 kXlsxChunk = 64 * 1024;
 
-[[noreturn]] void damaged(const QString &path, const QString &why)
+[[noreturn]] void xlsxDamaged(const QString &path, const QString &why)
 {
     throw SheetError(SheetErrorNumber::Unreadable,
                      QStringLiteral("Excel 工作簿（.xlsx）已损坏或不完整：%1（%2）").arg(path, why));
@@ -44,10 +44,10 @@ class XmlPart {
 public:
     XmlPart(zip_t *zip, zip_int64_t index, QString path, QString name)
         : file_(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0)), path_(std::move(path)),
-          name_(std::move(name)), buffer_(kChunk, Qt::Uninitialized)
+          name_(std::move(name)), buffer_(kXlsxChunk, Qt::Uninitialized)
     {
         if (!file_)
-            damaged(path_, QStringLiteral("无法解压 %1：%2").arg(name_, QString::fromUtf8(zip_strerror(zip))));
+            xlsxDamaged(path_, QStringLiteral("无法解压 %1：%2").arg(name_, QString::fromUtf8(zip_strerror(zip))));
         xml_.setNamespaceProcessing(true);
     }
     ~XmlPart()
@@ -67,18 +67,18 @@ public:
                 return t;
             if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
                 continue;
-            damaged(path_, QStringLiteral("%1 第 %2 行：%3")
-                               .arg(name_)
-                               .arg(xml_.lineNumber())
-                               .arg(xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                                        ? QStringLiteral("内容不完整")
-                                        : xml_.errorString()));
+            xlsxDamaged(path_, QStringLiteral("%1 第 %2 行：%3")
+                                   .arg(name_)
+                                   .arg(xml_.lineNumber())
+                                   .arg(xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                                            ? QStringLiteral("内容不完整")
+                                            : xml_.errorString()));
         }
     }
     QXmlStreamReader &xml() { return xml_; }
     QStringView name() const { return xml_.name(); }
     QString attribute(QLatin1StringView name) const { return xml_.attributes().value(name).toString(); }
-    [[noreturn]] void fail(const QString &why) const { damaged(path_, name_ + QStringLiteral("：") + why); }
+    [[noreturn]] void fail(const QString &why) const { xlsxDamaged(path_, name_ + QStringLiteral("：") + why); }
 
 private:
     bool feed()
@@ -87,14 +87,15 @@ private:
             return false;
         const zip_int64_t n = zip_fread(file_, buffer_.data(), static_cast<zip_uint64_t>(buffer_.size()));
         if (n < 0)
-            damaged(path_, QStringLiteral("无法解压 %1：%2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))));
+            xlsxDamaged(path_,
+                        QStringLiteral("无法解压 %1：%2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))));
         if (n == 0) {
             ended_ = true;
             return false;
         }
         total_ += n;
         if (total_ > kMaxPartBytes)
-            damaged(path_, QStringLiteral("%1 过大").arg(name_));
+            xlsxDamaged(path_, QStringLiteral("%1 过大").arg(name_));
         xml_.addData(QByteArray(buffer_.constData(), static_cast<qsizetype>(n)));
         return true;
     }
@@ -149,7 +150,7 @@ public:
             zip_error_init_with_code(&ze, error);
             const QString why = QString::fromUtf8(zip_error_strerror(&ze));
             zip_error_fini(&ze);
-            damaged(path, why);
+            xlsxDamaged(path, why);
         }
         const QString workbook = workbookPart();
         const QHash<QString, std::pair<QString, QString>> rels = relationships(workbook); // id -> type, target
@@ -196,7 +197,7 @@ private:
         const zip_int64_t index = locate(name);
         if (index < 0) {
             if (required)
-                damaged(path_, QStringLiteral("缺少 %1").arg(name));
+                xlsxDamaged(path_, QStringLiteral("缺少 %1").arg(name));
             return nullptr;
         }
         return std::make_unique<XmlPart>(zip_.zip, index, path_, name);
@@ -253,7 +254,7 @@ private:
         }
         if (sheetPath_.isEmpty()) {
             if (locate(QStringLiteral("xl/worksheets/sheet1.xml")) < 0)
-                damaged(path_, QStringLiteral("工作簿中没有工作表"));
+                xlsxDamaged(path_, QStringLiteral("工作簿中没有工作表"));
             sheetPath_ = QStringLiteral("xl/worksheets/sheet1.xml");
         }
     }

@@ -7,7 +7,7 @@
 #include "shared/number_text.h"
 #include "shared/pinyin_initials.h"
 #include "shared/product.h"
-#include "units/unit_transfer_store.h"
+#include "shared/unit_table.h"
 
 #include <QFile>
 

@@ -4,8 +4,8 @@
 // heading). The export writes it; the import reads B..T of it (not A, the number, nor R, the
 // pinyin code) until the first row whose B, D and F are all empty.
 #include "platform/notice.h"
-#include "units/unit_record.h"
-#include "units/unit_transfer_store.h"
+#include "shared/unit_record.h"
+#include "shared/unit_table.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
 #include "shared/pinyin_initials.h"
-#include "units/unit_numbering.h"
+#include "shared/unit_table.h"
 #include "units/unit_sheets.h"
 #include "unit_table_fixture.h"
 
@@ -310,11 +310,7 @@ private slots:
     }
 
 private:
-    static QString ProposeNumberNow()
-    {
-        auto conn = SqlConnection::open(dataPath());
-        return NextCustomerNumber(*conn);
-    }
+    static QString ProposeNumberNow() { return ProposeCustomerNumber(); }
 
     std::unique_ptr<test::TempProgramFolder> folder_;
 };

@@ -1,9 +1,9 @@
-#include "units/unit_transfer_store.h"
+#include "shared/unit_table.h"
 
 #include "platform/chinese_collation.h"
 #include "platform/jet_sql.h"
 #include "platform/sql_connection.h"
-#include "units/unit_numbering.h"
+#include "shared/unit_numbering.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -14,7 +14,7 @@ namespace rz {
 
 namespace {
 
-QString whereClause(const UnitSelection &selection, QVariantList &params)
+QString selectionWhere(const UnitSelection &selection, QVariantList &params)
 {
     if (selection.field.isEmpty())
         return QString();
@@ -23,16 +23,16 @@ QString whereClause(const UnitSelection &selection, QVariantList &params)
 }
 
 // The columns an imported unit fills, in table order; PYM is computed from the name.
-constexpr std::array<const char *, 20> kImportedColumns{"BH",   "DWMC", "DWJC", "LXDZ", "YZBM", "LXR", "YHSJ",
-                                                        "YHDH", "FAX",  "SF",   "DS",   "WEB",  "BZ",  "KH",
-                                                        "GYS",  "KHYH", "ZH",   "PYM",  "GJ",   "QZ"};
+constexpr std::array<const char *, 20> kTransferredColumns{"BH",   "DWMC", "DWJC", "LXDZ", "YZBM", "LXR", "YHSJ",
+                                                           "YHDH", "FAX",  "SF",   "DS",   "WEB",  "BZ",  "KH",
+                                                           "GYS",  "KHYH", "ZH",   "PYM",  "GJ",   "QZ"};
 
 } // namespace
 
 qint64 CountSelectedUnits(SqlConnection &conn, const UnitSelection &selection)
 {
     QVariantList params;
-    SqlStatement st(conn, QStringLiteral("SELECT count(*) FROM khxx") + whereClause(selection, params));
+    SqlStatement st(conn, QStringLiteral("SELECT count(*) FROM khxx") + selectionWhere(selection, params));
     st.bind(params);
     return st.step() ? st.value(0).toLongLong() : 0;
 }
@@ -42,7 +42,7 @@ void ForEachSelectedUnit(SqlConnection &conn, const UnitSelection &selection,
                          const std::function<void(const QVariantList &values)> &row)
 {
     QVariantList params;
-    const QString where = whereClause(selection, params);
+    const QString where = selectionWhere(selection, params);
     // rowid settles ties, so units of one short name keep the order they were added in.
     SqlStatement st(conn, QStringLiteral("SELECT * FROM khxx%1 ORDER BY DWJC COLLATE %2, rowid")
                               .arg(where, QLatin1String(ChineseCollationName)));
@@ -64,7 +64,7 @@ QStringList InsertNewUnits(SqlConnection &conn, const QList<UnitRecord> &units,
                            const std::function<void(qsizetype done)> &progress)
 {
     QStringList names;
-    for (const char *c : kImportedColumns)
+    for (const char *c : kTransferredColumns)
         names << QLatin1String(c);
     SqlStatement st(conn, QStringLiteral("INSERT INTO khxx (%1) VALUES (%2)")
                               .arg(names.join(QLatin1Char(',')),
@@ -90,7 +90,7 @@ QStringList InsertNewUnits(SqlConnection &conn, const QList<UnitRecord> &units,
 QStringList BackupUnitColumns(bool withCountry)
 {
     QStringList columns;
-    for (const char *c : kImportedColumns)
+    for (const char *c : kTransferredColumns)
         columns << QLatin1String(c);
     columns.removeOne(QStringLiteral("PYM"));
     if (!withCountry) {
@@ -104,7 +104,7 @@ qint64 StageBackupUnits(SqlConnection &backup, SqlConnection &staging, bool with
                         const std::function<QString(const QString &)> &pinyinOf)
 {
     QStringList names;
-    for (const char *c : kImportedColumns)
+    for (const char *c : kTransferredColumns)
         names << QLatin1String(c);
     // Untyped columns keep the texts as they are.
     staging.executeNative(QStringLiteral("CREATE TABLE khxx (%1)").arg(names.join(QLatin1Char(','))));
@@ -142,7 +142,7 @@ QString DuplicateStagedUnitNumber(SqlConnection &staging)
 void ReplaceUnitsFromStaging(SqlConnection &live)
 {
     QStringList names;
-    for (const char *c : kImportedColumns)
+    for (const char *c : kTransferredColumns)
         names << QLatin1String(c);
     const QString columns = names.join(QLatin1Char(','));
     // The indexes are made again once the rows are in: sorting once is faster than keeping them
