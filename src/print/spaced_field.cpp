@@ -70,7 +70,7 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
 {
     const QStringList chars = characters(text);
     const QString last = chars.isEmpty() ? QString() : chars.last();
-    const bool amount = IsAmountKind(f.kind);
+    const bool amount = f.kind.isAmount();
 
     SingleMillimetres x;
     // Only exactly 3 (or an unset amount) runs right to left; 3.5 and the like go left to right.
