@@ -6,6 +6,7 @@
 #include "printing_fixture.h"
 
 #include "print/print_job.h"
+#include "platform/sheet_reader.h"
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window.h"
@@ -16,9 +17,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -130,6 +133,8 @@ private slots:
     void reprintOfADocumentWithoutTemplate();
     void noReprintWhilePrinting();
     void openedFromThePrintingWindow();
+    void exportTakesTheShownSearch();
+    void exportRefusalsAndWarning();
     void screenshot();
 };
 
@@ -359,6 +364,69 @@ void TestPrintRecordsWindow::openedFromThePrintingWindow()
     QVERIFY(OpenPrintRecordsBrowser());
     QVERIFY(OpenPrintRecordsBrowser()->isVisible());
     QVERIFY(!OpenPrintRecordsBrowser()->isModal());
+}
+
+// The export writes the records the list shows: a search text typed after the last 查找 does not
+// count. The workbook opens with the desktop's program.
+void TestPrintRecordsWindow::exportTakesTheShownSearch()
+{
+    BrowserFixture f;
+    QStringList opened;
+    const auto keptOpener = PrintRecordsSheetOpener();
+    PrintRecordsSheetOpener() = [&opened](const QString &path) {
+        opened << path;
+        return true;
+    };
+    PrintRecordsWindow *w = f.open();
+    pickDocument(w, kWaybill);
+    child<QComboBox>(w, QStringLiteral("comXM"))->setCurrentText(QStringLiteral("单位名称"));
+    auto *text = child<QLineEdit>(w, QStringLiteral("txtCZ"));
+    text->setText(QStringLiteral("远方"));
+    child<QPushButton>(w, QStringLiteral("cmdCZ"))->click();
+    text->setText(QStringLiteral("北京")); // typed, not searched
+    const QString path = f.folder.file(QStringLiteral("导出"));
+    f.ui().fileAnswers = {path};
+    child<QPushButton>(w, QStringLiteral("Command2"))->click();
+    PrintRecordsSheetOpener() = keptOpener;
+
+    QCOMPARE(opened, QStringList{path + QStringLiteral(".xlsx")});
+    QCOMPARE(f.ui().prompts.size(), 1);
+    QCOMPARE(f.ui().prompts.first().kind, QStringLiteral("save"));
+    QStringList units;
+    auto reader = OpenSheet(opened.first());
+    SheetRow row;
+    while (reader->next(row))
+        if (row.number > 2)
+            units << row.text(5);
+    QCOMPARE(units, (QStringList{QStringLiteral("远方物流"), QStringLiteral("远方贸易公司")}));
+    QVERIFY(!child<QWidget>(w, QStringLiteral("picLOAD"))->isVisible());
+    QCOMPARE(w->progressBar()->value(), 0);
+}
+
+// Nothing selected: said, and no workbook. A document without template: warned, then exported.
+void TestPrintRecordsWindow::exportRefusalsAndWarning()
+{
+    BrowserFixture f;
+    const auto keptOpener = PrintRecordsSheetOpener();
+    PrintRecordsSheetOpener() = [](const QString &) { return false; };
+    PrintRecordsWindow *w = f.open();
+    pickDocument(w, QStringLiteral("支票"));
+    child<QPushButton>(w, QStringLiteral("Command2"))->click();
+    QCOMPARE(f.ui().messageTexts(), QStringList{QStringLiteral("没有可以导出的记录！")});
+    QCOMPARE(f.ui().prompts.size(), 1);
+
+    f.ui().prompts.clear();
+    pickDocument(w, kReceipt);
+    const QString path = f.folder.file(QStringLiteral("receipt.xlsx"));
+    f.ui().fileAnswers = {path};
+    child<QPushButton>(w, QStringLiteral("Command2"))->click();
+    PrintRecordsSheetOpener() = keptOpener;
+    QCOMPARE(f.ui().prompts.size(), 3);
+    QCOMPARE(f.ui().prompts[0].text, QStringLiteral("未找到收据模板文件 !\n将不能取得对应字段定义!"));
+    QCOMPARE(f.ui().prompts[1].kind, QStringLiteral("save"));
+    // No program opened it: the window says where it is.
+    QCOMPARE(f.ui().prompts[2].text, QStringLiteral("打印记录已导出到:\n") + path);
+    QVERIFY(QFile::exists(path));
 }
 
 void TestPrintRecordsWindow::screenshot()

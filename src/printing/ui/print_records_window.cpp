@@ -6,6 +6,7 @@
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
 #include "print/print_job.h"
+#include "printing/print_record_export.h"
 #include "printing/print_record_list_model.h"
 #include "printing/print_record_reload.h"
 #include "printing/print_record_store.h"
@@ -19,6 +20,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,6 +35,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -58,12 +63,35 @@ public:
     BrowserWaitCursor &operator=(const BrowserWaitCursor &) = delete;
 };
 
+// picLOAD with its bar, shown for as long as an export writes; back to 0 and hidden after.
+class BrowserProgressShown {
+public:
+    BrowserProgressShown(QWidget *box, QProgressBar *bar) : box_(box), bar_(bar)
+    {
+        bar_->setValue(0);
+        box_->show();
+    }
+    ~BrowserProgressShown()
+    {
+        box_->hide();
+        bar_->setValue(0);
+    }
+    BrowserProgressShown(const BrowserProgressShown &) = delete;
+    BrowserProgressShown &operator=(const BrowserProgressShown &) = delete;
+
+private:
+    QWidget *box_;
+    QProgressBar *bar_;
+};
+
 } // namespace
 
-std::function<void(PrintRecordsWindow &)> &PrintRecordsExportCommand()
+std::function<bool(const QString &path)> &PrintRecordsSheetOpener()
 {
-    static std::function<void(PrintRecordsWindow &)> command;
-    return command;
+    static std::function<bool(const QString &)> opener = [](const QString &path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return opener;
 }
 
 PrintRecordsWindow::PrintRecordsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -121,7 +149,7 @@ void PrintRecordsWindow::buildControls()
     QPushButton *tickAllButton = button(QStringLiteral("全选(&A)"), "Command4");
     QPushButton *deleteButton = button(QStringLiteral("删除(&D)"), "Command1");
     QPushButton *helpButton = button(QStringLiteral("说明(&H)"), "Command5");
-    exportButton_ = button(QStringLiteral("导出(&O)"), "Command2");
+    QPushButton *exportButton = button(QStringLiteral("导出(&O)"), "Command2");
     QPushButton *exitButton = button(QStringLiteral("退出(&X)"), "Command3");
     closeAfterReprint_ = new QCheckBox(QStringLiteral("重打后退出"), this);
     closeAfterReprint_->setObjectName(QStringLiteral("Check1"));
@@ -151,7 +179,7 @@ void PrintRecordsWindow::buildControls()
     controls->addWidget(tickAllButton, row, 0);
     controls->addWidget(deleteButton, row++, 1);
     controls->addWidget(helpButton, row, 0);
-    controls->addWidget(exportButton_, row++, 1);
+    controls->addWidget(exportButton, row++, 1);
     controls->addWidget(progressBox_, row++, 0, 1, 2);
     controls->setRowStretch(row++, 1);
     controls->addWidget(closeAfterReprint_, row++, 0, 1, 2);
@@ -179,10 +207,7 @@ void PrintRecordsWindow::buildControls()
     connect(tickAllButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::tickAll));
     connect(deleteButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::deleteTicked));
     connect(helpButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::showHelp));
-    connect(exportButton_, &QPushButton::clicked, this, Guarded(this, [this] {
-                if (PrintRecordsExportCommand())
-                    PrintRecordsExportCommand()(*this);
-            }));
+    connect(exportButton, &QPushButton::clicked, this, Guarded(this, &PrintRecordsWindow::exportRecords));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     connect(closeAfterReprint_, &QCheckBox::clicked, this, [](bool on) { WriteCloseAfterReprint(DataIniPath(), on); });
     connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -208,7 +233,6 @@ void PrintRecordsWindow::load()
     categoryBox_->addItems(PrintRecordCategories());
     categoryBox_->setCurrentIndex(0);
 
-    exportButton_->setEnabled(static_cast<bool>(PrintRecordsExportCommand()));
     closeAfterReprint_->setChecked(ReadCloseAfterReprint(DataIniPath()));
 
     documentBox_->clear();
@@ -274,6 +298,48 @@ void PrintRecordsWindow::showHelp()
     ui().message(
         PrintRecordsHelpText(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
         kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
+}
+
+void PrintRecordsWindow::exportRecords()
+{
+    // The records of the search the list shows, not of a text typed since.
+    const PrintRecordQuery query = model_->query();
+    try {
+        qint64 count = 0;
+        RecordSheetFields fields;
+        {
+            const BrowserWaitCursor wait;
+            count = CountPrintRecords(query);
+            if (count > 0)
+                fields = ReadRecordSheetFields(query.documentName);
+        }
+        if (count == 0) {
+            ShowNotice(NothingToExportNotice());
+            return;
+        }
+        if (!fields.templateFound)
+            ShowNotice(MissingTemplateNotice(query.documentName));
+        std::optional<QString> path =
+            ui().saveFile({QStringLiteral("打印记录导出到EXCEL"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QString(),
+                           QStringLiteral("打印记录.xlsx")});
+        if (!path)
+            return;
+        if (QFileInfo(*path).suffix().isEmpty())
+            *path += QStringLiteral(".xlsx");
+        {
+            const BrowserWaitCursor wait;
+            const BrowserProgressShown shown(progressBox_, progressBar_);
+            ExportPrintRecords(query, fields, *path, [this](int percent) {
+                progressBar_->setValue(percent);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        }
+        if (!PrintRecordsSheetOpener()(*path))
+            ui().message(QStringLiteral("打印记录已导出到:\n") + *path, kBrowserPrompt, MsgButtons::Ok,
+                         MsgIcon::Information);
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("操作失败"));
+    }
 }
 
 void PrintRecordsWindow::sortByHeader(int listColumn)

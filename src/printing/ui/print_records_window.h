@@ -16,7 +16,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QPushButton;
 class QTableView;
 
 namespace rz {
@@ -24,8 +23,9 @@ namespace rz {
 class PrintRecordListModel;
 class PrintRecordsWindow;
 
-// The export behind 导出; an empty entry leaves the button disabled.
-std::function<void(PrintRecordsWindow &)> &PrintRecordsExportCommand();
+// Opens an exported workbook with the desktop's program for it; false when none opened it.
+// Replaceable by tests and benchmarks.
+std::function<bool(const QString &path)> &PrintRecordsSheetOpener();
 
 class PrintRecordsWindow : public QWidget {
     Q_OBJECT
@@ -47,11 +47,12 @@ public:
     QFrame *progressBox() const { return progressBox_; }
 
     // Handlers, public so that tests and other windows can press them.
-    void search();       // cmdCZ, Enter in txtCZ, a document picked in Combo1
-    void showAll();      // cmdQC
-    void tickAll();      // Command4
-    void deleteTicked(); // Command1
-    void showHelp();     // Command5
+    void search();        // cmdCZ, Enter in txtCZ, a document picked in Combo1
+    void showAll();       // cmdQC
+    void tickAll();       // Command4
+    void deleteTicked();  // Command1
+    void showHelp();      // Command5
+    void exportRecords(); // Command2
     void sortByHeader(int listColumn);
     void reprintRow(int row); // double click
 
@@ -71,7 +72,6 @@ private:
     QComboBox *documentBox_ = nullptr;       // Combo1
     QComboBox *categoryBox_ = nullptr;       // comXM
     QLineEdit *searchBox_ = nullptr;         // txtCZ
-    QPushButton *exportButton_ = nullptr;    // Command2
     QCheckBox *closeAfterReprint_ = nullptr; // Check1
     QFrame *progressBox_ = nullptr;          // picLOAD
     QProgressBar *progressBar_ = nullptr;    // ProgressBar1
