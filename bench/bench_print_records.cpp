@@ -2,12 +2,15 @@
 // the printed texts:
 //   opening the browser, its list shown                   target 0.5 s
 //   a search of print date, unit name or contact, shown   target 50 ms
+// and 10,000 records of a second document exported through 导出   target 1 s
 #include "rz_test.h"
 #include "../tests/printing/print_records_fixture.h"
+#include "../tests/printing/printing_fixture.h"
 #include "waybill_workload.h"
 
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"
+#include "platform/ui_services.h"
 #include "shared/data_access.h"
 
 #include <QApplication>
@@ -20,7 +23,10 @@
 namespace {
 
 constexpr int kRecords = 100000;
+constexpr int kExported = 10000;
+constexpr int kFields = 20;
 const QString kDocument = QStringLiteral("快递单");
+const QString kExportDocument = QStringLiteral("运单");
 
 // "2024年01月27日" as a record keeps it.
 QString isoDate(const QString &text)
@@ -48,21 +54,30 @@ rz::test::TempProgramFolder &bigFolder()
         auto *f = new rz::test::TempProgramFolder;
         const QList<QStringList> rows = rz::bench::readWorkloadRows(kRecords, f->path(), "bench_print_records");
         QList<rz::test::RecordRow> records;
-        records.reserve(rows.size());
-        for (const QStringList &cells : rows) {
+        records.reserve(rows.size() + kExported);
+        auto record = [](const QStringList &cells, const QString &document) {
             rz::test::RecordRow r;
             r.date = isoDate(cells.value(18));
-            r.document = kDocument;
+            r.document = document;
             r.unit = cells.value(5);
             r.contact = cells.value(6);
             r.amount = amountOf(cells.value(15));
-            for (int k = 0; k < 20; ++k)
+            for (int k = 0; k < kFields; ++k)
                 r.texts.insert(k + 1, cells.value(k));
-            records << r;
-        }
-        rz::test::insertRecords(records, 20);
+            return r;
+        };
+        for (const QStringList &cells : rows)
+            records << record(cells, kDocument);
+        for (const QStringList &cells : rows.mid(0, kExported))
+            records << record(cells, kExportDocument);
+        rz::test::insertRecords(records, kFields);
         rz::DataAccess().CurrentDatabasePath = f->file(QStringLiteral("data/data.mdb"));
         rz::ExecuteSql(QStringLiteral("insert into djlb (ID, MC) values (0, ?)"), {kDocument});
+        rz::ExecuteSql(QStringLiteral("insert into djlb (ID, MC) values (1, ?)"), {kExportDocument});
+        rz::TemplateDocument doc;
+        for (int id = 0; id <= kFields; ++id)
+            rz::test::addKind(doc, id, QStringLiteral("输入框"));
+        rz::test::writeTemplate(kExportDocument, doc);
         return f;
     }();
     return *folder;
@@ -116,6 +131,37 @@ void BM_Search100k(benchmark::State &state)
 }
 // target: 50 ms
 BENCHMARK(BM_Search100k)->Unit(benchmark::kMillisecond);
+
+// 导出 pressed on the second document's 10,000 records: counted, written to the workbook the save
+// dialog names, and handed to the desktop's opener (here one that only takes note).
+void BM_Export10k(benchmark::State &state)
+{
+    rz::test::TempProgramFolder &folder = bigFolder();
+    rz::PrintRecordsWindow *w = rz::ShowPrintRecordsBrowser();
+    auto *box = w->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    box->setCurrentIndex(box->findText(kExportDocument));
+    emit box->textActivated(kExportDocument);
+    redraw(w);
+    const auto keptOpener = rz::PrintRecordsSheetOpener();
+    int opened = 0;
+    rz::PrintRecordsSheetOpener() = [&opened](const QString &) {
+        ++opened;
+        return true;
+    };
+    const QString path = folder.file(QStringLiteral("records.xlsx"));
+    auto &scripted = static_cast<rz::ScriptedUi &>(rz::ui());
+    for (auto _ : state) {
+        scripted.fileAnswers = {path};
+        w->exportRecords();
+    }
+    rz::PrintRecordsSheetOpener() = keptOpener;
+    state.counters["rows"] = static_cast<double>(w->model()->rowCount());
+    if (opened != static_cast<int>(state.iterations()) || !scripted.messageTexts().isEmpty())
+        state.SkipWithError("the export did not complete");
+    delete w;
+}
+// target: 1 s
+BENCHMARK(BM_Export10k)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
