@@ -5,6 +5,7 @@
 #include "platform/program_folder.h"
 #include "shared/data_access.h"
 #include "shared/ini_settings.h"
+#include "shared/unit_table.h"
 #include "designer/designer_paper.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
@@ -475,7 +476,7 @@ StoreOutcome DeleteDesignerTemplate(DesignerStoreView &view)
         if (!QFile::remove(path))
             throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("没有权限：") + path);
         {
-            SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+            SharedConnectionScope scope(MainDatabasePath());
             OpenSharedRecordset(QStringLiteral("select * from djlb where MC=? order by BH"), CursorType::Keyset,
                                 LockType::Optimistic, {name});
             Recordset &rs = SharedRecordset();
@@ -524,7 +525,7 @@ int NextDocumentListId(const std::optional<QString> &newestId)
 Outcome<bool> RegisterTemplateInDocumentList(const QString &name)
 {
     try {
-        SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+        SharedConnectionScope scope(MainDatabasePath());
         OpenSharedRecordset(QStringLiteral("select MC from djlb where MC=?"), CursorType::Keyset, LockType::ReadOnly,
                             {name});
         const bool present = !SharedRecordset().eof();

@@ -5,6 +5,7 @@
 #include "print/print_surface.h"
 #include "print/printer_seam.h"
 #include "print/run_results.h"
+#include "shared/unit_table.h"
 #include "print/serial_number.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"

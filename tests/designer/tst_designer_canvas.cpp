@@ -28,7 +28,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 

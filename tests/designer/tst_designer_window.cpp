@@ -23,7 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 using namespace rz;
 

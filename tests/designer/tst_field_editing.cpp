@@ -8,7 +8,7 @@
 #include "document/scratch_pictures.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 using rz::test::box;

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <type_traits>

@@ -327,10 +327,10 @@ void TestPrintOptions::okStoresEverything()
 
     const TemplateDocument t = ReadTemplateFile(path);
     QCOMPARE(t.header.PRTotn.value_or(0), 2);
-    QCOMPARE(t.header.PRTzpy.value_or(0), 3.0);
-    QCOMPARE(t.header.PRTzpx.value_or(0), -1.5);
-    QCOMPARE(t.header.PRThpy.value_or(0), -2.0);
-    QCOMPARE(t.header.PRThpx.value_or(0), 1.5);
+    QCOMPARE(t.header.PRTzpy.value_or(Millimetres(0)).value(), 3.0);
+    QCOMPARE(t.header.PRTzpx.value_or(Millimetres(0)).value(), -1.5);
+    QCOMPARE(t.header.PRThpy.value_or(Millimetres(0)).value(), -2.0);
+    QCOMPARE(t.header.PRThpx.value_or(Millimetres(0)).value(), 1.5);
     QCOMPARE(t.header.PRTname.value_or(QString()), QStringLiteral("未安装的打印机"));
     QCOMPARE(t.header.PRTPaperSize.value_or(QString()), papers::B4);
     QCOMPARE(t.header.PRTmod.value_or(QString()), QStringLiteral("好"));

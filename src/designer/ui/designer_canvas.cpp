@@ -29,7 +29,7 @@ namespace rz {
 
 namespace {
 
-const QString kPrompt = QStringLiteral("提示");
+const QString kCanvasPrompt = QStringLiteral("提示");
 
 Qt::CursorShape cursorFor(FieldPointer p)
 {
@@ -396,7 +396,7 @@ void DesignerCanvas::showFieldFontDialog(int id)
     if (st.formulaPickMode)
         return;
     if (QPrinterInfo::availablePrinterNames().isEmpty())
-        ui().message(QStringLiteral("检测到系统没有安装打印机,请安装一个打印机!"), kPrompt, MsgButtons::Ok,
+        ui().message(QStringLiteral("检测到系统没有安装打印机,请安装一个打印机!"), kCanvasPrompt, MsgButtons::Ok,
                      MsgIcon::Information);
     st.menuFieldId = id;
     TemplateField *f = doc().find(id);

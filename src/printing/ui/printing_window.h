@@ -5,6 +5,7 @@
 // the print job and the preview take it through renderDocument().
 #include "print/field_renderer.h"
 #include "printing/batch_rows.h"
+#include "printing/print_record_reload.h"
 #include "printing/printing_document.h"
 #include "printing/printing_settings.h"
 
@@ -13,6 +14,7 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -87,6 +89,7 @@ public:
     QString minFontSize() const; // 最小字号 (Text3)
     QString amountText() const;  // 金额 (Text5)
     QString dateText() const;    // 日期 (Text4)
+    QString ownUnitText() const; // 己方单位 (Combo3)
     bool templateReady() const { return templateReady_; }
 
     // Public methods of the window.
@@ -94,10 +97,17 @@ public:
     void dateChange();                         // every date field from the date box
     void setAmountText(const QString &text);   // as typed: the amount fields follow
     void setDocumentName(const QString &name); // starts the 50 ms template load
+    // The own-unit box takes new items, then `text`, which reads that unit's details again.
+    void setOwnUnits(const QStringList &names, const QString &text);
+    // The document box takes new items; it keeps its text and the loaded document.
+    void setDocumentList(const QStringList &names);
     // Puts row `rowId` of the staged series into the fields (sheet rows while ImportBatchMode).
     void fillFieldsFromTempRow(int rowId);
     // Starts the fill from a request's values or the counterparty slots once the template is ready.
     void startRequestFill();
+    // Shows a print record for a reprint: loads its document and, once that template has loaded,
+    // puts the record's date, amount and field texts back (Timer4).
+    void reprintRecord(const PrintRecordReprint &reprint);
 
     // Commands.
     void printDocument();   // 打印
@@ -121,6 +131,7 @@ private:
     void onLoadTimer();
     void onClockTimer();
     void onRequestTimer();
+    void onReprintTimer();
     void onSealingChanged();
     void onHighestPlaceChanged();
     void chooseMinFontSize();
@@ -166,6 +177,8 @@ private:
     QTimer *loadTimer_ = nullptr;        // Timer1
     QTimer *clockTimer_ = nullptr;       // Timer2
     QTimer *requestTimer_ = nullptr;     // Timer5
+    QTimer *reprintTimer_ = nullptr;     // Timer4
+    std::optional<PrintRecordReprint> pendingReprint_;
 };
 
 // The one printing window: shows it (creating it, which loads it, when it is not open) and

@@ -6,16 +6,17 @@
 #include "platform/ui_services.h"
 #include "shared/session_state.h"
 #include "shared/ui/banner_strip.h"
-#include "units/unit_columns.h"
-#include "units/unit_commands.h"
-#include "units/unit_record.h"
-#include "units/user_accounts.h"
+#include "shared/unit_record.h"
+#include "shared/unit_table.h"
 #include "units/ui/about_box.h"
 #include "units/ui/main_window_commands.h"
 #include "units/ui/password_window.h"
 #include "units/ui/printing_hand_over.h"
+#include "units/ui/unit_data_commands.h"
 #include "units/ui/unit_editor_window.h"
 #include "units/ui/users_window.h"
+#include "units/unit_columns.h"
+#include "printing/ui/print_records_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,7 @@ void UnitListWindow::connectCommands()
     };
     command(m.ownUnitSettings, &UnitListWindow::editOwnUnit);
     command(m.designer, [] { OpenDesignerWindow(); });
+    command(m.printRecords, [] { ShowPrintRecordsBrowser(); });
     command(m.editUnit, &UnitListWindow::editCurrentUnit);
     command(m.printTicked, &UnitListWindow::handOverTicked);
     command(m.tickAll, [this] {
@@ -77,6 +79,10 @@ void UnitListWindow::connectCommands()
         QApplication::restoreOverrideCursor();
     });
     command(m.deleteTicked, &UnitListWindow::deleteTicked);
+    command(m.exportUnits, [this] { ExportUnitsCommand(this); });
+    command(m.importUnits, [this] { ImportUnitsCommand(this); });
+    command(m.backup, [this] { BackupCommand(this); });
+    command(m.restore, [this] { RestoreCommand(this); });
     command(m.changePassword, [this] { OpenPasswordWindow(this); });
     command(m.userManagement, [this] { OpenUsersWindow(this); });
     command(m.helpContents, [] { ShowHelp(); });
@@ -121,7 +127,7 @@ void UnitListWindow::editOwnUnit()
     const QString ownUnit = Session().user.ownUnit;
     std::optional<QString> number;
     try {
-        number = FindUnitNumberByShortName(ownUnit, UserDatabasePath());
+        number = FindUnitNumberByShortName(ownUnit);
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败！"));
         return;
