@@ -1,6 +1,7 @@
 #include "printing/printing_document.h"
 
 #include "print/field_renderer.h"
+#include "printing/field_roles.h"
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
 #include "document/formula_language.h"
@@ -55,6 +56,8 @@ void PrintingDocument::setValue(int id, const QString &value)
     if (!f || f->value == value)
         return;
     f->value = value;
+    if (id == amountEdit_.id)
+        amountEdit_.typed = false; // what was typed is gone
     emit fieldChanged(id);
 }
 
@@ -69,10 +72,20 @@ void PrintingDocument::applyAmount(int id, const AmountOutcome &outcome)
         setValue(id, *outcome.value);
 }
 
+void PrintingDocument::formatAmountField(int id, const QString &amount)
+{
+    AmountOutcome outcome = AmountFieldValue(kindOf(id), amount, spaced(id), inputs.amount);
+    // Every amount kind keeps the raw amount it shows, so that entering it shows that amount.
+    if (outcome.value && IsNumberText(amount))
+        outcome.storedAmount = amount;
+    applyAmount(id, outcome);
+}
+
 void PrintingDocument::clear()
 {
     tmpl = TemplateDocument();
     fields_.clear();
+    amountEdit_ = AmountEdit();
     clockFieldsPresent = false;
     emit fieldsReset();
 }
@@ -81,13 +94,14 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
 {
     tmpl = std::move(doc);
     fields_.clear();
+    amountEdit_ = AmountEdit();
     clockFieldsPresent = false;
     for (const TemplateField &t : std::as_const(tmpl.fields)) {
         PrintingField f;
         f.value = startValues.value(t.id);
         if (IsListKind(t.LB))
             f.listText = f.value;
-        if (t.LB == kinds::TickOption)
+        if (IsTickField(t.LB))
             f.ticked = f.value == kTick;
         fields_.insert(t.id, f);
     }
@@ -110,14 +124,14 @@ void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime 
             setValue(id, *d);
         } else if (auto h = ClockFieldValue(kind, now)) {
             setValue(id, *h);
-            if (kind == kinds::Minute)
+            if (IsMinuteField(kind))
                 clockFieldsPresent = true;
-        } else if (kind == kinds::Signature) {
+        } else if (IsSignatureField(kind)) {
             setValue(id, inputs.userName);
-        } else if (kind == kinds::Author) {
+        } else if (IsAuthorField(kind)) {
             setValue(id, QString());
-        } else if (IsAmountKind(kind)) {
-            applyAmount(id, AmountFieldValue(kind, inputs.amountText, spaced(id), inputs.amount));
+        } else if (IsAmountField(kind)) {
+            formatAmountField(id, inputs.amountText);
         }
     }
 }
@@ -132,11 +146,9 @@ void PrintingDocument::setListItems(int id, const QStringList &items)
 
 void PrintingDocument::moneyChange()
 {
-    for (const int id : fields_.keys()) {
-        const QString kind = kindOf(id);
-        if (IsAmountKind(kind))
-            applyAmount(id, AmountFieldValue(kind, inputs.amountText, spaced(id), inputs.amount));
-    }
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+        if (IsAmountField(kindOf(it.key())))
+            formatAmountField(it.key(), inputs.amountText);
 }
 
 void PrintingDocument::dateChange()
@@ -176,9 +188,9 @@ void PrintingDocument::setShortNameAsFull(bool on, const CounterpartyHandOver &p
     switches.shortNameAsFull = on;
     for (const int id : fields_.keys()) {
         const QString kind = kindOf(id);
-        if (kind == QStringLiteral("单位简称_己方"))
+        if (IsOwnShortNameField(kind))
             setValue(id, inputs.ownUnit.at(on ? 1 : 2));
-        else if (kind == QStringLiteral("单位简称_对方"))
+        else if (IsCounterpartyShortNameField(kind))
             setValue(id, party.slot(on ? 1 : 2));
     }
 }
@@ -187,10 +199,10 @@ void PrintingDocument::clearRemembered()
 {
     for (const int id : fields_.keys()) {
         const QString kind = kindOf(id);
-        if (kind == kinds::TickOption) {
+        if (IsTickField(kind)) {
             setTicked(id, false);
             setValue(id, QString());
-        } else if (kind == kinds::InputBox || IsListKind(kind)) {
+        } else if (IsTypedField(kind) || IsListKind(kind)) {
             setValue(id, QString());
         }
     }
@@ -218,7 +230,7 @@ void PrintingDocument::setListText(int id, const QString &text, bool evenWhenSam
     if (purposeSyncInProgress_)
         return;
     setValue(id, text);
-    if (kindOf(id) != kinds::Purpose) {
+    if (!IsPurposeField(kindOf(id))) {
         propagateFrom(id);
         return;
     }
@@ -226,7 +238,7 @@ void PrintingDocument::setListText(int id, const QString &text, bool evenWhenSam
         return;
     purposeSyncInProgress_ = true;
     for (const int other : fields_.keys()) {
-        if (other == id || kindOf(other) != kinds::Purpose)
+        if (other == id || !IsPurposeField(kindOf(other)))
             continue;
         setValue(other, text);
         PrintingField *o = mutableField(other);
@@ -238,7 +250,15 @@ void PrintingDocument::setListText(int id, const QString &text, bool evenWhenSam
     purposeSyncInProgress_ = false;
 }
 
-void PrintingDocument::setFieldText(int id, const QString &text) { setValue(id, text); }
+void PrintingDocument::setFieldText(int id, const QString &text)
+{
+    const PrintingField *f = field(id);
+    if (!f || f->value == text)
+        return;
+    setValue(id, text);
+    if (id == amountEdit_.id)
+        amountEdit_.typed = true;
+}
 
 void PrintingDocument::propagateFrom(int id)
 {
@@ -279,7 +299,7 @@ void PrintingDocument::evaluateFieldFormula(int id)
     if (!r.ok())
         return;
     const QString kind = t->LB;
-    if (IsAmountKind(kind)) {
+    if (IsAmountField(kind)) {
         setValue(id, r.text);
         applyAmountFieldEdit(id);
         return;
@@ -293,56 +313,64 @@ void PrintingDocument::evaluateFieldFormula(int id)
 void PrintingDocument::applyAmountFieldEdit(int id)
 {
     PrintingField *f = mutableField(id);
-    const QString kind = kindOf(id);
-    if (!f || !IsAmountKind(kind))
+    if (!f || !IsAmountField(kindOf(id)))
         return;
     if (!IsNumberText(f->value))
         setValue(id, QStringLiteral("0"));
     f->storedAmount = f->value;
     if (switches.sameAmount) {
-        // The box takes the plain number; money too large for the currency type empties it.
-        const std::optional<DecimalNumber> n = ReadNumberText(f->storedAmount);
-        const std::optional<QString> tenThousandths =
-            n ? n->scaled(4).roundedWholeFigures(DecimalNumber::Rounding::HalfToEven, 19) : std::nullopt;
-        QString plain;
-        if (tenThousandths) {
-            DecimalNumber c;
-            c.negative = n->negative;
-            c.digits = *tenThousandths == QStringLiteral("0") ? QString() : *tenThousandths;
-            while (c.digits.endsWith(QLatin1Char('0'))) {
-                c.digits.chop(1);
-                ++c.exponent;
-            }
-            c.exponent -= 4;
-            plain = c.toPlainText();
-        }
-        if (inputs.amountText != plain) {
-            inputs.amountText = plain;
-            emit amountTextChanged(plain);
+        // The box changes only when the amount did, and keeps the decimals as written.
+        if (const std::optional<QString> box = AmountBoxTextAfterEdit(f->storedAmount, inputs.amountText)) {
+            inputs.amountText = *box;
+            emit amountTextChanged(*box);
         }
         moneyChange();
         return;
     }
-    const QString s = f->storedAmount;
-    if (kind == kinds::AmountCapitals) {
-        applyAmount(id, AmountFieldValue(kind, s, spaced(id), inputs.amount));
-        f->storedAmount = s;
-    } else {
-        setValue(id, AmountFigures(s, kind == kinds::AmountYuan));
-    }
+    formatAmountField(id, f->storedAmount);
 }
 
 QString PrintingDocument::editingText(int id) const
 {
     const PrintingField *f = field(id);
-    if (!f || !IsAmountKind(kindOf(id)))
+    if (!f || !IsAmountField(kindOf(id)))
         return f ? f->value : QString();
     return switches.sameAmount ? inputs.amountText : f->storedAmount;
+}
+
+std::optional<QString> PrintingDocument::beginAmountEdit(int id)
+{
+    if (!field(id) || !IsAmountField(kindOf(id)) || amountEdit_.id == id)
+        return std::nullopt;
+    if (amountEdit_.id >= 0)
+        endAmountEdit(amountEdit_.id);
+    const QString raw = editingText(id);
+    setValue(id, raw);
+    amountEdit_ = AmountEdit{id, false};
+    return raw;
+}
+
+void PrintingDocument::endAmountEdit(int id)
+{
+    if (amountEdit_.id != id)
+        return;
+    const bool typed = amountEdit_.typed;
+    amountEdit_ = AmountEdit();
+    if (typed) {
+        applyAmountFieldEdit(id);
+        return;
+    }
+    const PrintingField *f = field(id);
+    formatAmountField(id, switches.sameAmount ? inputs.amountText : f->storedAmount);
 }
 
 void PrintingDocument::applyImportedValue(int id, const QString &v)
 {
     const QString kind = kindOf(id);
+    if (IsAmountField(kind)) {
+        formatAmountField(id, v);
+        return;
+    }
     const AmountOutcome outcome = ImportedFieldValue(kind, v, spaced(id), inputs.amount);
     applyAmount(id, outcome);
     if (outcome.value && IsListKind(kind))
