@@ -1,5 +1,6 @@
 #include "printing/ui/printing_page.h"
 
+#include "printing/field_roles.h"
 #include "printing/field_value_rules.h"
 #include "printing/printing_document.h"
 #include "shared/jpeg_file.h"
@@ -43,6 +44,12 @@ QImage readScaled(const QString &path, const QSize &target)
     if (full.isValid() && target.isValid() && full.width() > target.width() && full.height() > target.height())
         reader.setScaledSize(target);
     return reader.read();
+}
+
+// The focus moved between the window's controls, not with the window's activation or a popup.
+bool MovesBetweenControls(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -261,11 +268,18 @@ void PrintingPage::showField(int id)
 bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
 {
     // Amount fields take figures, one ".", Enter and Backspace; a blank deletes the selection.
+    if (!IsAmountField(doc_.kindOf(id)))
+        return false;
+    if (event->matches(QKeySequence::Paste)) {
+        QApplication::beep();
+        return true;
+    }
     const QString text = event->text();
-    if (text.isEmpty() || !IsAmountKind(doc_.kindOf(id)))
+    if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
+    // Tab leaves the field and Delete deletes: neither is a typed character.
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || c == QLatin1Char('\t') || c == QChar(0x7f))
         return false;
     if (c == QLatin1Char('.') && !box->toPlainText().contains(QLatin1Char('.')))
         return false;
@@ -293,24 +307,33 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (watched == box->viewport()) {
             box->raise();
-            if (IsAmountKind(doc_.kindOf(id))) {
-                syncing_ = true;
-                box->setPlainText(doc_.editingText(id));
-                syncing_ = false;
-                doc_.setFieldText(id, box->toPlainText());
-                box->setFocus();
-                box->selectAll();
-                return true;
+            if (IsAmountField(doc_.kindOf(id))) {
+                if (!box->hasFocus())
+                    box->setFocus(Qt::MouseFocusReason);
+                // The click that entered the field shows its raw amount wholly selected.
+                if (mouseEntered_ == id) {
+                    mouseEntered_ = -1;
+                    box->selectAll();
+                    return true;
+                }
             }
         }
         break;
     case QEvent::FocusIn:
-        if (watched == box)
+        if (watched == box) {
+            // Entering an amount field from another control shows its raw amount, once per edit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (MovesBetweenControls(reason) && doc_.beginAmountEdit(id) && reason == Qt::MouseFocusReason)
+                mouseEntered_ = id;
             box->selectAll();
+        }
         break;
     case QEvent::FocusOut:
-        if (watched == box)
-            doc_.applyAmountFieldEdit(id);
+        if (watched == box && MovesBetweenControls(static_cast<QFocusEvent *>(event)->reason())) {
+            if (mouseEntered_ == id)
+                mouseEntered_ = -1;
+            doc_.endAmountEdit(id);
+        }
         break;
     case QEvent::KeyPress:
         if (watched == box)

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,17 @@ namespace rz {
 namespace {
 
 const QString kPrompt = QStringLiteral("提示");
+
+// Tab moves the focus and Delete deletes: neither is a typed character for the key rules.
+bool MovesOrDeletes(QChar c) { return c == QLatin1Char('\t') || c == QChar(0x7f); }
+
+// A focus that moves between the window's own controls; not the window losing or regaining the
+// activation (a message box, another window) nor a menu or list popping up.
+bool MovesBetweenControls(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 QPointer<PrintingWindow> &theWindow()
 {
@@ -93,7 +105,11 @@ void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &com
 
 // ---- commands ----
 
-void PrintingWindow::printDocument() { runCommand(PrintingWindowCommands().print); }
+void PrintingWindow::printDocument()
+{
+    BannerRefreshGuard(banner_);
+    runCommand(PrintingWindowCommands().print);
+}
 
 void PrintingWindow::previewDocument()
 {
@@ -118,13 +134,30 @@ void PrintingWindow::chooseMinFontSize()
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MinFontSize"), minFontSizeBox_->text());
 }
 
+void PrintingWindow::pasteAmount()
+{
+    // Only a positive number replaces the amount, with the caret at its end.
+    const QString clip = ui().clipboardText();
+    const std::optional<DecimalNumber> n = ReadNumberText(clip);
+    if (n && !n->isZero() && !n->negative)
+        amountBox_->setText(clip);
+}
+
 bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
 {
+    // Ctrl+V is refused here and pastes on its release; another paste key (Shift+Insert) pastes
+    // by the same rule at once, so that no other text gets into the box.
+    if (event->matches(QKeySequence::Paste)) {
+        if (event->modifiers() != Qt::ControlModifier)
+            pasteAmount();
+        QApplication::beep();
+        return true;
+    }
     const QString text = event->text();
     if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || MovesOrDeletes(c))
         return false;
     if (c == QLatin1Char('.') && !amountBox_->text().contains(QLatin1Char('.')))
         return false;
@@ -147,26 +180,25 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
                 printDocument();
                 return false;
             }
-            if (key->modifiers() == Qt::ControlModifier) {
-                const QString clip = ui().clipboardText();
-                const std::optional<DecimalNumber> n = ReadNumberText(clip);
-                if (n && !n->isZero() && !n->negative)
-                    amountBox_->setText(clip);
-            }
-            doc_.moneyChange();
+            if (key->modifiers() == Qt::ControlModifier)
+                pasteAmount();
+            moneyChange();
         }
     } else if (watched == dateBox_) {
         if (event->type() == QEvent::KeyRelease && IsDateText(dateBox_->text()))
             doc_.dateChange();
-        if (event->type() == QEvent::FocusOut && !IsDateText(dateBox_->text()) && isVisible() && !cleanedUp_) {
+        if (event->type() == QEvent::FocusOut && MovesBetweenControls(event) && !IsDateText(dateBox_->text())
+            && isVisible() && !cleanedUp_) {
             ui().message(QStringLiteral("请输入正确日期格式数据!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
             QTimer::singleShot(0, dateBox_, [box = dateBox_] { box->setFocus(); });
         }
     } else if (watched == minFontSizeBox_) {
+        // The box is locked; it leaves the clipboard as it is.
         if (event->type() == QEvent::MouseButtonDblClick)
             chooseMinFontSize();
-        else if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-            ui().setClipboardText(QString());
+    } else if (watched == ownUnitBox_ || watched == ownUnitBox_->lineEdit()) {
+        if (event->type() == QEvent::FocusOut && MovesBetweenControls(event) && !ownUnitBox_->hasFocus())
+            RunGuarded([this] { fillOwnUnitFields(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }

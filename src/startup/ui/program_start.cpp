@@ -10,6 +10,7 @@
 #include "printing/ui/printing_window_print.h"
 #include "shared/product.h"
 #include "startup/ui/login_window.h"
+#include "units/ui/counterparty_choice.h"
 #include "units/ui/unit_list_window.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int RunProgram(QApplication &app)
     // Closing the main window ends the program at once, whatever other windows are open.
     QObject::connect(login, &LoginWindow::mainWindowOpened, &app, [](UnitListWindow *main) {
         QObject::connect(main, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+        InstallCounterpartyChoice(main);
     });
     login->show();
     if (!login->load())
