@@ -1,7 +1,6 @@
 #include "printing/printing_document.h"
 
 #include "print/field_renderer.h"
-#include "printing/field_roles.h"
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
 #include "document/formula_language.h"
@@ -38,10 +37,10 @@ PrintingField *PrintingDocument::mutableField(int id)
     return it == fields_.end() ? nullptr : &*it;
 }
 
-QString PrintingDocument::kindOf(int id) const
+FieldKind PrintingDocument::kindOf(int id) const
 {
     const TemplateField *f = tmpl.find(id);
-    return f ? f->LB : QString();
+    return f ? f->kind() : FieldKind();
 }
 
 bool PrintingDocument::spaced(int id) const
@@ -99,9 +98,9 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
     for (const TemplateField &t : std::as_const(tmpl.fields)) {
         PrintingField f;
         f.value = startValues.value(t.id);
-        if (IsListKind(t.LB))
+        if (t.kind().isList())
             f.listText = f.value;
-        if (IsTickField(t.LB))
+        if (t.kind() == FieldKindId::TickOption)
             f.ticked = f.value == kTick;
         fields_.insert(t.id, f);
     }
@@ -115,7 +114,7 @@ void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime 
         const TemplateField *t = tmpl.find(id);
         if (!t)
             continue;
-        const QString &kind = t->LB;
+        const FieldKind &kind = t->kind();
         if (auto v = OwnUnitFieldValue(kind, inputs.ownUnit, switches.shortNameAsFull)) {
             setValue(id, *v);
         } else if (auto c = CounterpartyFieldValue(kind, party, switches.shortNameAsFull)) {
@@ -124,13 +123,13 @@ void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime 
             setValue(id, *d);
         } else if (auto h = ClockFieldValue(kind, now)) {
             setValue(id, *h);
-            if (IsMinuteField(kind))
+            if (kind == FieldKindId::Minute)
                 clockFieldsPresent = true;
-        } else if (IsSignatureField(kind)) {
+        } else if (kind == FieldKindId::Signature) {
             setValue(id, inputs.userName);
-        } else if (IsAuthorField(kind)) {
+        } else if (kind == FieldKindId::Author) {
             setValue(id, QString());
-        } else if (IsAmountField(kind)) {
+        } else if (kind.isAmount()) {
             formatAmountField(id, inputs.amountText);
         }
     }
@@ -147,7 +146,7 @@ void PrintingDocument::setListItems(int id, const QStringList &items)
 void PrintingDocument::moneyChange()
 {
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
-        if (IsAmountField(kindOf(it.key())))
+        if (kindOf(it.key()).isAmount())
             formatAmountField(it.key(), inputs.amountText);
 }
 
@@ -155,7 +154,7 @@ void PrintingDocument::dateChange()
 {
     for (const int id : fields_.keys()) {
         const TemplateField *t = tmpl.find(id);
-        if (auto d = DateFieldValue(t->LB, inputs.dateText, t->props.FieldFormat, inputs.dateCap))
+        if (auto d = DateFieldValue(t->kind(), inputs.dateText, t->props.FieldFormat, inputs.dateCap))
             setValue(id, *d);
     }
 }
@@ -187,10 +186,10 @@ void PrintingDocument::setShortNameAsFull(bool on, const CounterpartyHandOver &p
 {
     switches.shortNameAsFull = on;
     for (const int id : fields_.keys()) {
-        const QString kind = kindOf(id);
-        if (IsOwnShortNameField(kind))
+        const FieldKind kind = kindOf(id);
+        if (kind == FieldKindId::OwnShortName)
             setValue(id, inputs.ownUnit.at(on ? 1 : 2));
-        else if (IsCounterpartyShortNameField(kind))
+        else if (kind == FieldKindId::CounterpartyShortName)
             setValue(id, party.slot(on ? 1 : 2));
     }
 }
@@ -198,11 +197,11 @@ void PrintingDocument::setShortNameAsFull(bool on, const CounterpartyHandOver &p
 void PrintingDocument::clearRemembered()
 {
     for (const int id : fields_.keys()) {
-        const QString kind = kindOf(id);
-        if (IsTickField(kind)) {
+        const FieldKind kind = kindOf(id);
+        if (kind == FieldKindId::TickOption) {
             setTicked(id, false);
             setValue(id, QString());
-        } else if (IsTypedField(kind) || IsListKind(kind)) {
+        } else if (kind == FieldKindId::InputBox || kind.isList()) {
             setValue(id, QString());
         }
     }
@@ -230,7 +229,7 @@ void PrintingDocument::setListText(int id, const QString &text, bool evenWhenSam
     if (purposeSyncInProgress_)
         return;
     setValue(id, text);
-    if (!IsPurposeField(kindOf(id))) {
+    if (kindOf(id) != FieldKindId::Purpose) {
         propagateFrom(id);
         return;
     }
@@ -238,7 +237,7 @@ void PrintingDocument::setListText(int id, const QString &text, bool evenWhenSam
         return;
     purposeSyncInProgress_ = true;
     for (const int other : fields_.keys()) {
-        if (other == id || !IsPurposeField(kindOf(other)))
+        if (other == id || kindOf(other) != FieldKindId::Purpose)
             continue;
         setValue(other, text);
         PrintingField *o = mutableField(other);
@@ -298,22 +297,22 @@ void PrintingDocument::evaluateFieldFormula(int id)
     });
     if (!r.ok())
         return;
-    const QString kind = t->LB;
-    if (IsAmountField(kind)) {
+    const FieldKind &kind = t->kind();
+    if (kind.isAmount()) {
         setValue(id, r.text);
         applyAmountFieldEdit(id);
         return;
     }
     const QString text = FormulaTextForField(r.text, kind);
     setValue(id, text);
-    if (IsListKind(kind))
+    if (kind.isList())
         setListText(id, text);
 }
 
 void PrintingDocument::applyAmountFieldEdit(int id)
 {
     PrintingField *f = mutableField(id);
-    if (!f || !IsAmountField(kindOf(id)))
+    if (!f || !kindOf(id).isAmount())
         return;
     if (!IsNumberText(f->value))
         setValue(id, QStringLiteral("0"));
@@ -333,14 +332,14 @@ void PrintingDocument::applyAmountFieldEdit(int id)
 QString PrintingDocument::editingText(int id) const
 {
     const PrintingField *f = field(id);
-    if (!f || !IsAmountField(kindOf(id)))
+    if (!f || !kindOf(id).isAmount())
         return f ? f->value : QString();
     return switches.sameAmount ? inputs.amountText : f->storedAmount;
 }
 
 std::optional<QString> PrintingDocument::beginAmountEdit(int id)
 {
-    if (!field(id) || !IsAmountField(kindOf(id)) || amountEdit_.id == id)
+    if (!field(id) || !kindOf(id).isAmount() || amountEdit_.id == id)
         return std::nullopt;
     if (amountEdit_.id >= 0)
         endAmountEdit(amountEdit_.id);
@@ -366,14 +365,14 @@ void PrintingDocument::endAmountEdit(int id)
 
 void PrintingDocument::applyImportedValue(int id, const QString &v)
 {
-    const QString kind = kindOf(id);
-    if (IsAmountField(kind)) {
+    const FieldKind kind = kindOf(id);
+    if (kind.isAmount()) {
         formatAmountField(id, v);
         return;
     }
     const AmountOutcome outcome = ImportedFieldValue(kind, v, spaced(id), inputs.amount);
     applyAmount(id, outcome);
-    if (outcome.value && IsListKind(kind))
+    if (outcome.value && kind.isList())
         setListText(id, v);
 }
 

@@ -11,7 +11,7 @@
 #include "shared/ini_settings.h"
 #include "document/field_kinds.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 

@@ -21,7 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 using namespace rz::test;

@@ -356,9 +356,12 @@ void TestPrintingWindowPrint::previewFailureShowsWhileItLoads()
     QVERIFY(f.ui().lastMessage().endsWith(QStringLiteral("\n操作失败！")));
     QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
     QCOMPARE(f.ui().prompts.last().title, QStringLiteral("提示"));
+    QList<QPointer<PreviewWindow>> previews;
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (qobject_cast<PreviewWindow *>(top))
-            delete top;
+        if (auto *p = qobject_cast<PreviewWindow *>(top))
+            previews << p;
+    for (const QPointer<PreviewWindow> &p : previews)
+        delete p.data();
 }
 
 RZ_WIDGET_TEST_MAIN(TestPrintingWindowPrint)

@@ -1,6 +1,5 @@
 #include "printing/ui/printing_page.h"
 
-#include "printing/field_roles.h"
 #include "printing/field_value_rules.h"
 #include "printing/printing_document.h"
 #include "shared/jpeg_file.h"
@@ -47,7 +46,7 @@ QImage readScaled(const QString &path, const QSize &target)
 }
 
 // The focus moved between the window's controls, not with the window's activation or a popup.
-bool MovesBetweenControls(Qt::FocusReason reason)
+bool IsControlFocusChange(Qt::FocusReason reason)
 {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
@@ -179,11 +178,11 @@ void PrintingPage::rebuildControls()
     removeControls();
     for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
         const int id = f.id;
-        const QString &kind = f.LB;
+        const FieldKind &kind = f.kind();
         const QString suffix = QLatin1Char('_') + QString::number(id);
-        if (kind == kinds::Author || kind == kinds::Picture)
+        if (kind == FieldKindId::Author || kind == FieldKindId::Picture)
             continue;
-        if (kind == kinds::TickOption) {
+        if (kind == FieldKindId::TickOption) {
             auto *tick = new QCheckBox(this);
             tick->setObjectName(QStringLiteral("Check1") + suffix);
             tick->setFont(fieldFont(f));
@@ -193,13 +192,13 @@ void PrintingPage::rebuildControls()
                     doc_.setTicked(id, on);
             });
             ticks_.insert(id, tick);
-        } else if (IsListKind(kind)) {
+        } else if (kind.isList()) {
             auto *list = new QComboBox(this);
             list->setObjectName(QStringLiteral("Combo4") + suffix);
             list->setEditable(true);
             list->setInsertPolicy(QComboBox::NoInsert);
             list->setFont(fieldFont(f));
-            list->setToolTip(kind);
+            list->setToolTip(kind.text());
             const int height = list->sizeHint().height();
             list->setGeometry(px(f.PX), px(f.PY), std::max(1, px(f.WH)), height);
             connect(list, &QComboBox::editTextChanged, this, [this, id](const QString &text) {
@@ -218,7 +217,7 @@ void PrintingPage::rebuildControls()
         } else {
             auto *box = new QPlainTextEdit(this);
             box->setObjectName(QStringLiteral("Text2") + suffix);
-            box->setToolTip(kind);
+            box->setToolTip(kind.text());
             box->setFont(fieldFont(f));
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -268,7 +267,7 @@ void PrintingPage::showField(int id)
 bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
 {
     // Amount fields take figures, one ".", Enter and Backspace; a blank deletes the selection.
-    if (!IsAmountField(doc_.kindOf(id)))
+    if (!doc_.kindOf(id).isAmount())
         return false;
     if (event->matches(QKeySequence::Paste)) {
         QApplication::beep();
@@ -307,7 +306,7 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (watched == box->viewport()) {
             box->raise();
-            if (IsAmountField(doc_.kindOf(id))) {
+            if (doc_.kindOf(id).isAmount()) {
                 if (!box->hasFocus())
                     box->setFocus(Qt::MouseFocusReason);
                 // The click that entered the field shows its raw amount wholly selected.
@@ -323,13 +322,13 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
         if (watched == box) {
             // Entering an amount field from another control shows its raw amount, once per edit.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (MovesBetweenControls(reason) && doc_.beginAmountEdit(id) && reason == Qt::MouseFocusReason)
+            if (IsControlFocusChange(reason) && doc_.beginAmountEdit(id) && reason == Qt::MouseFocusReason)
                 mouseEntered_ = id;
             box->selectAll();
         }
         break;
     case QEvent::FocusOut:
-        if (watched == box && MovesBetweenControls(static_cast<QFocusEvent *>(event)->reason())) {
+        if (watched == box && IsControlFocusChange(static_cast<QFocusEvent *>(event)->reason())) {
             if (mouseEntered_ == id)
                 mouseEntered_ = -1;
             doc_.endAmountEdit(id);

@@ -25,14 +25,14 @@
 namespace rz {
 namespace {
 
-const QString kPrompt = QStringLiteral("提示");
+const QString kCommandPrompt = QStringLiteral("提示");
 
 // Tab moves the focus and Delete deletes: neither is a typed character for the key rules.
-bool MovesOrDeletes(QChar c) { return c == QLatin1Char('\t') || c == QChar(0x7f); }
+bool IsTabOrDelete(QChar c) { return c == QLatin1Char('\t') || c == QChar(0x7f); }
 
 // A focus that moves between the window's own controls; not the window losing or regaining the
 // activation (a message box, another window) nor a menu or list popping up.
-bool MovesBetweenControls(const QEvent *event)
+bool LeavesForAControl(const QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
@@ -157,7 +157,7 @@ bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
     if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || MovesOrDeletes(c))
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || IsTabOrDelete(c))
         return false;
     if (c == QLatin1Char('.') && !amountBox_->text().contains(QLatin1Char('.')))
         return false;
@@ -187,9 +187,10 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == dateBox_) {
         if (event->type() == QEvent::KeyRelease && IsDateText(dateBox_->text()))
             doc_.dateChange();
-        if (event->type() == QEvent::FocusOut && MovesBetweenControls(event) && !IsDateText(dateBox_->text())
+        if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !IsDateText(dateBox_->text())
             && isVisible() && !cleanedUp_) {
-            ui().message(QStringLiteral("请输入正确日期格式数据!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
+            ui().message(QStringLiteral("请输入正确日期格式数据!"), kCommandPrompt, MsgButtons::Ok,
+                         MsgIcon::Information);
             QTimer::singleShot(0, dateBox_, [box = dateBox_] { box->setFocus(); });
         }
     } else if (watched == minFontSizeBox_) {
@@ -197,7 +198,7 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonDblClick)
             chooseMinFontSize();
     } else if (watched == ownUnitBox_ || watched == ownUnitBox_->lineEdit()) {
-        if (event->type() == QEvent::FocusOut && MovesBetweenControls(event) && !ownUnitBox_->hasFocus())
+        if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !ownUnitBox_->hasFocus())
             RunGuarded([this] { fillOwnUnitFields(); });
     }
     return QMainWindow::eventFilter(watched, event);
