@@ -351,7 +351,7 @@ std::optional<QString> PrintingDocument::beginAmountEdit(int id)
 
 void PrintingDocument::endAmountEdit(int id)
 {
-    if (amountEdit_.id != id)
+    if (id < 0 || amountEdit_.id != id)
         return;
     const bool typed = amountEdit_.typed;
     amountEdit_ = AmountEdit();

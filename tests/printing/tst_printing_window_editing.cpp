@@ -131,6 +131,7 @@ private slots:
     void tabThroughEveryFieldAndBack();
     void clickIntoAnAmountField();
     void anotherWindowTakingTheFocusLeavesTheEdit();
+    void printFromThePopupSettlesTheEdit();
     void dateBoxRefusesToBeLeftWithoutADate();
     void ownUnitIsReadWhenTheChoiceSettles();
     void userWithoutOwnUnitGetsNoMessage();
@@ -201,6 +202,7 @@ void TestPrintingWindowEditing::clickIntoAnAmountField()
     QTest::keyClick(spaced, Qt::Key_End);
     QTest::keyClicks(spaced, QStringLiteral(".-a")); // a second point, a sign and letters are refused
     QTest::keyClicks(spaced, QStringLiteral("0"));
+    QTest::keyClick(spaced, Qt::Key_Return); // no second line in an amount
     QCOMPARE(spaced->toPlainText(), QStringLiteral("88.50"));
     // Leaving by a click elsewhere settles it: the document's amount keeps the typed decimals.
     QTest::mouseClick(f.box(Input)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -227,6 +229,31 @@ void TestPrintingWindowEditing::anotherWindowTakingTheFocusLeavesTheEdit()
     pressTab();
     QCOMPARE(f.amountBox()->text(), QStringLiteral("7"));
     QCOMPARE(figures->toPlainText(), QStringLiteral("7.00"));
+}
+
+// 打印… and 打印预览 from the pop-up menu, which leaves the focus where it was: the field being
+// edited is left first, and the document goes out in its forms.
+void TestPrintingWindowEditing::printFromThePopupSettlesTheEdit()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    f.typeAmount(QStringLiteral("5"));
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    QStringList printed;
+    commands.print = [&printed](PrintingWindow &window) { printed << window.renderDocument().values.value(Capitals); };
+    commands.preview = commands.print;
+    for (const char *item : {"LMDY", "LMDYYL"}) {
+        QPlainTextEdit *capitals = f.box(Capitals);
+        capitals->setFocus(Qt::TabFocusReason);
+        capitals->selectAll();
+        QTest::keyClicks(capitals, QStringLiteral("88"));
+        child<QAction>(w, QString::fromLatin1(item))->trigger();
+    }
+    commands = kept;
+    QCOMPARE(printed, (QStringList{"捌拾捌圆整", "捌拾捌圆整"}));
+    QCOMPARE(f.amountBox()->text(), QStringLiteral("88"));
+    QCOMPARE(w->document().amountEditField(), -1);
 }
 
 void TestPrintingWindowEditing::dateBoxRefusesToBeLeftWithoutADate()

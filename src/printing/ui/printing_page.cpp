@@ -277,8 +277,11 @@ bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
     if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
+    // Enter is taken but starts no second line, which no amount can hold.
+    if (c == QLatin1Char('\r'))
+        return true;
     // Tab leaves the field and Delete deletes: neither is a typed character.
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || c == QLatin1Char('\t') || c == QChar(0x7f))
+    if (c == QLatin1Char('\b') || c.isDigit() || c == QLatin1Char('\t') || c == QChar(0x7f))
         return false;
     if (c == QLatin1Char('.') && !box->toPlainText().contains(QLatin1Char('.')))
         return false;

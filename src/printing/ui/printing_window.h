@@ -136,6 +136,7 @@ private:
     bool amountKeyFilter(QKeyEvent *event);
     void pasteAmount(); // the clipboard's text when it is a positive number
     void runCommand(const std::function<void(PrintingWindow &)> &command);
+    void settleFieldEdit(); // leaves the amount field being edited
     int px(double twips) const;
     double pageFrameWidthTwips() const;
     double pageFrameHeightTwips() const;

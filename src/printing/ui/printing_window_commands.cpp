@@ -7,6 +7,7 @@
 #include "shared/number_text.h"
 #include "shared/session_state.h"
 #include "printing/printing_template_load.h"
+#include "printing/ui/printing_page.h"
 #include "shared/ui/banner_strip.h"
 
 #include <QAction>
@@ -105,14 +106,25 @@ void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &com
 
 // ---- commands ----
 
+void PrintingWindow::settleFieldEdit()
+{
+    // From the pop-up menu the field being edited keeps the focus: it is left first, so that
+    // an amount field prints in its form and not as the raw amount being typed.
+    if (QWidget *focused = QApplication::focusWidget(); focused && page_->isAncestorOf(focused))
+        focused->clearFocus();
+    doc_.endAmountEdit(doc_.amountEditField());
+}
+
 void PrintingWindow::printDocument()
 {
+    settleFieldEdit();
     BannerRefreshGuard(banner_);
     runCommand(PrintingWindowCommands().print);
 }
 
 void PrintingWindow::previewDocument()
 {
+    settleFieldEdit();
     BannerRefreshGuard(banner_);
     runCommand(PrintingWindowCommands().preview);
 }
