@@ -195,6 +195,12 @@ void TestPrintingWindowEditing::clickIntoAnAmountField()
     QCOMPARE(QApplication::focusWidget(), spaced);
     QCOMPARE(spaced->toPlainText(), QStringLiteral("1234.60"));
     QCOMPARE(spaced->textCursor().selectedText(), QStringLiteral("1234.60")); // typing replaces it
+    // The text holds a point already: a point is refused even over the selection; a blank
+    // deletes the selection.
+    QTest::keyClick(spaced, Qt::Key_Period);
+    QCOMPARE(spaced->toPlainText(), QStringLiteral("1234.60"));
+    QTest::keyClick(spaced, Qt::Key_Space);
+    QCOMPARE(spaced->toPlainText(), QString());
     // A second click in the same edit places the caret and keeps the text.
     QTest::keyClicks(spaced, QStringLiteral("88.5"));
     QTest::mouseClick(spaced->viewport(), Qt::LeftButton, {}, QPoint(2, 5));
@@ -364,6 +370,12 @@ void TestPrintingWindowEditing::amountPasteKeys()
     f.open();
     f.typeAmount(QStringLiteral("12"));
     QLineEdit *amount = f.amountBox();
+    // A blank over the whole text deletes it, and the fields empty with it.
+    amount->selectAll();
+    QTest::keyClick(amount, Qt::Key_Space);
+    QCOMPARE(amount->text(), QString());
+    QCOMPARE(f.amounts(), (QStringList{"", "", "", ""}));
+    QTest::keyClicks(amount, QStringLiteral("12"));
     f.ui().clipboard = QStringLiteral("abc");
     QTest::keyClick(amount, Qt::Key_Insert, Qt::ShiftModifier);
     QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
