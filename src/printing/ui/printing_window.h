@@ -134,7 +134,7 @@ private:
     void chooseMinFontSize();
     void toggleSameAmount();
     bool amountKeyFilter(QKeyEvent *event);
-    void pasteAmount(); // the clipboard's text when it is a positive number
+    bool pasteAmount(); // the clipboard's text when it is a positive number; false when it is not
     void runCommand(const std::function<void(PrintingWindow &)> &command);
     void settleFieldEdit(); // leaves the amount field being edited
     int px(double twips) const;

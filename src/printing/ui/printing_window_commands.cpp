@@ -146,13 +146,15 @@ void PrintingWindow::chooseMinFontSize()
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MinFontSize"), minFontSizeBox_->text());
 }
 
-void PrintingWindow::pasteAmount()
+bool PrintingWindow::pasteAmount()
 {
     // Only a positive number replaces the amount, with the caret at its end.
     const QString clip = ui().clipboardText();
     const std::optional<DecimalNumber> n = ReadNumberText(clip);
-    if (n && !n->isZero() && !n->negative)
-        amountBox_->setText(clip);
+    if (!n || n->isZero() || n->negative)
+        return false;
+    amountBox_->setText(clip);
+    return true;
 }
 
 bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
@@ -160,9 +162,8 @@ bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
     // Ctrl+V is refused here and pastes on its release; another paste key (Shift+Insert) pastes
     // by the same rule at once, so that no other text gets into the box.
     if (event->matches(QKeySequence::Paste)) {
-        if (event->modifiers() != Qt::ControlModifier)
-            pasteAmount();
-        QApplication::beep();
+        if (event->modifiers() == Qt::ControlModifier || !pasteAmount())
+            QApplication::beep();
         return true;
     }
     const QString text = event->text();
