@@ -153,6 +153,14 @@ rz::PrintingWindow *openChequeWindow()
     return w;
 }
 
+// The boxes that changed are drawn again: the window's pending update request, as the next turn
+// of the event loop would send it.
+void repaintNow(QWidget *w)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(w->window(), QEvent::UpdateRequest);
+}
+
 // Every amount field of the cheque shows the amount `amount` as the box formats it.
 bool amountsShow(rz::PrintingWindow *w, const QString &figures)
 {
@@ -178,6 +186,7 @@ void BM_ChequeAmountKeystroke(benchmark::State &state)
     bool add = true;
     for (auto _ : state) {
         QTest::keyClick(amount, add ? Qt::Key_9 : Qt::Key_Backspace);
+        repaintNow(w);
         add = !add;
     }
     if (!amountsShow(w, add ? QStringLiteral("1208.70") : QStringLiteral("1208.79")))
@@ -203,6 +212,7 @@ void BM_ChequeChainKeystroke(benchmark::State &state)
     bool add = true;
     for (auto _ : state) {
         QTest::keyClick(head, add ? Qt::Key_5 : Qt::Key_Backspace);
+        repaintNow(w);
         add = !add;
     }
     // 1005 (or 100) plus 1 for each of the ten formulas, moved into the box by 金额一致.
