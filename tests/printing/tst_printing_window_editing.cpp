@@ -9,6 +9,7 @@
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
 #include "shared/ui/mouse_wheel_hook.h"
+#include "document/document_name.h"
 #include "document/field_kinds.h"
 
 #include <QAction>
@@ -16,6 +17,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -138,6 +141,8 @@ private slots:
     void choosingTheShownDocumentLoadsItAgain();
     void minFontSizeLeavesTheClipboard();
     void amountPasteKeys();
+    void enterInTheAmountBoxPrints();
+    void sameAmountSwitchIsStoredInTheTemplate();
     void scrollBarsAndWheel();
     void exitFromThePopupCloses();
 };
@@ -395,6 +400,54 @@ void TestPrintingWindowEditing::amountPasteKeys()
     QTest::keyClick(figures, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(figures, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(figures->toPlainText(), QStringLiteral("250"));
+}
+
+// Enter hands the document to the print job and refreshes no field again: an amount the
+// capitals refuse says so once per key, and not for the Enter.
+void TestPrintingWindowEditing::enterInTheAmountBoxPrints()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    int printed = 0;
+    commands.print = [&printed](PrintingWindow &) { ++printed; };
+    f.typeAmount(QStringLiteral("05"));
+    const qsizetype refusals = f.ui().prompts.size();
+    QVERIFY(refusals > 0);
+    QCOMPARE(f.ui().messageTexts().last(), QStringLiteral("错误金额!金额首位不能为0!"));
+    QTest::keyClick(f.amountBox(), Qt::Key_Return);
+    commands = kept;
+    QCOMPARE(printed, 1);
+    QCOMPARE(f.ui().prompts.size(), refusals);
+    QCOMPARE(f.amountBox()->text(), QStringLiteral("05"));
+    QVERIFY(w->isVisible());
+}
+
+// 金额一致 is kept per template: the next load of the document starts with it as left. A
+// template deleted meanwhile stores nothing and the check mark still follows the click.
+void TestPrintingWindowEditing::sameAmountSwitchIsStoredInTheTemplate()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    auto *sameAmount = child<QAction>(w, QStringLiteral("LMJELD"));
+    QVERIFY(sameAmount->isChecked());
+    sameAmount->trigger();
+    QVERIFY(!sameAmount->isChecked());
+    QVERIFY(!w->document().switches.sameAmount);
+    auto *documents = child<QComboBox>(w, QStringLiteral("Combo2"));
+    emit documents->activated(documents->currentIndex());
+    QTRY_VERIFY(w->templateReady());
+    QVERIFY(!sameAmount->isChecked());
+    QVERIFY(!w->document().switches.sameAmount);
+
+    const QString path = TemplatePathFor(w->documentName());
+    QVERIFY(QFile::remove(path));
+    sameAmount->trigger();
+    QVERIFY(sameAmount->isChecked());
+    QVERIFY(w->document().switches.sameAmount);
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(f.ui().prompts.isEmpty());
 }
 
 // A page taller than its frame: the bar moves it by 1.1 times its overhang, and the wheel moves
