@@ -26,6 +26,7 @@ constexpr char kRefused = 'R';
 // A connection that sends nothing whole for this long is dropped.
 constexpr int kIdleConnectionMs = 30000;
 constexpr int kElectionRetryMs = 20;
+constexpr int kHandOverRetryMs = 100;
 
 void appendPart(QByteArray &out, const QByteArray &part)
 {
@@ -62,7 +63,9 @@ QByteArray EncodeRequestMessage(const QString &topic, const QString &text)
 
 RequestMessageReader::Result RequestMessageReader::next(QString &topic, QString &text)
 {
-    auto lengthAt = [this](qsizetype at) { return static_cast<qsizetype>(qFromBigEndian<quint32>(buffer_.constData() + at)); };
+    auto lengthAt = [this](qsizetype at) {
+        return static_cast<qsizetype>(qFromBigEndian<quint32>(buffer_.constData() + at));
+    };
     if (buffer_.size() < 4)
         return Result::NeedMore;
     const qsizetype topicBytes = lengthAt(0);
@@ -101,6 +104,23 @@ RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &t
     socket.getChar(&answer);
     socket.disconnectFromServer();
     return answer == kAccepted ? RequestChannelAnswer::Accepted : RequestChannelAnswer::Refused;
+}
+
+bool HandRequestTextOver(const QString &socketPath, const QStringList &topics, const QString &text, int patienceMs)
+{
+    const QDeadlineTimer deadline(patienceMs);
+    for (;;) {
+        bool refused = false;
+        for (const QString &topic : topics) {
+            const RequestChannelAnswer answer = SendRequestText(socketPath, topic, text);
+            if (answer == RequestChannelAnswer::Accepted)
+                return true;
+            refused = refused || answer == RequestChannelAnswer::Refused;
+        }
+        if (!refused || deadline.hasExpired())
+            return false;
+        QThread::msleep(kHandOverRetryMs);
+    }
 }
 
 RequestChannel::RequestChannel(RequestChannelPlace place, QObject *parent)

@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 
@@ -48,6 +49,12 @@ enum class RequestChannelAnswer { Accepted, Refused, NoServer };
 // Sends one text to one topic and waits at most timeoutMs for the answer (blocking).
 RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &topic, const QString &text,
                                      int timeoutMs = 5000);
+
+// A start's text to the running instance: each topic in turn until one takes it. While every
+// topic refuses (an instance still starting offers none yet) the round is tried again until
+// patienceMs have passed. True when a topic took the text.
+bool HandRequestTextOver(const QString &socketPath, const QStringList &topics, const QString &text,
+                         int patienceMs = 3000);
 
 class RequestChannel : public QObject {
     Q_OBJECT

@@ -41,10 +41,7 @@ TopicState &state()
 }
 
 // Another handler is running when a modal window is up or an event loop runs inside the main one.
-bool busyElsewhere()
-{
-    return QGuiApplication::modalWindow() != nullptr || QThread::currentThread()->loopLevel() > 1;
-}
+bool busyElsewhere() { return QGuiApplication::modalWindow() != nullptr || QThread::currentThread()->loopLevel() > 1; }
 
 void schedule(int delayMs);
 
@@ -103,8 +100,8 @@ bool AnswerRequestText(const QString &topic, const QString &text)
 {
     TopicState &s = state();
     const auto it = s.offered.constFind(topic);
-    const bool accepted = it != s.offered.cend() && it->window && s.handlers.contains(topic)
-                          && (!it->accepts || it->accepts());
+    const bool accepted =
+        it != s.offered.cend() && it->window && s.handlers.contains(topic) && (!it->accepts || it->accepts());
     if (accepted) {
         s.pending.append(PendingText{topic, it->window, text});
         schedule(0);

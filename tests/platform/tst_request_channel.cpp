@@ -33,8 +33,7 @@ struct Sent {
 RequestChannelAnswer sendFromElsewhere(const QString &socketPath, const QString &topic, const QString &text)
 {
     RequestChannelAnswer answer = RequestChannelAnswer::NoServer;
-    std::unique_ptr<QThread> client(
-        QThread::create([&] { answer = SendRequestText(socketPath, topic, text, 5000); }));
+    std::unique_ptr<QThread> client(QThread::create([&] { answer = SendRequestText(socketPath, topic, text, 5000); }));
     client->start();
     while (!client->wait(5))
         QCoreApplication::processEvents();
@@ -229,14 +228,12 @@ private slots:
         QCOMPARE(first.open(), RequestChannel::Role::Server);
         RequestChannel second(place_);
         QCOMPARE(second.open(), RequestChannel::Role::Client);
-        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("请求")),
-                 RequestChannelAnswer::Accepted);
-        QCOMPARE(sendFromElsewhere(place_.socketPath, kPrintTopic, QStringLiteral("x")),
-                 RequestChannelAnswer::Refused);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("请求")), RequestChannelAnswer::Accepted);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kPrintTopic, QStringLiteral("x")), RequestChannelAnswer::Refused);
         QTRY_COMPARE(received_, QStringList{"请求"});
         // The socket is for this user only.
-        QCOMPARE(QFile::permissions(place_.socketPath) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup
-                                                          | QFile::WriteGroup),
+        QCOMPARE(QFile::permissions(place_.socketPath)
+                     & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
                  QFile::Permissions());
     }
 
@@ -251,8 +248,39 @@ private slots:
         bad.write(QByteArray("\xff\xff\xff\xff", 4));
         bad.flush();
         QTRY_COMPARE(bad.state(), QLocalSocket::UnconnectedState);
-        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("good")),
-                 RequestChannelAnswer::Accepted);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("good")), RequestChannelAnswer::Accepted);
+    }
+
+    // An instance still starting offers its topic a moment later: the text still arrives, once.
+    void handOverWaitsForAStartingInstance()
+    {
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        WithdrawRequestTopic(kTopic, window_.get());
+        QTimer::singleShot(300, window_.get(), [this] { OfferRequestTopic(kTopic, window_.get(), {}); });
+        bool taken = false;
+        std::unique_ptr<QThread> client(QThread::create([&] {
+            taken = HandRequestTextOver(place_.socketPath, {kLoginTopic, kTopic}, QStringLiteral("请求"), 3000);
+        }));
+        client->start();
+        while (!client->wait(5))
+            QCoreApplication::processEvents();
+        QVERIFY(taken);
+        QTRY_COMPARE(received_, QStringList{"请求"});
+    }
+
+    void handOverGivesUp()
+    {
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        bool taken = true;
+        std::unique_ptr<QThread> client(QThread::create(
+            [&] { taken = HandRequestTextOver(place_.socketPath, {kLoginTopic}, QStringLiteral("x"), 300); }));
+        client->start();
+        while (!client->wait(5))
+            QCoreApplication::processEvents();
+        QVERIFY(!taken);
+        QVERIFY(!HandRequestTextOver(runtime_->filePath("none.socket"), {kTopic}, QStringLiteral("x"), 300));
     }
 
     void noServerNoAnswer()
@@ -281,8 +309,7 @@ private slots:
         }
         RequestChannel next(place_);
         QCOMPARE(next.open(1000), RequestChannel::Role::Server);
-        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("after")),
-                 RequestChannelAnswer::Accepted);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("after")), RequestChannelAnswer::Accepted);
     }
 
     // A live holder of the lock that never serves: the start gives up waiting and runs alone.

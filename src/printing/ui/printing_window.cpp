@@ -1,6 +1,7 @@
 #include "printing/ui/printing_window.h"
 
 #include "platform/app_error.h"
+#include "platform/request_topics.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
@@ -89,6 +90,8 @@ PrintingWindow::PrintingWindow(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     buildControls();
     buildMenus();
+    // Requests reach the window for as long as it exists.
+    OfferRequestTopic(kPrintTopic, this, {});
     openingSequence();
 }
 

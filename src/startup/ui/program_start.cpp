@@ -5,38 +5,21 @@
 #include "platform/registry_store.h"
 #include "platform/ui_services.h"
 #include "platform/ui/chinese_translations.h"
-#include "platform/ui/qt_ui_services.h"
+#include "platform/request_channel.h"
+#include "platform/request_topics.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/product.h"
+#include "startup/launch_request.h"
 #include "startup/ui/login_window.h"
+#include "startup/ui/request_reception.h"
+#include "startup/ui/start_probe.h"
 #include "units/ui/unit_list_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
-#include <QTimer>
-#include <QWindow>
-
-#include <cstdio>
 
 namespace rz {
-
-namespace {
-
-// Start-up measurement and the start-up test: with RARIZAVEZEV_STARTUP_PROBE set, the program
-// prints one line once the login window is on the screen, and ends.
-void probeLoginWindow(QWidget *login)
-{
-    QWindow *window = login->windowHandle();
-    if (!window || !window->isExposed()) {
-        QTimer::singleShot(1, login, [login] { probeLoginWindow(login); });
-        return;
-    }
-    std::puts("login window shown");
-    std::fflush(stdout);
-    QCoreApplication::exit(0);
-}
-
-} // namespace
 
 void ShowRegistryNotice()
 {
@@ -50,13 +33,25 @@ int RunProgram(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("RariZavezev"));
     QApplication::setApplicationDisplayName(GetProductTitle());
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    // One instance per user and program folder: a later start hands its command line over and
+    // ends without showing anything.
+    RequestChannel channel(RequestChannelPlaceFor(ProgramFolder::path()));
+    if (channel.open() == RequestChannel::Role::Client) {
+        HandRequestTextOver(channel.place().socketPath, RequestTopicOrder(),
+                            HandOverText(arguments, QDir::currentPath()));
+        return 0;
+    }
+
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     InstallFontSubstitutions();
     InstallChineseTranslations();
-    setUi(std::make_unique<QtUiServices>());
+    InstallProgramUi();
     ProgramFolder::seedFromShipped();
     ShowRegistryNotice();
     InstallPrintingWindowPrintCommands();
+    InstallRequestTopicHandlers();
 
     auto *login = new LoginWindow;
     // Closing the main window ends the program at once, whatever other windows are open.
@@ -66,8 +61,11 @@ int RunProgram(QApplication &app)
     login->show();
     if (!login->load())
         return 1;
-    if (qEnvironmentVariableIsSet("RARIZAVEZEV_STARTUP_PROBE"))
-        QTimer::singleShot(0, login, [login] { probeLoginWindow(login); });
+    ProbeLoginWindow(login);
+    if (!arguments.isEmpty()) {
+        const QString text = HandOverText(arguments, QDir::currentPath());
+        login->receiveRequest(ReadReceivedText(text, RequestSource::CommandLine, [] { return ui().clipboardText(); }));
+    }
     return app.exec();
 }
 
