@@ -10,7 +10,7 @@ PACKAGES=(
   poppler-utils xvfb xauth
 )
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(cups cups-client printer-driver-cups-pdf clang-format)
+  PACKAGES+=(cups cups-client printer-driver-cups-pdf clang-format desktop-file-utils shared-mime-info xdg-utils)
 fi
 
 # One query for all of them: a process per package made every start wait seconds.

@@ -10,6 +10,7 @@
 #include "printing/ui/printing_window_print.h"
 #include "shared/product.h"
 #include "startup/launch_request.h"
+#include "startup/shell_registration.h"
 #include "startup/ui/login_window.h"
 #include "startup/ui/request_reception.h"
 #include "startup/ui/start_probe.h"
@@ -17,9 +18,33 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QThread>
+#include <QTimer>
 
 namespace rz {
+
+namespace {
+
+// Half a second after the start, in a thread of its own: the desktop's tools take a while and
+// the login must not wait for them. The end of the program waits a moment for a run under way.
+void scheduleShellRegistration()
+{
+    QTimer::singleShot(500, qApp, [] {
+        QFile iconFile(QStringLiteral(":/icons/app.png"));
+        const QByteArray icon = iconFile.open(QIODevice::ReadOnly) ? iconFile.readAll() : QByteArray();
+        QThread *worker = QThread::create([program = QCoreApplication::applicationFilePath(), title = GetProductTitle(),
+                                           icon, places = ShellPlaces::current()] {
+            RegisterWithDesktop(program, title, icon, places, ShellTools::system());
+        });
+        QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, worker, [worker] { worker->wait(3000); });
+        worker->start(QThread::LowPriority);
+    });
+}
+
+} // namespace
 
 void ShowRegistryNotice()
 {
@@ -62,6 +87,7 @@ int RunProgram(QApplication &app)
     if (!login->load())
         return 1;
     ProbeLoginWindow(login);
+    scheduleShellRegistration();
     if (!arguments.isEmpty()) {
         const QString text = HandOverText(arguments, QDir::currentPath());
         login->receiveRequest(ReadReceivedText(text, RequestSource::CommandLine, [] { return ui().clipboardText(); }));
