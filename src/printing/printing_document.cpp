@@ -208,10 +208,10 @@ void PrintingDocument::setTicked(int id, bool on)
     setValue(id, on ? kTick : QString());
 }
 
-void PrintingDocument::setListText(int id, const QString &text)
+void PrintingDocument::setListText(int id, const QString &text, bool evenWhenSame)
 {
     PrintingField *f = mutableField(id);
-    if (!f || f->listText == text)
+    if (!f || (f->listText == text && !evenWhenSame))
         return;
     f->listText = text;
     emit fieldChanged(id);

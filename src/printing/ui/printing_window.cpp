@@ -406,6 +406,28 @@ QString PrintingWindow::copiesText() const { return copiesBox_->text(); }
 QString PrintingWindow::minFontSize() const { return minFontSizeBox_->text(); }
 QString PrintingWindow::amountText() const { return amountBox_->text(); }
 QString PrintingWindow::dateText() const { return dateBox_->text(); }
+QString PrintingWindow::ownUnitText() const { return ownUnitBox_->currentText(); }
+
+void PrintingWindow::setOwnUnits(const QStringList &names, const QString &text)
+{
+    {
+        const QSignalBlocker quiet(ownUnitBox_);
+        ownUnitBox_->clear();
+        ownUnitBox_->addItems(names);
+        ownUnitBox_->setEditText(QString());
+    }
+    ownUnitBox_->setEditText(text);
+}
+
+void PrintingWindow::setDocumentList(const QStringList &names)
+{
+    const QString text = documentBox_->currentText();
+    fillingDocumentList_ = true;
+    documentBox_->clear();
+    documentBox_->addItems(names);
+    documentBox_->setEditText(text);
+    fillingDocumentList_ = false;
+}
 
 RenderDocument PrintingWindow::renderDocument()
 {

@@ -7,6 +7,7 @@
 #include "platform/ui/chinese_translations.h"
 #include "platform/request_channel.h"
 #include "platform/request_topics.h"
+#include "printing/ui/list_editor_commands.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/product.h"
 #include "startup/launch_request.h"
@@ -76,6 +77,7 @@ int RunProgram(QApplication &app)
     ProgramFolder::seedFromShipped();
     ShowRegistryNotice();
     InstallPrintingWindowPrintCommands();
+    InstallPrintingWindowListEditors();
     InstallRequestTopicHandlers();
 
     auto *login = new LoginWindow;
