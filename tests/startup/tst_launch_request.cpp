@@ -4,6 +4,7 @@
 
 #include "platform/gbk.h"
 #include "startup/launch_request.h"
+#include "startup/request_hand_over.h"
 
 using namespace rz;
 
@@ -235,6 +236,37 @@ private slots:
             QCOMPARE(r.request.purpose, plain.purpose);
             QCOMPARE(r.request.amount, QStringLiteral("12.50"));
         }
+    }
+
+    // What the printing window takes: a unit request brings its unit and no values, a field
+    // list its values and no unit; both print one document for no unit of the list.
+    void printingRequest()
+    {
+        const PrintingRequest unit = PrintingRequestFrom(ParseLaunchRequest(kFullRequest));
+        QCOMPARE(unit.templateName, QStringLiteral("快递单"));
+        QVERIFY(unit.closeAfterPrint);
+        QCOMPARE(unit.amountText, QStringLiteral("12.5"));
+        QCOMPARE(unit.purpose, QStringLiteral("用途,带,逗号"));
+        QCOMPARE(unit.values, QStringList());
+        QCOMPARE(unit.counterparty.slot(1), QStringLiteral("名称"));
+        QCOMPARE(unit.counterparty.slot(15), QStringLiteral("备注"));
+        QCOMPARE(unit.counterparty.customerNumber, QStringLiteral("-1"));
+
+        const PrintingRequest list = PrintingRequestFrom(ParseLaunchRequest("1,Doc,0,a,b"));
+        QVERIFY(!list.closeAfterPrint);
+        QCOMPARE(list.amountText, QStringLiteral("0"));
+        QCOMPARE(list.values, (QStringList{"a", "b"}));
+        QVERIFY(list.carriesFieldValues());
+        QCOMPARE(list.counterparty.slot(1), QString());
+
+        SessionState session;
+        session.counterparty.slot(1) = QStringLiteral("先前的单位");
+        session.counterparty.printCount = 30;
+        session.counterparty.customerNumber = QStringLiteral("S00001");
+        MarkSessionForRequest(session);
+        QCOMPARE(session.counterparty.slot(1), QString());
+        QCOMPARE(session.counterparty.printCount, 1);
+        QCOMPARE(session.counterparty.customerNumber, QStringLiteral("-1"));
     }
 
     void handOverText_data()

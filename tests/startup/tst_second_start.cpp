@@ -1,7 +1,13 @@
 // Starts of the real program while one runs: a later start hands its command line over and
-// ends without a window; starts at the same moment elect one instance; a killed instance is
-// replaced by the next start; a busy instance answers a text once, at once.
+// ends without a window, and its request fills the running instance's printing window; starts
+// at the same moment elect one instance; a killed instance is replaced by the next start; a
+// busy instance answers a text once, at once.
 #include "program_instance.h"
+#include "../printing/printing_fixture.h"
+
+#include "document/field_kinds.h"
+#include "platform/gbk.h"
+#include "startup/launch_request.h"
 
 #include "platform/sql_connection.h"
 #include "shared/password_store.h"
@@ -15,6 +21,18 @@ namespace {
 
 const QString kRequest = QStringLiteral("0,没有的单据,0,张三,张,工商银行,6222,中国,浙江,杭州,西湖,文三路,310000,"
                                         "李四,138,0571,传真,备注,12.50,x,货款");
+
+// Fields 0 and 2 input boxes, 1 the counterparty's name.
+void writeWaybill()
+{
+    TemplateDocument doc;
+    doc.header.WH = QStringLiteral("200");
+    doc.header.HT = QStringLiteral("100");
+    test::addKind(doc, 0, kinds::InputBox);
+    test::addKind(doc, 1, QStringLiteral("单位名称_对方"));
+    test::addKind(doc, 2, kinds::InputBox);
+    test::writeTemplate(QStringLiteral("快递单"), doc);
+}
 
 void setAdminPassword(const QString &plain)
 {
@@ -53,6 +71,29 @@ private slots:
         QCOMPARE(second.lines(), QStringList());
         QCOMPARE(first.waitForLine("answer "), "answer RariZavezevLogin accepted " + received);
         QCOMPARE(first.process().state(), QProcess::Running);
+    }
+
+    // A request on a second start logs the first instance in and fills its printing window; a
+    // third start's address reaches that window's topic and fills it again.
+    void requestFillsThePrintingWindow()
+    {
+        writeWaybill();
+        ProgramInstance first(folder_->path());
+        first.start();
+        QVERIFY(!first.waitForLine("ready").isEmpty());
+        ProgramInstance second(folder_->path());
+        second.start({QStringLiteral("1,快递单,0,值零,值一,值二")});
+        QVERIFY(second.endsWithSuccess());
+        QCOMPARE(first.waitForLine("filled "), QStringLiteral("filled 快递单 0=值零|1=值一|2=值二"));
+
+        const QString unit = QStringLiteral("0,快递单,0,请求的单位,简称,,,,,,,,,,,,,,88,,用途");
+        ProgramInstance third(folder_->path());
+        third.start({kRequestUrlScheme + QString::fromLatin1(ToGbk(unit).toBase64()) + QLatin1Char('/')});
+        QVERIFY(third.endsWithSuccess());
+        QTRY_COMPARE_WITH_TIMEOUT(first.countLines("filled "), 2, 15000);
+        QCOMPARE(first.lines().filter("filled ").last(), QStringLiteral("filled 快递单 0=值零|1=请求的单位|2=值二"));
+        QVERIFY(first.lines().contains(QStringLiteral("answer RariZavezevPrint accepted ")
+                                       + third.process().arguments().first()));
     }
 
     // Three starts at the same moment: one instance runs, the other two hand "Show" to it.

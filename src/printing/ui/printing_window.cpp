@@ -331,7 +331,7 @@ void PrintingWindow::openingSequence()
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"));
     }
-    const QString name = ChooseOpeningDocument(usualDocument, Session().request.templateName, s.lastDocument);
+    const QString name = ChooseOpeningDocument(usualDocument, request_.document(), s.lastDocument);
     documentBox_->setEditText(name);
     banner_->start();
     clockTimer_->start();
@@ -449,6 +449,7 @@ void PrintingWindow::onDocumentNameChanged(const QString &text)
     // Filling or clearing the list is no choice of a document, and an empty name names none.
     if (fillingDocumentList_ || text.isEmpty())
         return;
+    request_.documentChosen(text);
     templateReady_ = false;
     if (!loadTimer_->isActive())
         loadTimer_->start();
@@ -469,6 +470,9 @@ void PrintingWindow::onLoadTimer()
     loadTimer_->stop();
     loadTemplateForPrinting();
     templateReady_ = true;
+    // A request waiting for this load fills at once rather than at the fill timer's next tick.
+    if (request_.fillPending() && requestTimer_->isActive())
+        QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
 }
 
 void PrintingWindow::clearFields()
@@ -485,7 +489,7 @@ void PrintingWindow::loadTemplateForPrinting()
 {
     BusyScope busy(busy_);
     const QString name = documentName();
-    const PrintingTemplate t = ReadTemplateForPrinting(name, Session().request.purpose);
+    const PrintingTemplate t = ReadTemplateForPrinting(name, request_.purposeFor(name));
     if (t.status != TemplateLoadStatus::Loaded) {
         // Nothing of the previous document stays printable under the new name.
         clearFields();
@@ -527,7 +531,7 @@ void PrintingWindow::loadTemplateForPrinting()
         showFailure(e, TemplateLoadFailedText);
         return;
     }
-    doc_.deriveAll(Session().counterparty, PrintingSystemHooks().clock());
+    doc_.deriveAll(counterparty(), PrintingSystemHooks().clock());
     page_->show();
     QApplication::restoreOverrideCursor();
 }
@@ -617,16 +621,35 @@ void PrintingWindow::startRequestFill()
         requestTimer_->start();
 }
 
+void PrintingWindow::takeRequest(const PrintingRequest &request)
+{
+    request_.open(request, documentName());
+    setAmountText(request.amountText);
+    if (documentName() != request_.document())
+        setDocumentName(request_.document());
+    members_.SelectCompany = false;
+    startRequestFill();
+    // A document already loaded takes the request without waiting for the timer's first tick.
+    if (templateReady_)
+        QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
+}
+
+const CounterpartyHandOver &PrintingWindow::counterparty() const
+{
+    const CounterpartyHandOver *requested = request_.counterpartyFor(documentName());
+    return requested ? *requested : Session().counterparty;
+}
+
 void PrintingWindow::onRequestTimer()
 {
-    if (!templateReady_ || deferredWhileBusy(requestTimer_))
+    // An early tick posted by a load or a request finds the fill already done.
+    if (!requestTimer_->isActive() || !templateReady_ || deferredWhileBusy(requestTimer_))
         return;
     requestTimer_->stop();
     BusyScope busy(busy_);
-    LaunchRequestValues &request = Session().request;
-    if (request.lastIndex != 0) {
-        doc_.applyRequestValues(request.values, request.lastIndex);
-        request.lastIndex = 0;
+    if (request_.fillPending()) {
+        if (request_.fill(doc_, documentName(), loaded_))
+            emit requestFilled();
     } else {
         doc_.refreshCounterparty(Session().counterparty);
     }

@@ -5,11 +5,11 @@
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "printing/ui/printing_window.h"
-#include "shared/session_state.h"
 #include "startup/launch_request.h"
+#include "startup/request_hand_over.h"
 #include "startup/ui/login_window.h"
+#include "startup/ui/start_probe.h"
 #include "units/ui/unit_list_window.h"
-#include "units/unit_hand_over.h"
 
 #include <QApplication>
 
@@ -41,23 +41,6 @@ void openWhatItAsks(QWidget *receiver, const QString &text)
     case ReceivedText::Kind::Print: ShowPrintingWindowForRequest(received.request); break;
     case ReceivedText::Kind::Dropped: break;
     }
-}
-
-// The request as the printing window reads it today: the session's request and counterparty.
-void writeToSession(const LaunchRequest &r)
-{
-    LaunchRequestValues &values = Session().request;
-    values.templateName = r.templateName;
-    values.closeAfterPrint = r.closeAfterPrint;
-    values.values = r.values;
-    values.lastIndex = r.lastIndex();
-    values.amount = r.amount;
-    values.purpose = r.purpose;
-    CounterpartyHandOver &party = Session().counterparty;
-    party = CounterpartyHandOver();
-    party.texts = r.counterparty;
-    party.printCount = 1;
-    party.customerNumber = kRequestCustomerNumber;
 }
 
 } // namespace
@@ -101,14 +84,11 @@ void ShowDesignerForImport(const QString &path)
 
 PrintingWindow *ShowPrintingWindowForRequest(const LaunchRequest &request)
 {
-    writeToSession(request);
-    // A new window's opening chooses the request's document itself.
+    MarkSessionForRequest();
+    // A new window's opening shows the last document; the request then names its own.
     PrintingWindow *window = ShowPrintingWindow();
-    window->setAmountText(request.amountBoxText());
-    if (!request.templateName.isEmpty() && window->documentName() != request.templateName)
-        window->setDocumentName(request.templateName);
-    window->members().SelectCompany = false;
-    window->startRequestFill();
+    window->takeRequest(PrintingRequestFrom(request));
+    ProbeRequestFills(window);
     bringToFront(window, true);
     return window;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/request_topics.h"
 #include "platform/ui/qt_ui_services.h"
+#include "printing/ui/printing_window.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -78,6 +79,20 @@ void ProbeLoginWindow(QWidget *login)
         QTimer::singleShot(0, login, [login] { probeLoginExposed(login); });
 }
 
-void ProbeRequestFills(PrintingWindow *) {}
+void ProbeRequestFills(PrintingWindow *window)
+{
+    static const char *kProbed = "rzRequestProbe";
+    if (!RequestProbeActive() || window->property(kProbed).toBool())
+        return;
+    window->setProperty(kProbed, true);
+    QObject::connect(window, &PrintingWindow::requestFilled, window, [window] {
+        QStringList values;
+        PrintingDocument &doc = window->document();
+        for (const int id : doc.ids())
+            values << QString::number(id) + QLatin1Char('=') + doc.field(id)->value;
+        ProbeLine(QStringLiteral("filled ") + window->documentName() + QLatin1Char(' ')
+                  + values.join(QLatin1Char('|')));
+    });
+}
 
 } // namespace rz
