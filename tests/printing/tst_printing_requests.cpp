@@ -106,14 +106,25 @@ private slots:
         QCOMPARE(filled.count(), 1);
     }
 
+    void failedLoadFillsNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no such template") << QStringLiteral("没有的单据");
+        // Names from another program are checked like any other: a path is no document name.
+        QTest::newRow("path out of the folder") << QStringLiteral("../data/data");
+        QTest::newRow("separator") << QStringLiteral("Template/快递单");
+        QTest::newRow("lone surrogate") << QStringLiteral("快递单") + QChar(0xD800);
+    }
+
     // A template that cannot be found is reported, and nothing of the request is filled in.
     void failedLoadFillsNothing()
     {
+        QFETCH(QString, name);
         QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
-        PrintingRequest r = unitRequest(QStringLiteral("没有的单据"));
+        PrintingRequest r = unitRequest(name);
         window_->takeRequest(r);
         auto &ui = static_cast<ScriptedUi &>(rz::ui());
-        QTRY_COMPARE(ui.lastMessage(), QStringLiteral("未找到没有的单据模板文件 ！"));
+        QTRY_COMPARE(ui.lastMessage(), QStringLiteral("未找到") + name + QStringLiteral("模板文件 ！"));
         QTest::qWait(500); // two ticks of the fill timer
         QCOMPARE(filled.count(), 0);
         QVERIFY(!window_->hasPrintableDocument());
