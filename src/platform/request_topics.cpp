@@ -34,7 +34,7 @@ struct TopicState {
     bool scheduled = false;
 };
 
-TopicState &state()
+TopicState &topicState()
 {
     static TopicState s;
     return s;
@@ -47,7 +47,7 @@ void schedule(int delayMs);
 
 void runNextPending()
 {
-    TopicState &s = state();
+    TopicState &s = topicState();
     s.scheduled = false;
     if (s.pending.isEmpty())
         return;
@@ -66,7 +66,7 @@ void runNextPending()
 
 void schedule(int delayMs)
 {
-    TopicState &s = state();
+    TopicState &s = topicState();
     if (s.scheduled || !QCoreApplication::instance())
         return;
     s.scheduled = true;
@@ -77,12 +77,12 @@ void schedule(int delayMs)
 
 void OfferRequestTopic(const QString &topic, QObject *window, std::function<bool()> accepts)
 {
-    state().offered.insert(topic, Topic{window, std::move(accepts)});
+    topicState().offered.insert(topic, Topic{window, std::move(accepts)});
 }
 
 void WithdrawRequestTopic(const QString &topic, const QObject *window)
 {
-    TopicState &s = state();
+    TopicState &s = topicState();
     const auto it = s.offered.constFind(topic);
     if (it != s.offered.cend() && it->window == window)
         s.offered.erase(it);
@@ -91,14 +91,14 @@ void WithdrawRequestTopic(const QString &topic, const QObject *window)
 void SetRequestTopicHandler(const QString &topic, RequestTopicHandler handler)
 {
     if (handler)
-        state().handlers.insert(topic, std::move(handler));
+        topicState().handlers.insert(topic, std::move(handler));
     else
-        state().handlers.remove(topic);
+        topicState().handlers.remove(topic);
 }
 
 bool AnswerRequestText(const QString &topic, const QString &text)
 {
-    TopicState &s = state();
+    TopicState &s = topicState();
     const auto it = s.offered.constFind(topic);
     const bool accepted =
         it != s.offered.cend() && it->window && s.handlers.contains(topic) && (!it->accepts || it->accepts());
@@ -111,8 +111,8 @@ bool AnswerRequestText(const QString &topic, const QString &text)
     return accepted;
 }
 
-void SetRequestAnswerObserver(RequestAnswerObserver observer) { state().observer = std::move(observer); }
+void SetRequestAnswerObserver(RequestAnswerObserver observer) { topicState().observer = std::move(observer); }
 
-int PendingRequestTexts() { return static_cast<int>(state().pending.size()); }
+int PendingRequestTexts() { return static_cast<int>(topicState().pending.size()); }
 
 } // namespace rz

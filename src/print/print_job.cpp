@@ -5,6 +5,7 @@
 #include "print/print_surface.h"
 #include "print/printer_seam.h"
 #include "print/run_results.h"
+#include "shared/unit_table.h"
 #include "print/serial_number.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
@@ -193,7 +194,7 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
                 }
             }
             for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
-                if (f.LB != kinds::SerialNumber)
+                if (f.kind() != FieldKindId::SerialNumber)
                     continue;
                 const QString next = NextSerialNumber(doc.values.value(f.id));
                 doc.values.insert(f.id, next);

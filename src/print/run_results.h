@@ -1,7 +1,8 @@
 #pragma once
-// What a print run stores when it ends: the last document and copies in Data.ini, the typed
+// What a print run stores when it ends: the last document and copies in Data.ini and the typed
 // contents of the remembered kinds (the next serial numbers among them) in the template's List
-// rows, and the unit's usual document. Each opens its file once; errors are AppError exceptions.
+// rows (the unit's usual document goes through the unit table). Each opens its file once;
+// errors are AppError exceptions.
 #include <QString>
 
 namespace rz {
@@ -15,8 +16,5 @@ void StoreLastPrint(const QString &documentName, const QString &copiesText);
 // one transaction. Fields whose List row is missing are skipped and reported by a DbError after
 // the others are stored.
 void RememberFieldContents(const QString &templatePath, const RenderDocument &doc);
-
-// khxx.cydj = the document name for the unit numbered `customerNumber` (none for "-1").
-void StoreUsualDocument(const QString &customerNumber, const QString &documentName);
 
 } // namespace rz

@@ -61,7 +61,7 @@ public:
     // Field ids in ascending order.
     QList<int> ids() const { return fields_.keys(); }
     const PrintingField *field(int id) const;
-    QString kindOf(int id) const;
+    FieldKind kindOf(int id) const; // Unknown for no such field
     bool hasFields() const { return !fields_.isEmpty(); }
 
     // Removes every field (ClearPrintingFields).

@@ -13,6 +13,7 @@
 #include "shared/number_text.h"
 #include "shared/product.h"
 #include "shared/session_state.h"
+#include "shared/unit_table.h"
 #include "shared/ui/mouse_wheel_hook.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
@@ -511,7 +512,7 @@ void PrintingWindow::loadTemplateForPrinting()
     page_->paintBackground(PrintingScratch().backgroundPath());
     page_->rebuildControls();
     for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
-        if (f.LB == kinds::Picture && !f.Pic.isEmpty()
+        if (f.kind() == FieldKindId::Picture && !f.Pic.isEmpty()
             && !page_->paintPictureField(f.id, PrintingScratch().fieldPicturePath(f.id))) {
             QApplication::restoreOverrideCursor();
             showFailure(ErrorNumber::InvalidPicture, QStringLiteral("无效图片"),
@@ -541,10 +542,10 @@ void PrintingWindow::readListItems()
     const bool byText = ListItemsByText();
     std::optional<QStringList> purposes;
     for (const int id : doc_.ids()) {
-        const QString kind = doc_.kindOf(id);
-        if (kind == kinds::ChoiceList) {
+        const FieldKind kind = doc_.kindOf(id);
+        if (kind == FieldKindId::ChoiceList) {
             doc_.setListItems(id, ReadChoiceListItems(loadedPath_, id, byText));
-        } else if (kind == kinds::Purpose) {
+        } else if (kind == FieldKindId::Purpose) {
             if (!purposes)
                 purposes = ReadPurposeItems(byText);
             doc_.setListItems(id, *purposes);
