@@ -106,6 +106,17 @@ private slots:
         QCOMPARE(filled.count(), 1);
     }
 
+    // A print record reprinted into the request's document ends the request there too.
+    void reprintEndsTheRequest()
+    {
+        QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
+        window_->takeRequest(unitRequest(QStringLiteral("快递单")));
+        QTRY_COMPARE(filled.count(), 1);
+        QVERIFY(window_->closesAfterPrint());
+        window_->reprintRecord(PrintRecordReprint{QStringLiteral("快递单"), 1});
+        QVERIFY(!window_->closesAfterPrint());
+    }
+
     void failedLoadFillsNothing_data()
     {
         QTest::addColumn<QString>("name");

@@ -665,6 +665,8 @@ void PrintingWindow::onRequestTimer()
 
 void PrintingWindow::reprintRecord(const PrintRecordReprint &reprint)
 {
+    // The record's texts are a print of their own: nothing of a request stays with them.
+    request_.forget();
     members_.RecordID = QString::number(reprint.recordNumber);
     pendingReprint_ = reprint;
     if (documentName() != reprint.documentName) {
