@@ -117,7 +117,16 @@ signals:
     void runFinished(const rz::PrintOutcome &outcome);
 
 private:
+    struct RunState;
+    // The run's steps: the printer and its page set-up, each document with its copies, what a
+    // printed document leaves (record, next serials), the end of the run and its outcome.
     PrintOutcome runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device);
+    void openPrinter(RunState &s);
+    void printDocument(RunState &s, qint64 record);
+    void newPage(RunState &s);
+    void documentPrinted(RunState &s, qint64 record);
+    void endRun(RunState &s);
+    void composeOutcome(RunState &s);
     void runQueued();
 
     PrinterSeam &printers_;

@@ -27,7 +27,7 @@ const QHash<QString, int> &OwnSlots()
     return table;
 }
 
-const QHash<QString, int> &CounterpartySlots()
+const QHash<QString, int> &counterpartySlotTable()
 {
     static const QHash<QString, int> table = {
         {QStringLiteral("单位名称_对方"), 1}, {QStringLiteral("单位简称_对方"), 2}, {QStringLiteral("地址_对方"), 3},
@@ -193,10 +193,10 @@ std::optional<QString> OwnUnitFieldValue(const QString &kind, const OwnUnitRecor
     return slotText(*it, shortAsFull, [&unit](int slot) { return unit.at(static_cast<size_t>(slot)); });
 }
 
-std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartyHandOver &party, bool shortAsFull)
+std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartySlots &party, bool shortAsFull)
 {
-    const auto it = CounterpartySlots().constFind(kind);
-    if (it == CounterpartySlots().constEnd())
+    const auto it = counterpartySlotTable().constFind(kind);
+    if (it == counterpartySlotTable().constEnd())
         return std::nullopt;
     return slotText(*it, shortAsFull, [&party](int slot) { return party.slot(slot); });
 }

@@ -94,7 +94,7 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
     emit fieldsReset();
 }
 
-void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime &now)
+void PrintingDocument::deriveAll(const CounterpartySlots &party, const QTime &now)
 {
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         const int id = it.key();
@@ -164,14 +164,14 @@ void PrintingDocument::refreshClock(const QTime &now)
             setValue(id, *v);
 }
 
-void PrintingDocument::refreshCounterparty(const CounterpartyHandOver &party)
+void PrintingDocument::refreshCounterparty(const CounterpartySlots &party)
 {
     for (const int id : fields_.keys())
         if (auto v = CounterpartyFieldValue(kindOf(id), party, switches.shortNameAsFull))
             setValue(id, *v);
 }
 
-void PrintingDocument::setShortNameAsFull(bool on, const CounterpartyHandOver &party)
+void PrintingDocument::setShortNameAsFull(bool on, const CounterpartySlots &party)
 {
     switches.shortNameAsFull = on;
     for (const int id : fields_.keys()) {

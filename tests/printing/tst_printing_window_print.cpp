@@ -76,6 +76,7 @@ struct Fixture {
     QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     PdfPrinterSeam seam{pdf, {kQueue}};
     QPointer<PrintingWindow> window;
+    PrintingHandOver handOver;
 
     Fixture()
     {
@@ -84,14 +85,14 @@ struct Fixture {
         PrintingSystemHooks().currentPrinter = [] { return kQueue; };
         PrintingSystemHooks().clock = [] { return QTime(9, 7); };
         seedUnits(kDocument);
-        setCounterparty();
+        handOver = setCounterparty();
         waybillTemplate();
         InstallPrintingWindowPrintCommands(&seam);
     }
     ~Fixture() { delete window.data(); }
     PrintingWindow *open()
     {
-        window = new PrintingWindow;
+        window = new PrintingWindow(handOver);
         window->show();
         if (!QTest::qWaitFor([this] { return window->templateReady(); }, 5000))
             qFatal("template not loaded");
@@ -164,7 +165,7 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (3, 'CHARLIE')"));
     PrintingWindow *w = f.open();
     w->fillFieldsFromTempRow(1);
-    Session().counterparty.printCount = 3;
+    w->handOver().printCount = 3;
     w->options().Record = 1;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
@@ -172,7 +173,7 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     const QStringList names{QStringLiteral("ALPHA"), QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")};
     QCOMPARE(pageNames(pdfWords(f.pdf), names), names);
     QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA")); // row 1 back
-    QCOMPARE(Session().counterparty.printCount, 3); // a batch of units prints again as a batch
+    QCOMPARE(w->handOver().printCount, 3); // a batch of units prints again as a batch
 
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
     Recordset rs;
@@ -188,7 +189,7 @@ void TestPrintingWindowPrint::emptyBatchPrintsNothing()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    Session().counterparty.printCount = 0;
+    w->handOver().printCount = 0;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().messageTexts(), QStringList{NothingToPrintMessage});
     QVERIFY(!QFile::exists(f.pdf));
@@ -212,12 +213,12 @@ void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()
 {
     QFETCH(QString, control);
     Fixture f;
-    PrintingWindow *w = f.open();
     PrintingCommands &commands = PrintingWindowCommands();
     const PrintingCommands kept = commands;
     auto fail = [](PrintingWindow &) { throw DbError(3024, QStringLiteral("找不到文件 Record.mdb")); };
     commands.recordsBrowser = fail;
     commands.ownUnitEditor = fail;
+    PrintingWindow *w = f.open();
     if (auto *button = w->findChild<QPushButton *>(control))
         button->click();
     else

@@ -50,6 +50,8 @@ public:
     QComboBox *listBox(int id) const { return lists_.value(id); }
     QPushButton *listButton(int id) const { return listButtons_.value(id); }
     QCheckBox *tickBox(int id) const { return ticks_.value(id); }
+    // The "…" of list fields is enabled only while the list editor is there to open.
+    void setListEditorAvailable(bool available);
 
 signals:
     // Right button released on the page: the pop-up menu.
@@ -81,6 +83,7 @@ private:
     QHash<int, QCheckBox *> ticks_;
     QHash<QObject *, int> idOf_;
     bool syncing_ = false;
+    bool listEditorAvailable_ = false;
 };
 
 } // namespace rz

@@ -82,7 +82,8 @@ PrintingCommands &PrintingWindowCommands()
     return commands;
 }
 
-PrintingWindow::PrintingWindow(QWidget *parent) : QMainWindow(parent)
+PrintingWindow::PrintingWindow(const PrintingHandOver &handOver, QWidget *parent)
+    : QMainWindow(parent), handOver_(handOver)
 {
     setObjectName(QStringLiteral("FormDJDY"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -146,20 +147,20 @@ void PrintingWindow::buildControls()
     ownUnitBox_->setEditable(true);
     ownUnitBox_->setInsertPolicy(QComboBox::NoInsert);
     place(ownUnitBox_, 4200, 200, 2175, 340);
-    auto *ownUnitEditor = new QPushButton(QStringLiteral("…"), entryPanel_);
-    ownUnitEditor->setObjectName(QStringLiteral("Command6"));
-    ownUnitEditor->setToolTip(QStringLiteral("编辑自己单位列表"));
-    place(ownUnitEditor, 6480, 200, 255, 340);
+    ownUnitEditorButton_ = new QPushButton(QStringLiteral("…"), entryPanel_);
+    ownUnitEditorButton_->setObjectName(QStringLiteral("Command6"));
+    ownUnitEditorButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
+    place(ownUnitEditorButton_, 6480, 200, 255, 340);
     place(label(QStringLiteral("单据名称"), entryPanel_, QStringLiteral("Label2")), 3360, 720, 840, 270);
     documentBox_ = new QComboBox(entryPanel_);
     documentBox_->setObjectName(QStringLiteral("Combo2"));
     documentBox_->setEditable(true);
     documentBox_->setInsertPolicy(QComboBox::NoInsert);
     place(documentBox_, 4200, 680, 2175, 340);
-    auto *documentEditor = new QPushButton(QStringLiteral("…"), entryPanel_);
-    documentEditor->setObjectName(QStringLiteral("Command7"));
-    documentEditor->setToolTip(QStringLiteral("编辑常用单据列表"));
-    place(documentEditor, 6480, 680, 255, 340);
+    documentListButton_ = new QPushButton(QStringLiteral("…"), entryPanel_);
+    documentListButton_->setObjectName(QStringLiteral("Command7"));
+    documentListButton_->setToolTip(QStringLiteral("编辑常用单据列表"));
+    place(documentListButton_, 6480, 680, 255, 340);
 
     QLabel *dateCaption = label(QStringLiteral("日期"), entryPanel_, QStringLiteral("Label3"));
     dateCaption->setStyleSheet(QStringLiteral("font-weight: bold"));
@@ -242,13 +243,13 @@ void PrintingWindow::buildControls()
     connect(previewButton_, &QPushButton::clicked, this, &PrintingWindow::previewDocument);
     connect(printButton_, &QPushButton::clicked, this, &PrintingWindow::printDocument);
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
-    connect(ownUnitEditor, &QPushButton::clicked, this, [this] { runCommand(PrintingWindowCommands().ownUnitEditor); });
-    connect(documentEditor, &QPushButton::clicked, this,
+    connect(ownUnitEditorButton_, &QPushButton::clicked, this,
+            [this] { runCommand(PrintingWindowCommands().ownUnitEditor); });
+    connect(documentListButton_, &QPushButton::clicked, this,
             [this] { runCommand(PrintingWindowCommands().documentListEditor); });
     connect(page_, &PrintingPage::listEditorRequested, this, [this](int id) {
-        members_.CMDindex = id;
-        if (PrintingWindowCommands().listEditor)
-            PrintingWindowCommands().listEditor(*this, id);
+        if (const auto &editor = PrintingWindowCommands().listEditor)
+            RunGuarded([&] { editor(*this, id); });
     });
     connect(page_, &PrintingPage::menuRequested, this, [this](const QPoint &at) { popup_->popup(at); });
 }
@@ -323,7 +324,7 @@ void PrintingWindow::openingSequence()
 
     try {
         EnsureUsualDocumentColumn();
-        if (auto usual = ReadUsualDocument(Session().counterparty.customerNumber))
+        if (auto usual = ReadUsualDocument(handOver_.customerNumber))
             usualDocument = *usual;
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"));
@@ -502,7 +503,7 @@ void PrintingWindow::loadTemplateForPrinting()
         showFailure(e, TemplateLoadFailedText);
         return;
     }
-    doc_.deriveAll(Session().counterparty, PrintingSystemHooks().clock());
+    doc_.deriveAll(handOver_.counterparty, PrintingSystemHooks().clock());
     page_->show();
     QApplication::restoreOverrideCursor();
 }
@@ -603,13 +604,18 @@ void PrintingWindow::onRequestTimer()
         doc_.applyRequestValues(request.values, request.lastIndex);
         request.lastIndex = 0;
     } else {
-        doc_.refreshCounterparty(Session().counterparty);
+        doc_.refreshCounterparty(handOver_.counterparty);
     }
+}
+
+TempRowRules PrintingWindow::tempRowRules() const
+{
+    return {series_.ImportBatchMode ? TempLayout::Sheet : TempLayout::Units, options_.ImportDataMode == 1};
 }
 
 void PrintingWindow::fillFieldsFromTempRow(int rowId)
 {
-    FillFieldsFromTempRow(doc_, rowId, series_.ImportBatchMode, options_.ImportDataMode == 1, Session().counterparty);
+    FillFieldsFromTempRow(doc_, TempDatabasePath(), rowId, tempRowRules(), handOver_.counterparty);
 }
 
 } // namespace rz
