@@ -323,6 +323,17 @@ qint64 SqlConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid
 
 int SqlConnection::changes() const { return sqlite3_changes(db_); }
 
+void SqlConnection::attach(const QString &path, const QString &schema)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(DbErrorNumber::FileNotFound, QStringLiteral("找不到文件 %1").arg(path));
+    // The key goes in the same raw form as the pragma that opened this connection.
+    const QByteArray pragma = keyPragma();
+    const qsizetype start = pragma.indexOf('"') + 1;
+    const QString key = QString::fromLatin1(pragma.mid(start, pragma.lastIndexOf('"') - start));
+    executeNative(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(jet::QuoteIdentifier(schema)), {path, key});
+}
+
 void SqlConnection::beginTransaction() { executeNative(QStringLiteral("BEGIN IMMEDIATE")); }
 
 void SqlConnection::commit() { executeNative(QStringLiteral("COMMIT")); }

@@ -34,6 +34,10 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
 
+    // Attaches another keyed file of the installation under `schema`; statements then name its
+    // tables as schema.table, and one transaction spans both files.
+    void attach(const QString &path, const QString &schema);
+
     void beginTransaction();
     void commit();
     void rollback();

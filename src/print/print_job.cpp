@@ -2,6 +2,7 @@
 
 #include "print/custom_paper.h"
 #include "print/page_setup.h"
+#include "print/print_ledger.h"
 #include "print/print_surface.h"
 #include "print/printer_seam.h"
 #include "print/run_results.h"
@@ -89,7 +90,7 @@ PrintOutcome PrintJob::run(PrintJobSource &source, const PrintRun &run)
         return out;
     }
     if (!source.currentDocument().tmpl) {
-        out.message = QStringLiteral("没有可打印的单据！");
+        out.message = NoDocumentMessage;
         return out;
     }
     if (run.recordCount < 1) {
@@ -139,6 +140,8 @@ struct PrintJob::RunState {
     QPainter painter;
     std::unique_ptr<PrintSurface> surface;
     RenderDocument doc;
+    QList<int> serialIds; // the template's serial-number fields
+    std::unique_ptr<PrintLedger> ledger;
     PrintOutcome out;
     bool failed = false;
     bool stopped = false;
@@ -150,6 +153,14 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
     RunningFlag flag(running_);
     cancelled_ = false;
     RunState s(source, run, copies, device);
+    try {
+        openLedger(s);
+    } catch (const AppError &e) {
+        // Without the template's numbers nothing is printed, so none is printed twice.
+        s.out.status = PrintOutcome::Status::Failed;
+        s.out.message = standardFailure(e.number(), e.description());
+        return s.out;
+    }
     openPrinter(s);
     emit runStarted(run.recordCount);
 
@@ -168,11 +179,21 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
     return s.out;
 }
 
+void PrintJob::openLedger(RunState &s)
+{
+    s.doc = s.source.currentDocument();
+    for (const TemplateField &f : std::as_const(s.doc.tmpl->fields))
+        if (f.LB == kinds::SerialNumber)
+            s.serialIds << f.id;
+    const bool numbers = s.run.storeRunResults && IsPlainDocumentName(s.run.documentName) && !s.serialIds.isEmpty();
+    s.ledger = std::make_unique<PrintLedger>(numbers ? TemplatePathFor(s.run.documentName) : QString(),
+                                             numbers ? s.serialIds : QList<int>(), records_);
+}
+
 void PrintJob::openPrinter(RunState &s)
 {
     s.printer = printers_.open(s.device);
     s.printer->setDocName(s.run.documentName.isEmpty() ? QStringLiteral("RariZavezev") : s.run.documentName);
-    s.doc = s.source.currentDocument();
     s.page = PreparePrinterPage(*s.printer, s.doc.settings, s.doc.tmpl ? s.doc.tmpl->paperWidth() : Twips(),
                                 s.doc.tmpl ? s.doc.tmpl->paperHeight() : Twips());
     s.formDevice = s.printer->outputFormat() == QPrinter::PdfFormat ? QString() : s.printer->printerName();
@@ -195,17 +216,40 @@ void PrintJob::printDocument(RunState &s, qint64 i)
         s.doc = s.source.currentDocument();
     }
     s.doc.paperTopOffset = s.page.paperTopOffset;
-    for (int c = 1; c <= s.copies; ++c) {
-        newPage(s);
-        RenderPrintPage(*s.surface, s.doc);
-        ++s.out.pagesPrinted;
-        emit pagePrinted(i, c);
-        QCoreApplication::processEvents();
-        if (cancelled_)
-            break;
+    takeNumbers(s);
+    try {
+        for (int c = 1; c <= s.copies; ++c) {
+            newPage(s);
+            RenderPrintPage(*s.surface, s.doc);
+            ++s.out.pagesPrinted;
+            emit pagePrinted(i, c);
+            // Under the template's lock nothing else runs: another window here might wait for it.
+            if (!s.ledger->locked())
+                QCoreApplication::processEvents();
+            if (cancelled_)
+                break;
+        }
+    } catch (...) {
+        s.ledger->release(); // a document that did not print leaves nothing behind
+        throw;
     }
     ++s.out.documentsPrinted;
     documentPrinted(s, i);
+}
+
+void PrintJob::takeNumbers(RunState &s)
+{
+    if (!s.ledger->keepsNumbers())
+        return;
+    const QHash<int, std::optional<QString>> stored = s.ledger->lock();
+    for (const int id : std::as_const(s.serialIds)) {
+        const QString shown = s.doc.values.value(id);
+        const QString number = s.source.serialToPrint(id, shown, stored.value(id));
+        if (number == shown)
+            continue;
+        s.doc.values.insert(id, number);
+        s.source.setFieldText(id, number);
+    }
 }
 
 void PrintJob::newPage(RunState &s)
@@ -225,20 +269,18 @@ void PrintJob::documentPrinted(RunState &s, qint64 i)
 {
     // The record keeps the numbers that printed; the serials go up even when it fails, so a
     // printed number is never issued again.
-    if (records_) {
-        try {
-            records_->save(s.doc);
-        } catch (const AppError &e) {
-            s.out.problems << QStringLiteral("第%1份单据的打印记录未能保存（%2）").arg(i).arg(failureText(e));
-            s.stopped = true;
-        }
+    QHash<int, QString> next;
+    for (const int id : std::as_const(s.serialIds))
+        next.insert(id, NextSerialNumber(s.doc.values.value(id)));
+    if (const std::optional<AppError> recordError = s.ledger->commit(s.doc, next)) {
+        s.out.problems << QStringLiteral("第%1份单据的打印记录未能保存（%2）").arg(i).arg(failureText(*recordError));
+        s.stopped = true;
     }
-    for (const TemplateField &f : std::as_const(s.doc.tmpl->fields)) {
-        if (f.LB != kinds::SerialNumber)
-            continue;
-        const QString next = NextSerialNumber(s.doc.values.value(f.id));
-        s.doc.values.insert(f.id, next);
-        s.source.setFieldText(f.id, next);
+    for (auto it = next.cbegin(); it != next.cend(); ++it) {
+        s.doc.values.insert(it.key(), it.value());
+        s.source.setFieldText(it.key(), it.value());
+        if (s.ledger->keepsNumbers())
+            s.source.serialStored(it.key(), it.value());
     }
 }
 
@@ -252,6 +294,8 @@ void PrintJob::endRun(RunState &s)
     }
     if (records_)
         records_->endRun();
+    const QStringList missingRows = s.ledger->missingRows();
+    s.ledger.reset(); // after the records, whose statements may stand on its connection
     s.source.endRun();
     auto attempt = [&](const QString &what, const std::function<void()> &step) {
         try {
@@ -266,6 +310,9 @@ void PrintJob::endRun(RunState &s)
         if (IsPlainDocumentName(s.run.documentName))
             attempt(QStringLiteral("单据内容未能记忆"),
                     [&] { RememberFieldContents(TemplatePathFor(s.run.documentName), s.doc); });
+        if (!missingRows.isEmpty())
+            out.problems << QStringLiteral("连续编号未能记忆（模板中没有字段 %1 的记录）")
+                                .arg(missingRows.join(QStringLiteral(", ")));
     }
     DeletePaperForm(s.page.formName, s.formDevice);
     if (s.run.recordCount > 1)

@@ -28,7 +28,8 @@ void RememberFieldContents(const QString &templatePath, const RenderDocument &do
     conn->beginTransaction();
     try {
         for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
-            if (!IsRememberedKind(f.LB))
+            // A serial number is stored with its document, and another program may have moved it on since.
+            if (!IsRememberedKind(f.LB) || f.LB == kinds::SerialNumber)
                 continue;
             conn->execute(QStringLiteral("update List set initialize = ? where Id = ?"),
                           {doc.values.value(f.id), QString::number(f.id)});

@@ -8,8 +8,10 @@
 #include "printing/printing_hand_over.h"
 
 #include <QHash>
+#include <QSignalBlocker>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace rz {
@@ -45,6 +47,22 @@ void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules 
 // Row `rowId` of Temp in the file `tempDbPath`; fails (DbError) without the file.
 TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId);
 
+// Temp's rows in id order through one connection and one statement, for a whole run.
+class TempRowStream {
+public:
+    explicit TempRowStream(const QString &tempDbPath);
+    ~TempRowStream();
+    TempRowStream(const TempRowStream &) = delete;
+    TempRowStream &operator=(const TempRowStream &) = delete;
+    // Row `rowId`; the stream moves on past the rows before it, so ids are asked in rising order.
+    TempRow row(qint64 rowId);
+
+private:
+    bool advance();
+    struct Reader;
+    std::unique_ptr<Reader> reader_;
+};
+
 // Reads row `rowId` of Temp and applies it (FillFieldsFromTempRow).
 void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qint64 rowId, const TempRowRules &rules,
                            CounterpartySlots &counterparty);
@@ -57,7 +75,9 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 
 // The printing window's document as the print job reads it: the document, its render settings
 // and the series staged in Temp, without the window. Document 1 is what the document holds
-// when the run starts; row i goes in before document i; row 1 comes back after a series.
+// when the run starts; row i goes in before document i, read on through one connection for the
+// run; row 1 comes back after a series. While the run goes, the document's views are not told
+// of each row (nobody reads them between pages); they catch up when it ends.
 class DocumentBatchSource : public PrintJobSource {
 public:
     // `base` carries what a render document needs besides the template and the values (minimum
@@ -68,6 +88,12 @@ public:
     RenderDocument currentDocument() override;
     void loadRecord(qint64 recordNumber) override;
     void setFieldText(int id, const QString &text) override { doc_.setFieldText(id, text); }
+    // The template's number, unless the field was typed over since the document last read or
+    // wrote it: another program may have printed the one shown.
+    QString serialToPrint(int id, const QString &shown, const std::optional<QString> &stored) override;
+    void serialStored(int id, const QString &next) override { doc_.storedSerials.insert(id, next); }
+    void beginRun() override;
+    void endRun() override;
 
 private:
     PrintingDocument &doc_;
@@ -75,6 +101,9 @@ private:
     QString tempDbPath_;
     TempRowRules rules_;
     CounterpartySlots &counterparty_;
+    bool running_ = false;
+    std::unique_ptr<TempRowStream> rows_;
+    std::optional<QSignalBlocker> quiet_;
 };
 
 } // namespace rz

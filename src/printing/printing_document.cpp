@@ -73,6 +73,7 @@ void PrintingDocument::clear()
 {
     tmpl = TemplateDocument();
     fields_.clear();
+    storedSerials.clear();
     clockFieldsPresent = false;
     emit fieldsReset();
 }
@@ -81,6 +82,7 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
 {
     tmpl = std::move(doc);
     fields_.clear();
+    storedSerials.clear();
     clockFieldsPresent = false;
     for (const TemplateField &t : std::as_const(tmpl.fields)) {
         PrintingField f;
@@ -89,6 +91,8 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
             f.listText = f.value;
         if (t.LB == kinds::TickOption)
             f.ticked = f.value == kTick;
+        if (t.LB == kinds::SerialNumber)
+            storedSerials.insert(t.id, f.value);
         fields_.insert(t.id, f);
     }
     emit fieldsReset();

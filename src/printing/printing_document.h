@@ -57,6 +57,8 @@ public:
     DocumentInputs inputs;
     DocumentSwitches switches;
     bool clockFieldsPresent = false; // a 分_小写 field was filled: the minute timer refreshes
+    // 连续编号 fields: the number as the template held it when the document last read or wrote it.
+    QHash<int, QString> storedSerials;
 
     // Field ids in ascending order.
     QList<int> ids() const { return fields_.keys(); }

@@ -10,6 +10,8 @@
 #include "printing/batch_rows.h"
 #include "printing/printing_document.h"
 #include "printing/printing_hand_over.h"
+#include "document/document_name.h"
+#include "document/template_file.h"
 #include "document/template_model.h"
 
 #include <QTemporaryDir>
@@ -234,6 +236,10 @@ private slots:
         QVERIFY(d.handOver.openedByRequest());
         QVERIFY(d.handOver.origin == HandOverOrigin::OutsideRequest);
         QCOMPARE(d.value(Name), QStringLiteral("REQUESTED"));
+        const QString path = TemplatePathFor(QStringLiteral("运单")); // where the run keeps its numbers
+        QVERIFY(QFile::copy(BlankTemplatePath(), path));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        WriteTemplateFile(path, d.doc.tmpl);
         {
             std::unique_ptr<SqlConnection> data =
                 SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));

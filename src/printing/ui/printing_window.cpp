@@ -475,6 +475,7 @@ void PrintingWindow::loadTemplateForPrinting()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page_->hide();
     page_->clearDrawing();
+    loaded_ = false; // printable once the whole load went through
     doc_.load(t.doc, t.startValues);
     page_->setSizeTwips(doc_.tmpl.paperWidth().value(), doc_.tmpl.paperHeight().value());
     page_->setLeftTwips(0);
@@ -494,7 +495,6 @@ void PrintingWindow::loadTemplateForPrinting()
     TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.print);
     doc_.switches.sameAmount = doc_.tmpl.header.SameJE.value_or(true);
     sameAmount_->setChecked(doc_.switches.sameAmount);
-    loaded_ = true;
     loadedPath_ = t.path;
     try {
         readListItems();
@@ -503,6 +503,7 @@ void PrintingWindow::loadTemplateForPrinting()
         showFailure(e, TemplateLoadFailedText);
         return;
     }
+    loaded_ = true;
     doc_.deriveAll(handOver_.counterparty, PrintingSystemHooks().clock());
     page_->show();
     QApplication::restoreOverrideCursor();

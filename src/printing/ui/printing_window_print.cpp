@@ -75,6 +75,12 @@ void printWindow(PrintingWindow &window)
         ui().message(RunBusyMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
         return;
     }
+    // After a template that is missing or failed to load there is nothing to confirm or print,
+    // and its name is not kept as the document to open next time.
+    if (!window.hasPrintableDocument()) {
+        ui().message(NoDocumentMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
     PrintingHandOver &handOver = window.handOver();
     PrintRun run;
     run.recordCount = TakeRunDocumentCount(handOver, window.series());
