@@ -33,11 +33,12 @@ QByteArray megabyteJpeg()
     return bytes;
 }
 
-void prepare(const QString &name)
+// The unit the window opens with; its usual document is the benchmark's template.
+rz::PrintingHandOver prepare(const QString &name)
 {
     using namespace rz;
     rz::test::seedUnits(name);
-    rz::test::setCounterparty();
+    const rz::PrintingHandOver handOver = rz::test::setCounterparty();
     rz::PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
     TemplateDocument doc;
     doc.header.Pic = megabyteJpeg();
@@ -56,16 +57,17 @@ void prepare(const QString &name)
             f.JJ = QStringLiteral("5");
     }
     rz::test::writeTemplate(name, doc);
+    return handOver;
 }
 
 void BM_OpenPrintingWindow(benchmark::State &state)
 {
     rz::test::TempProgramFolder folder;
     rz::installScriptedUi();
-    prepare(QStringLiteral("bench"));
+    const rz::PrintingHandOver handOver = prepare(QStringLiteral("bench"));
     state.counters["background_bytes"] = static_cast<double>(megabyteJpeg().size());
     for (auto _ : state) {
-        auto *w = new rz::PrintingWindow;
+        auto *w = new rz::PrintingWindow(handOver);
         w->show();
         if (!QTest::qWaitFor([w] { return w->templateReady(); }, 5000))
             state.SkipWithError("no load");
@@ -84,8 +86,8 @@ void BM_AmountKeystroke(benchmark::State &state)
 {
     rz::test::TempProgramFolder folder;
     rz::installScriptedUi();
-    prepare(QStringLiteral("bench"));
-    auto *w = new rz::PrintingWindow;
+    const rz::PrintingHandOver handOver = prepare(QStringLiteral("bench"));
+    auto *w = new rz::PrintingWindow(handOver);
     w->show();
     if (!QTest::qWaitFor([w] { return w->templateReady(); }, 5000))
         state.SkipWithError("no load");

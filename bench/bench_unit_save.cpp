@@ -5,7 +5,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
-#include "units/unit_store.h"
+#include "shared/unit_table.h"
 
 #include <benchmark/benchmark.h>
 

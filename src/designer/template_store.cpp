@@ -5,6 +5,7 @@
 #include "platform/program_folder.h"
 #include "shared/data_access.h"
 #include "shared/ini_settings.h"
+#include "shared/unit_table.h"
 #include "designer/designer_paper.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
@@ -145,7 +146,7 @@ TemplateDocument documentToSave(DesignerStoreView &view)
     for (TemplateField f : view.document().fields) {
         f.Pic.clear();
         f.initialize.reset();
-        if (f.LB == kinds::Picture) {
+        if (f.kind() == FieldKindId::Picture) {
             const QString pic = DesignerScratch().fieldPicturePath(f.id);
             if (QFileInfo::exists(pic) && IsJpegFile(pic))
                 f.Pic = readWholeFile(pic);
@@ -187,7 +188,7 @@ void resetDocument(DesignerStoreView &view)
     zero.id = 0;
     zero.JJ = QStringLiteral("0");
     zero.diminish = QStringLiteral("0");
-    zero.LB = kinds::Author;
+    zero.LB = FieldKindId::Author;
     zero.font.name = QStringLiteral("宋体");
     zero.font.size = 10.5;
     zero.props = FieldProperties();
@@ -324,7 +325,7 @@ Outcome<bool> LoadTemplateIntoDesigner(DesignerStoreView &view, const QString &n
         scratch.ensureFolder();
         TemplateDocument &doc = view.document();
         for (TemplateField f : loaded.fields) {
-            if (f.LB == kinds::Picture) {
+            if (f.kind() == FieldKindId::Picture) {
                 const QString pic = scratch.fieldPicturePath(f.id);
                 if (!f.Pic.isEmpty())
                     writeWholeFile(pic, f.Pic);
@@ -476,7 +477,7 @@ StoreOutcome DeleteDesignerTemplate(DesignerStoreView &view)
         if (!QFile::remove(path))
             throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("没有权限：") + path);
         {
-            SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+            SharedConnectionScope scope(MainDatabasePath());
             OpenSharedRecordset(QStringLiteral("select * from djlb where MC=? order by BH"), CursorType::Keyset,
                                 LockType::Optimistic, {name});
             Recordset &rs = SharedRecordset();
@@ -525,7 +526,7 @@ int NextDocumentListId(const std::optional<QString> &newestId)
 Outcome<bool> RegisterTemplateInDocumentList(const QString &name)
 {
     try {
-        SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+        SharedConnectionScope scope(MainDatabasePath());
         OpenSharedRecordset(QStringLiteral("select MC from djlb where MC=?"), CursorType::Keyset, LockType::ReadOnly,
                             {name});
         const bool present = !SharedRecordset().eof();

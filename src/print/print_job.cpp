@@ -6,6 +6,7 @@
 #include "print/print_surface.h"
 #include "print/printer_seam.h"
 #include "print/run_results.h"
+#include "shared/unit_table.h"
 #include "print/serial_number.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
@@ -183,7 +184,7 @@ void PrintJob::openLedger(RunState &s)
 {
     s.doc = s.source.currentDocument();
     for (const TemplateField &f : std::as_const(s.doc.tmpl->fields))
-        if (f.LB == kinds::SerialNumber)
+        if (f.kind() == FieldKindId::SerialNumber)
             s.serialIds << f.id;
     const bool numbers = s.run.storeRunResults && IsPlainDocumentName(s.run.documentName) && !s.serialIds.isEmpty();
     s.ledger = std::make_unique<PrintLedger>(numbers ? TemplatePathFor(s.run.documentName) : QString(),

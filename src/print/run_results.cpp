@@ -1,7 +1,6 @@
 #include "print/run_results.h"
 
 #include "platform/db_error.h"
-#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
 #include "shared/data_access.h"
@@ -29,7 +28,7 @@ void RememberFieldContents(const QString &templatePath, const RenderDocument &do
     try {
         for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
             // A serial number is stored with its document, and another program may have moved it on since.
-            if (!IsRememberedKind(f.LB) || f.LB == kinds::SerialNumber)
+            if (!f.kind().isRemembered() || f.kind() == FieldKindId::SerialNumber)
                 continue;
             conn->execute(QStringLiteral("update List set initialize = ? where Id = ?"),
                           {doc.values.value(f.id), QString::number(f.id)});
@@ -45,17 +44,6 @@ void RememberFieldContents(const QString &templatePath, const RenderDocument &do
         throw DbError(
             DbErrorNumber::NoCurrentRecord,
             QStringLiteral("模板中没有字段 %1 的记录，其内容未能记忆。").arg(missing.join(QStringLiteral(", "))));
-}
-
-void StoreUsualDocument(const QString &customerNumber, const QString &documentName)
-{
-    if (customerNumber.isEmpty() || customerNumber == QLatin1String("-1"))
-        return;
-    std::unique_ptr<SqlConnection> conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
-    // The column is added to the unit table at start-up; before that there is nothing to keep.
-    if (conn->declaredType(QStringLiteral("khxx"), QStringLiteral("cydj")).isEmpty())
-        return;
-    conn->execute(QStringLiteral("update khxx set cydj = ? where BH = ?"), {documentName, customerNumber});
 }
 
 } // namespace rz

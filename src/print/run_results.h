@@ -1,8 +1,8 @@
 #pragma once
-// What a print run stores when it ends: the last document and copies in Data.ini, the typed
-// contents of the remembered kinds in the template's List rows, and the unit's usual document.
-// (The next serial numbers are stored with each printed document: PrintLedger.) Each opens its
-// file once; errors are AppError exceptions.
+// What a print run stores when it ends: the last document and copies in Data.ini and the typed
+// contents of the remembered kinds in the template's List rows (the next serial numbers are
+// stored with each printed document: PrintLedger; the unit's usual document goes through the
+// unit table). Each opens its file once; errors are AppError exceptions.
 #include <QString>
 
 namespace rz {
@@ -16,8 +16,5 @@ void StoreLastPrint(const QString &documentName, const QString &copiesText);
 // also when empty, in one transaction. Fields whose List row is missing are skipped and reported
 // by a DbError after the others are stored.
 void RememberFieldContents(const QString &templatePath, const RenderDocument &doc);
-
-// khxx.cydj = the document name for the unit numbered `customerNumber` (none for "-1").
-void StoreUsualDocument(const QString &customerNumber, const QString &documentName);
 
 } // namespace rz

@@ -15,8 +15,6 @@ namespace rz {
 namespace {
 
 const QString kTable = QStringLiteral("Record");
-const QString kCounterpartyName = QStringLiteral("单位名称_对方");
-const QString kCounterpartyContact = QStringLiteral("联系人_对方");
 
 QString textColumn(int id) { return QStringLiteral("TX") + QString::number(id); }
 
@@ -32,7 +30,7 @@ PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &docu
     if (doc.tmpl) {
         for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
             row.texts.insert(f.id, doc.values.value(f.id));
-            row.kinds.insert(f.id, f.LB);
+            row.kinds.insert(f.id, f.kind());
         }
     }
     return row;
@@ -85,10 +83,10 @@ qint64 PrintRecordLog::save(const PrintRecordRow &row)
     ensureColumns(row.texts.keys());
     QVariant name, contact; // dwmc and lxr: Null unless a field of the kind is there, the last one's
     for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it) {
-        const QString kind = row.kinds.value(it.key());
-        if (kind == kCounterpartyName)
+        const FieldKind kind = row.kinds.value(it.key());
+        if (kind == FieldKindId::CounterpartyName)
             name = it.value();
-        else if (kind == kCounterpartyContact)
+        else if (kind == FieldKindId::CounterpartyContact)
             contact = it.value();
     }
     QStringList columns{QStringLiteral("rq"),   QStringLiteral("sj"),   QStringLiteral("JE"),

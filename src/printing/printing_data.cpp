@@ -1,16 +1,18 @@
 #include "printing/printing_data.h"
 
+#include "platform/chinese_collation.h"
 #include "platform/program_folder.h"
 #include "shared/data_access.h"
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
+#include "shared/unit_table.h"
 
 #include <QFileInfo>
 
 namespace rz {
 namespace {
 
-QString dataMdb() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+QString dataMdb() { return MainDatabasePath(); }
 
 QStringList readColumn(const QString &db, const QString &sql, const QString &column, const QVariantList &params = {})
 {
@@ -25,7 +27,12 @@ QStringList readColumn(const QString &db, const QString &sql, const QString &col
     return out;
 }
 
-QString itemOrder(bool byText) { return byText ? QStringLiteral(" order by YT") : QStringLiteral(" order by BH"); }
+// Text order is pinyin order, the same as the unit list's; equal texts keep entry order.
+QString itemOrder(bool byText)
+{
+    return byText ? QStringLiteral(" order by YT collate %1, BH").arg(QLatin1String(ChineseCollationName))
+                  : QStringLiteral(" order by BH");
+}
 
 } // namespace
 
@@ -39,40 +46,17 @@ QStringList ReadDocumentList()
     return readColumn(dataMdb(), QStringLiteral("select * from djlb ORDER BY BH asc "), QStringLiteral("MC"));
 }
 
-bool EnsureUsualDocumentColumn()
-{
-    const QString db = dataMdb();
-    if (ColumnExists(db, QStringLiteral("khxx"), QStringLiteral("cydj")))
-        return false;
-    DataAccess().CurrentDatabasePath = db;
-    ExecuteSql(QStringLiteral("alter table khxx add column cydj Text(50)"));
-    return true;
-}
-
-std::optional<QString> ReadUsualDocument(const QString &customerNumber)
-{
-    SharedConnectionScope scope(dataMdb());
-    OpenSharedRecordset(QStringLiteral("select * from khxx where bh=?"), CursorType::Keyset, LockType::ReadOnly,
-                        {customerNumber});
-    Recordset &rs = SharedRecordset();
-    if (rs.eof())
-        return std::nullopt;
-    return rs.hasField(QStringLiteral("cydj")) ? rs.text(QStringLiteral("cydj")) : QString();
-}
-
 std::optional<OwnUnitRecord> ReadOwnUnitRecord(const QString &shortName)
 {
-    static const char *const columns[] = {"dwmc", "dwjc", "LXDZ", "YZBM", "lxr", "YHSJ", "YHDH",
-                                          "SF",   "DS",   "KHYH", "ZH",   "GJ",  "QZ",   "FAX"};
-    SharedConnectionScope scope(dataMdb());
-    OpenSharedRecordset(QStringLiteral("select * from khxx where dwjc=?"), CursorType::Keyset, LockType::ReadOnly,
-                        {shortName});
-    Recordset &rs = SharedRecordset();
-    if (rs.eof())
+    const std::optional<UnitRecord> found = LoadUnitByShortName(shortName);
+    if (!found)
         return std::nullopt;
+    const UnitRecord &u = *found;
+    const QString inSlotOrder[] = {u.name,     u.shortName, u.address, u.postCode, u.contact, u.mobile,   u.telephone,
+                                   u.province, u.city,      u.bank,    u.account,  u.country, u.district, u.fax};
     OwnUnitRecord unit;
-    for (int i = 0; i < 14; ++i)
-        unit.at(static_cast<size_t>(i + 1)) = rs.text(QString::fromLatin1(columns[i]));
+    for (size_t i = 0; i < std::size(inSlotOrder); ++i)
+        unit.at(i + 1) = inSlotOrder[i];
     return unit;
 }
 

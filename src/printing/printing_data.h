@@ -16,11 +16,7 @@ namespace rz {
 QStringList ReadOwnUnitNames();
 // data.mdb: the frequently used documents (djlb MC by BH).
 QStringList ReadDocumentList();
-// data.mdb: adds khxx.cydj (Text(50)) when missing; true when it was added.
-bool EnsureUsualDocumentColumn();
-// data.mdb: the usual document of the unit numbered `customerNumber`; nullopt without such a unit.
-std::optional<QString> ReadUsualDocument(const QString &customerNumber);
-// data.mdb: the khxx row whose DWJC is `shortName` (the first in table order), in slot order.
+// data.mdb: the unit whose short name is `shortName` (the first in table order), in slot order.
 std::optional<OwnUnitRecord> ReadOwnUnitRecord(const QString &shortName);
 
 // The items of a 选择列表 field: ytlb rows of the template file whose id is the field id.

@@ -1,14 +1,14 @@
 #include "startup/login_logic.h"
 
-#include "platform/program_folder.h"
 #include "shared/data_access.h"
 #include "shared/password_store.h"
+#include "shared/unit_table.h"
 
 namespace rz {
 
 namespace {
 
-QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+QString dataPath() { return MainDatabasePath(); }
 
 } // namespace
 
@@ -30,16 +30,6 @@ QString BuildOwnUnitList()
     for (Recordset &rs = SharedRecordset(); !rs.eof(); rs.moveNext())
         list += rs.text(QStringLiteral("DWJC")) + QLatin1Char('*');
     return list;
-}
-
-void UpgradeCustomerSchema()
-{
-    const QString path = dataPath();
-    DataAccess().CurrentDatabasePath = path;
-    if (!ColumnExists(path, QStringLiteral("khxx"), QStringLiteral("Mail")))
-        ExecuteSql(QStringLiteral("alter table khxx add column Mail Memo"));
-    if (!ColumnExists(path, QStringLiteral("khxx"), QStringLiteral("AddDate")))
-        ExecuteSql(QStringLiteral("alter table khxx add column AddDate Memo "));
 }
 
 LoginOutcome CheckLogin(const QString &chosenName, const QString &typedPassword)

@@ -1,6 +1,7 @@
 #pragma once
-// The start-up steps that read or change data/data.mdb, and the login check. Database failures
-// are DbError exceptions; the login window reports them and ends the program.
+// The start-up steps that read data/data.mdb, and the login check. Database failures are DbError
+// exceptions; the login window reports them and ends the program. (The unit table's own columns
+// are added by the unit table, UpgradeCustomerSchema.)
 #include "shared/session_state.h"
 
 #include <QString>
@@ -12,8 +13,6 @@ namespace rz {
 QStringList ReadUserNames();
 // "*" followed by the short name of every own unit (ZJDW) and "*"; "*" alone for none.
 QString BuildOwnUnitList();
-// Adds the khxx columns Mail and AddDate when missing; each is checked on its own.
-void UpgradeCustomerSchema();
 
 struct LoginOutcome {
     enum Result { NoUserChosen, WrongPassword, LoggedIn };

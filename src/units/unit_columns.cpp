@@ -5,7 +5,6 @@ namespace rz {
 namespace {
 
 struct ColumnEntry {
-    const char *field;
     const char16_t *ownCaption;
     const char16_t *headerCaption; // nullptr: from ColumnCaptions
     bool custom;
@@ -13,40 +12,33 @@ struct ColumnEntry {
 
 // clang-format off
 constexpr std::array<ColumnEntry, UnitColumnCount> kColumns{{
-    {"BH",      u"编号",       u"编号",     false},
-    {"DWMC",    u"单位名称",   u"单位名称", false},
-    {"DWJC",    u"单位简称",   u"单位简称", false},
-    {"LXDZ",    u"联系地址",   nullptr,     true},
-    {"YZBM",    u"邮政编码",   nullptr,     true},
-    {"LXR",     u"联系人",     nullptr,     true},
-    {"YHSJ",    u"手机",       nullptr,     true},
-    {"YHDH",    u"用户电话",   nullptr,     true},
-    {"FAX",     u"用户传真",   nullptr,     true},
-    {"SF",      u"所属省份",   nullptr,     true},
-    {"DS",      u"所属地市",   nullptr,     true},
-    {"WEB",     u"网址",       u"网址",     false},
-    {"BZ",      u"备注",       nullptr,     true},
-    {"KH",      u"是否客户",   u"客户",     false},
-    {"GYS",     u"是否供应商", u"供应商",   false},
-    {"KHYH",    u"开户银行",   nullptr,     true},
-    {"ZH",      u"帐号",       nullptr,     true},
-    {"GJ",      u"国家",       nullptr,     true},
-    {"QZ",      u"区镇",       nullptr,     true},
-    {"Mail",    u"邮箱",       u"邮箱",     false},
-    {"AddDate", u"添加日期",   u"添加日期", false},
+    {u"编号",       u"编号",     false},
+    {u"单位名称",   u"单位名称", false},
+    {u"单位简称",   u"单位简称", false},
+    {u"联系地址",   nullptr,     true},
+    {u"邮政编码",   nullptr,     true},
+    {u"联系人",     nullptr,     true},
+    {u"手机",       nullptr,     true},
+    {u"用户电话",   nullptr,     true},
+    {u"用户传真",   nullptr,     true},
+    {u"所属省份",   nullptr,     true},
+    {u"所属地市",   nullptr,     true},
+    {u"网址",       u"网址",     false},
+    {u"备注",       nullptr,     true},
+    {u"是否客户",   u"客户",     false},
+    {u"是否供应商", u"供应商",   false},
+    {u"开户银行",   nullptr,     true},
+    {u"帐号",       nullptr,     true},
+    {u"国家",       nullptr,     true},
+    {u"区镇",       nullptr,     true},
+    {u"邮箱",       u"邮箱",     false},
+    {u"添加日期",   u"添加日期", false},
 }};
 // clang-format on
 
 bool inRange(int k) { return k >= 1 && k <= UnitColumnCount; }
 
 } // namespace
-
-QString UnitColumnField(int k)
-{
-    if (k == PinyinColumn)
-        return QStringLiteral("PYM");
-    return inRange(k) ? QString::fromLatin1(kColumns[static_cast<size_t>(k - 1)].field) : QString();
-}
 
 QString DefaultColumnCaption(int k)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The unit list's fixed table: 21 list columns, each showing one column of table khxx, with
-// their captions, and the nine search categories. Column names reach SQL only from here.
+// The unit list's fixed table: the captions of its 21 columns and the nine search categories.
+#include "shared/unit_list_columns.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,12 +9,6 @@
 
 namespace rz {
 
-inline constexpr int UnitColumnCount = 21;
-// Not a list column: the pinyin initials the pinyin box searches.
-inline constexpr int PinyinColumn = 22;
-
-// khxx column of list column k (1..21), or "PYM" for PinyinColumn; "" for any other number.
-QString UnitColumnField(int k);
 // The column's own caption ("编号", "联系地址", "是否客户" ...), as the visible-columns editor
 // labels its tick boxes and as ColumnCaptions falls back to.
 QString DefaultColumnCaption(int k);

@@ -3,7 +3,7 @@
 // headers with their captions. Sorting is off until the first header click; from then on every
 // refill comes in sorted by the clicked column, as the list keeps itself sorted. Sorting
 // compares cached ICU sort keys of the Chinese collation, never the texts themselves.
-#include "units/unit_list_source.h"
+#include "shared/unit_list_source.h"
 
 #include <QAbstractTableModel>
 

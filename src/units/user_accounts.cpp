@@ -1,9 +1,9 @@
 #include "units/user_accounts.h"
 
-#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "shared/date_pattern.h"
 #include "shared/password_store.h"
+#include "shared/unit_table.h"
 
 #include <algorithm>
 #include <limits>
@@ -74,7 +74,7 @@ auto inTransaction(const QString &dbPath, Work work)
 
 } // namespace
 
-QString UserDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+QString UserDatabasePath() { return MainDatabasePath(); }
 
 QList<UserRecord> LoadUsers(const QString &dbPath)
 {

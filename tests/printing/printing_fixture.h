@@ -84,7 +84,7 @@ inline void seedUnits(const QString &usualDocument = {})
 }
 
 // The unit S00001 as a double click hands it over, with the user 张三 of 本公司 logged in.
-inline PrintingHandOver setCounterparty(const QString &number = QStringLiteral("S00001"))
+[[nodiscard]] inline PrintingHandOver setCounterparty(const QString &number = QStringLiteral("S00001"))
 {
     PrintingHandOver h;
     CounterpartySlots &c = h.counterparty;

@@ -6,6 +6,7 @@
 #include "platform/sql_connection.h"
 #include "shared/password_store.h"
 #include "shared/session_state.h"
+#include "shared/unit_table.h"
 #include "startup/login_logic.h"
 #include "startup/ui/login_window.h"
 #include "startup/ui/program_start.h"

@@ -1,6 +1,7 @@
 #include "rz_test.h"
 
 #include "platform/sql_connection.h"
+#include "shared/unit_table.h"
 #include "units/unit_commands.h"
 #include "units/unit_hand_over.h"
 #include "units/user_accounts.h"

@@ -6,8 +6,8 @@
 #include "platform/sql_connection.h"
 #include "shared/ini_settings.h"
 #include "shared/session_state.h"
+#include "shared/unit_table.h"
 #include "units/ui/unit_editor_window.h"
-#include "units/unit_store.h"
 
 #include <QCheckBox>
 #include <QClipboard>

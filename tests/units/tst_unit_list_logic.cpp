@@ -5,14 +5,15 @@
 
 #include "platform/chinese_collation.h"
 #include "platform/gbk.h"
+#include "shared/customer_list_query.h"
 #include "shared/ini_settings.h"
-#include "units/customer_list_query.h"
+#include "shared/unit_list_source.h"
 #include "units/pinyin_key_filter.h"
 #include "units/search_categories.h"
-#include "units/two_list_choice.h"
+#include "shared/two_list_choice.h"
+#include "units/unit_columns.h"
 #include "units/unit_list_model.h"
 #include "units/unit_list_settings.h"
-#include "units/unit_list_source.h"
 #include "units/visible_columns.h"
 
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "platform/db_error.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
-#include "units/unit_numbering.h"
-#include "units/unit_store.h"
+#include "shared/unit_numbering.h"
+#include "shared/unit_table.h"
 
 using namespace rz;
 

@@ -8,6 +8,7 @@
 #include "shared/product.h"
 #include "shared/session_state.h"
 #include "shared/ui/banner_strip.h"
+#include "shared/unit_table.h"
 #include "startup/login_logic.h"
 #include "units/ui/unit_list_window.h"
 

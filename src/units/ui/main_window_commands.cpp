@@ -1,11 +1,10 @@
 #include "units/ui/main_window_commands.h"
 
-#include "platform/ui_services.h"
 #include "designer/ui/designer_window.h"
+#include "platform/ui_services.h"
+#include "shared/unit_table.h"
 #include "units/help_and_upgrade.h"
 #include "units/status_picture.h"
-#include "units/unit_commands.h"
-#include "units/user_accounts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -57,7 +56,7 @@ void DeleteTickedUnits(QWidget *mainWindow, const QStringList &numbers, const st
     {
         BusyPointer busy(mainWindow);
         try {
-            DeleteUnits(numbers, UserDatabasePath());
+            DeleteUnits(numbers);
         } catch (const AppError &e) {
             showFailure(e, QStringLiteral("操作失败！"));
             return;

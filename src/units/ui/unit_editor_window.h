@@ -6,8 +6,8 @@
 //
 // The editor keeps its own state: a new unit, or the unit it was opened for (by number). A save
 // stores only that row, and a new unit's number is allocated inside the save's transaction.
-#include "units/unit_record.h"
-#include "units/unit_store.h"
+#include "shared/unit_record.h"
+#include "shared/unit_table.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -6,16 +6,15 @@
 #include "platform/ui_services.h"
 #include "shared/session_state.h"
 #include "shared/ui/banner_strip.h"
-#include "units/unit_columns.h"
-#include "units/unit_commands.h"
-#include "units/unit_record.h"
-#include "units/user_accounts.h"
+#include "shared/unit_record.h"
+#include "shared/unit_table.h"
 #include "units/ui/about_box.h"
 #include "units/ui/main_window_commands.h"
 #include "units/ui/password_window.h"
 #include "units/ui/printing_hand_over.h"
 #include "units/ui/unit_editor_window.h"
 #include "units/ui/users_window.h"
+#include "units/unit_columns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +120,7 @@ void UnitListWindow::editOwnUnit()
     const QString ownUnit = Session().user.ownUnit;
     std::optional<QString> number;
     try {
-        number = FindUnitNumberByShortName(ownUnit, UserDatabasePath());
+        number = FindUnitNumberByShortName(ownUnit);
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败！"));
         return;

@@ -1,6 +1,5 @@
 #include "units/ui/unit_list_window.h"
 
-#include "platform/program_folder.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/ini_settings.h"
@@ -9,7 +8,9 @@
 #include "shared/session_state.h"
 #include "shared/ui/banner_strip.h"
 #include "shared/ui/window_helpers.h"
+#include "shared/unit_table.h"
 #include "units/search_categories.h"
+#include "units/unit_columns.h"
 #include "units/ui/pinyin_box.h"
 #include "units/ui/search_categories_window.h"
 #include "units/ui/visible_columns_window.h"
@@ -52,7 +53,7 @@ QFont controlFont()
     return f;
 }
 
-QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+QString dataPath() { return MainDatabasePath(); }
 
 // Swallows the list's right-button release to show the pop-up menu where it happened.
 class RightReleaseFilter : public QObject {

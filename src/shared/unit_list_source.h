@@ -3,7 +3,7 @@
 // own open between searches, so its page cache saves decrypting the unit table again on every
 // key typed into the pinyin box; a file replaced under the same path is opened afresh.
 #include "platform/sql_connection.h"
-#include "units/customer_list_query.h"
+#include "shared/customer_list_query.h"
 
 #include <QString>
 

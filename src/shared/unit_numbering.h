@@ -7,20 +7,11 @@
 
 namespace rz {
 
-class SqlConnection;
-
 // "S" (or "s") followed by ASCII digits only.
 bool IsPlainCustomerNumber(const QString &number);
 
 // The number after `highest` (a plain number, or "" when there is none): S00009 → S00010,
 // S99999 → S100000, "" → S00001. Never overflows.
 QString CustomerNumberAfter(const QString &highest);
-
-// The plain number with the highest value in khxx, "" when there is none.
-QString HighestCustomerNumber(SqlConnection &conn);
-
-// The next number by the rule above. The editor shows it as a proposal; the save asks again
-// inside its write transaction, so two editors or an import never hand out one number twice.
-QString NextCustomerNumber(SqlConnection &conn);
 
 } // namespace rz

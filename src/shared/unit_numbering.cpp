@@ -1,6 +1,4 @@
-#include "units/unit_numbering.h"
-
-#include "platform/sql_connection.h"
+#include "shared/unit_numbering.h"
 
 namespace rz {
 
@@ -33,18 +31,5 @@ QString CustomerNumberAfter(const QString &highest)
         digits.remove(0, 1);
     return QLatin1Char('S') + digits.rightJustified(5, u'0');
 }
-
-QString HighestCustomerNumber(SqlConnection &conn)
-{
-    // By value: fewer significant digits first, then the digits as text.
-    SqlStatement st(
-        conn,
-        QStringLiteral(
-            "SELECT BH FROM khxx WHERE (BH GLOB 'S[0-9]*' OR BH GLOB 's[0-9]*') AND substr(BH, 2) NOT GLOB '*[^0-9]*' "
-            "ORDER BY length(ltrim(substr(BH, 2), '0')) DESC, ltrim(substr(BH, 2), '0') DESC LIMIT 1"));
-    return st.step() ? st.value(0).toString() : QString();
-}
-
-QString NextCustomerNumber(SqlConnection &conn) { return CustomerNumberAfter(HighestCustomerNumber(conn)); }
 
 } // namespace rz

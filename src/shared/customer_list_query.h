@@ -2,7 +2,7 @@
 // The query behind the unit list: an optional "column contains text" filter and an order.
 // Columns are list column numbers, turned into khxx names only through the fixed column table;
 // the search text is always a bound value.
-#include "units/unit_columns.h"
+#include "shared/unit_list_columns.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "units/customer_list_query.h"
+#include "shared/customer_list_query.h"
 
 #include "platform/chinese_collation.h"
 

@@ -1,4 +1,4 @@
-#include "units/unit_list_source.h"
+#include "shared/unit_list_source.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>

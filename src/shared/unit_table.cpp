@@ -1,0 +1,233 @@
+#include "shared/unit_table.h"
+
+#include "platform/app_error.h"
+#include "platform/db_error.h"
+#include "platform/program_folder.h"
+#include "platform/recordset.h"
+#include "platform/sql_connection.h"
+#include "shared/unit_numbering.h"
+
+namespace rz {
+
+namespace {
+
+const QString kTable = QStringLiteral("khxx");
+const QString kUsualDocumentColumn = QStringLiteral("cydj");
+
+bool hasColumn(SqlConnection &conn, const QString &column) { return !conn.declaredType(kTable, column).isEmpty(); }
+
+// Adds each missing column by its Jet declaration; true when any was added.
+bool addMissingColumns(std::initializer_list<std::pair<QString, QString>> columns)
+{
+    auto conn = SqlConnection::open(MainDatabasePath());
+    bool added = false;
+    for (const auto &[column, type] : columns) {
+        if (hasColumn(*conn, column))
+            continue;
+        conn->execute(QStringLiteral("alter table khxx add column %1 %2").arg(column, type));
+        added = true;
+    }
+    return added;
+}
+
+QStringList columnNames()
+{
+    QStringList names;
+    for (const UnitColumn &c : kUnitColumns)
+        names << QLatin1String(c.column);
+    return names;
+}
+
+QVariantList columnValues(const UnitRecord &record)
+{
+    QVariantList values;
+    for (const UnitColumn &c : kUnitColumns)
+        values << record.*c.member;
+    return values;
+}
+
+const QString &insertSql()
+{
+    static const QString sql = [] {
+        const QStringList names = columnNames();
+        return QStringLiteral("insert into khxx (%1) values (%2)")
+            .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    }();
+    return sql;
+}
+
+const QString &updateSql()
+{
+    static const QString sql = [] {
+        QStringList sets;
+        for (const QString &name : columnNames())
+            sets << name + QStringLiteral("=?");
+        return QStringLiteral("update khxx set %1 where BH=?").arg(sets.join(QLatin1Char(',')));
+    }();
+    return sql;
+}
+
+// The first row the statement finds, as the editor holds a unit; none without a row.
+std::optional<UnitRecord> readUnit(SqlConnection &conn, const QString &sql, const QString &value)
+{
+    Recordset rs;
+    rs.open(sql, conn, CursorType::Keyset, LockType::ReadOnly, {value});
+    if (rs.eof())
+        return std::nullopt;
+    UnitRecord record;
+    for (const UnitColumn &c : kUnitColumns) {
+        if (rs.hasField(QLatin1String(c.column)))
+            record.*c.member = rs.text(QLatin1String(c.column));
+    }
+    rs.close();
+    return record;
+}
+
+std::optional<UnitRecord> readUnitByNumber(SqlConnection &conn, const QString &number)
+{
+    return readUnit(conn, QStringLiteral("select * from khxx where BH=?"), number);
+}
+
+// The plain number with the highest value, "" when there is none; by value: fewer significant
+// digits first, then the digits as text.
+QString highestCustomerNumber(SqlConnection &conn)
+{
+    SqlStatement st(
+        conn,
+        QStringLiteral(
+            "SELECT BH FROM khxx WHERE (BH GLOB 'S[0-9]*' OR BH GLOB 's[0-9]*') AND substr(BH, 2) NOT GLOB '*[^0-9]*' "
+            "ORDER BY length(ltrim(substr(BH, 2), '0')) DESC, ltrim(substr(BH, 2), '0') DESC LIMIT 1"));
+    return st.step() ? st.value(0).toString() : QString();
+}
+
+// The editor shows this number as a proposal; the save asks again inside its write
+// transaction, so two editors or an import never hand out one number twice.
+QString nextCustomerNumber(SqlConnection &conn) { return CustomerNumberAfter(highestCustomerNumber(conn)); }
+
+} // namespace
+
+QString MainDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+
+void UpgradeCustomerSchema()
+{
+    addMissingColumns(
+        {{QStringLiteral("Mail"), QStringLiteral("Memo")}, {QStringLiteral("AddDate"), QStringLiteral("Memo")}});
+}
+
+bool EnsureUsualDocumentColumn() { return addMissingColumns({{kUsualDocumentColumn, QStringLiteral("Text(50)")}}); }
+
+std::optional<UnitRecord> LoadUnit(const QString &number)
+{
+    auto conn = SqlConnection::open(MainDatabasePath());
+    return readUnitByNumber(*conn, number);
+}
+
+std::optional<UnitRecord> LoadUnitByShortName(const QString &shortName)
+{
+    auto conn = SqlConnection::open(MainDatabasePath());
+    return readUnit(*conn, QStringLiteral("select * from khxx where DWJC=? order by rowid"), shortName);
+}
+
+QString ProposeCustomerNumber()
+{
+    auto conn = SqlConnection::open(MainDatabasePath());
+    return nextCustomerNumber(*conn);
+}
+
+UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target)
+{
+    UnitSaveOutcome outcome;
+    try {
+        auto conn = SqlConnection::open(MainDatabasePath());
+        // Immediate: no other writer can take a number or change the row until the commit.
+        conn->beginTransaction();
+        UnitRecord stored = record;
+        if (target.isNew()) {
+            stored.number = nextCustomerNumber(*conn);
+            conn->execute(insertSql(), columnValues(stored));
+        } else {
+            stored.number = *target.editingNumber;
+            const std::optional<UnitRecord> now = readUnitByNumber(*conn, stored.number);
+            if (!now || *now != target.stored) {
+                conn->rollback();
+                outcome.errorNumber = now ? kUnitChangedElsewhere : DbErrorNumber::NoCurrentRecord;
+                outcome.reason = now ? QStringLiteral("编号为 %1 的单位已在别处修改或删除后另有单位用了这个编号，"
+                                                      "本次修改未保存。")
+                                           .arg(stored.number)
+                                     : QStringLiteral("编号为 %1 的单位已不存在，可能已被删除。").arg(stored.number);
+                return outcome;
+            }
+            QVariantList values = columnValues(stored);
+            values << stored.number;
+            conn->execute(updateSql(), values);
+        }
+        conn->commit();
+        outcome.saved = true;
+        outcome.number = stored.number;
+        outcome.stored = stored;
+    } catch (const AppError &e) {
+        // The connection closes with the transaction open, which rolls it back.
+        outcome.saved = false;
+        outcome.errorNumber = e.number();
+        outcome.reason = e.description();
+    }
+    return outcome;
+}
+
+bool DeleteUnit(const QString &number)
+{
+    auto conn = SqlConnection::open(MainDatabasePath());
+    conn->execute(QStringLiteral("delete from khxx where BH=?"), {number});
+    return conn->changes() > 0;
+}
+
+qint64 DeleteUnits(const QStringList &numbers, const QString &dbPath)
+{
+    auto conn = SqlConnection::open(dbPath);
+    conn->beginTransaction();
+    qint64 deleted = 0;
+    try {
+        for (const QString &number : numbers) {
+            conn->executeNative(QStringLiteral("DELETE FROM khxx WHERE BH = ?"), {number});
+            deleted += conn->changes();
+        }
+        conn->commit();
+    } catch (...) {
+        conn->rollback();
+        throw;
+    }
+    return deleted;
+}
+
+std::optional<QString> FindUnitNumberByShortName(const QString &shortName, const QString &dbPath)
+{
+    auto conn = SqlConnection::open(dbPath);
+    SqlStatement st(*conn, QStringLiteral("SELECT BH FROM khxx WHERE DWJC = ? ORDER BY rowid LIMIT 1"));
+    st.bind({shortName});
+    if (!st.step())
+        return std::nullopt;
+    return st.value(0).toString();
+}
+
+std::optional<QString> ReadUsualDocument(const QString &customerNumber)
+{
+    auto conn = SqlConnection::open(MainDatabasePath());
+    Recordset rs;
+    rs.open(QStringLiteral("select * from khxx where BH=?"), *conn, CursorType::Keyset, LockType::ReadOnly,
+            {customerNumber});
+    if (rs.eof())
+        return std::nullopt;
+    return rs.hasField(kUsualDocumentColumn) ? rs.text(kUsualDocumentColumn) : QString();
+}
+
+void StoreUsualDocument(const QString &customerNumber, const QString &documentName)
+{
+    if (customerNumber.isEmpty() || customerNumber == QLatin1String("-1"))
+        return;
+    auto conn = SqlConnection::open(MainDatabasePath());
+    if (!hasColumn(*conn, kUsualDocumentColumn))
+        return;
+    conn->execute(QStringLiteral("update khxx set cydj = ? where BH = ?"), {documentName, customerNumber});
+}
+
+} // namespace rz

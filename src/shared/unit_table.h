@@ -1,0 +1,76 @@
+#pragma once
+// The unit table khxx of data/data.mdb: the one place that reads, adds, changes and deletes
+// units, adds the table's later columns and knows where the file lives. Each change runs in one
+// write transaction: it is stored whole or not at all. Values are always bound parameters;
+// database failures are DbError exceptions unless a routine says otherwise.
+#include "shared/unit_record.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace rz {
+
+// data/data.mdb under the program folder: units, users, own units and the document lists.
+QString MainDatabasePath();
+
+// Adds the columns Mail and AddDate when missing; each is checked on its own.
+void UpgradeCustomerSchema();
+// Adds cydj, the unit's usual document (Text(50)), when missing; true when it was added.
+bool EnsureUsualDocumentColumn();
+
+// Which row the editor's next save writes: a new unit, or the unit it loaded or last saved.
+// The unit is known by its number and by what it held then: a number can come back on another
+// unit when the last unit is deleted and a new one added meanwhile.
+struct UnitEditTarget {
+    std::optional<QString> editingNumber; // none: the next save adds a unit
+    UnitRecord stored;                    // the unit as loaded or last saved
+    bool isNew() const { return !editingNumber.has_value(); }
+    static UnitEditTarget newUnit() { return {}; }
+    static UnitEditTarget unit(const UnitRecord &stored) { return {stored.number, stored}; }
+};
+
+// Jet's number for a row changed by someone else since it was read.
+inline constexpr int kUnitChangedElsewhere = 3197;
+
+struct UnitSaveOutcome {
+    bool saved = false;
+    QString number;      // the number stored (a new unit's is allocated by the save)
+    UnitRecord stored;   // the row as stored, the target of the next save
+    int errorNumber = 0; // for the standard failure message when not saved
+    QString reason;
+};
+
+// The row whose BH equals number; none when there is no such row. Empty columns read as "".
+std::optional<UnitRecord> LoadUnit(const QString &number);
+// The first row (in table order) whose DWJC equals shortName; none when there is none.
+std::optional<UnitRecord> LoadUnitByShortName(const QString &shortName);
+
+// The number a new unit would get now.
+QString ProposeCustomerNumber();
+
+// Adds the unit under a number allocated inside the transaction (record.number is ignored), or
+// changes the row of target's number and no other, and only while it still holds what the
+// target stored. A row that is no longer there or no longer the same, or any database failure,
+// leaves the table as it was and gives the reason (no exception).
+UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target);
+
+// Deletes the unit with this number; false when there was none.
+bool DeleteUnit(const QString &number);
+
+// Deletes the rows with these numbers (BH) in one transaction: a failure part way deletes none
+// of them. Numbers without a row are passed over. Returns the rows deleted.
+qint64 DeleteUnits(const QStringList &numbers, const QString &dbPath = MainDatabasePath());
+
+// The number (BH) of the first unit whose short name (DWJC) is shortName; nullopt when none.
+std::optional<QString> FindUnitNumberByShortName(const QString &shortName, const QString &dbPath = MainDatabasePath());
+
+// The usual document (cydj) of the unit numbered `customerNumber`: "" while the table has no
+// such column, nullopt without such a unit.
+std::optional<QString> ReadUsualDocument(const QString &customerNumber);
+// cydj = documentName for the unit numbered `customerNumber`. Nothing for "" or a request's
+// "-1", nor while the column is missing (it is added when the printing window opens).
+void StoreUsualDocument(const QString &customerNumber, const QString &documentName);
+
+} // namespace rz
