@@ -319,20 +319,19 @@ void SqlConnection::execute(const QString &jetSql, const QVariantList &params)
     executeNative(jet::Translate(jetSql), params);
 }
 
+void SqlConnection::attach(const QString &path, const QString &alias)
+{
+    // The key clause takes the raw key as the key pragma does: PRAGMA key = "x'…'".
+    const QByteArray pragma = keyPragma();
+    const QByteArray key = pragma.mid(pragma.indexOf('"'));
+    executeNative(
+        QStringLiteral("ATTACH DATABASE ? AS %1 KEY %2").arg(jet::QuoteIdentifier(alias), QString::fromLatin1(key)),
+        {path});
+}
+
 qint64 SqlConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 int SqlConnection::changes() const { return sqlite3_changes(db_); }
-
-void SqlConnection::attach(const QString &path, const QString &schema)
-{
-    if (!QFileInfo::exists(path))
-        throw DbError(DbErrorNumber::FileNotFound, QStringLiteral("找不到文件 %1").arg(path));
-    // The key goes in the same raw form as the pragma that opened this connection.
-    const QByteArray pragma = keyPragma();
-    const qsizetype start = pragma.indexOf('"') + 1;
-    const QString key = QString::fromLatin1(pragma.mid(start, pragma.lastIndexOf('"') - start));
-    executeNative(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(jet::QuoteIdentifier(schema)), {path, key});
-}
 
 void SqlConnection::beginTransaction() { executeNative(QStringLiteral("BEGIN IMMEDIATE")); }
 

@@ -34,9 +34,9 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
 
-    // Attaches another keyed file of the installation under `schema`; statements then name its
-    // tables as schema.table, and one transaction spans both files.
-    void attach(const QString &path, const QString &schema);
+    // Attaches another database file of the program, keyed like every one, under `alias`, so that
+    // one statement can read from both; outside a transaction.
+    void attach(const QString &path, const QString &alias);
 
     void beginTransaction();
     void commit();

@@ -4,6 +4,8 @@
 #include "print/print_job.h"
 #include "shared/data_access.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace rz {
@@ -39,7 +41,8 @@ PrintLedger::PrintLedger(const QString &templatePath, const QList<int> &serialId
             std::make_unique<SqlStatement>(*conn_, QStringLiteral("SELECT initialize FROM List WHERE Id = ?"));
         storeNumber_ =
             std::make_unique<SqlStatement>(*conn_, QStringLiteral("UPDATE List SET initialize = ? WHERE Id = ?"));
-        if (!recordPath.isEmpty()) {
+        // Attaching a missing file would create an empty one in its place.
+        if (!recordPath.isEmpty() && QFileInfo::exists(recordPath)) {
             try {
                 conn_->attach(recordPath, kRecordSchema);
                 keepLog(kRecordSchema);

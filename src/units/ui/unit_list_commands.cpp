@@ -12,6 +12,7 @@
 #include "units/ui/main_window_commands.h"
 #include "units/ui/password_window.h"
 #include "units/ui/printing_hand_over.h"
+#include "units/ui/unit_data_commands.h"
 #include "units/ui/unit_editor_window.h"
 #include "units/ui/users_window.h"
 #include "units/unit_columns.h"
@@ -76,6 +77,10 @@ void UnitListWindow::connectCommands()
         QApplication::restoreOverrideCursor();
     });
     command(m.deleteTicked, &UnitListWindow::deleteTicked);
+    command(m.exportUnits, [this] { ExportUnitsCommand(this); });
+    command(m.importUnits, [this] { ImportUnitsCommand(this); });
+    command(m.backup, [this] { BackupCommand(this); });
+    command(m.restore, [this] { RestoreCommand(this); });
     command(m.changePassword, [this] { OpenPasswordWindow(this); });
     command(m.userManagement, [this] { OpenUsersWindow(this); });
     command(m.helpContents, [] { ShowHelp(); });
