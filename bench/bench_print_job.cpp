@@ -223,7 +223,7 @@ BENCHMARK(BM_BarePainterLoop)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMil
 // most 1.2 x at 100
 BENCHMARK(BM_WindowPrint)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(3);
 // target: at most 1.5 x the run without records (vs_no_records)
-BENCHMARK(BM_WindowPrintWithRecords)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowPrintWithRecords)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
