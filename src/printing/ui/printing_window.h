@@ -5,6 +5,7 @@
 // the print job and the preview take it through renderDocument().
 #include "print/field_renderer.h"
 #include "printing/batch_rows.h"
+#include "printing/print_record_reload.h"
 #include "printing/printing_document.h"
 #include "printing/printing_hand_over.h"
 #include "printing/printing_settings.h"
@@ -14,6 +15,7 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -110,6 +112,9 @@ public:
     TempRowRules tempRowRules() const;
     // Starts the fill from a request's values or the counterparty slots once the template is ready.
     void startRequestFill();
+    // Shows a print record for a reprint: loads its document and, once that template has loaded,
+    // puts the record's date, amount and field texts back (Timer4).
+    void reprintRecord(const PrintRecordReprint &reprint);
 
     // Commands.
     void printDocument();   // 打印
@@ -135,6 +140,7 @@ private:
     void onLoadTimer();
     void onClockTimer();
     void onRequestTimer();
+    void onReprintTimer();
     void onSealingChanged();
     void onHighestPlaceChanged();
     void onScroll();
@@ -190,6 +196,8 @@ private:
     QTimer *loadTimer_ = nullptr;        // Timer1
     QTimer *clockTimer_ = nullptr;       // Timer2
     QTimer *requestTimer_ = nullptr;     // Timer5
+    QTimer *reprintTimer_ = nullptr;     // Timer4
+    std::optional<PrintRecordReprint> pendingReprint_;
 
     // Controls of the commands other parts install, disabled while their command is missing.
     QPushButton *ownUnitEditorButton_ = nullptr; // Command6
@@ -208,5 +216,8 @@ PrintingWindow *OpenPrintingWindow();
 // The one printing window for a hand-over (for a batch, after its rows are in Temp): a new
 // window opens with it; an open one takes it (PrintingWindow::takeHandOver) and comes to the front.
 PrintingWindow *ShowPrintingWindowFor(const PrintingHandOver &handOver, HandOverFill fill = HandOverFill::KeepFields);
+// The one printing window for a print record's reprint: opened when it is not, it leaves the
+// unit it was handed and shows the record once the record's template has loaded.
+PrintingWindow *ShowPrintingWindowForReprint(const PrintRecordReprint &reprint);
 
 } // namespace rz

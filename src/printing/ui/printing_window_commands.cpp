@@ -263,4 +263,18 @@ PrintingWindow *ShowPrintingWindowFor(const PrintingHandOver &handOver, HandOver
     return w;
 }
 
+PrintingWindow *ShowPrintingWindowForReprint(const PrintRecordReprint &reprint)
+{
+    PrintingWindow *w = theWindow().data();
+    if (!w) {
+        w = new PrintingWindow(ReprintHandOver({}, reprint.recordNumber));
+        theWindow() = w;
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->reprintRecord(reprint);
+    return w;
+}
+
 } // namespace rz

@@ -16,6 +16,7 @@
 #include "units/ui/unit_editor_window.h"
 #include "units/ui/users_window.h"
 #include "units/unit_columns.h"
+#include "printing/ui/print_records_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,7 @@ void UnitListWindow::connectCommands()
     };
     command(m.ownUnitSettings, &UnitListWindow::editOwnUnit);
     command(m.designer, [] { OpenDesignerWindow(); });
+    command(m.printRecords, [] { ShowPrintRecordsBrowser(); });
     command(m.editUnit, &UnitListWindow::editCurrentUnit);
     command(m.printTicked, &UnitListWindow::handOverTicked);
     command(m.tickAll, [this] {
