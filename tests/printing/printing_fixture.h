@@ -96,7 +96,6 @@ inline void seedUnits(const QString &usualDocument = {})
     h.customerNumber = number;
     Session().user.name = QStringLiteral("张三");
     Session().user.ownUnit = QStringLiteral("本公司");
-    Session().request = LaunchRequestValues();
     return h;
 }
 

@@ -9,6 +9,7 @@
 #include "printing/printing_document.h"
 #include "printing/printing_hand_over.h"
 #include "printing/printing_settings.h"
+#include "printing/request_fill.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -112,6 +113,14 @@ public:
     TempRowRules tempRowRules() const;
     // Starts the fill from a request's values or the counterparty slots once the template is ready.
     void startRequestFill();
+    // A request from another program: the amount box takes its amount, the document box its
+    // document (loading it when it is not shown), and once that document has loaded its values
+    // or its counterparty fill the fields.
+    void takeRequest(const PrintingRequest &request);
+    // A unit handed over from the unit list ends the request that opened the document.
+    void forgetRequest() { request_.forget(); }
+    // The request that opened the shown document asked to close the window after printing.
+    bool closesAfterPrint() const { return request_.closesAfterPrint(documentName()); }
     // Shows a print record for a reprint: loads its document and, once that template has loaded,
     // puts the record's date, amount and field texts back (Timer4).
     void reprintRecord(const PrintRecordReprint &reprint);
@@ -125,6 +134,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
+
+signals:
+    // A request's values or counterparty went into the fields.
+    void requestFilled();
 
 private:
     void buildControls();
@@ -157,11 +170,14 @@ private:
     // Timer slots that touch fields wait while another handler runs (a message box inside it
     // runs a nested event loop): they arm their timer again instead.
     bool deferredWhileBusy(QTimer *timer);
+    // The unit the other-side fields show: the request's for its document, else the handed-over one.
+    const CounterpartySlots &counterparty() const;
 
     PrintingDocument doc_;
     PrintingOptions options_;
     SeriesState series_;
     PrintingHandOver handOver_;
+    OpenedRequest request_;
     bool awaitingCounterparty_ = false; // 选择对方单位 showed the unit list (SelectCompany)
     bool templateReady_ = false;
     bool loaded_ = false;

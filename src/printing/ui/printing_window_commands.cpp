@@ -72,9 +72,8 @@ void PrintingWindow::buildMenus()
     previewItem_ = action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
     printItem_ = action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
     popup_->addSeparator();
-    shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"), [this] {
-        doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), handOver_.counterparty);
-    });
+    shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"),
+                              [this] { doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), counterparty()); });
     popup_->addSeparator();
     sameAmount_ = action(popup_, "LMJELD", QStringLiteral("金额一致"), [this] { toggleSameAmount(); });
     samePurpose_ = action(popup_, "LMDJDYKXYTYZ", QStringLiteral("款项用途一致"),
@@ -135,6 +134,7 @@ void PrintingWindow::chooseCounterparty()
 void PrintingWindow::takeHandOver(const PrintingHandOver &handOver, HandOverFill fill)
 {
     handOver_ = handOver;
+    request_.forget(); // a unit handed over ends the request that opened the document
     if (awaitingCounterparty_ && handOver.printCount > 0) {
         awaitingCounterparty_ = false;
         fill = HandOverFill::Refill;

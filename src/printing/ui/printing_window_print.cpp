@@ -99,7 +99,7 @@ void printWindow(PrintingWindow &window)
     job.setRecordSink(nullptr);
     window.setEnabled(true);
     EndImportedSeries(handOver, window.series());
-    if (out.printedAll() && LeadingNumber(Session().request.closeAfterPrint) > 0)
+    if (out.printedAll() && window.closesAfterPrint())
         window.close();
 }
 
