@@ -38,11 +38,12 @@ QByteArray megabyteJpeg()
     return bytes;
 }
 
-void prepare(const QString &name)
+// The unit the window opens with; its usual document is the benchmark's template.
+rz::PrintingHandOver prepare(const QString &name)
 {
     using namespace rz;
     rz::test::seedUnits(name);
-    rz::test::setCounterparty();
+    const rz::PrintingHandOver handOver = rz::test::setCounterparty();
     rz::PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
     TemplateDocument doc;
     doc.header.Pic = megabyteJpeg();
@@ -61,16 +62,17 @@ void prepare(const QString &name)
             f.JJ = QStringLiteral("5");
     }
     rz::test::writeTemplate(name, doc);
+    return handOver;
 }
 
 void BM_OpenPrintingWindow(benchmark::State &state)
 {
     rz::test::TempProgramFolder folder;
     rz::installScriptedUi();
-    prepare(QStringLiteral("bench"));
+    const rz::PrintingHandOver handOver = prepare(QStringLiteral("bench"));
     state.counters["background_bytes"] = static_cast<double>(megabyteJpeg().size());
     for (auto _ : state) {
-        auto *w = new rz::PrintingWindow;
+        auto *w = new rz::PrintingWindow(handOver);
         w->show();
         if (!QTest::qWaitFor([w] { return w->templateReady(); }, 5000))
             state.SkipWithError("no load");
@@ -89,8 +91,8 @@ void BM_AmountKeystroke(benchmark::State &state)
 {
     rz::test::TempProgramFolder folder;
     rz::installScriptedUi();
-    prepare(QStringLiteral("bench"));
-    auto *w = new rz::PrintingWindow;
+    const rz::PrintingHandOver handOver = prepare(QStringLiteral("bench"));
+    auto *w = new rz::PrintingWindow(handOver);
     w->show();
     if (!QTest::qWaitFor([w] { return w->templateReady(); }, 5000))
         state.SkipWithError("no load");
@@ -119,7 +121,7 @@ rz::PrintingWindow *openChequeWindow()
 {
     using namespace rz;
     test::seedUnits(QStringLiteral("cheque"));
-    test::setCounterparty();
+    const PrintingHandOver handOver = test::setCounterparty();
     PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MLock"), QStringLiteral("1"));
     TemplateDocument doc;
@@ -146,7 +148,7 @@ rz::PrintingWindow *openChequeWindow()
             f.Formula = QStringLiteral("T%1X+1").arg(id - 1);
     }
     test::writeTemplate(QStringLiteral("cheque"), doc);
-    auto *w = new PrintingWindow;
+    auto *w = new PrintingWindow(handOver);
     w->show();
     if (!QTest::qWaitFor([w] { return w->templateReady(); }, 5000))
         return nullptr;

@@ -207,8 +207,7 @@ std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRec
     return slotText(kind.unitSlot(), shortAsFull, [&unit](int slot) { return unit.at(static_cast<size_t>(slot)); });
 }
 
-std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartyHandOver &party,
-                                              bool shortAsFull)
+std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartySlots &party, bool shortAsFull)
 {
     if (!kind.isCounterparty())
         return std::nullopt;

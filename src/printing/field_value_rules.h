@@ -5,7 +5,7 @@
 // Every rule answers std::nullopt where the field keeps the value it has.
 #include "document/field_kinds.h"
 #include "platform/notice.h"
-#include "shared/session_state.h"
+#include "printing/printing_hand_over.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,8 +63,7 @@ Outcome<std::optional<QString>> AmountCapitals(const QString &amount, const QStr
 // 帐号_己方 loses its blanks.
 std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRecord &unit, bool shortAsFull);
 // Counterparty kinds (_对方 and 备注) from the slots, the same way.
-std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartyHandOver &party,
-                                              bool shortAsFull);
+std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartySlots &party, bool shortAsFull);
 // Date kinds from the date box: "" when the box holds no date. 时_小写 and 分_小写 are not date kinds here.
 std::optional<QString> DateFieldValue(const FieldKind &kind, const QString &dateText, const QString &fieldFormat,
                                       const QString &dateCap);

@@ -85,6 +85,7 @@ void PrintingDocument::clear()
     tmpl = TemplateDocument();
     fields_.clear();
     amountEdit_ = AmountEdit();
+    storedSerials.clear();
     clockFieldsPresent = false;
     emit fieldsReset();
 }
@@ -94,6 +95,7 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
     tmpl = std::move(doc);
     fields_.clear();
     amountEdit_ = AmountEdit();
+    storedSerials.clear();
     clockFieldsPresent = false;
     for (const TemplateField &t : std::as_const(tmpl.fields)) {
         PrintingField f;
@@ -102,12 +104,14 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
             f.listText = f.value;
         if (t.kind() == FieldKindId::TickOption)
             f.ticked = f.value == kTick;
+        if (t.kind() == FieldKindId::SerialNumber)
+            storedSerials.insert(t.id, f.value);
         fields_.insert(t.id, f);
     }
     emit fieldsReset();
 }
 
-void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime &now)
+void PrintingDocument::deriveAll(const CounterpartySlots &party, const QTime &now)
 {
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         const int id = it.key();
@@ -175,14 +179,14 @@ void PrintingDocument::refreshClock(const QTime &now)
             setValue(id, *v);
 }
 
-void PrintingDocument::refreshCounterparty(const CounterpartyHandOver &party)
+void PrintingDocument::refreshCounterparty(const CounterpartySlots &party)
 {
     for (const int id : fields_.keys())
         if (auto v = CounterpartyFieldValue(kindOf(id), party, switches.shortNameAsFull))
             setValue(id, *v);
 }
 
-void PrintingDocument::setShortNameAsFull(bool on, const CounterpartyHandOver &party)
+void PrintingDocument::setShortNameAsFull(bool on, const CounterpartySlots &party)
 {
     switches.shortNameAsFull = on;
     for (const int id : fields_.keys()) {

@@ -4,7 +4,7 @@
 // controls show. The window's controls are views of it: they hand edits in here and show
 // what changed (fieldChanged). Every rule of which value a field takes by its kind runs here.
 #include "printing/field_value_rules.h"
-#include "shared/session_state.h"
+#include "printing/printing_hand_over.h"
 #include "document/template_model.h"
 
 #include <QHash>
@@ -57,6 +57,8 @@ public:
     DocumentInputs inputs;
     DocumentSwitches switches;
     bool clockFieldsPresent = false; // a 分_小写 field was filled: the minute timer refreshes
+    // 连续编号 fields: the number as the template held it when the document last read or wrote it.
+    QHash<int, QString> storedSerials;
 
     // Field ids in ascending order.
     QList<int> ids() const { return fields_.keys(); }
@@ -70,15 +72,15 @@ public:
     void load(TemplateDocument doc, const QHash<int, QString> &startValues);
 
     // The fill after a load (DeriveFieldValues), list items aside.
-    void deriveAll(const CounterpartyHandOver &party, const QTime &now);
+    void deriveAll(const CounterpartySlots &party, const QTime &now);
     void setListItems(int id, const QStringList &items);
 
     void moneyChange();                  // every amount field from the amount box
     void dateChange();                   // every date field from the date box
     void fillOwnUnitFields();            // every own-unit field from inputs.ownUnit
     void refreshClock(const QTime &now); // the minute timer; nothing unless clockFieldsPresent
-    void refreshCounterparty(const CounterpartyHandOver &party);
-    void setShortNameAsFull(bool on, const CounterpartyHandOver &party);
+    void refreshCounterparty(const CounterpartySlots &party);
+    void setShortNameAsFull(bool on, const CounterpartySlots &party);
     void clearRemembered(); // 清除记忆内容
 
     // Edits from the controls.

@@ -11,7 +11,7 @@ bool FillDocumentFromRequest(PrintingDocument &doc, const PrintingRequest &reque
     if (request.carriesFieldValues())
         doc.applyRequestValues(request.values, static_cast<int>(request.values.size()) - 1);
     else
-        doc.refreshCounterparty(request.counterparty);
+        doc.refreshCounterparty(request.counterparty.counterparty);
     return true;
 }
 
@@ -37,7 +37,7 @@ void OpenedRequest::documentChosen(const QString &name)
 
 QString OpenedRequest::purposeFor(const QString &name) const { return concerns(name) ? request_->purpose : QString(); }
 
-const CounterpartyHandOver *OpenedRequest::counterpartyFor(const QString &name) const
+const PrintingHandOver *OpenedRequest::counterpartyFor(const QString &name) const
 {
     return concerns(name) ? &request_->counterparty : nullptr;
 }

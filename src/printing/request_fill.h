@@ -3,7 +3,7 @@
 // amount, and either values for the fields by id or a counterparty. The request belongs to the
 // document it opened: its counterparty, purpose and close-after-print flag go with that
 // document only, and choosing another document (or taking a unit from the unit list) ends it.
-#include "shared/session_state.h"
+#include "printing/printing_hand_over.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ struct PrintingRequest {
     QStringList values;           // the value for field k at index k; applied only when there are two or more
     QString amountText = QStringLiteral("0"); // for the amount box
     QString purpose;                          // start text of the 款项用途 fields when the document loads
-    CounterpartyHandOver counterparty;
+    PrintingHandOver counterparty;            // the request's unit, as RequestHandOver makes it
 
     bool carriesFieldValues() const { return values.size() > 1; }
 };
@@ -44,7 +44,7 @@ public:
     QString document() const { return document_; }
     // What the request gives the document `name`; nothing for another document.
     QString purposeFor(const QString &name) const;
-    const CounterpartyHandOver *counterpartyFor(const QString &name) const;
+    const PrintingHandOver *counterpartyFor(const QString &name) const;
     bool closesAfterPrint(const QString &name) const;
 
     // The fill waits for the load; it runs once.

@@ -14,17 +14,10 @@ PrintingRequest PrintingRequestFrom(const LaunchRequest &request)
         r.values = request.values;
     r.amountText = request.amountBoxText();
     r.purpose = request.purpose;
-    r.counterparty.texts = request.counterparty;
-    r.counterparty.printCount = 1;
-    r.counterparty.customerNumber = kRequestCustomerNumber;
+    CounterpartySlots unit;
+    unit.texts = request.counterparty;
+    r.counterparty = RequestHandOver(unit);
     return r;
-}
-
-void MarkSessionForRequest(SessionState &session)
-{
-    session.counterparty = CounterpartyHandOver();
-    session.counterparty.printCount = 1;
-    session.counterparty.customerNumber = kRequestCustomerNumber;
 }
 
 } // namespace rz

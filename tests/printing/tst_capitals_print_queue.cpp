@@ -84,14 +84,14 @@ private slots:
         const QString document = uniqueTag("capitals");
         writeCheque(document);
         seedUnits(document);
-        setCounterparty();
+        const PrintingHandOver handOver = setCounterparty();
         WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MLock"), QStringLiteral("1"));
         WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("Printer"), kQueue);
         PrintingSystemHooks().installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
         PrintingSystemHooks().currentPrinter = [] { return kQueue; };
         InstallPrintingWindowPrintCommands(); // the real CUPS queues
 
-        QPointer<PrintingWindow> w = new PrintingWindow;
+        QPointer<PrintingWindow> w = new PrintingWindow(handOver);
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(w->templateReady(), 5000);
         QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("Check2"))->isChecked());

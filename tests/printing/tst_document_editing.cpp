@@ -558,7 +558,7 @@ void TestDocumentEditing::clockRefreshNeedsAMinuteField()
             add(t, 3, kinds::Minute);
         PrintingDocument doc;
         doc.load(t, {});
-        doc.deriveAll(CounterpartyHandOver(), QTime(9, 59));
+        doc.deriveAll(CounterpartySlots(), QTime(9, 59));
         doc.refreshClock(QTime(10, 0));
         QCOMPARE(doc.field(1)->value, minute ? QStringLiteral("10") : QStringLiteral("09"));
         QCOMPARE(doc.field(2)->value, minute ? QStringLiteral("10") : QStringLiteral("09"));
@@ -619,7 +619,7 @@ void TestDocumentEditing::ownUnitAndShortNameSwitch()
     add(t, 6, kinds::InputBox);
     PrintingDocument doc;
     doc.load(t, {{6, QStringLiteral("kept")}});
-    CounterpartyHandOver party;
+    CounterpartySlots party;
     party.slot(1) = QStringLiteral("远方贸易公司");
     party.slot(2) = QStringLiteral("远方");
     OwnUnitRecord first;

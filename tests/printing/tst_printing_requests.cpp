@@ -48,7 +48,7 @@ PrintingRequest unitRequest(const QString &document)
     r.closeAfterPrint = true;
     r.amountText = QStringLiteral("12.5");
     r.purpose = QStringLiteral("请求的用途");
-    r.counterparty.slot(1) = QStringLiteral("请求的单位");
+    r.counterparty.counterparty.slot(1) = QStringLiteral("请求的单位");
     r.counterparty.customerNumber = QStringLiteral("-1");
     return r;
 }
@@ -70,12 +70,10 @@ private slots:
         PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
         PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
         seedUnits();
-        // The session as a request leaves it: one document, no unit of the list.
-        Session().counterparty = CounterpartyHandOver();
-        Session().counterparty.customerNumber = QStringLiteral("-1");
         writeDocument(QStringLiteral("快递单"));
         writeDocument(QStringLiteral("收据"));
-        window_ = ShowPrintingWindow();
+        // The hand-over as a request leaves it: one document, no unit of the list.
+        window_ = ShowPrintingWindowFor(RequestHandOver(CounterpartySlots()));
     }
 
     void cleanup()
@@ -169,8 +167,7 @@ private slots:
         QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
         window_->takeRequest(unitRequest(QStringLiteral("快递单")));
         QTRY_COMPARE(filled.count(), 1);
-        setCounterparty();
-        QCOMPARE(ShowPrintingWindowForHandOver(), window_.data());
+        QCOMPARE(ShowPrintingWindowFor(setCounterparty()), window_.data());
         QVERIFY(!window_->closesAfterPrint());
     }
 

@@ -13,6 +13,7 @@
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -22,6 +23,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <map>
 
 using namespace rz;
 using namespace rz::test;
@@ -123,6 +127,7 @@ class WindowFixture {
 public:
     TempProgramFolder folder;
     QPointer<PrintingWindow> window;
+    PrintingHandOver handOver;
 
     explicit WindowFixture(const QString &usual = QStringLiteral("快递单"))
     {
@@ -131,13 +136,13 @@ public:
         PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
         PrintingSystemHooks().clock = [] { return QTime(9, 7); };
         seedUnits(usual);
-        setCounterparty();
+        handOver = setCounterparty();
         everyKindTemplate(QStringLiteral("快递单"));
     }
     ~WindowFixture() { delete window.data(); }
     PrintingWindow *open()
     {
-        window = new PrintingWindow;
+        window = new PrintingWindow(handOver);
         window->show();
         return window;
     }
@@ -167,6 +172,10 @@ private slots:
     void batchRowsFillCounterpartyFields();
     void sheetRowsFollowImportMode();
     void requestValuesFillOnceReady();
+    void handOverToAnOpenWindow_data();
+    void handOverToAnOpenWindow();
+    void commandsNotInstalledAreDisabled_data();
+    void commandsNotInstalledAreDisabled();
     void closingDeletesScratchPictures();
     void renderDocumentIsWhatShows();
     void screenshot();
@@ -340,7 +349,7 @@ void TestPrintingWindow::missingTemplateClearsFields()
 void TestPrintingWindow::noDocumentLoadsNothing()
 {
     WindowFixture f{QString()};
-    Session().counterparty.customerNumber = QStringLiteral("S00009");
+    f.handOver.customerNumber = QStringLiteral("S00009");
     PrintingWindow *w = f.open();
     // The list of documents was filled, yet no item was taken as the choice.
     QCOMPARE(child<QComboBox>(w, "Combo2")->currentText(), QString());
@@ -402,7 +411,7 @@ void TestPrintingWindow::batchRowsFillCounterpartyFields()
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("乙公司"));
     w->fillFieldsFromTempRow(1);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("甲公司"));
-    QCOMPARE(Session().counterparty.slot(15), QStringLiteral("一"));
+    QCOMPARE(w->handOver().counterparty.slot(15), QStringLiteral("一"));
 }
 
 void TestPrintingWindow::sheetRowsFollowImportMode()
@@ -447,6 +456,125 @@ void TestPrintingWindow::requestValuesFillOnceReady()
     QCOMPARE(fieldText(w, Yuan), QStringLiteral("￥12.50"));
     QCOMPARE(fieldText(w, Ymd), FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));
     QCOMPARE(fieldText(w, Figures), QString()); // above the last index: kept
+}
+
+// An open window keeps its fields at a new hand-over unless told to refill them, or unless it
+// asked for a counterparty itself (选择对方单位); either way it keeps the new unit for later.
+void TestPrintingWindow::handOverToAnOpenWindow_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("fill");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fields kept") << false << int(HandOverFill::KeepFields) << "远方贸易公司";
+    QTest::newRow("refilled") << false << int(HandOverFill::Refill) << "近邻商行";
+    QTest::newRow("the window asked for it") << true << int(HandOverFill::KeepFields) << "近邻商行";
+    // clang-format on
+}
+
+void TestPrintingWindow::handOverToAnOpenWindow()
+{
+    QFETCH(bool, asked);
+    QFETCH(int, fill);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    int unitListShown = 0;
+    commands.chooseCounterparty = [&](PrintingWindow &) { ++unitListShown; };
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    if (asked)
+        child<QAction>(w, QStringLiteral("LMXZDFDW"))->trigger();
+    commands = kept;
+    QCOMPARE(unitListShown, asked ? 1 : 0);
+
+    PrintingHandOver next;
+    next.counterparty.slot(1) = QStringLiteral("近邻商行");
+    next.customerNumber = QStringLiteral("S00002");
+    w->takeHandOver(next, HandOverFill(fill));
+    QTRY_VERIFY(!child<QTimer>(w, QStringLiteral("Timer5"))->isActive());
+    QCOMPARE(fieldText(w, OtherName), shown);
+    QCOMPARE(w->handOver().customerNumber, QStringLiteral("S00002"));
+    // The request is answered once: the next hand-over keeps the fields again.
+    next.counterparty.slot(1) = QStringLiteral("第三家");
+    w->takeHandOver(next);
+    QTest::qWait(250);
+    QCOMPARE(fieldText(w, OtherName), shown);
+    // A template load takes the unit the window keeps.
+    w->setDocumentName(QStringLiteral("不存在"));
+    QVERIFY(waitLoaded(w));
+    w->setDocumentName(QStringLiteral("快递单"));
+    QVERIFY(waitLoaded(w));
+    QCOMPARE(fieldText(w, OtherName), QStringLiteral("第三家"));
+}
+
+// A command that is not built into the program leaves its button or menu item disabled; once
+// installed, a window shown afterwards offers it and runs it.
+void TestPrintingWindow::commandsNotInstalledAreDisabled_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("打印") << "Command4" << "print";
+    QTest::newRow("打印…") << "LMDY" << "print";
+    QTest::newRow("打印预览") << "Command1" << "preview";
+    QTest::newRow("打印预览 menu") << "LMDYYL" << "preview";
+    QTest::newRow("选项") << "LM_SHEZHI" << "printOptions";
+    QTest::newRow("保存至打印记录") << "LMBC" << "saveRecord";
+    QTest::newRow("打印记录") << "LM_DYJL" << "recordsBrowser";
+    QTest::newRow("导入EXCEL数据打印") << "LMDJDYEXCEL" << "importSheet";
+    QTest::newRow("own units") << "Command6" << "ownUnitEditor";
+    QTest::newRow("documents") << "Command7" << "documentListEditor";
+    QTest::newRow("list items") << "Command5_19" << "listEditor";
+    QTest::newRow("选择对方单位") << "LMXZDFDW" << "chooseCounterparty";
+    // clang-format on
+}
+
+void TestPrintingWindow::commandsNotInstalledAreDisabled()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, command);
+    WindowFixture f;
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    commands = PrintingCommands();
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    auto *button = w->findChild<QPushButton *>(control);
+    auto *item = w->findChild<QAction *>(control);
+    QVERIFY(button || item);
+    auto enabled = [&] { return button ? button->isEnabled() : item->isEnabled(); };
+    QVERIFY(!enabled());
+
+    QStringList ran;
+    auto runs = [&](PrintingWindow &) { ran << command; };
+    const std::map<QString, std::function<void(PrintingWindow &)> PrintingCommands::*> members{
+        {"print", &PrintingCommands::print},
+        {"preview", &PrintingCommands::preview},
+        {"printOptions", &PrintingCommands::printOptions},
+        {"saveRecord", &PrintingCommands::saveRecord},
+        {"recordsBrowser", &PrintingCommands::recordsBrowser},
+        {"importSheet", &PrintingCommands::importSheet},
+        {"ownUnitEditor", &PrintingCommands::ownUnitEditor},
+        {"documentListEditor", &PrintingCommands::documentListEditor},
+        {"chooseCounterparty", &PrintingCommands::chooseCounterparty},
+    };
+    if (command == QLatin1String("listEditor"))
+        commands.listEditor = [&](PrintingWindow &, int id) { ran << command + QString::number(id); };
+    else
+        commands.*members.at(command) = runs;
+    w->hide();
+    w->show();
+    QVERIFY(enabled());
+    if (button)
+        button->click();
+    else
+        item->trigger();
+    commands = kept;
+    QCOMPARE(ran, QStringList{command == QLatin1String("listEditor") ? command + QString::number(Choice) : command});
 }
 
 void TestPrintingWindow::closingDeletesScratchPictures()

@@ -65,6 +65,7 @@ QString editingTemplate(const QString &name, double heightMm = 127)
 struct Fixture {
     TempProgramFolder folder;
     QPointer<PrintingWindow> window;
+    PrintingHandOver handOver;
 
     explicit Fixture(double heightMm = 127)
     {
@@ -73,14 +74,14 @@ struct Fixture {
         PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
         PrintingSystemHooks().clock = [] { return QTime(9, 7); };
         seedUnits(QStringLiteral("快递单"));
-        setCounterparty();
+        handOver = setCounterparty();
         editingTemplate(QStringLiteral("快递单"), heightMm);
         WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MLock"), QStringLiteral("1"));
     }
     ~Fixture() { delete window.data(); }
     PrintingWindow *open()
     {
-        window = new PrintingWindow;
+        window = new PrintingWindow(handOver);
         window->show();
         if (!QTest::qWaitForWindowActive(window))
             qFatal("window not active");
@@ -247,13 +248,14 @@ void TestPrintingWindowEditing::anotherWindowTakingTheFocusLeavesTheEdit()
 void TestPrintingWindowEditing::printFromThePopupSettlesTheEdit()
 {
     Fixture f;
-    PrintingWindow *w = f.open();
-    f.typeAmount(QStringLiteral("5"));
+    // Installed before the window opens: a command missing then is shown disabled.
     PrintingCommands &commands = PrintingWindowCommands();
     const PrintingCommands kept = commands;
     QStringList printed;
     commands.print = [&printed](PrintingWindow &window) { printed << window.renderDocument().values.value(Capitals); };
     commands.preview = commands.print;
+    PrintingWindow *w = f.open();
+    f.typeAmount(QStringLiteral("5"));
     for (const char *item : {"LMDY", "LMDYYL"}) {
         QPlainTextEdit *capitals = f.box(Capitals);
         capitals->setFocus(Qt::TabFocusReason);

@@ -248,8 +248,8 @@ private slots:
         QCOMPARE(unit.amountText, QStringLiteral("12.5"));
         QCOMPARE(unit.purpose, QStringLiteral("用途,带,逗号"));
         QCOMPARE(unit.values, QStringList());
-        QCOMPARE(unit.counterparty.slot(1), QStringLiteral("名称"));
-        QCOMPARE(unit.counterparty.slot(15), QStringLiteral("备注"));
+        QCOMPARE(unit.counterparty.counterparty.slot(1), QStringLiteral("名称"));
+        QCOMPARE(unit.counterparty.counterparty.slot(15), QStringLiteral("备注"));
         QCOMPARE(unit.counterparty.customerNumber, QStringLiteral("-1"));
 
         const PrintingRequest list = PrintingRequestFrom(ParseLaunchRequest("1,Doc,0,a,b"));
@@ -257,16 +257,13 @@ private slots:
         QCOMPARE(list.amountText, QStringLiteral("0"));
         QCOMPARE(list.values, (QStringList{"a", "b"}));
         QVERIFY(list.carriesFieldValues());
-        QCOMPARE(list.counterparty.slot(1), QString());
+        QCOMPARE(list.counterparty.counterparty.slot(1), QString());
 
-        SessionState session;
-        session.counterparty.slot(1) = QStringLiteral("先前的单位");
-        session.counterparty.printCount = 30;
-        session.counterparty.customerNumber = QStringLiteral("S00001");
-        MarkSessionForRequest(session);
+        // The window a request opens takes a hand-over of its own in place of an earlier unit's.
+        const PrintingHandOver session = RequestHandOver(CounterpartySlots());
         QCOMPARE(session.counterparty.slot(1), QString());
-        QCOMPARE(session.counterparty.printCount, 1);
-        QCOMPARE(session.counterparty.customerNumber, QStringLiteral("-1"));
+        QCOMPARE(session.printCount, 1);
+        QCOMPARE(session.customerNumber, QStringLiteral("-1"));
     }
 
     void handOverText_data()

@@ -50,7 +50,7 @@ void TestCounterpartyChoice::doubleClickAfterChoosingFillsTheOpenDocument()
     PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
     seedUnits(QStringLiteral("快递单"));
     insertUnits(folder.file("data/data.mdb"), kUnits);
-    setCounterparty();
+    const PrintingHandOver handOver = setCounterparty();
     TemplateDocument doc;
     addKind(doc, OtherName, QStringLiteral("单位名称_对方"));
     addKind(doc, OtherAddress, QStringLiteral("地址_对方"));
@@ -61,13 +61,13 @@ void TestCounterpartyChoice::doubleClickAfterChoosingFillsTheOpenDocument()
     auto list = std::make_unique<UnitListWindow>();
     list->load();
     InstallCounterpartyChoice(list.get());
-    QPointer<PrintingWindow> w = ShowPrintingWindow();
+    QPointer<PrintingWindow> w = ShowPrintingWindowFor(handOver);
     QTRY_VERIFY(w->templateReady());
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("远方贸易公司"));
     w->findChild<QPlainTextEdit *>(QStringLiteral("Text2_%1").arg(Input))->setPlainText(QStringLiteral("typed"));
 
     w->findChild<QAction *>(QStringLiteral("LMXZDFDW"))->trigger();
-    QVERIFY(w->members().SelectCompany);
+    QVERIFY(w->awaitingCounterparty());
     QVERIFY(list->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(list.get()));
 
@@ -81,7 +81,7 @@ void TestCounterpartyChoice::doubleClickAfterChoosingFillsTheOpenDocument()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(OpenPrintingWindow(), w.data());
-    QVERIFY(!w->members().SelectCompany);
+    QVERIFY(!w->awaitingCounterparty());
     QTRY_COMPARE(fieldText(w, OtherName), QStringLiteral("长城宽带"));
     QCOMPARE(fieldText(w, OtherAddress), QStringLiteral("西四环3号"));
     QCOMPARE(fieldText(w, Input), QStringLiteral("typed"));

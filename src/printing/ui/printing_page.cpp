@@ -210,6 +210,7 @@ void PrintingPage::rebuildControls()
             auto *button = new QPushButton(QStringLiteral("…"), this);
             button->setObjectName(QStringLiteral("Command5") + suffix);
             button->setToolTip(QStringLiteral("编辑列表"));
+            button->setEnabled(listEditorAvailable_);
             button->setGeometry(list->x() + list->width(), list->y(), std::max(1, px(kListButtonTwips)), height);
             connect(button, &QPushButton::clicked, this, [this, id] { emit listEditorRequested(id); });
             lists_.insert(id, list);
@@ -348,6 +349,13 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
     default: break;
     }
     return false;
+}
+
+void PrintingPage::setListEditorAvailable(bool available)
+{
+    listEditorAvailable_ = available;
+    for (QPushButton *button : std::as_const(listButtons_))
+        button->setEnabled(available);
 }
 
 } // namespace rz

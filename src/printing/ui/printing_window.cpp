@@ -86,7 +86,8 @@ PrintingCommands &PrintingWindowCommands()
     return commands;
 }
 
-PrintingWindow::PrintingWindow(QWidget *parent) : QMainWindow(parent)
+PrintingWindow::PrintingWindow(const PrintingHandOver &handOver, QWidget *parent)
+    : QMainWindow(parent), handOver_(handOver)
 {
     setObjectName(QStringLiteral("FormDJDY"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -152,20 +153,20 @@ void PrintingWindow::buildControls()
     ownUnitBox_->setEditable(true);
     ownUnitBox_->setInsertPolicy(QComboBox::NoInsert);
     place(ownUnitBox_, 4200, 200, 2175, 340);
-    auto *ownUnitEditor = new QPushButton(QStringLiteral("…"), entryPanel_);
-    ownUnitEditor->setObjectName(QStringLiteral("Command6"));
-    ownUnitEditor->setToolTip(QStringLiteral("编辑自己单位列表"));
-    place(ownUnitEditor, 6480, 200, 255, 340);
+    ownUnitEditorButton_ = new QPushButton(QStringLiteral("…"), entryPanel_);
+    ownUnitEditorButton_->setObjectName(QStringLiteral("Command6"));
+    ownUnitEditorButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
+    place(ownUnitEditorButton_, 6480, 200, 255, 340);
     place(label(QStringLiteral("单据名称"), entryPanel_, QStringLiteral("Label2")), 3360, 720, 840, 270);
     documentBox_ = new QComboBox(entryPanel_);
     documentBox_->setObjectName(QStringLiteral("Combo2"));
     documentBox_->setEditable(true);
     documentBox_->setInsertPolicy(QComboBox::NoInsert);
     place(documentBox_, 4200, 680, 2175, 340);
-    auto *documentEditor = new QPushButton(QStringLiteral("…"), entryPanel_);
-    documentEditor->setObjectName(QStringLiteral("Command7"));
-    documentEditor->setToolTip(QStringLiteral("编辑常用单据列表"));
-    place(documentEditor, 6480, 680, 255, 340);
+    documentListButton_ = new QPushButton(QStringLiteral("…"), entryPanel_);
+    documentListButton_->setObjectName(QStringLiteral("Command7"));
+    documentListButton_->setToolTip(QStringLiteral("编辑常用单据列表"));
+    place(documentListButton_, 6480, 680, 255, 340);
 
     QLabel *dateCaption = label(QStringLiteral("日期"), entryPanel_, QStringLiteral("Label3"));
     dateCaption->setStyleSheet(QStringLiteral("font-weight: bold"));
@@ -260,13 +261,13 @@ void PrintingWindow::buildControls()
     connect(previewButton_, &QPushButton::clicked, this, &PrintingWindow::previewDocument);
     connect(printButton_, &QPushButton::clicked, this, &PrintingWindow::printDocument);
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
-    connect(ownUnitEditor, &QPushButton::clicked, this, [this] { runCommand(PrintingWindowCommands().ownUnitEditor); });
-    connect(documentEditor, &QPushButton::clicked, this,
+    connect(ownUnitEditorButton_, &QPushButton::clicked, this,
+            [this] { runCommand(PrintingWindowCommands().ownUnitEditor); });
+    connect(documentListButton_, &QPushButton::clicked, this,
             [this] { runCommand(PrintingWindowCommands().documentListEditor); });
     connect(page_, &PrintingPage::listEditorRequested, this, [this](int id) {
-        members_.CMDindex = id;
-        if (PrintingWindowCommands().listEditor)
-            PrintingWindowCommands().listEditor(*this, id);
+        if (const auto &editor = PrintingWindowCommands().listEditor)
+            RunGuarded([&] { editor(*this, id); });
     });
     connect(page_, &PrintingPage::menuRequested, this, [this](const QPoint &at) { popup_->popup(at); });
 }
@@ -341,7 +342,7 @@ void PrintingWindow::openingSequence()
 
     try {
         EnsureUsualDocumentColumn();
-        if (auto usual = ReadUsualDocument(Session().counterparty.customerNumber))
+        if (auto usual = ReadUsualDocument(handOver_.customerNumber))
             usualDocument = *usual;
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"));
@@ -536,6 +537,7 @@ void PrintingWindow::loadTemplateForPrinting()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page_->hide();
     page_->clearDrawing();
+    loaded_ = false; // printable once the whole load went through
     doc_.load(t.doc, t.startValues);
     page_->setSizeTwips(doc_.tmpl.paperWidth().value(), doc_.tmpl.paperHeight().value());
     page_->setLeftTwips(0);
@@ -555,7 +557,6 @@ void PrintingWindow::loadTemplateForPrinting()
     TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.print);
     doc_.switches.sameAmount = doc_.tmpl.header.SameJE.value_or(true);
     sameAmount_->setChecked(doc_.switches.sameAmount);
-    loaded_ = true;
     loadedPath_ = t.path;
     try {
         readListItems();
@@ -564,6 +565,7 @@ void PrintingWindow::loadTemplateForPrinting()
         showFailure(e, TemplateLoadFailedText);
         return;
     }
+    loaded_ = true;
     doc_.deriveAll(counterparty(), PrintingSystemHooks().clock());
     page_->show();
     QApplication::restoreOverrideCursor();
@@ -662,17 +664,17 @@ void PrintingWindow::takeRequest(const PrintingRequest &request)
     setAmountText(request.amountText);
     if (documentName() != request_.document())
         setDocumentName(request_.document());
-    members_.SelectCompany = false;
+    awaitingCounterparty_ = false;
     startRequestFill();
     // A document already loaded takes the request without waiting for the timer's first tick.
     if (templateReady_)
         QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
 }
 
-const CounterpartyHandOver &PrintingWindow::counterparty() const
+const CounterpartySlots &PrintingWindow::counterparty() const
 {
-    const CounterpartyHandOver *requested = request_.counterpartyFor(documentName());
-    return requested ? *requested : Session().counterparty;
+    const PrintingHandOver *requested = request_.counterpartyFor(documentName());
+    return requested ? requested->counterparty : handOver_.counterparty;
 }
 
 void PrintingWindow::onRequestTimer()
@@ -686,15 +688,20 @@ void PrintingWindow::onRequestTimer()
         if (request_.fill(doc_, documentName(), loaded_))
             emit requestFilled();
     } else {
-        doc_.refreshCounterparty(Session().counterparty);
+        doc_.refreshCounterparty(handOver_.counterparty);
     }
+}
+
+TempRowRules PrintingWindow::tempRowRules() const
+{
+    return {series_.ImportBatchMode ? TempLayout::Sheet : TempLayout::Units, options_.ImportDataMode == 1};
 }
 
 void PrintingWindow::reprintRecord(const PrintRecordReprint &reprint)
 {
     // The record's texts are a print of their own: nothing of a request stays with them.
     request_.forget();
-    members_.RecordID = QString::number(reprint.recordNumber);
+    handOver_ = ReprintHandOver(handOver_, reprint.recordNumber);
     pendingReprint_ = reprint;
     if (documentName() != reprint.documentName) {
         setDocumentName(reprint.documentName);
@@ -736,7 +743,7 @@ void PrintingWindow::onReprintTimer()
 
 void PrintingWindow::fillFieldsFromTempRow(int rowId)
 {
-    FillFieldsFromTempRow(doc_, rowId, series_.ImportBatchMode, options_.ImportDataMode == 1, Session().counterparty);
+    FillFieldsFromTempRow(doc_, TempDatabasePath(), rowId, tempRowRules(), handOver_.counterparty);
 }
 
 } // namespace rz

@@ -5,9 +5,10 @@
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
-#include "shared/session_state.h"
+#include "print/print_job.h"
 #include "printing/printing_template_load.h"
 #include "printing/ui/printing_page.h"
+#include "printing/ui/printing_window_print.h"
 #include "shared/ui/banner_strip.h"
 
 #include <QAction>
@@ -60,29 +61,28 @@ void PrintingWindow::buildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("LM_FILE"));
-    action(file, "LMDJDYEXCEL", QStringLiteral("导入EXCEL数据打印"), command(&PrintingCommands::importSheet));
+    importSheet_ =
+        action(file, "LMDJDYEXCEL", QStringLiteral("导入EXCEL数据打印"), command(&PrintingCommands::importSheet));
     file->addSeparator();
-    action(file, "LM_DYJL", QStringLiteral("打印记录(&R)"), command(&PrintingCommands::recordsBrowser));
+    recordsBrowser_ =
+        action(file, "LM_DYJL", QStringLiteral("打印记录(&R)"), command(&PrintingCommands::recordsBrowser));
     file->addSeparator();
     action(file, "LM_EXIT", QStringLiteral("退出(&X)"), [this] { exitButton_->click(); });
     QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("LM_DJDYXT"));
     action(edit, "LMCLEAR", QStringLiteral("清除记忆内容(&C)"), [this] { doc_.clearRemembered(); });
     edit->addSeparator();
-    action(edit, "LMBC", QStringLiteral("保存至打印记录(&S)"), command(&PrintingCommands::saveRecord));
+    saveRecord_ = action(edit, "LMBC", QStringLiteral("保存至打印记录(&S)"), command(&PrintingCommands::saveRecord));
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
     settings->setObjectName(QStringLiteral("LM_SET"));
-    action(settings, "LM_SHEZHI", QStringLiteral("选项(&O)"), command(&PrintingCommands::printOptions));
+    printOptions_ = action(settings, "LM_SHEZHI", QStringLiteral("选项(&O)"), command(&PrintingCommands::printOptions));
 
     popup_ = new QMenu(QStringLiteral("系统"), this);
     popup_->setObjectName(QStringLiteral("LMDJDYXT"));
-    action(popup_, "LMXZDFDW", QStringLiteral("选择对方单位"), [this] {
-        members_.SelectCompany = true;
-        runCommand(PrintingWindowCommands().chooseCounterparty);
-    });
+    chooseCounterparty_ = action(popup_, "LMXZDFDW", QStringLiteral("选择对方单位"), [this] { chooseCounterparty(); });
     popup_->addSeparator();
-    action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
-    action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
+    previewItem_ = action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
+    printItem_ = action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
     popup_->addSeparator();
     shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"),
                               [this] { doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), counterparty()); });
@@ -95,12 +95,64 @@ void PrintingWindow::buildMenus()
     action(popup_, "LMEXIT", QStringLiteral("退出"), [this] { close(); });
     for (QAction *a : {shortNameAsFull_, sameAmount_, samePurpose_})
         a->setCheckable(true);
+    syncCommandAvailability();
 }
 
 void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &command)
 {
     if (command)
         RunGuarded([&] { command(*this); });
+}
+
+void PrintingWindow::syncCommandAvailability()
+{
+    const PrintingCommands &c = PrintingWindowCommands();
+    const std::pair<QWidget *, bool> buttons[] = {
+        {printButton_, bool(c.print)},
+        {previewButton_, bool(c.preview)},
+        {ownUnitEditorButton_, bool(c.ownUnitEditor)},
+        {documentListButton_, bool(c.documentListEditor)},
+    };
+    for (const auto &[button, installed] : buttons)
+        button->setEnabled(installed);
+    const std::pair<QAction *, bool> items[] = {
+        {printItem_, bool(c.print)},
+        {previewItem_, bool(c.preview)},
+        {printOptions_, bool(c.printOptions)},
+        {saveRecord_, bool(c.saveRecord)},
+        {recordsBrowser_, bool(c.recordsBrowser)},
+        {importSheet_, bool(c.importSheet)},
+        {chooseCounterparty_, bool(c.chooseCounterparty)},
+    };
+    for (const auto &[item, installed] : items)
+        item->setEnabled(installed);
+    page_->setListEditorAvailable(bool(c.listEditor));
+}
+
+bool PrintingWindow::event(QEvent *event)
+{
+    // Commands are installed at start-up; one installed later counts from the next showing.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        syncCommandAvailability();
+    return QMainWindow::event(event);
+}
+
+void PrintingWindow::chooseCounterparty()
+{
+    awaitingCounterparty_ = true;
+    runCommand(PrintingWindowCommands().chooseCounterparty);
+}
+
+void PrintingWindow::takeHandOver(const PrintingHandOver &handOver, HandOverFill fill)
+{
+    handOver_ = handOver;
+    request_.forget(); // a unit handed over ends the request that opened the document
+    if (awaitingCounterparty_ && handOver.printCount > 0) {
+        awaitingCounterparty_ = false;
+        fill = HandOverFill::Refill;
+    }
+    if (fill == HandOverFill::Refill)
+        startRequestFill();
 }
 
 // ---- commands ----
@@ -218,12 +270,21 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
 
 void PrintingWindow::closeEvent(QCloseEvent *event)
 {
+    // The run prints from this window's document: the window closes once its last page is out.
+    if (PrintingJob().isRunning()) {
+        event->ignore();
+        PrintingJob().whenIdle([window = QPointer<PrintingWindow>(this)] {
+            if (window)
+                window->close();
+        });
+        return;
+    }
     // 退出, the menus and the close box all end here: the window's clean-up runs first, and a
     // window opened by another program's request then ends the program.
     DeletePrintingPictures();
     cleanedUp_ = true;
     event->accept();
-    if (Session().counterparty.customerNumber == QStringLiteral("-1"))
+    if (handOver_.openedByRequest())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
@@ -231,11 +292,13 @@ void PrintingWindow::closeEvent(QCloseEvent *event)
 
 PrintingWindow *OpenPrintingWindow() { return theWindow().data(); }
 
-PrintingWindow *ShowPrintingWindow()
+PrintingWindow *ShowPrintingWindowFor(const PrintingHandOver &handOver, HandOverFill fill)
 {
     PrintingWindow *w = theWindow().data();
-    if (!w) {
-        w = new PrintingWindow;
+    if (w) {
+        w->takeHandOver(handOver, fill);
+    } else {
+        w = new PrintingWindow(handOver);
         theWindow() = w;
     }
     w->show();
@@ -244,14 +307,17 @@ PrintingWindow *ShowPrintingWindow()
     return w;
 }
 
-PrintingWindow *ShowPrintingWindowForHandOver()
+PrintingWindow *ShowPrintingWindowForReprint(const PrintRecordReprint &reprint)
 {
-    PrintingWindow *w = ShowPrintingWindow();
-    w->forgetRequest();
-    if (w->members().SelectCompany) {
-        w->startRequestFill();
-        w->members().SelectCompany = false;
+    PrintingWindow *w = theWindow().data();
+    if (!w) {
+        w = new PrintingWindow(ReprintHandOver({}, reprint.recordNumber));
+        theWindow() = w;
     }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->reprintRecord(reprint);
     return w;
 }
 
