@@ -240,6 +240,19 @@ private slots:
         QTRY_COMPARE(w->model()->rowCount(), 0);
     }
 
+    // A pasted text longer than any searched value is cut to the boxes' length.
+    void searchBoxesTakeASensibleLength()
+    {
+        UnitListWindow *w = openWindow();
+        for (QLineEdit *box : {w->searchBox(), static_cast<QLineEdit *>(w->pinyinBox())}) {
+            box->setText(QString(100000, QLatin1Char('A')));
+            QCOMPARE(box->text().size(), 255);
+        }
+        w->categoryBox()->setCurrentText(QStringLiteral("备注"));
+        w->searchByCategory();
+        QCOMPARE(w->model()->rowCount(), 0);
+    }
+
     void rightClickShowsPopupOnlyWithUnits()
     {
         UnitListWindow *w = openWindow();

@@ -41,6 +41,8 @@ namespace {
 
 // Key releases in the pinyin box within this time give one search, with the box's final text.
 constexpr int kPinyinSearchDelayMs = 60;
+// Longer than any text the searched columns hold (255 characters at most).
+constexpr int kSearchTextLimit = 255;
 
 double twipsPerPixel(const QWidget *w) { return 1440.0 / w->logicalDpiX(); }
 
@@ -222,6 +224,7 @@ void UnitListWindow::buildSearchRow()
     categoriesButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
     label(QStringLiteral("查找"), "Label2_0", 2160, 140);
     searchBox_ = new QLineEdit(searchRow_);
+    searchBox_->setMaxLength(kSearchTextLimit);
     place(searchBox_, "txtCZ", 2640, 120, 1335, 320);
     searchButton_ = new QPushButton(QStringLiteral("查找(&F)"), searchRow_);
     place(searchButton_, "cmdCZ", 4080, 120, 1095, 375);
@@ -229,6 +232,7 @@ void UnitListWindow::buildSearchRow()
     place(allButton_, "cmdQC", 5280, 120, 1095, 375);
     label(QStringLiteral("拼音查找"), "Label2_2", 6600, 140)->resize(pixels(this, 960), pixels(this, 300));
     pinyinBox_ = new PinyinBox(searchRow_);
+    pinyinBox_->setMaxLength(kSearchTextLimit);
     place(pinyinBox_, "Text1", 7560, 120, 855, 320);
     pinyinBox_->setToolTip(QStringLiteral("按单位名称拼音缩写查找"));
     searchRow_->resize(pixels(this, 8535), pixels(this, 495));
@@ -336,10 +340,10 @@ QString UnitListWindow::statusText() const { return statusPanel_->text(); }
 
 void UnitListWindow::loadCustomerList()
 {
-    std::vector<UnitRow> rows = source_.load(dataPath(), query_);
-    const qint64 found = static_cast<qint64>(rows.size());
-    model_->appendRows(std::move(rows));
-    statusPanel_->setText(FoundRowsText(found));
+    UnitSelection found = source_.find(dataPath(), query_);
+    const auto count = static_cast<qint64>(found.units.size());
+    model_->appendUnits(std::move(found));
+    statusPanel_->setText(FoundRowsText(count));
 }
 
 void UnitListWindow::refill(const CustomerListQuery &query)
