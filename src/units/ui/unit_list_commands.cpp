@@ -18,12 +18,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
 namespace rz {
 
 namespace {
+
+// The items of the installable commands, with the entry behind each.
+struct InstalledCommandItem {
+    QAction *UnitListMenus::*action;
+    std::function<void(UnitListWindow &)> UnitListCommands::*command;
+};
+constexpr InstalledCommandItem kInstalledCommandItems[] = {
+    {&UnitListMenus::printRecords, &UnitListCommands::printRecords},
+    {&UnitListMenus::backup, &UnitListCommands::backup},
+    {&UnitListMenus::restore, &UnitListCommands::restore},
+    {&UnitListMenus::importUnits, &UnitListCommands::importUnits},
+    {&UnitListMenus::exportUnits, &UnitListCommands::exportUnits},
+};
 
 // The list column that shows a khxx column, 0 when none does.
 int listColumnOf(const QString &field)
@@ -54,9 +68,29 @@ HandedUnit handedUnitOf(const UnitRecord &unit)
 
 } // namespace
 
+UnitListCommands &UnitListWindowCommands()
+{
+    static UnitListCommands commands;
+    return commands;
+}
+
+void UnitListWindow::enableInstalledCommands()
+{
+    for (const InstalledCommandItem &item : kInstalledCommandItems)
+        (menus_.*item.action)->setEnabled(static_cast<bool>(UnitListWindowCommands().*item.command));
+}
+
 void UnitListWindow::connectCommands()
 {
     const UnitListMenus &m = menus_;
+    for (const InstalledCommandItem &item : kInstalledCommandItems)
+        connect(menus_.*item.action, &QAction::triggered, this, Guarded(this, [this, command = item.command] {
+                    // Looked up when used: a command installed after the window was built counts.
+                    if (const auto &run = UnitListWindowCommands().*command)
+                        run(*this);
+                }));
+    connect(m.system, &QMenu::aboutToShow, this, &UnitListWindow::enableInstalledCommands);
+    enableInstalledCommands();
     // Every command reaches the data files or opens a window that loads from them.
     auto command = [this](QAction *action, auto handler) {
         connect(action, &QAction::triggered, this, Guarded(this, std::move(handler)));

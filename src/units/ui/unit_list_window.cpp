@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTableView>
@@ -56,6 +57,22 @@ QFont controlFont()
 }
 
 QString dataPath() { return MainDatabasePath(); }
+
+// A click into the search box selects its whole text, so the next search is typed over it.
+class SelectAllOnClick : public QObject {
+public:
+    explicit SelectAllOnClick(QLineEdit *box) : QObject(box), box_(box) { box->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            box_->selectAll();
+        return false;
+    }
+
+private:
+    QLineEdit *box_;
+};
 
 // Swallows the list's right-button release to show the pop-up menu where it happened.
 class RightReleaseFilter : public QObject {
@@ -225,6 +242,7 @@ void UnitListWindow::buildSearchRow()
     label(QStringLiteral("查找"), "Label2_0", 2160, 140);
     searchBox_ = new QLineEdit(searchRow_);
     searchBox_->setMaxLength(kSearchTextLimit);
+    new SelectAllOnClick(searchBox_);
     place(searchBox_, "txtCZ", 2640, 120, 1335, 320);
     searchButton_ = new QPushButton(QStringLiteral("查找(&F)"), searchRow_);
     place(searchButton_, "cmdCZ", 4080, 120, 1095, 375);
@@ -251,6 +269,8 @@ void UnitListWindow::buildSearchRow()
     connect(categoryBox_->lineEdit(), &QLineEdit::textEdited, this, &UnitListWindow::quickSearchByKind);
     connect(categoryBox_, &QComboBox::textActivated, this, &UnitListWindow::quickSearchByKind);
     connect(allButton_, &QPushButton::clicked, this, &UnitListWindow::showAllUnits);
+    // 退出 is the window's cancel button: Esc presses it (its own Alt+X stays).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, exitButton_, &QPushButton::click);
     connect(categoriesButton_, &QPushButton::clicked, this, Guarded(this, &UnitListWindow::openSearchCategories));
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
 }
