@@ -15,7 +15,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

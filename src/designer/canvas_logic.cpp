@@ -237,8 +237,8 @@ FieldMenuState FieldMenuStateFor(const TemplateDocument &doc, const DesignerStat
         return m;
     m.underlineChecked = f->font.underline;
     m.strikethroughChecked = f->font.strikethrough;
-    m.formulaEnabled = IsFormulaKind(f->LB);
-    m.pictureEnabled = f->LB == kinds::Picture;
+    m.formulaEnabled = f->kind().takesFormula();
+    m.pictureEnabled = f->kind() == FieldKindId::Picture;
     m.alignmentEnabled = st.selectedFieldIds.contains(id);
     return m;
 }

@@ -10,11 +10,10 @@ namespace rz {
 namespace {
 
 const QString kYuan = QStringLiteral("￥");
-const QString kCapitalAmount = QStringLiteral("金额_大写");
 
 double prop(const QString &text) { return LeadingNumber(text); }
 
-QString defaultSample(const TemplateField &f) { return f.LB + u'_' + QString::number(f.id); }
+QString defaultSample(const TemplateField &f) { return f.LB.text() + u'_' + QString::number(f.id); }
 
 void line(FieldDrawing &d, double x1, double y1, double x2, double y2, const QColor &c, Qt::PenStyle s)
 {
@@ -31,7 +30,7 @@ void planPlain(FieldDrawing &d, TemplateField &f, const FieldDrawContext &ctx, F
 {
     const double W = f.WH;
     const double H = f.HT;
-    const FieldKindInfo *kind = FindFieldKind(f.LB);
+    const FieldKindInfo *kind = f.kind().info();
     const DesignerSample sample = kind ? kind->sample : DesignerSample::KindAndIndex;
 
     if (sample == DesignerSample::AuthorTitle) {
@@ -41,7 +40,7 @@ void planPlain(FieldDrawing &d, TemplateField &f, const FieldDrawContext &ctx, F
         f.font.size = 8.5;
         return;
     }
-    if (redraw == FieldRedraw::Full && f.LB == kinds::Picture) {
+    if (redraw == FieldRedraw::Full && f.kind() == FieldKindId::Picture) {
         d.steps << DrawPictureStep{ctx.picturePath};
         d.pictureField = true;
     }
@@ -83,7 +82,7 @@ void planSpaced(FieldDrawing &d, TemplateField &f, const SampleMetrics &m)
     const double H = f.HT;
     const double size = f.font.size;
     const double pitch = prop(f.JJ) * TwipsPerMm;
-    const FieldKindInfo *kind = FindFieldKind(f.LB);
+    const FieldKindInfo *kind = f.kind().info();
     QString sample = kind ? QString::fromUtf8(kind->spacedSample) : QStringLiteral("0123456789");
     const QString last = sample.right(1);
     const double startX = W - m.textWidth(last, size);
@@ -95,11 +94,11 @@ void planSpaced(FieldDrawing &d, TemplateField &f, const SampleMetrics &m)
     else if (alignTB == 3)
         y = H - lastHeight;
 
-    if (kind && kind->amountKind && prop(f.props.FieldAlignLR) == 0)
+    if (f.kind().isAmount() && prop(f.props.FieldAlignLR) == 0)
         f.props.FieldAlignLR = QStringLiteral("3");
 
     if (prop(f.props.FieldAlignLR) != 3) {
-        const bool postCode = f.LB == QStringLiteral("邮编_己方") || f.LB == QStringLiteral("邮编_对方");
+        const bool postCode = f.kind() == FieldKindId::OwnPostCode || f.kind() == FieldKindId::CounterpartyPostCode;
         sample = postCode ? QStringLiteral("100000") : QStringLiteral("0123456789");
         for (int k = 0; k < sample.size(); ++k)
             text(d, sample.mid(k, 1), pitch * k, y, size, fieldcolour::Blue);
@@ -109,7 +108,7 @@ void planSpaced(FieldDrawing &d, TemplateField &f, const SampleMetrics &m)
     for (int k = 1; k <= sample.size(); ++k) {
         const QString ch = sample.mid(sample.size() - k, 1);
         double x = startX - pitch * (k - 1);
-        if (ch == kYuan && f.LB != kCapitalAmount)
+        if (ch == kYuan && f.kind() != FieldKindId::AmountCapitals)
             x -= yuanShift;
         text(d, ch, x, y, size, fieldcolour::Red);
     }
@@ -117,7 +116,7 @@ void planSpaced(FieldDrawing &d, TemplateField &f, const SampleMetrics &m)
 
 void planLineKind(FieldDrawing &d, TemplateField &f)
 {
-    const FieldKindInfo *kind = FindFieldKind(f.LB);
+    const FieldKindInfo *kind = f.kind().info();
     if (!kind)
         return;
     const QColor &c = fieldcolour::Black;
@@ -143,7 +142,7 @@ void planLineKind(FieldDrawing &d, TemplateField &f)
 
 QString DesignerSampleText(const TemplateField &f, const QDateTime &now, FieldRedraw redraw)
 {
-    const FieldKindInfo *kind = FindFieldKind(f.LB);
+    const FieldKindInfo *kind = f.kind().info();
     if (!kind)
         return defaultSample(f);
     const QString today = FormatDate(now.date(), QStringLiteral("yyyy-mm-dd"));
@@ -199,7 +198,7 @@ FieldDrawing PlanFieldDrawing(TemplateField &f, const FieldDrawContext &ctx, Fie
         return d;
     }
 
-    if (f.LB == kinds::MultiLineTable) {
+    if (f.kind() == FieldKindId::MultiLineTable) {
         const double spacing = prop(f.props.FieldLineSpacing);
         if (spacing > 0) {
             for (int n = 1; n <= 32767; ++n) {

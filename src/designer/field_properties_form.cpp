@@ -20,21 +20,21 @@ int StoredChoice(const QString &text)
 
 void ApplyKindRules(FieldPropertiesForm &form)
 {
-    const QString kind = form.kind();
-    if (kind == kinds::Author || kind == kinds::TickOption) {
+    const FieldKind kind = form.kind();
+    if (kind == FieldKindId::Author || kind == FieldKindId::TickOption) {
         SetSpacing(form, false);
         SetShrink(form, false);
     }
-    if (kind == kinds::Author)
+    if (kind == FieldKindId::Author)
         SetNoPrint(form, false);
-    if (!IsPrefixKind(kind)) {
+    if (!kind.keepsPrefix()) {
         SetPrefix(form, false);
         SetSuffix(form, false);
     }
-    if (!IsFormatKind(kind))
+    if (!kind.takesFormat())
         SetFormat(form, false);
     // A table's rows start at the top of the box; only top alignment makes sense there.
-    form.alignTBMiddleBottomEnabled = kind != kinds::MultiLineTable;
+    form.alignTBMiddleBottomEnabled = kind != FieldKindId::MultiLineTable;
     if (!form.alignTBMiddleBottomEnabled)
         form.alignTB = 1;
 }
@@ -57,9 +57,9 @@ FieldPropertiesForm OpenFieldPropertiesForm(const TemplateField &field, FieldKin
 {
     FieldPropertiesForm form;
     form.order = order;
-    form.storedKind = field.LB;
-    if (OfferedFieldKinds(order).contains(field.LB))
-        ChooseKind(form, field.LB);
+    form.storedKind = field.kind();
+    if (OfferedFieldKinds(order).contains(field.LB.text()))
+        ChooseKind(form, field.LB.text());
     else
         ApplyKindRules(form);
 
@@ -110,7 +110,7 @@ void ChooseKind(FieldPropertiesForm &form, const QString &kind)
 
 void SetSpacing(FieldPropertiesForm &form, bool ticked)
 {
-    if (ticked && IsSpacingRefused(form.kind()))
+    if (ticked && form.kind().refusesSpacing())
         ticked = false;
     if (ticked == form.spacing.ticked)
         return;
@@ -135,7 +135,7 @@ void SetShrink(FieldPropertiesForm &form, bool ticked)
 
 void SetNoPrint(FieldPropertiesForm &form, bool ticked)
 {
-    if (ticked && form.kind() == kinds::Author)
+    if (ticked && form.kind() == FieldKindId::Author)
         ticked = false;
     form.noPrint = ticked;
 }
@@ -160,17 +160,17 @@ void SetCheckedText(CheckedText &box, bool ticked, bool refused, const QString &
 
 void SetPrefix(FieldPropertiesForm &form, bool ticked)
 {
-    SetCheckedText(form.prefix, ticked, IsPrefixRefused(form.kind()), QStringLiteral("￥"));
+    SetCheckedText(form.prefix, ticked, form.kind().refusesPrefix(), QStringLiteral("￥"));
 }
 
 void SetSuffix(FieldPropertiesForm &form, bool ticked)
 {
-    SetCheckedText(form.suffix, ticked, IsPrefixRefused(form.kind()), QString());
+    SetCheckedText(form.suffix, ticked, form.kind().refusesPrefix(), QString());
 }
 
 void SetFormat(FieldPropertiesForm &form, bool ticked)
 {
-    SetCheckedText(form.format, ticked, !IsFormatKind(form.kind()), QString());
+    SetCheckedText(form.format, ticked, !form.kind().takesFormat(), QString());
 }
 
 void StoreFieldPropertiesForm(const FieldPropertiesForm &form, TemplateField &field)

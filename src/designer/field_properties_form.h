@@ -30,7 +30,7 @@ struct FieldPropertiesForm {
     QString listKind;
     // The field's kind at the opening. A kind no list offers (older files) cannot be shown
     // selected; it then stays the field's kind and its rules stay in force.
-    QString storedKind;
+    FieldKind storedKind;
 
     bool shrink = false;                                    // Check2 自动缩小
     bool noPrint = false;                                   // Check6 不打印
@@ -48,7 +48,7 @@ struct FieldPropertiesForm {
     std::array<QString, 4> margins; // Text6..Text9, in Margin order
 
     // The kind the rules go by: the list's selection, else the stored kind.
-    QString kind() const { return listKind.isEmpty() ? storedKind : listKind; }
+    FieldKind kind() const { return listKind.isEmpty() ? storedKind : FieldKind(listKind); }
 
     bool operator==(const FieldPropertiesForm &) const = default;
 };

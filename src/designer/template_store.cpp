@@ -146,7 +146,7 @@ TemplateDocument documentToSave(DesignerStoreView &view)
     for (TemplateField f : view.document().fields) {
         f.Pic.clear();
         f.initialize.reset();
-        if (f.LB == kinds::Picture) {
+        if (f.kind() == FieldKindId::Picture) {
             const QString pic = DesignerScratch().fieldPicturePath(f.id);
             if (QFileInfo::exists(pic) && IsJpegFile(pic))
                 f.Pic = readWholeFile(pic);
@@ -188,7 +188,7 @@ void resetDocument(DesignerStoreView &view)
     zero.id = 0;
     zero.JJ = QStringLiteral("0");
     zero.diminish = QStringLiteral("0");
-    zero.LB = kinds::Author;
+    zero.LB = FieldKindId::Author;
     zero.font.name = QStringLiteral("宋体");
     zero.font.size = 10.5;
     zero.props = FieldProperties();
@@ -325,7 +325,7 @@ Outcome<bool> LoadTemplateIntoDesigner(DesignerStoreView &view, const QString &n
         scratch.ensureFolder();
         TemplateDocument &doc = view.document();
         for (TemplateField f : loaded.fields) {
-            if (f.LB == kinds::Picture) {
+            if (f.kind() == FieldKindId::Picture) {
                 const QString pic = scratch.fieldPicturePath(f.id);
                 if (!f.Pic.isEmpty())
                     writeWholeFile(pic, f.Pic);

@@ -8,9 +8,10 @@ namespace rz {
 namespace {
 
 struct BaseKind {
+    FieldKindId id;
     const char *name;
     FieldSide side;
-    int slot;
+    int slot; // in the unit record of its side
     DesignerSample sample;
     const char *pattern;
     DesignerLine line;
@@ -19,69 +20,81 @@ struct BaseKind {
 using S = DesignerSample;
 using F = FieldSide;
 using L = DesignerLine;
+using K = FieldKindId;
 
 // Express-first order; the offered kinds come first, the legacy ones after them.
 constexpr BaseKind kBase[] = {
-    {"单位名称_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"地址_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"邮编_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"联系人_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"手机_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"电话_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"传真_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"国家_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"省份_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"地市_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"区镇_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"单位名称_对方", F::Counterparty, 1, S::KindAndIndex, "", L::None},
-    {"地址_对方", F::Counterparty, 3, S::KindAndIndex, "", L::None},
-    {"邮编_对方", F::Counterparty, 4, S::KindAndIndex, "", L::None},
-    {"联系人_对方", F::Counterparty, 5, S::KindAndIndex, "", L::None},
-    {"手机_对方", F::Counterparty, 6, S::KindAndIndex, "", L::None},
-    {"电话_对方", F::Counterparty, 7, S::KindAndIndex, "", L::None},
-    {"传真_对方", F::Counterparty, 14, S::KindAndIndex, "", L::None},
-    {"国家_对方", F::Counterparty, 12, S::KindAndIndex, "", L::None},
-    {"省份_对方", F::Counterparty, 8, S::KindAndIndex, "", L::None},
-    {"地市_对方", F::Counterparty, 9, S::KindAndIndex, "", L::None},
-    {"区镇_对方", F::Counterparty, 13, S::KindAndIndex, "", L::None},
-    {"'√'选项", F::Other, 0, S::TickOption, "", L::None},
-    {"输入框", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"选择列表", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"连续编号", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"备注", F::Counterparty, 15, S::KindAndIndex, "", L::None},
-    {"年-月-日_小写", F::Other, 0, S::TodayPattern, "YYYY-MM-DD", L::None},
-    {"日期", F::Other, 0, S::TodayOwnFormat, "", L::None},
-    {"年_小写", F::Other, 0, S::TodayPattern, "YYYY", L::None},
-    {"月_小写", F::Other, 0, S::TodayPattern, "MM", L::None},
-    {"日_小写", F::Other, 0, S::TodayPattern, "DD", L::None},
-    {"时_小写", F::Other, 0, S::NowPattern, "HH", L::None},
-    {"分_小写", F::Other, 0, S::NowPattern, "NN", L::None},
-    {"发件人签名", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"作者网址", F::Other, 0, S::AuthorTitle, "", L::None},
-    {"图片", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"多行表格", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"￥金额_小写", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"金额_小写", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"金额_大写", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"单位简称_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"开户行_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"帐号_己方", F::Own, 0, S::KindAndIndex, "", L::None},
-    {"单位简称_对方", F::Counterparty, 2, S::KindAndIndex, "", L::None},
-    {"开户行_对方", F::Counterparty, 10, S::KindAndIndex, "", L::None},
-    {"帐号_对方", F::Counterparty, 11, S::KindAndIndex, "", L::None},
-    {"款项用途", F::Other, 0, S::KindAndIndex, "", L::None},
-    {"年_大写", F::Other, 0, S::YearCapitals, "", L::None},
-    {"月_大写", F::Other, 0, S::MonthCapitals, "", L::None},
-    {"日_大写", F::Other, 0, S::DayCapitals, "", L::None},
+    {K::OwnName, "单位名称_己方", F::Own, 1, S::KindAndIndex, "", L::None},
+    {K::OwnAddress, "地址_己方", F::Own, 3, S::KindAndIndex, "", L::None},
+    {K::OwnPostCode, "邮编_己方", F::Own, 4, S::KindAndIndex, "", L::None},
+    {K::OwnContact, "联系人_己方", F::Own, 5, S::KindAndIndex, "", L::None},
+    {K::OwnMobile, "手机_己方", F::Own, 6, S::KindAndIndex, "", L::None},
+    {K::OwnPhone, "电话_己方", F::Own, 7, S::KindAndIndex, "", L::None},
+    {K::OwnFax, "传真_己方", F::Own, 14, S::KindAndIndex, "", L::None},
+    {K::OwnCountry, "国家_己方", F::Own, 12, S::KindAndIndex, "", L::None},
+    {K::OwnProvince, "省份_己方", F::Own, 8, S::KindAndIndex, "", L::None},
+    {K::OwnCity, "地市_己方", F::Own, 9, S::KindAndIndex, "", L::None},
+    {K::OwnDistrict, "区镇_己方", F::Own, 13, S::KindAndIndex, "", L::None},
+    {K::CounterpartyName, "单位名称_对方", F::Counterparty, 1, S::KindAndIndex, "", L::None},
+    {K::CounterpartyAddress, "地址_对方", F::Counterparty, 3, S::KindAndIndex, "", L::None},
+    {K::CounterpartyPostCode, "邮编_对方", F::Counterparty, 4, S::KindAndIndex, "", L::None},
+    {K::CounterpartyContact, "联系人_对方", F::Counterparty, 5, S::KindAndIndex, "", L::None},
+    {K::CounterpartyMobile, "手机_对方", F::Counterparty, 6, S::KindAndIndex, "", L::None},
+    {K::CounterpartyPhone, "电话_对方", F::Counterparty, 7, S::KindAndIndex, "", L::None},
+    {K::CounterpartyFax, "传真_对方", F::Counterparty, 14, S::KindAndIndex, "", L::None},
+    {K::CounterpartyCountry, "国家_对方", F::Counterparty, 12, S::KindAndIndex, "", L::None},
+    {K::CounterpartyProvince, "省份_对方", F::Counterparty, 8, S::KindAndIndex, "", L::None},
+    {K::CounterpartyCity, "地市_对方", F::Counterparty, 9, S::KindAndIndex, "", L::None},
+    {K::CounterpartyDistrict, "区镇_对方", F::Counterparty, 13, S::KindAndIndex, "", L::None},
+    {K::TickOption, "'√'选项", F::Other, 0, S::TickOption, "", L::None},
+    {K::InputBox, "输入框", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::ChoiceList, "选择列表", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::SerialNumber, "连续编号", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::Remark, "备注", F::Counterparty, 15, S::KindAndIndex, "", L::None},
+    {K::DateFigures, "年-月-日_小写", F::Other, 0, S::TodayPattern, "YYYY-MM-DD", L::None},
+    {K::Date, "日期", F::Other, 0, S::TodayOwnFormat, "", L::None},
+    {K::YearFigures, "年_小写", F::Other, 0, S::TodayPattern, "YYYY", L::None},
+    {K::MonthFigures, "月_小写", F::Other, 0, S::TodayPattern, "MM", L::None},
+    {K::DayFigures, "日_小写", F::Other, 0, S::TodayPattern, "DD", L::None},
+    {K::Hour, "时_小写", F::Other, 0, S::NowPattern, "HH", L::None},
+    {K::Minute, "分_小写", F::Other, 0, S::NowPattern, "NN", L::None},
+    {K::Signature, "发件人签名", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::Author, "作者网址", F::Other, 0, S::AuthorTitle, "", L::None},
+    {K::Picture, "图片", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::MultiLineTable, "多行表格", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::AmountYuan, "￥金额_小写", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::AmountFigures, "金额_小写", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::AmountCapitals, "金额_大写", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::OwnShortName, "单位简称_己方", F::Own, 2, S::KindAndIndex, "", L::None},
+    {K::OwnBank, "开户行_己方", F::Own, 10, S::KindAndIndex, "", L::None},
+    {K::OwnAccount, "帐号_己方", F::Own, 11, S::KindAndIndex, "", L::None},
+    {K::CounterpartyShortName, "单位简称_对方", F::Counterparty, 2, S::KindAndIndex, "", L::None},
+    {K::CounterpartyBank, "开户行_对方", F::Counterparty, 10, S::KindAndIndex, "", L::None},
+    {K::CounterpartyAccount, "帐号_对方", F::Counterparty, 11, S::KindAndIndex, "", L::None},
+    {K::Purpose, "款项用途", F::Other, 0, S::KindAndIndex, "", L::None},
+    {K::YearCapitals, "年_大写", F::Other, 0, S::YearCapitals, "", L::None},
+    {K::MonthCapitals, "月_大写", F::Other, 0, S::MonthCapitals, "", L::None},
+    {K::DayCapitals, "日_大写", F::Other, 0, S::DayCapitals, "", L::None},
     // Offered by no list; a file may hold them.
-    {"日-月-年_英文", F::Other, 0, S::TodayPattern, "D-MMM-YY", L::None},
-    {"横线", F::Other, 0, S::Nothing, "", L::Horizontal},
-    {"竖线", F::Other, 0, S::Nothing, "", L::Vertical},
-    {"左斜线", F::Other, 0, S::Nothing, "", L::LeftDiagonal},
-    {"右斜线", F::Other, 0, S::Nothing, "", L::RightDiagonal},
-    {"多行表格线", F::Other, 0, S::KindAndIndexFullOnly, "", L::None},
+    {K::DateEnglish, "日-月-年_英文", F::Other, 0, S::TodayPattern, "D-MMM-YY", L::None},
+    {K::HorizontalLine, "横线", F::Other, 0, S::Nothing, "", L::Horizontal},
+    {K::VerticalLine, "竖线", F::Other, 0, S::Nothing, "", L::Vertical},
+    {K::LeftDiagonalLine, "左斜线", F::Other, 0, S::Nothing, "", L::LeftDiagonal},
+    {K::RightDiagonalLine, "右斜线", F::Other, 0, S::Nothing, "", L::RightDiagonal},
+    {K::MultiLineTableLines, "多行表格线", F::Other, 0, S::KindAndIndexFullOnly, "", L::None},
 };
 constexpr int kOffered = 51;
+
+// The ids follow the table's order, so an id is the index of its row.
+constexpr bool idsFollowTheTable()
+{
+    int i = 0;
+    for (const BaseKind &b : kBase)
+        if (static_cast<int>(b.id) != i++)
+            return false;
+    return i == static_cast<int>(FieldKindId::Unknown);
+}
+static_assert(idsFollowTheTable());
 
 constexpr const char *kBillFirst[kOffered] = {
     "单位名称_己方", "单位简称_己方", "开户行_己方", "帐号_己方", "省份_己方",     "地市_己方",   "单位名称_对方",
@@ -105,6 +118,7 @@ bool inList(const char *name, std::initializer_list<const char *> list)
 
 struct Table {
     std::vector<FieldKindInfo> rows;
+    std::vector<QString> names; // rows' texts, shared by every kind made from an id
     QHash<QString, int> byName;
     QStringList express, bill;
 };
@@ -115,9 +129,11 @@ const Table &table()
         Table built;
         for (const BaseKind &b : kBase) {
             FieldKindInfo k{};
+            k.id = b.id;
             k.name = b.name;
             k.side = b.side;
-            k.counterpartySlot = b.slot;
+            k.unitSlot = b.slot;
+            k.counterpartySlot = b.side == FieldSide::Counterparty ? b.slot : 0;
             k.sample = b.sample;
             k.samplePattern = b.pattern;
             k.line = b.line;
@@ -129,6 +145,8 @@ const Table &table()
             k.formulaKind = inList(b.name, {"输入框", "选择列表", "￥金额_小写", "金额_小写", "金额_大写"});
             k.rememberedKind = inList(b.name, {"'√'选项", "输入框", "选择列表", "款项用途", "连续编号"});
             k.amountKind = inList(b.name, {"￥金额_小写", "金额_小写", "金额_大写"});
+            k.capitalKind = inList(b.name, {"金额_大写", "年_大写", "月_大写", "日_大写"});
+            k.listKind = inList(b.name, {"选择列表", "款项用途"});
             k.dateKind = inList(b.name, {"年-月-日_小写", "日-月-年_英文", "日期", "年_小写", "月_小写", "日_小写",
                                          "时_小写", "分_小写", "年_大写", "月_大写", "日_大写"});
             if (inList(b.name, {"￥金额_小写"}))
@@ -145,6 +163,7 @@ const Table &table()
             FieldKindInfo &k = built.rows[static_cast<size_t>(i)];
             const QString name = QString::fromUtf8(k.name);
             built.byName.insert(name, i);
+            built.names.push_back(name);
             if (i < kOffered) {
                 k.expressPosition = i + 1;
                 built.express << name;
@@ -199,26 +218,14 @@ FieldKindOrder FieldKindOrderFromMode(const QString &mode)
     return ok && v != 0 ? FieldKindOrder::BillFirst : FieldKindOrder::ExpressFirst;
 }
 
-#define RZ_KIND_FLAG(fn, member)                                                                                       \
-    bool fn(const QString &kind)                                                                                       \
-    {                                                                                                                  \
-        const FieldKindInfo *k = FindFieldKind(kind);                                                                  \
-        return k && k->member;                                                                                         \
-    }
-RZ_KIND_FLAG(IsPrefixKind, prefixKind)
-RZ_KIND_FLAG(IsPrefixRefused, prefixRefused)
-RZ_KIND_FLAG(IsFormatKind, formatKind)
-RZ_KIND_FLAG(IsSpacingRefused, spacingRefused)
-RZ_KIND_FLAG(IsFormulaKind, formulaKind)
-RZ_KIND_FLAG(IsRememberedKind, rememberedKind)
-RZ_KIND_FLAG(IsAmountKind, amountKind)
-RZ_KIND_FLAG(IsDateKind, dateKind)
-#undef RZ_KIND_FLAG
+FieldKind::FieldKind(const QString &stored) : text_(stored), info_(FindFieldKind(stored)) {}
 
-int CounterpartySlotOf(const QString &kind)
+FieldKind::FieldKind(FieldKindId id)
 {
-    const FieldKindInfo *k = FindFieldKind(kind);
-    return k ? k->counterpartySlot : 0;
+    if (id == FieldKindId::Unknown)
+        return;
+    info_ = &table().rows[static_cast<size_t>(id)];
+    text_ = table().names[static_cast<size_t>(id)];
 }
 
 } // namespace rz

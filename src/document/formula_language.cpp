@@ -212,9 +212,9 @@ FormulaResult EvaluateFormula(const QString &formula, const QHash<int, QString> 
     });
 }
 
-QString FormulaTextForField(const QString &result, const QString &fieldKind)
+QString FormulaTextForField(const QString &result, const FieldKind &fieldKind)
 {
-    if (!IsAmountKind(fieldKind) && result.startsWith(QLatin1Char('.')))
+    if (!fieldKind.isAmount() && result.startsWith(QLatin1Char('.')))
         return QLatin1Char('0') + result;
     return result;
 }

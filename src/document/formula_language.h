@@ -6,6 +6,8 @@
 // (a run of digits and "."), and the operators + - * / &. Blanks between tokens are ignored and
 // any other character is skipped. There is no precedence: operators apply strictly from left to
 // right, so 2+3*4 gives 20.
+#include "document/field_kinds.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -57,7 +59,7 @@ FormulaResult EvaluateFormula(const QString &formula, const QHash<int, QString> 
 
 // The text a field shows after its formula gave result. Amount kinds get the result unchanged
 // (the caller handles it like a typed amount); other kinds get "0" before a leading ".".
-QString FormulaTextForField(const QString &result, const QString &fieldKind);
+QString FormulaTextForField(const QString &result, const FieldKind &fieldKind);
 
 // True when the formula holds the operand of fieldId exactly as written by the editor
 // ("T12X" names 12, not 1 or 2): the fields to evaluate again when fieldId changes.

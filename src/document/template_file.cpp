@@ -210,7 +210,7 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
         for (const TemplateField &f : doc.fields) {
             QVariantList p;
             p.reserve(columns);
-            p << QString::number(f.id) << f.LB << f.diminish << f.PX << f.PY << f.WH << f.HT << f.font.name
+            p << QString::number(f.id) << f.LB.text() << f.diminish << f.PX << f.PY << f.WH << f.HT << f.font.name
               << f.font.bold << f.font.italic << f.font.strikethrough << f.font.underline << f.Formula;
             for (const FieldPropertyColumn &c : FieldPropertyColumns())
                 p << f.props.*c.member;

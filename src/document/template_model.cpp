@@ -33,7 +33,7 @@ TemplateDocument TemplateDocument::blank()
     TemplateDocument doc;
     TemplateField author;
     author.id = 0;
-    author.LB = kinds::Author;
+    author.LB = FieldKindId::Author;
     author.WH = AuthorFieldWidth;
     author.HT = AuthorFieldHeight;
     const double paperW = DefaultPaperWidthMm * TwipsPerMm;

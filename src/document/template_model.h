@@ -3,6 +3,7 @@
 // the List table. The designer, the printing window, the print renderer and the preview all
 // work on this model; geometry is kept in twips exactly as stored, never read back from
 // widget pixels.
+#include "document/field_kinds.h"
 #include "platform/lengths.h"
 #include "shared/number_text.h"
 
@@ -72,17 +73,19 @@ struct FieldFont {
 // (LB, JJ, PX, WH, Formula, Pic, FieldNoPrint ...), so code, file format and SQL read alike;
 // everything that is not stored gets a readable camelCase name.
 struct TemplateField {
-    int id = 0;                                   // List Id (stored as text)
-    QString LB = QStringLiteral("单位名称_己方"); // kind, see field_kinds.h
-    QString diminish = QStringLiteral("0");       // "1" = shrink the font to fit
-    QString JJ = QStringLiteral("0");             // spacing pitch in mm; number not above 0 = not spaced
-    QString Formula;                              // formula text; "" = none
-    double PX = 0, PY = 0;                        // twips from the paper's top-left corner
+    int id = 0;                             // List Id (stored as text)
+    FieldKind LB = FieldKindId::OwnName;    // kind: the stored text, resolved at load
+    QString diminish = QStringLiteral("0"); // "1" = shrink the font to fit
+    QString JJ = QStringLiteral("0");       // spacing pitch in mm; number not above 0 = not spaced
+    QString Formula;                        // formula text; "" = none
+    double PX = 0, PY = 0;                  // twips from the paper's top-left corner
     double WH = NewFieldWidth, HT = NewFieldHeight;
     FieldFont font;
     FieldProperties props;
     QByteArray Pic;                    // 图片 fields: JPEG bytes; empty = Null
     std::optional<QString> initialize; // remembered content; nullopt = Null
+
+    const FieldKind &kind() const { return LB; }
 
     bool operator==(const TemplateField &) const = default;
 };

@@ -39,7 +39,7 @@ QString keyId(RegistryRoot root, const QString &subKey)
 }
 
 // Writers hold the lock for one short rewrite; a busy machine can keep one waiting a while.
-constexpr int kLockWaitMs = 30000;
+constexpr int kRegistryLockWaitMs = 30000;
 
 QString &setAsideNotice()
 {
@@ -87,7 +87,7 @@ bool change(const std::function<bool(QJsonObject &)> &edit)
     const QString path = RegistryStore::filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs))
+    if (!lock.tryLock(kRegistryLockWaitMs))
         return false;
     QJsonObject all = load();
     if (!edit(all))

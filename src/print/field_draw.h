@@ -1,6 +1,7 @@
 #pragma once
 // What every field drawer is handed: the field box in millimetres, its margins and property
 // texts, and how the page is being drawn (printer or preview).
+#include "document/field_kinds.h"
 #include "platform/lengths.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ struct RenderMode {
 
 struct FieldDraw {
     int id = 0;
-    QString kind;
+    FieldKind kind;
     // Field box, unrounded. top and bottom exclude the paper offset; off is added by the
     // drawers where the layout rules say so.
     Millimetres left, top, width, height;

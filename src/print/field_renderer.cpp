@@ -17,8 +17,6 @@ namespace rz {
 
 namespace {
 
-const QString kDateKind = QStringLiteral("日期");
-
 // A property read as a number. Most are "0", "1" or empty: read those without the general reader.
 double propNumber(const QString &text)
 {
@@ -87,7 +85,7 @@ QString BuildPrintedText(const TemplateField &field, const QString &value)
     if (text.isEmpty())
         return text;
     const FieldProperties &p = field.props;
-    if (!p.FieldFormat.isEmpty() && field.LB != kDateKind)
+    if (!p.FieldFormat.isEmpty() && field.kind() != FieldKindId::Date)
         text = FormatWithPattern(text, p.FieldFormat);
     QString out;
     if (p.FieldPrefix.isEmpty() && p.FieldSuffix.isEmpty())
@@ -112,7 +110,7 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
 
         FieldDraw f;
         f.id = field.id;
-        f.kind = field.LB;
+        f.kind = field.kind();
         f.left = ToMillimetres(Twips(field.PX));
         f.top = ToMillimetres(Twips(field.PY));
         f.width = ToMillimetres(Twips(field.WH));
@@ -144,12 +142,12 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         if (spaced) {
             if (DrawSpacedField(s, f, text))
                 p.FieldAlignLR = QStringLiteral("3");
-        } else if (field.LB == kinds::Author) {
+        } else if (field.kind() == FieldKindId::Author) {
             DrawAuthorField(s, f, doc.authorTitle, doc.authorAddress);
-        } else if (field.LB == kinds::Picture) {
+        } else if (field.kind() == FieldKindId::Picture) {
             DrawPictureField(s, f,
                              doc.pictureFolder + QLatin1Char('/') + QString::number(field.id) + QStringLiteral(".jpg"));
-        } else if (field.LB == kinds::MultiLineTable) {
+        } else if (field.kind() == FieldKindId::MultiLineTable) {
             DrawTableField(s, f, text);
         } else {
             DrawTextField(s, f, text);

@@ -194,7 +194,7 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
                 }
             }
             for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
-                if (f.LB != kinds::SerialNumber)
+                if (f.kind() != FieldKindId::SerialNumber)
                     continue;
                 const QString next = NextSerialNumber(doc.values.value(f.id));
                 doc.values.insert(f.id, next);

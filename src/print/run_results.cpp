@@ -27,7 +27,7 @@ void RememberFieldContents(const QString &templatePath, const RenderDocument &do
     conn->beginTransaction();
     try {
         for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
-            if (!IsRememberedKind(f.LB))
+            if (!f.kind().isRemembered())
                 continue;
             conn->execute(QStringLiteral("update List set initialize = ? where Id = ?"),
                           {doc.values.value(f.id), QString::number(f.id)});

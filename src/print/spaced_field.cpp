@@ -8,10 +8,10 @@
 namespace rz {
 
 namespace {
-const QString kOne = QStringLiteral("1");
+const QString kSpacedOne = QStringLiteral("1");
 const QChar kPoint(0x2E);
 const QChar kSeal(0xD7);
-const QChar kYuan(0xFFE5);
+const QChar kSpacedYuan(0xFFE5);
 
 // The characters of the text, a surrogate pair kept together as one character.
 QStringList characters(const QString &text)
@@ -49,12 +49,12 @@ void DrawSpacedCurrencySign(PrintSurface &s, Millimetres x, Millimetres y, const
     Millimetres w, h;
     int pen;
     if (mode.previewCurrencySign) {
-        w = 0.8 * s.textWidth(kOne);
-        h = 0.7 * s.textHeight(kOne);
+        w = 0.8 * s.textWidth(kSpacedOne);
+        h = 0.7 * s.textHeight(kSpacedOne);
         pen = std::max(RoundDots(s.fontSize() / 10.0), 1);
     } else {
-        w = 0.85 * s.textWidth(kOne);
-        h = 0.8 * s.textHeight(kOne);
+        w = 0.85 * s.textWidth(kSpacedOne);
+        h = 0.8 * s.textHeight(kSpacedOne);
         pen = std::max(RoundDots(s.fontSize() / 3.5), 1);
         if (s.fontBold())
             pen = RoundDots(pen * 1.1);
@@ -70,7 +70,7 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
 {
     const QStringList chars = characters(text);
     const QString last = chars.isEmpty() ? QString() : chars.last();
-    const bool amount = IsAmountKind(f.kind);
+    const bool amount = f.kind.isAmount();
 
     SingleMillimetres x;
     // Only exactly 3 (or an unset amount) runs right to left; 3.5 and the like go left to right.
@@ -109,7 +109,7 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
             continue;
         if (ch.size() == 1 && ch.at(0) == kSeal) {
             DrawSealMark(s, x, y);
-        } else if (ch.size() == 1 && ch.at(0) == kYuan) {
+        } else if (ch.size() == 1 && ch.at(0) == kSpacedYuan) {
             DrawSpacedCurrencySign(s, x, y, f.mode);
         } else {
             s.CurrentX = x;

@@ -7,7 +7,7 @@
 namespace rz {
 
 namespace {
-const QString kZero = QStringLiteral("0");
+const QString kTableZero = QStringLiteral("0");
 
 void drawRules(PrintSurface &s, const FieldDraw &f, double spacing)
 {
@@ -61,7 +61,7 @@ void DrawTableField(PrintSurface &s, const FieldDraw &f, const QString &text)
 
     const auto advance = [&] {
         ++rows;
-        const double th = s.textHeight(kZero).value();
+        const double th = s.textHeight(kTableZero).value();
         if (th < float(spacing)) {
             w.Y = SingleMillimetres(float(y0.value() + rows * spacing));
             s.CurrentY = w.Y;

@@ -7,37 +7,11 @@
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
 
-#include <QHash>
 
 #include <functional>
 
 namespace rz {
 namespace {
-
-// Kind -> slot, for both sides; the short-name and account kinds have rules of their own.
-const QHash<QString, int> &OwnSlots()
-{
-    static const QHash<QString, int> table = {
-        {QStringLiteral("单位名称_己方"), 1}, {QStringLiteral("单位简称_己方"), 2}, {QStringLiteral("地址_己方"), 3},
-        {QStringLiteral("邮编_己方"), 4},     {QStringLiteral("联系人_己方"), 5},   {QStringLiteral("手机_己方"), 6},
-        {QStringLiteral("电话_己方"), 7},     {QStringLiteral("省份_己方"), 8},     {QStringLiteral("地市_己方"), 9},
-        {QStringLiteral("开户行_己方"), 10},  {QStringLiteral("帐号_己方"), 11},    {QStringLiteral("国家_己方"), 12},
-        {QStringLiteral("区镇_己方"), 13},    {QStringLiteral("传真_己方"), 14},
-    };
-    return table;
-}
-
-const QHash<QString, int> &CounterpartySlots()
-{
-    static const QHash<QString, int> table = {
-        {QStringLiteral("单位名称_对方"), 1}, {QStringLiteral("单位简称_对方"), 2}, {QStringLiteral("地址_对方"), 3},
-        {QStringLiteral("邮编_对方"), 4},     {QStringLiteral("联系人_对方"), 5},   {QStringLiteral("手机_对方"), 6},
-        {QStringLiteral("电话_对方"), 7},     {QStringLiteral("省份_对方"), 8},     {QStringLiteral("地市_对方"), 9},
-        {QStringLiteral("开户行_对方"), 10},  {QStringLiteral("帐号_对方"), 11},    {QStringLiteral("国家_对方"), 12},
-        {QStringLiteral("区镇_对方"), 13},    {QStringLiteral("传真_对方"), 14},    {QStringLiteral("备注"), 15},
-    };
-    return table;
-}
 
 // Slot 2 (short name) shows slot 1 while 简称同名称 is ticked; slot 11 (account) loses its blanks.
 QString slotText(int slot, bool shortAsFull, const std::function<QString(int)> &at)
@@ -100,8 +74,6 @@ std::optional<int> SealedPlaces(const QString &item)
 
 bool IsSpacedPitch(const QString &jj) { return LeadingNumber(jj) != 0; }
 
-bool IsListKind(const QString &kind) { return kind == kinds::ChoiceList || kind == kinds::Purpose; }
-
 QString AmountFigures(const QString &amount, bool withSign)
 {
     const std::optional<DecimalNumber> c = currencyValue(amount);
@@ -160,77 +132,74 @@ Outcome<std::optional<QString>> capitalsField(const QString &amount, bool spaced
 
 } // namespace
 
-AmountOutcome AmountFieldValue(const QString &kind, const QString &amount, bool spaced, const AmountSettings &s)
+AmountOutcome AmountFieldValue(const FieldKind &kind, const QString &amount, bool spaced, const AmountSettings &s)
 {
-    const bool yuan = kind == kinds::AmountYuan;
-    if (!yuan && kind != kinds::AmountFigures && kind != kinds::AmountCapitals)
+    if (!kind.isAmount())
         return {};
     if (!IsNumberText(amount))
         return {QString(), std::nullopt, std::nullopt};
-    if (kind == kinds::AmountCapitals) {
+    const bool yuan = kind == FieldKindId::AmountYuan;
+    if (kind == FieldKindId::AmountCapitals) {
         const Outcome<std::optional<QString>> capitals = capitalsField(amount, spaced, s);
         return {capitals.value, amount, capitals.refusal};
     }
     return {AmountFigures(amount, yuan), std::nullopt, std::nullopt};
 }
 
-AmountOutcome ImportedFieldValue(const QString &kind, const QString &v, bool spaced, const AmountSettings &s)
+AmountOutcome ImportedFieldValue(const FieldKind &kind, const QString &v, bool spaced, const AmountSettings &s)
 {
-    if (IsDateKind(kind))
+    if (kind.isDate())
         return {};
-    if (kind == kinds::Author)
+    if (kind == FieldKindId::Author)
         return {QString(), std::nullopt, std::nullopt};
-    if (IsAmountKind(kind))
+    if (kind.isAmount())
         return AmountFieldValue(kind, v, spaced, s);
     return {v, std::nullopt, std::nullopt};
 }
 
-std::optional<QString> OwnUnitFieldValue(const QString &kind, const OwnUnitRecord &unit, bool shortAsFull)
+std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRecord &unit, bool shortAsFull)
 {
-    const auto it = OwnSlots().constFind(kind);
-    if (it == OwnSlots().constEnd())
+    if (!kind.isOwnSide())
         return std::nullopt;
-    return slotText(*it, shortAsFull, [&unit](int slot) { return unit.at(static_cast<size_t>(slot)); });
+    return slotText(kind.unitSlot(), shortAsFull, [&unit](int slot) { return unit.at(static_cast<size_t>(slot)); });
 }
 
-std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartyHandOver &party, bool shortAsFull)
+std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartyHandOver &party,
+                                              bool shortAsFull)
 {
-    const auto it = CounterpartySlots().constFind(kind);
-    if (it == CounterpartySlots().constEnd())
+    if (!kind.isCounterparty())
         return std::nullopt;
-    return slotText(*it, shortAsFull, [&party](int slot) { return party.slot(slot); });
+    return slotText(kind.unitSlot(), shortAsFull, [&party](int slot) { return party.slot(slot); });
 }
 
-std::optional<QString> DateFieldValue(const QString &kind, const QString &dateText, const QString &fieldFormat,
+std::optional<QString> DateFieldValue(const FieldKind &kind, const QString &dateText, const QString &fieldFormat,
                                       const QString &dateCap)
 {
-    static const QHash<QString, QString> patterns = {
-        {QStringLiteral("年-月-日_小写"), QStringLiteral("yyyy-mm-dd")},
-        {QStringLiteral("日-月-年_英文"), QStringLiteral("d-mmm-yy")},
-        {QStringLiteral("年_小写"), QStringLiteral("yyyy")},
-        {QStringLiteral("月_小写"), QStringLiteral("mm")},
-        {QStringLiteral("日_小写"), QStringLiteral("dd")},
-    };
-    if (kind == QStringLiteral("年_大写"))
-        return YearToCapitals(dateText);
-    if (kind == QStringLiteral("月_大写"))
+    QString pattern;
+    switch (kind.id()) {
+    case FieldKindId::YearCapitals: return YearToCapitals(dateText);
+    case FieldKindId::MonthCapitals:
         return LeadingNumber(dateCap) == 1 ? MonthToCapitalsFormat2(dateText) : MonthToCapitalsFormat1(dateText);
-    if (kind == QStringLiteral("日_大写"))
-        return DayToCapitals(dateText);
-    const bool ownFormat = kind == QStringLiteral("日期");
-    if (!ownFormat && !patterns.contains(kind))
-        return std::nullopt;
+    case FieldKindId::DayCapitals: return DayToCapitals(dateText);
+    case FieldKindId::DateFigures: pattern = QStringLiteral("yyyy-mm-dd"); break;
+    case FieldKindId::DateEnglish: pattern = QStringLiteral("d-mmm-yy"); break;
+    case FieldKindId::YearFigures: pattern = QStringLiteral("yyyy"); break;
+    case FieldKindId::MonthFigures: pattern = QStringLiteral("mm"); break;
+    case FieldKindId::DayFigures: pattern = QStringLiteral("dd"); break;
+    case FieldKindId::Date: pattern = fieldFormat; break;
+    default: return std::nullopt;
+    }
     const std::optional<QDate> date = DateOfText(dateText);
     if (!date)
         return QString();
-    return FormatDate(*date, ownFormat ? fieldFormat : patterns.value(kind));
+    return FormatDate(*date, pattern);
 }
 
-std::optional<QString> ClockFieldValue(const QString &kind, const QTime &now)
+std::optional<QString> ClockFieldValue(const FieldKind &kind, const QTime &now)
 {
-    if (kind == kinds::Hour)
+    if (kind == FieldKindId::Hour)
         return now.toString(QStringLiteral("HH"));
-    if (kind == kinds::Minute)
+    if (kind == FieldKindId::Minute)
         return now.toString(QStringLiteral("mm"));
     return std::nullopt;
 }

@@ -41,7 +41,7 @@ struct AmountOutcome {
 
 // The amount box rule for one amount field (￥金额_小写, 金额_小写, 金额_大写); nothing for
 // other kinds. `spaced` is true when the field prints one figure per box (JJ not 0).
-AmountOutcome AmountFieldValue(const QString &kind, const QString &amount, bool spaced, const AmountSettings &s);
+AmountOutcome AmountFieldValue(const FieldKind &kind, const QString &amount, bool spaced, const AmountSettings &s);
 
 // "0.00" form of a numeric text whose value is above 0, "" otherwise (also for amounts too
 // large to be money). `withSign` puts "￥" in front.
@@ -55,19 +55,20 @@ Outcome<std::optional<QString>> AmountCapitals(const QString &amount, const QStr
 
 // Own-unit kinds (_己方) from the record; 单位简称_己方 takes the name when shortAsFull,
 // 帐号_己方 loses its blanks.
-std::optional<QString> OwnUnitFieldValue(const QString &kind, const OwnUnitRecord &unit, bool shortAsFull);
+std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRecord &unit, bool shortAsFull);
 // Counterparty kinds (_对方 and 备注) from the slots, the same way.
-std::optional<QString> CounterpartyFieldValue(const QString &kind, const CounterpartyHandOver &party, bool shortAsFull);
+std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartyHandOver &party,
+                                              bool shortAsFull);
 // Date kinds from the date box: "" when the box holds no date. 时_小写 and 分_小写 are not date kinds here.
-std::optional<QString> DateFieldValue(const QString &kind, const QString &dateText, const QString &fieldFormat,
+std::optional<QString> DateFieldValue(const FieldKind &kind, const QString &dateText, const QString &fieldFormat,
                                       const QString &dateCap);
 // 时_小写 (hour "HH") and 分_小写 (minute "NN").
-std::optional<QString> ClockFieldValue(const QString &kind, const QTime &now);
+std::optional<QString> ClockFieldValue(const FieldKind &kind, const QTime &now);
 
 // A value imported from a sheet row or handed in by a request, applied by the field's kind:
 // dates and clock keep theirs, 作者网址 empties, the amount kinds are formatted, every other kind
 // takes the text as it is.
-AmountOutcome ImportedFieldValue(const QString &kind, const QString &v, bool spaced, const AmountSettings &s);
+AmountOutcome ImportedFieldValue(const FieldKind &kind, const QString &v, bool spaced, const AmountSettings &s);
 
 // The text a 连续编号 field starts with: its remembered number as stored ("0" when none). The
 // print job keeps the next number there, so showing it as stored never issues one twice.
@@ -75,8 +76,5 @@ QString SerialStartValue(const std::optional<QString> &initialize);
 
 // The field prints one figure per box: its JJ reads as a number other than 0.
 bool IsSpacedPitch(const QString &jj);
-
-// Choice-list kinds shown as a drop-down with its "…" button.
-bool IsListKind(const QString &kind);
 
 } // namespace rz

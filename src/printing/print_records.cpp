@@ -12,8 +12,6 @@ namespace rz {
 namespace {
 
 const QString kTable = QStringLiteral("Record");
-const QString kCounterpartyName = QStringLiteral("单位名称_对方");
-const QString kCounterpartyContact = QStringLiteral("联系人_对方");
 
 QString textColumn(int id) { return QStringLiteral("TX") + QString::number(id); }
 
@@ -29,7 +27,7 @@ PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &docu
     if (doc.tmpl) {
         for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
             row.texts.insert(f.id, doc.values.value(f.id));
-            row.kinds.insert(f.id, f.LB);
+            row.kinds.insert(f.id, f.kind());
         }
     }
     return row;
@@ -74,10 +72,10 @@ qint64 PrintRecordLog::save(const PrintRecordRow &row)
     rs.setValue(QStringLiteral("djmc"), row.documentName);
     for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it) {
         rs.setValue(textColumn(it.key()), it.value());
-        const QString kind = row.kinds.value(it.key());
-        if (kind == kCounterpartyName)
+        const FieldKind kind = row.kinds.value(it.key());
+        if (kind == FieldKindId::CounterpartyName)
             rs.setValue(QStringLiteral("dwmc"), it.value());
-        else if (kind == kCounterpartyContact)
+        else if (kind == FieldKindId::CounterpartyContact)
             rs.setValue(QStringLiteral("lxr"), it.value());
     }
     rs.update();

@@ -2,6 +2,7 @@
 // Print records: one row of table Record in data/Record.mdb per printed (or saved) document,
 // with the date, time, document name, counterparty name and contact, the amount as Currency and
 // the text of every field in a column TX<id>. Missing TX<id>, sj and JE columns are added first.
+#include "document/field_kinds.h"
 #include "print/print_job.h"
 
 #include <QDateTime>
@@ -19,10 +20,10 @@ struct RenderDocument;
 
 struct PrintRecordRow {
     QDateTime savedAt;
-    QString documentName;     // djmc: the document box
-    QString amountText;       // JE: its leading number, 0 when it has none
-    QMap<int, QString> texts; // TX<id>: every field's text, by id
-    QMap<int, QString> kinds; // the kind of every field, for dwmc and lxr
+    QString documentName;       // djmc: the document box
+    QString amountText;         // JE: its leading number, 0 when it has none
+    QMap<int, QString> texts;   // TX<id>: every field's text, by id
+    QMap<int, FieldKind> kinds; // the kind of every field, for dwmc and lxr
 };
 
 // The row for a filled document: every field of its template with its value.

@@ -1,5 +1,6 @@
 #include "printing/printing_data.h"
 
+#include "platform/chinese_collation.h"
 #include "platform/program_folder.h"
 #include "shared/data_access.h"
 #include "shared/ini_settings.h"
@@ -26,7 +27,12 @@ QStringList readColumn(const QString &db, const QString &sql, const QString &col
     return out;
 }
 
-QString itemOrder(bool byText) { return byText ? QStringLiteral(" order by YT") : QStringLiteral(" order by BH"); }
+// Text order is pinyin order, the same as the unit list's; equal texts keep entry order.
+QString itemOrder(bool byText)
+{
+    return byText ? QStringLiteral(" order by YT collate %1, BH").arg(QLatin1String(ChineseCollationName))
+                  : QStringLiteral(" order by BH");
+}
 
 } // namespace
 

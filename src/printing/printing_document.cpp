@@ -37,10 +37,10 @@ PrintingField *PrintingDocument::mutableField(int id)
     return it == fields_.end() ? nullptr : &*it;
 }
 
-QString PrintingDocument::kindOf(int id) const
+FieldKind PrintingDocument::kindOf(int id) const
 {
     const TemplateField *f = tmpl.find(id);
-    return f ? f->LB : QString();
+    return f ? f->kind() : FieldKind();
 }
 
 bool PrintingDocument::spaced(int id) const
@@ -85,9 +85,9 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
     for (const TemplateField &t : std::as_const(tmpl.fields)) {
         PrintingField f;
         f.value = startValues.value(t.id);
-        if (IsListKind(t.LB))
+        if (t.kind().isList())
             f.listText = f.value;
-        if (t.LB == kinds::TickOption)
+        if (t.kind() == FieldKindId::TickOption)
             f.ticked = f.value == kTick;
         fields_.insert(t.id, f);
     }
@@ -101,7 +101,7 @@ void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime 
         const TemplateField *t = tmpl.find(id);
         if (!t)
             continue;
-        const QString &kind = t->LB;
+        const FieldKind &kind = t->kind();
         if (auto v = OwnUnitFieldValue(kind, inputs.ownUnit, switches.shortNameAsFull)) {
             setValue(id, *v);
         } else if (auto c = CounterpartyFieldValue(kind, party, switches.shortNameAsFull)) {
@@ -110,13 +110,13 @@ void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime 
             setValue(id, *d);
         } else if (auto h = ClockFieldValue(kind, now)) {
             setValue(id, *h);
-            if (kind == kinds::Minute)
+            if (kind == FieldKindId::Minute)
                 clockFieldsPresent = true;
-        } else if (kind == kinds::Signature) {
+        } else if (kind == FieldKindId::Signature) {
             setValue(id, inputs.userName);
-        } else if (kind == kinds::Author) {
+        } else if (kind == FieldKindId::Author) {
             setValue(id, QString());
-        } else if (IsAmountKind(kind)) {
+        } else if (kind.isAmount()) {
             applyAmount(id, AmountFieldValue(kind, inputs.amountText, spaced(id), inputs.amount));
         }
     }
@@ -133,8 +133,8 @@ void PrintingDocument::setListItems(int id, const QStringList &items)
 void PrintingDocument::moneyChange()
 {
     for (const int id : fields_.keys()) {
-        const QString kind = kindOf(id);
-        if (IsAmountKind(kind))
+        const FieldKind kind = kindOf(id);
+        if (kind.isAmount())
             applyAmount(id, AmountFieldValue(kind, inputs.amountText, spaced(id), inputs.amount));
     }
 }
@@ -143,7 +143,7 @@ void PrintingDocument::dateChange()
 {
     for (const int id : fields_.keys()) {
         const TemplateField *t = tmpl.find(id);
-        if (auto d = DateFieldValue(t->LB, inputs.dateText, t->props.FieldFormat, inputs.dateCap))
+        if (auto d = DateFieldValue(t->kind(), inputs.dateText, t->props.FieldFormat, inputs.dateCap))
             setValue(id, *d);
     }
 }
@@ -175,10 +175,10 @@ void PrintingDocument::setShortNameAsFull(bool on, const CounterpartyHandOver &p
 {
     switches.shortNameAsFull = on;
     for (const int id : fields_.keys()) {
-        const QString kind = kindOf(id);
-        if (kind == QStringLiteral("单位简称_己方"))
+        const FieldKind kind = kindOf(id);
+        if (kind == FieldKindId::OwnShortName)
             setValue(id, inputs.ownUnit.at(on ? 1 : 2));
-        else if (kind == QStringLiteral("单位简称_对方"))
+        else if (kind == FieldKindId::CounterpartyShortName)
             setValue(id, party.slot(on ? 1 : 2));
     }
 }
@@ -186,11 +186,11 @@ void PrintingDocument::setShortNameAsFull(bool on, const CounterpartyHandOver &p
 void PrintingDocument::clearRemembered()
 {
     for (const int id : fields_.keys()) {
-        const QString kind = kindOf(id);
-        if (kind == kinds::TickOption) {
+        const FieldKind kind = kindOf(id);
+        if (kind == FieldKindId::TickOption) {
             setTicked(id, false);
             setValue(id, QString());
-        } else if (kind == kinds::InputBox || IsListKind(kind)) {
+        } else if (kind == FieldKindId::InputBox || kind.isList()) {
             setValue(id, QString());
         }
     }
@@ -208,17 +208,17 @@ void PrintingDocument::setTicked(int id, bool on)
     setValue(id, on ? kTick : QString());
 }
 
-void PrintingDocument::setListText(int id, const QString &text)
+void PrintingDocument::setListText(int id, const QString &text, bool evenWhenSame)
 {
     PrintingField *f = mutableField(id);
-    if (!f || f->listText == text)
+    if (!f || (f->listText == text && !evenWhenSame))
         return;
     f->listText = text;
     emit fieldChanged(id);
     if (purposeSyncInProgress_)
         return;
     setValue(id, text);
-    if (kindOf(id) != kinds::Purpose) {
+    if (kindOf(id) != FieldKindId::Purpose) {
         propagateFrom(id);
         return;
     }
@@ -226,7 +226,7 @@ void PrintingDocument::setListText(int id, const QString &text)
         return;
     purposeSyncInProgress_ = true;
     for (const int other : fields_.keys()) {
-        if (other == id || kindOf(other) != kinds::Purpose)
+        if (other == id || kindOf(other) != FieldKindId::Purpose)
             continue;
         setValue(other, text);
         PrintingField *o = mutableField(other);
@@ -278,23 +278,23 @@ void PrintingDocument::evaluateFieldFormula(int id)
     });
     if (!r.ok())
         return;
-    const QString kind = t->LB;
-    if (IsAmountKind(kind)) {
+    const FieldKind &kind = t->kind();
+    if (kind.isAmount()) {
         setValue(id, r.text);
         applyAmountFieldEdit(id);
         return;
     }
     const QString text = FormulaTextForField(r.text, kind);
     setValue(id, text);
-    if (IsListKind(kind))
+    if (kind.isList())
         setListText(id, text);
 }
 
 void PrintingDocument::applyAmountFieldEdit(int id)
 {
     PrintingField *f = mutableField(id);
-    const QString kind = kindOf(id);
-    if (!f || !IsAmountKind(kind))
+    const FieldKind kind = kindOf(id);
+    if (!f || !kind.isAmount())
         return;
     if (!IsNumberText(f->value))
         setValue(id, QStringLiteral("0"));
@@ -324,28 +324,28 @@ void PrintingDocument::applyAmountFieldEdit(int id)
         return;
     }
     const QString s = f->storedAmount;
-    if (kind == kinds::AmountCapitals) {
+    if (kind == FieldKindId::AmountCapitals) {
         applyAmount(id, AmountFieldValue(kind, s, spaced(id), inputs.amount));
         f->storedAmount = s;
     } else {
-        setValue(id, AmountFigures(s, kind == kinds::AmountYuan));
+        setValue(id, AmountFigures(s, kind == FieldKindId::AmountYuan));
     }
 }
 
 QString PrintingDocument::editingText(int id) const
 {
     const PrintingField *f = field(id);
-    if (!f || !IsAmountKind(kindOf(id)))
+    if (!f || !kindOf(id).isAmount())
         return f ? f->value : QString();
     return switches.sameAmount ? inputs.amountText : f->storedAmount;
 }
 
 void PrintingDocument::applyImportedValue(int id, const QString &v)
 {
-    const QString kind = kindOf(id);
+    const FieldKind kind = kindOf(id);
     const AmountOutcome outcome = ImportedFieldValue(kind, v, spaced(id), inputs.amount);
     applyAmount(id, outcome);
-    if (outcome.value && IsListKind(kind))
+    if (outcome.value && kind.isList())
         setListText(id, v);
 }
 

@@ -61,7 +61,7 @@ public:
     // Field ids in ascending order.
     QList<int> ids() const { return fields_.keys(); }
     const PrintingField *field(int id) const;
-    QString kindOf(int id) const;
+    FieldKind kindOf(int id) const; // Unknown for no such field
     bool hasFields() const { return !fields_.isEmpty(); }
 
     // Removes every field (ClearPrintingFields).
@@ -82,8 +82,10 @@ public:
     void clearRemembered(); // 清除记忆内容
 
     // Edits from the controls.
-    void setTicked(int id, bool on);                // a '√'选项 tick box
-    void setListText(int id, const QString &text);  // a list drop-down's text, typed, chosen or set
+    void setTicked(int id, bool on); // a '√'选项 tick box
+    // A list drop-down's text, typed, chosen or set; `evenWhenSame` runs its change handling
+    // for the text it has already (a refilled drop-down takes its text again).
+    void setListText(int id, const QString &text, bool evenWhenSame = false);
     void setFieldText(int id, const QString &text); // a field box's text
     void propagateFrom(int id);                     // key released in field box id
     void evaluateFieldFormula(int id);

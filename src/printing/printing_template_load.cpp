@@ -24,14 +24,14 @@ QString startValue(const TemplateField &f, const QString &requestPurpose, bool &
 {
     has = true;
     const QString remembered = f.initialize.value_or(QString());
-    if (f.LB == kinds::Purpose)
-        return requestPurpose.isEmpty() ? remembered : requestPurpose;
-    if (f.LB == kinds::TickOption || f.LB == kinds::ChoiceList || f.LB == kinds::InputBox)
-        return remembered;
-    if (f.LB == kinds::SerialNumber)
-        return SerialStartValue(f.initialize);
-    has = false;
-    return {};
+    switch (f.kind().id()) {
+    case FieldKindId::Purpose: return requestPurpose.isEmpty() ? remembered : requestPurpose;
+    case FieldKindId::TickOption:
+    case FieldKindId::ChoiceList:
+    case FieldKindId::InputBox: return remembered;
+    case FieldKindId::SerialNumber: return SerialStartValue(f.initialize);
+    default: has = false; return {};
+    }
 }
 
 } // namespace
@@ -69,7 +69,7 @@ PrintingTemplate ReadTemplateForPrinting(const QString &name, const QString &req
         scratch.ensureFolder();
         writeBytes(scratch.backgroundPath(), t.doc.header.Pic);
         for (const TemplateField &f : std::as_const(t.doc.fields)) {
-            if (f.LB == kinds::Picture) {
+            if (f.kind() == FieldKindId::Picture) {
                 scratch.raiseHighest(f.id);
                 if (!f.Pic.isEmpty()) {
                     QFile::remove(scratch.fieldPicturePath(f.id));

@@ -7,8 +7,8 @@ namespace rz {
 
 namespace {
 
-const QChar kLing(u'零');
-const QChar kShi(u'拾');
+const QChar kDateLing(u'零');
+const QChar kDateShi(u'拾');
 
 // Month and day as capital figures; Chinese cheques put 零 in front of the low ones so that
 // nothing can be written before them.
@@ -19,12 +19,12 @@ QString monthCapitals(const QString &date, bool zeroBeforeThreeToNine)
         return {};
     const int month = d->month();
     if (month <= 2 || (month <= 9 && zeroBeforeThreeToNine))
-        return QString(kLing) + CapitalDigitName(month);
+        return QString(kDateLing) + CapitalDigitName(month);
     if (month <= 9)
         return QString(CapitalDigitName(month));
     if (month == 10)
-        return QString(kLing) + CapitalDigitName(1) + kShi;
-    return QString(CapitalDigitName(1)) + kShi + CapitalDigitName(month - 10);
+        return QString(kDateLing) + CapitalDigitName(1) + kDateShi;
+    return QString(CapitalDigitName(1)) + kDateShi + CapitalDigitName(month - 10);
 }
 
 } // namespace
@@ -52,10 +52,10 @@ QString DayToCapitals(const QString &date)
     const int tens = d->day() / 10;
     const int ones = d->day() % 10;
     if (tens == 0)
-        return QString(kLing) + CapitalDigitName(ones);
+        return QString(kDateLing) + CapitalDigitName(ones);
     if (ones == 0)
-        return QString(kLing) + CapitalDigitName(tens) + kShi;
-    return QString(CapitalDigitName(tens)) + kShi + CapitalDigitName(ones);
+        return QString(kDateLing) + CapitalDigitName(tens) + kDateShi;
+    return QString(CapitalDigitName(tens)) + kDateShi + CapitalDigitName(ones);
 }
 
 } // namespace rz

@@ -5,14 +5,10 @@
 
 namespace rz {
 
-namespace {
-QString dataPath() { return MainDatabasePath(); }
-} // namespace
-
 QStringList ReadSearchCategories()
 {
     QStringList categories;
-    SharedConnectionScope scope(dataPath());
+    SharedConnectionScope scope(MainDatabasePath());
     OpenSharedRecordset(QStringLiteral("select FL from czfl order by ID, rowid"), CursorType::Keyset,
                         LockType::ReadOnly);
     for (Recordset &rs = SharedRecordset(); !rs.eof(); rs.moveNext())
@@ -22,7 +18,7 @@ QStringList ReadSearchCategories()
 
 void StoreSearchCategories(const QStringList &categories)
 {
-    SharedConnectionScope scope(dataPath());
+    SharedConnectionScope scope(MainDatabasePath());
     SqlConnection &conn = SharedConnection();
     // One transaction: a failure part way leaves the categories as they were.
     conn.beginTransaction();

@@ -6,7 +6,7 @@
 namespace rz {
 
 namespace {
-const QString kCaptionSection = QStringLiteral("Listitems");
+const QString kColumnCaptionSection = QStringLiteral("Listitems");
 bool fixedCaption(int k) { return k <= 3 || k == 12 || k == 14 || k == 15; }
 } // namespace
 
@@ -20,7 +20,7 @@ VisibleColumnsForm OpenVisibleColumns(const ColumnWidths &widths, const QString 
         form.ticked[i] = widths[i] != 0;
         QString caption;
         if (!fixedCaption(k))
-            caption = ReadIniValue(iniPath, kCaptionSection, QString::number(k));
+            caption = ReadIniValue(iniPath, kColumnCaptionSection, QString::number(k));
         form.captions[i] = caption.trimmed().isEmpty() ? DefaultColumnCaption(k) : caption;
     }
     return form;
@@ -47,7 +47,7 @@ VisibleColumnsResult ApplyVisibleColumns(const VisibleColumnsForm &form, const C
             result.widths[i] = 0;
         else if (current[i] == 0)
             result.widths[i] = ShownAgainWidthTwips;
-        WriteIniValue(iniPath, kCaptionSection, QString::number(k), form.captions[i]);
+        WriteIniValue(iniPath, kColumnCaptionSection, QString::number(k), form.captions[i]);
         if (k >= 4 && form.captions[i] != captions.at(k))
             result.askRestart = true;
     }

@@ -6,7 +6,7 @@
 
 #include "designer/canvas_logic.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 using rz::test::box;

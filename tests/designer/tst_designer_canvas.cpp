@@ -28,7 +28,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 
@@ -294,7 +294,7 @@ private slots:
         d.menuItemToRun = QStringLiteral("LMSJADD");
         QTest::mouseClick(d.w.paper(), Qt::RightButton, {}, QPoint(600, 300));
         QCOMPARE(d.field(5).PX, (d.w.paper()->widthTwips() - 1200) / 2);
-        QCOMPARE(d.field(5).LB, QStringLiteral("单位名称_己方"));
+        QCOMPARE(d.field(5).LB.text(), QStringLiteral("单位名称_己方"));
         QTRY_COMPARE(d.box(5)->look().sample, QStringLiteral("单位名称_己方_5"));
     }
 

@@ -23,7 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 using namespace rz;
 
@@ -85,7 +86,7 @@ void TestDesignerWindow::opensWithBlankDocument()
     QCOMPARE(paper->heightTwips(), 230 * 0 + 127 * 56.7);
     QCOMPARE(paper->topTwips(), 100.0);
     QCOMPARE(w.document().fields.keys(), QList<int>{0});
-    QCOMPARE(w.document().fields.value(0).LB, QStringLiteral("作者网址"));
+    QCOMPARE(w.document().fields.value(0).LB.text(), QStringLiteral("作者网址"));
     auto *list = child<QTreeWidget>(&w, "ListView1");
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("有一个"));

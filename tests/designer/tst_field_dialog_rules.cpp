@@ -277,7 +277,7 @@ private slots:
         form.margins = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3 "), QStringLiteral("x")};
         StoreFieldPropertiesForm(form, f);
 
-        QCOMPARE(f.LB, QStringLiteral("金额_小写"));
+        QCOMPARE(f.LB.text(), QStringLiteral("金额_小写"));
         QCOMPARE(f.diminish, QStringLiteral("0"));
         QCOMPARE(f.JJ, QStringLiteral("5.5"));
         QCOMPARE(f.props.FieldNoPrint, QStringLiteral("1"));
@@ -318,7 +318,7 @@ private slots:
         const FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst);
         TemplateField stored = f;
         StoreFieldPropertiesForm(form, stored);
-        QCOMPARE(stored.LB, kind);                                // a kind no list offers is kept
+        QCOMPARE(stored.LB.text(), kind);                         // a kind no list offers is kept
         QCOMPARE(stored.props.FieldAlignLR, QStringLiteral("1")); // "0" becomes left
         QCOMPARE(stored.props.FieldAlignTB, QStringLiteral("1"));
         QCOMPARE(stored.JJ, QStringLiteral("0"));

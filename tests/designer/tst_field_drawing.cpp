@@ -5,7 +5,7 @@
 #include "designer/field_drawing.h"
 #include "designer/field_painting.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 

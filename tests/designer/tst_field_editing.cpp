@@ -8,7 +8,7 @@
 #include "document/scratch_pictures.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 using rz::test::box;
@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(f.PY, 0.0);
         QCOMPARE(f.WH, 1200.0);
         QCOMPARE(f.HT, 375.0);
-        QCOMPARE(f.LB, QStringLiteral("单位名称_己方"));
+        QCOMPARE(f.LB.text(), QStringLiteral("单位名称_己方"));
         QCOMPARE(f.font, FieldFont());
         QCOMPARE(f.font.name, QStringLiteral("宋体"));
         QCOMPARE(f.font.size, 10.5);
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(QPointF(doc.find(4)->PX, doc.find(4)->PY), QPointF(4500, 3600));
         const TemplateField &c = *doc.find(4);
         QCOMPARE(c.Formula, QStringLiteral("T1X+T0X")); // operands still name the sources
-        QCOMPARE(c.LB, QStringLiteral("金额_小写"));
+        QCOMPARE(c.LB.text(), QStringLiteral("金额_小写"));
         QCOMPARE(c.JJ, QStringLiteral("5"));
         QCOMPARE(c.diminish, QStringLiteral("1"));
         QVERIFY(c.font.bold);

@@ -168,7 +168,7 @@ private slots:
         Click(d, QStringLiteral("Command1"));
         QTRY_VERIFY(d.isNull());
         const TemplateField &after = fx_->doc.fields[3];
-        QCOMPARE(after.LB, QStringLiteral("金额_小写"));
+        QCOMPARE(after.LB.text(), QStringLiteral("金额_小写"));
         QCOMPARE(after.diminish, QStringLiteral("0"));
         QCOMPARE(after.JJ, QStringLiteral("4.2"));
         QCOMPARE(after.props.FieldPrefix, QStringLiteral("￥"));
@@ -222,8 +222,8 @@ private slots:
         QCOMPARE(ShowFieldPropertiesDialog(fx_->link()), d.data()); // only brought forward
         Click(d, QStringLiteral("Command1"));
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(fx_->doc.fields[3].LB, QStringLiteral("选择列表"));
-        QCOMPARE(fx_->doc.fields[5].LB, QStringLiteral("备注"));
+        QCOMPARE(fx_->doc.fields[3].LB.text(), QStringLiteral("选择列表"));
+        QCOMPARE(fx_->doc.fields[5].LB.text(), QStringLiteral("备注"));
     }
 
     void legacyKindIsKept_data()
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(ListText(d), QString());
         Click(d, QStringLiteral("Command1"));
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(fx_->doc.fields[3].LB, kind);
+        QCOMPARE(fx_->doc.fields[3].LB.text(), kind);
     }
 
     void controlsFollowTheKind()
@@ -315,7 +315,7 @@ private slots:
         ChooseInList(d, QStringLiteral("备注"));
         fx_->designer.reset();
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(fx_->doc.fields[4].LB, QStringLiteral("输入框"));
+        QCOMPARE(fx_->doc.fields[4].LB.text(), QStringLiteral("输入框"));
     }
 
     void helpText()

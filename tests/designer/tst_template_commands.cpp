@@ -8,7 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 using FakeView = test::StoreViewStandIn;

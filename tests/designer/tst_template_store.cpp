@@ -16,7 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -182,7 +182,7 @@ void TestTemplateStore::oldFileWithoutNewerColumnsLoads()
     QVERIFY(LoadTemplateIntoDesigner(v, QStringLiteral("old")).value);
     QCOMPARE(v.doc.fields.keys(), QList<int>({0, 3}));
     const TemplateField f = v.doc.fields.value(3);
-    QCOMPARE(f.LB, QStringLiteral("输入框"));
+    QCOMPARE(f.LB.text(), QStringLiteral("输入框"));
     QCOMPARE(f.diminish, QStringLiteral("1"));
     QCOMPARE(f.JJ, QStringLiteral("2"));
     QCOMPARE(f.font.name, QStringLiteral("楷体"));
@@ -422,7 +422,7 @@ void TestTemplateStore::fieldZeroMissingKeepsBlankState()
     FakeView w;
     QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("nozero")).value);
     QCOMPARE(w.doc.fields.keys(), QList<int>({0, 1}));
-    QCOMPARE(w.doc.fields.value(0).LB, QStringLiteral("作者网址"));
+    QCOMPARE(w.doc.fields.value(0).LB.text(), QStringLiteral("作者网址"));
     QCOMPARE(w.doc.fields.value(0).PX, 5913.0); // centred on the blank document's paper
 }
 

@@ -9,9 +9,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
+
+#include <functional>
+#include <type_traits>
 
 using namespace rz;
+
+// A kind is asked what it is: comparing it with a text does not compile, and it does not turn
+// back into a text by itself.
+static_assert(!std::is_invocable_v<std::equal_to<>, FieldKind, QString>);
+static_assert(!std::is_invocable_v<std::equal_to<>, QString, FieldKind>);
+static_assert(!std::is_invocable_v<std::not_equal_to<>, FieldKind, QString>);
+static_assert(!std::is_convertible_v<FieldKind, QString>);
+static_assert(std::is_invocable_v<std::equal_to<>, FieldKind, FieldKindId>);
 
 class TestFieldKinds : public QObject {
     Q_OBJECT
@@ -19,6 +30,10 @@ private slots:
     void bothOrdersOfferTheSame51Kinds();
     void kindFacts_data();
     void kindFacts();
+    void kindSets_data();
+    void kindSets();
+    void everyIdNamesItsRow();
+    void unknownTextIsKeptAndAnswersNothing();
     void modeSelectsOrder_data();
     void modeSelectsOrder();
     void blankDocumentAndIds();
@@ -80,11 +95,98 @@ void TestFieldKinds::kindFacts()
     QFETCH(bool, format);
     QFETCH(bool, formula);
     QFETCH(bool, remembered);
-    QCOMPARE(CounterpartySlotOf(kind), slot);
-    QCOMPARE(IsPrefixKind(kind), prefix);
-    QCOMPARE(IsFormatKind(kind), format);
-    QCOMPARE(IsFormulaKind(kind), formula);
-    QCOMPARE(IsRememberedKind(kind), remembered);
+    const FieldKind k(kind);
+    QCOMPARE(k.counterpartySlot(), slot);
+    QCOMPARE(k.keepsPrefix(), prefix);
+    QCOMPARE(k.takesFormat(), format);
+    QCOMPARE(k.takesFormula(), formula);
+    QCOMPARE(k.isRemembered(), remembered);
+}
+
+void TestFieldKinds::kindSets_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<bool>("counterparty");
+    QTest::addColumn<int>("unitSlot");
+    QTest::addColumn<bool>("amount");
+    QTest::addColumn<bool>("capital");
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<bool>("list");
+    QTest::newRow("己方名称") << "单位名称_己方" << int(FieldKindId::OwnName) << true << false << 1 << false << false << false << false;
+    QTest::newRow("己方帐号") << "帐号_己方" << int(FieldKindId::OwnAccount) << true << false << 11 << false << false << false << false;
+    QTest::newRow("己方传真") << "传真_己方" << int(FieldKindId::OwnFax) << true << false << 14 << false << false << false << false;
+    QTest::newRow("对方简称") << "单位简称_对方" << int(FieldKindId::CounterpartyShortName) << false << true << 2 << false << false << false << false;
+    QTest::newRow("备注") << "备注" << int(FieldKindId::Remark) << false << true << 15 << false << false << false << false;
+    QTest::newRow("￥金额") << "￥金额_小写" << int(FieldKindId::AmountYuan) << false << false << 0 << true << false << false << false;
+    QTest::newRow("金额大写") << "金额_大写" << int(FieldKindId::AmountCapitals) << false << false << 0 << true << true << false << false;
+    QTest::newRow("月大写") << "月_大写" << int(FieldKindId::MonthCapitals) << false << false << 0 << false << true << true << false;
+    QTest::newRow("分") << "分_小写" << int(FieldKindId::Minute) << false << false << 0 << false << false << true << false;
+    QTest::newRow("英文日期") << "日-月-年_英文" << int(FieldKindId::DateEnglish) << false << false << 0 << false << false << true << false;
+    QTest::newRow("选择列表") << "选择列表" << int(FieldKindId::ChoiceList) << false << false << 0 << false << false << false << true;
+    QTest::newRow("款项用途") << "款项用途" << int(FieldKindId::Purpose) << false << false << 0 << false << false << false << true;
+    QTest::newRow("多行表格线") << "多行表格线" << int(FieldKindId::MultiLineTableLines) << false << false << 0 << false << false << false << false;
+    // clang-format on
+}
+
+void TestFieldKinds::kindSets()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, id);
+    QFETCH(bool, own);
+    QFETCH(bool, counterparty);
+    QFETCH(int, unitSlot);
+    QFETCH(bool, amount);
+    QFETCH(bool, capital);
+    QFETCH(bool, date);
+    QFETCH(bool, list);
+    const FieldKind k(kind);
+    QCOMPARE(int(k.id()), id);
+    QVERIFY(k.isKnown());
+    QCOMPARE(k.text(), kind);
+    QCOMPARE(k.isOwnSide(), own);
+    QCOMPARE(k.isCounterparty(), counterparty);
+    QCOMPARE(k.unitSlot(), unitSlot);
+    QCOMPARE(k.counterpartySlot(), counterparty ? unitSlot : 0);
+    QCOMPARE(k.isAmount(), amount);
+    QCOMPARE(k.isCapital(), capital);
+    QCOMPARE(k.isDate(), date);
+    QCOMPARE(k.isList(), list);
+}
+
+void TestFieldKinds::everyIdNamesItsRow()
+{
+    // A kind made in code and one read from a file are the same kind.
+    for (const FieldKindInfo &info : AllFieldKinds()) {
+        const FieldKind byId(info.id);
+        QCOMPARE(byId.text(), QString::fromUtf8(info.name));
+        QCOMPARE(byId.info(), &info);
+        const FieldKind read(QString::fromUtf8(info.name));
+        QVERIFY(read == byId);
+        QVERIFY(read == info.id);
+    }
+    QVERIFY(!FieldKind(FieldKindId::Unknown).isKnown());
+    QCOMPARE(FieldKind(FieldKindId::Unknown).text(), QString());
+}
+
+void TestFieldKinds::unknownTextIsKeptAndAnswersNothing()
+{
+    // A kind an older program wrote stays the field's text, so saving the file keeps it.
+    const QString old = QStringLiteral("单位名称 _对方");
+    const FieldKind k(old);
+    QCOMPARE(k.text(), old);
+    QVERIFY(!k.isKnown());
+    QVERIFY(k == FieldKindId::Unknown);
+    QVERIFY(!k.isCounterparty() && !k.isOwnSide() && !k.isAmount() && !k.isDate() && !k.isList());
+    QCOMPARE(k.unitSlot(), 0);
+    QVERIFY(k == FieldKind(old));
+    QVERIFY(!(k == FieldKind(QStringLiteral("单位名称_对方"))));
+    TemplateField f;
+    f.LB = old;
+    QCOMPARE(f.kind().text(), old);
 }
 
 void TestFieldKinds::modeSelectsOrder_data()
@@ -115,7 +217,7 @@ void TestFieldKinds::blankDocumentAndIds()
     QCOMPARE(doc.paperWidth().value(), 13041.0);
     QVERIFY(qAbs(doc.paperHeight().value() - 7200.9) < 1e-9);
     const TemplateField &zero = doc.fields.value(0);
-    QCOMPARE(zero.LB, QStringLiteral("作者网址"));
+    QCOMPARE(zero.LB.text(), QStringLiteral("作者网址"));
     QCOMPARE(zero.PX, 5913.0);
     QVERIFY(qAbs(zero.PY - 2389.065) < 1e-6);
     QCOMPARE(zero.WH, 1215.0);
@@ -132,7 +234,7 @@ void TestFieldKinds::blankDocumentAndIds()
     QCOMPARE(reused->id, 2);
     QCOMPARE(reused->PX, (13041 - 1200) / 2.0);
     QCOMPARE(reused->PY, 0.0);
-    QCOMPARE(reused->LB, QStringLiteral("单位名称_己方"));
+    QCOMPARE(reused->LB.text(), QStringLiteral("单位名称_己方"));
     QCOMPARE(doc.highestId(), 3);
     QCOMPARE(doc.lowestFreeId(), 4);
     QCOMPARE(FieldPropertyColumns().size(), size_t(17));

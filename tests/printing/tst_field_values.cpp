@@ -9,7 +9,7 @@
 #include "shared/ini_settings.h"
 #include "document/field_kinds.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 

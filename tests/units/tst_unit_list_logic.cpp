@@ -10,7 +10,7 @@
 #include "shared/unit_list_source.h"
 #include "units/pinyin_key_filter.h"
 #include "units/search_categories.h"
-#include "units/two_list_choice.h"
+#include "shared/two_list_choice.h"
 #include "units/unit_columns.h"
 #include "units/unit_list_model.h"
 #include "units/unit_list_settings.h"

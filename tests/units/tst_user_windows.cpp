@@ -1,5 +1,6 @@
 #include "rz_widget_test.h"
 
+#include "printing/ui/own_unit_editor.h"
 #include "shared/password_store.h"
 #include "shared/session_state.h"
 #include "units/ui/password_window.h"
@@ -8,6 +9,7 @@
 #include "users_fixture.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -105,6 +107,32 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "txtYHM")->text(), QString());
         QCOMPARE(child<QComboBox>(w, "Combo2")->currentText(), QStringLiteral("分部"));
         QVERIFY(w->isNewRecord());
+    }
+
+    void ownUnitEditorServesTheOwnUnitBox()
+    {
+        UsersWindow *w = OpenUsersWindow();
+        child<QComboBox>(w, "Combo2")->setCurrentText(QStringLiteral("总部"));
+        auto *editButton = child<QPushButton>(w, "Command2");
+        QVERIFY(editButton->isEnabled());
+        editButton->click();
+        auto *editor = w->findChild<OwnUnitEditor *>();
+        QVERIFY(editor && editor->isVisible());
+        ui_->inputAnswers << std::optional<QString>(QStringLiteral("三部"));
+        child<QPushButton>(editor, "Command1")->click();
+        // Renaming 总部 carries the new name to its user.
+        editor->nameList()->setCurrentRow(0);
+        ui_->inputAnswers << std::optional<QString>(QStringLiteral("总公司"));
+        child<QPushButton>(editor, "Command2")->click();
+        child<QPushButton>(editor, "Command4")->click();
+        QVERIFY(!editor->isVisible());
+        auto *box = child<QComboBox>(w, "Combo2");
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->itemText(2), QStringLiteral("三部"));
+        QCOMPARE(box->currentText(), QStringLiteral("总公司"));
+        QCOMPARE(child<QTreeWidget>(w, "ListView1")->topLevelItem(0)->text(2), QStringLiteral("总公司"));
+        QCOMPARE(userLines().first(), QStringLiteral("Y01 admin 管理员 总公司"));
+        QCOMPARE(Session().ownUnitList, QStringLiteral("*总公司*分部*三部*"));
     }
 
     void saveRefusals_data()

@@ -29,7 +29,7 @@ namespace rz {
 
 namespace {
 
-const QString kPrompt = QStringLiteral("提示");
+const QString kCanvasPrompt = QStringLiteral("提示");
 
 Qt::CursorShape cursorFor(FieldPointer p)
 {
@@ -252,7 +252,7 @@ void DesignerCanvas::drawBox(int id, FieldRedraw redraw)
         return;
     FieldBox *b = ensureBox(id);
     const double tpp = paper_->twipsPerPixel();
-    FieldDrawContext ctx = drawContext(state(), f->LB == kinds::Author);
+    FieldDrawContext ctx = drawContext(state(), f->kind() == FieldKindId::Author);
     ctx.picturePath = DesignerScratch().fieldPicturePath(id);
     const FontSampleMetrics metrics(f->font, tpp);
     const FieldDrawing d = PlanFieldDrawing(*f, ctx, redraw, metrics);
@@ -346,7 +346,7 @@ void DesignerCanvas::fieldClicked(int id)
         return;
     state().lastPickedOperandId = id;
     const TemplateField *f = doc().find(id);
-    emit formulaOperandPicked(id, f ? f->LB : QString());
+    emit formulaOperandPicked(id, f ? f->LB.text() : QString());
     state().formulaPickClickAllowed = false;
     view_.requestRedraw();
 }
@@ -362,7 +362,7 @@ void DesignerCanvas::fieldDoubleClicked(int id)
     const TemplateField *f = doc().find(id);
     if (!f)
         return;
-    if (f->LB != kinds::Picture) {
+    if (f->kind() != FieldKindId::Picture) {
         showFieldFontDialog(id);
         return;
     }
@@ -395,7 +395,7 @@ void DesignerCanvas::showFieldFontDialog(int id)
     if (st.formulaPickMode)
         return;
     if (QPrinterInfo::availablePrinterNames().isEmpty())
-        ui().message(QStringLiteral("检测到系统没有安装打印机,请安装一个打印机!"), kPrompt, MsgButtons::Ok,
+        ui().message(QStringLiteral("检测到系统没有安装打印机,请安装一个打印机!"), kCanvasPrompt, MsgButtons::Ok,
                      MsgIcon::Information);
     st.menuFieldId = id;
     TemplateField *f = doc().find(id);

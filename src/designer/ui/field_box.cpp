@@ -48,7 +48,7 @@ void FieldBox::place(const TemplateField &field)
     const double t = tpp();
     setGeometry(TwipsToPixel(field.PX, t), TwipsToPixel(field.PY, t), std::max(1, TwipsToPixel(field.WH, t)),
                 std::max(1, TwipsToPixel(field.HT, t)));
-    setToolTip(field.LB);
+    setToolTip(field.LB.text());
 }
 
 void FieldBox::setImage(const QImage &image, const FieldBoxLook &look)

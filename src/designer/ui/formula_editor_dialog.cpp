@@ -29,7 +29,7 @@ FormulaEditorDialog::FormulaEditorDialog(const DesignerLink &link) : link_(link)
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
         return;
-    captionLabel_->setText(FormulaEditorCaption(field->LB, editedFieldIndex_));
+    captionLabel_->setText(FormulaEditorCaption(field->LB.text(), editedFieldIndex_));
     draft_ = OpenFormulaDraft(field->Formula, kindLookup(), link_.state->formulaPickClickAllowed);
     showDraft();
 }
@@ -142,7 +142,7 @@ FieldKindLookup FormulaEditorDialog::kindLookup() const
     const DesignerLink link = link_;
     return [link](int id) -> std::optional<QString> {
         if (const TemplateField *f = link.field(id))
-            return f->LB;
+            return f->LB.text();
         return std::nullopt;
     };
 }
@@ -160,7 +160,7 @@ bool FormulaEditorDialog::pickField(int fieldId)
     const TemplateField *field = link_.field(fieldId);
     if (!field)
         return false;
-    if (!FormulaPickField(draft_, fieldId, field->LB, editedFieldIndex_, link_.state->formulaPickClickAllowed))
+    if (!FormulaPickField(draft_, fieldId, field->LB.text(), editedFieldIndex_, link_.state->formulaPickClickAllowed))
         return false;
     link_.state->lastPickedOperandId = fieldId;
     showDraft();

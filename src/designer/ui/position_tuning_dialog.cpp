@@ -24,7 +24,7 @@ PositionTuningDialog::PositionTuningDialog(const DesignerLink &link) : link_(lin
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
         return;
-    captionLabel_->setText(field->LB + QLatin1Char('_') + QString::number(editedFieldIndex_));
+    captionLabel_->setText(field->LB.text() + QLatin1Char('_') + QString::number(editedFieldIndex_));
     const PositionBoxes b = PositionBoxesOf(*field);
     leftBox_->setText(b.left);
     topBox_->setText(b.top);

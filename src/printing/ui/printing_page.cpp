@@ -172,11 +172,11 @@ void PrintingPage::rebuildControls()
     removeControls();
     for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
         const int id = f.id;
-        const QString &kind = f.LB;
+        const FieldKind &kind = f.kind();
         const QString suffix = QLatin1Char('_') + QString::number(id);
-        if (kind == kinds::Author || kind == kinds::Picture)
+        if (kind == FieldKindId::Author || kind == FieldKindId::Picture)
             continue;
-        if (kind == kinds::TickOption) {
+        if (kind == FieldKindId::TickOption) {
             auto *tick = new QCheckBox(this);
             tick->setObjectName(QStringLiteral("Check1") + suffix);
             tick->setFont(fieldFont(f));
@@ -186,13 +186,13 @@ void PrintingPage::rebuildControls()
                     doc_.setTicked(id, on);
             });
             ticks_.insert(id, tick);
-        } else if (IsListKind(kind)) {
+        } else if (kind.isList()) {
             auto *list = new QComboBox(this);
             list->setObjectName(QStringLiteral("Combo4") + suffix);
             list->setEditable(true);
             list->setInsertPolicy(QComboBox::NoInsert);
             list->setFont(fieldFont(f));
-            list->setToolTip(kind);
+            list->setToolTip(kind.text());
             const int height = list->sizeHint().height();
             list->setGeometry(px(f.PX), px(f.PY), std::max(1, px(f.WH)), height);
             connect(list, &QComboBox::editTextChanged, this, [this, id](const QString &text) {
@@ -211,7 +211,7 @@ void PrintingPage::rebuildControls()
         } else {
             auto *box = new QPlainTextEdit(this);
             box->setObjectName(QStringLiteral("Text2") + suffix);
-            box->setToolTip(kind);
+            box->setToolTip(kind.text());
             box->setFont(fieldFont(f));
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -262,7 +262,7 @@ bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
 {
     // Amount fields take figures, one ".", Enter and Backspace; a blank deletes the selection.
     const QString text = event->text();
-    if (text.isEmpty() || !IsAmountKind(doc_.kindOf(id)))
+    if (text.isEmpty() || !doc_.kindOf(id).isAmount())
         return false;
     const QChar c = text.at(0);
     if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
@@ -293,7 +293,7 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (watched == box->viewport()) {
             box->raise();
-            if (IsAmountKind(doc_.kindOf(id))) {
+            if (doc_.kindOf(id).isAmount()) {
                 syncing_ = true;
                 box->setPlainText(doc_.editingText(id));
                 syncing_ = false;

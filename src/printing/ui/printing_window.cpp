@@ -404,6 +404,28 @@ QString PrintingWindow::copiesText() const { return copiesBox_->text(); }
 QString PrintingWindow::minFontSize() const { return minFontSizeBox_->text(); }
 QString PrintingWindow::amountText() const { return amountBox_->text(); }
 QString PrintingWindow::dateText() const { return dateBox_->text(); }
+QString PrintingWindow::ownUnitText() const { return ownUnitBox_->currentText(); }
+
+void PrintingWindow::setOwnUnits(const QStringList &names, const QString &text)
+{
+    {
+        const QSignalBlocker quiet(ownUnitBox_);
+        ownUnitBox_->clear();
+        ownUnitBox_->addItems(names);
+        ownUnitBox_->setEditText(QString());
+    }
+    ownUnitBox_->setEditText(text);
+}
+
+void PrintingWindow::setDocumentList(const QStringList &names)
+{
+    const QString text = documentBox_->currentText();
+    fillingDocumentList_ = true;
+    documentBox_->clear();
+    documentBox_->addItems(names);
+    documentBox_->setEditText(text);
+    fillingDocumentList_ = false;
+}
 
 RenderDocument PrintingWindow::renderDocument()
 {
@@ -483,7 +505,7 @@ void PrintingWindow::loadTemplateForPrinting()
     page_->paintBackground(PrintingScratch().backgroundPath());
     page_->rebuildControls();
     for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
-        if (f.LB == kinds::Picture && !f.Pic.isEmpty()
+        if (f.kind() == FieldKindId::Picture && !f.Pic.isEmpty()
             && !page_->paintPictureField(f.id, PrintingScratch().fieldPicturePath(f.id))) {
             QApplication::restoreOverrideCursor();
             showFailure(ErrorNumber::InvalidPicture, QStringLiteral("无效图片"),
@@ -513,10 +535,10 @@ void PrintingWindow::readListItems()
     const bool byText = ListItemsByText();
     std::optional<QStringList> purposes;
     for (const int id : doc_.ids()) {
-        const QString kind = doc_.kindOf(id);
-        if (kind == kinds::ChoiceList) {
+        const FieldKind kind = doc_.kindOf(id);
+        if (kind == FieldKindId::ChoiceList) {
             doc_.setListItems(id, ReadChoiceListItems(loadedPath_, id, byText));
-        } else if (kind == kinds::Purpose) {
+        } else if (kind == FieldKindId::Purpose) {
             if (!purposes)
                 purposes = ReadPurposeItems(byText);
             doc_.setListItems(id, *purposes);

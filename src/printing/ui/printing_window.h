@@ -84,6 +84,7 @@ public:
     QString minFontSize() const; // 最小字号 (Text3)
     QString amountText() const;  // 金额 (Text5)
     QString dateText() const;    // 日期 (Text4)
+    QString ownUnitText() const; // 己方单位 (Combo3)
     bool templateReady() const { return templateReady_; }
 
     // Public methods of the window.
@@ -91,6 +92,10 @@ public:
     void dateChange();                         // every date field from the date box
     void setAmountText(const QString &text);   // as typed: the amount fields follow
     void setDocumentName(const QString &name); // starts the 50 ms template load
+    // The own-unit box takes new items, then `text`, which reads that unit's details again.
+    void setOwnUnits(const QStringList &names, const QString &text);
+    // The document box takes new items; it keeps its text and the loaded document.
+    void setDocumentList(const QStringList &names);
     // Puts row `rowId` of the staged series into the fields (sheet rows while ImportBatchMode).
     void fillFieldsFromTempRow(int rowId);
     // Starts the fill from a request's values or the counterparty slots once the template is ready.

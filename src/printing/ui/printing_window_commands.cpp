@@ -24,7 +24,7 @@
 namespace rz {
 namespace {
 
-const QString kPrompt = QStringLiteral("提示");
+const QString kCommandPrompt = QStringLiteral("提示");
 
 QPointer<PrintingWindow> &theWindow()
 {
@@ -159,7 +159,8 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyRelease && IsDateText(dateBox_->text()))
             doc_.dateChange();
         if (event->type() == QEvent::FocusOut && !IsDateText(dateBox_->text()) && isVisible() && !cleanedUp_) {
-            ui().message(QStringLiteral("请输入正确日期格式数据!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
+            ui().message(QStringLiteral("请输入正确日期格式数据!"), kCommandPrompt, MsgButtons::Ok,
+                         MsgIcon::Information);
             QTimer::singleShot(0, dateBox_, [box = dateBox_] { box->setFocus(); });
         }
     } else if (watched == minFontSizeBox_) {

@@ -6,6 +6,7 @@
 #include "platform/ui_services.h"
 #include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
+#include "printing/ui/list_editor_commands.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/product.h"
 #include "startup/ui/login_window.h"
@@ -57,6 +58,7 @@ int RunProgram(QApplication &app)
     ProgramFolder::seedFromShipped();
     ShowRegistryNotice();
     InstallPrintingWindowPrintCommands();
+    InstallPrintingWindowListEditors();
 
     auto *login = new LoginWindow;
     // Closing the main window ends the program at once, whatever other windows are open.

@@ -1,7 +1,7 @@
 #pragma once
 // FormCZZDDY: chooses which search categories the main window's category box offers, and in
 // which order. 确定 stores them in czfl and hands them to the box at once.
-#include "units/two_list_choice.h"
+#include "shared/two_list_choice.h"
 
 #include <QWidget>
 

@@ -17,7 +17,7 @@ namespace rz {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kFormTwipsPerPixel = 15;
 constexpr int kBoxHeight = 320;
 constexpr int kLabelLeft = 240;
 constexpr int kButtonWidth = 1215;
@@ -25,11 +25,11 @@ constexpr int kButtonHeight = 375;
 constexpr int kRegionBoxLength = 50; // SF, DS, GJ and QZ hold at most 50 characters
 const QColor kBlue(0, 0, 255);
 
-int px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+int formPx(int twips) { return (twips + kFormTwipsPerPixel / 2) / kFormTwipsPerPixel; }
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    w->setGeometry(formPx(left), formPx(top), formPx(width), formPx(height));
 }
 
 QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
@@ -205,7 +205,8 @@ void UnitEditorWindow::buildSettingsStrip()
 
 void UnitEditorWindow::applyLayout()
 {
-    const UnitEditorLayout l = LayOutUnitEditor(width() * kTwipsPerPixel, kTwipsPerPixel, settingsStrip_->isVisible());
+    const UnitEditorLayout l =
+        LayOutUnitEditor(width() * kFormTwipsPerPixel, kFormTwipsPerPixel, settingsStrip_->isVisible());
     auto placeRect = [](QWidget *w, const TwipRect &r) { place(w, r.left, r.top, r.width, r.height); };
     placeRect(banner_, l.banner);
     placeRect(numberRow_, l.numberRow);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
+#include "printing/ui/own_unit_editor.h"
 #include "shared/session_state.h"
 #include "units/ui/session_end.h"
 #include "units/ui/window_frame.h"
@@ -108,8 +109,6 @@ void UsersWindow::buildControls()
     ownUnitEditButton_ = makeButton(QStringLiteral("…"), QStringLiteral("Command2"), boxes);
     ownUnitEditButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
     ownUnitEditButton_->setFixedWidth(28);
-    // The own-unit list editor is not part of this program yet.
-    ownUnitEditButton_->setEnabled(false);
     categoryBox_ = new QComboBox(boxes);
     categoryBox_->setObjectName(QStringLiteral("Combo1"));
     categoryBox_->setEditable(true);
@@ -145,6 +144,7 @@ void UsersWindow::buildControls()
         buttons->addWidget(b);
     body->addLayout(buttons);
 
+    connect(ownUnitEditButton_, &QPushButton::clicked, this, Guarded(this, &UsersWindow::editOwnUnits));
     connect(newButton, &QPushButton::clicked, this, Guarded(this, &UsersWindow::startNewUser));
     connect(saveButton, &QPushButton::clicked, this, Guarded(this, &UsersWindow::saveUser));
     connect(deleteButton, &QPushButton::clicked, this, Guarded(this, &UsersWindow::deleteUser));
@@ -159,6 +159,17 @@ void UsersWindow::loadOwnUnits()
     ownUnitBox_->clear();
     ownUnitBox_->addItems(names);
     ownUnitBox_->setCurrentText(kept);
+}
+
+void UsersWindow::editOwnUnits()
+{
+    ShowOwnUnitEditor(this, ownUnitBox_->currentText(), [this](const QStringList &names, const QString &text) {
+        ownUnitBox_->clear();
+        ownUnitBox_->addItems(names);
+        ownUnitBox_->setCurrentText(text);
+        // A renamed own unit is renamed for its users as well.
+        guarded([this] { loadUserList(); });
+    });
 }
 
 void UsersWindow::loadUserList()

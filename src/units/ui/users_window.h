@@ -28,6 +28,7 @@ public:
     void deleteUser();                    // 删除 cmdDEL
     void editUser(QTreeWidgetItem *item); // double click on ListView1
     void checkCategory();                 // leaving Combo1
+    void editOwnUnits();                  // … beside the own-unit box (Command2)
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,4 +1,4 @@
-#include "units/two_list_choice.h"
+#include "shared/two_list_choice.h"
 
 namespace rz {
 

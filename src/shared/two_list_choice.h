@@ -1,7 +1,7 @@
 #pragma once
-// The two-list chooser of the search-categories editor: entries not chosen on the left, the
-// chosen ones in their order on the right, moved across and up and down. Rows are 0-based;
-// -1 means nothing selected.
+// The two-list chooser of the search-categories and the frequently-used-documents editors:
+// entries not chosen on the left, the chosen ones in their order on the right, moved across and
+// up and down. Rows are 0-based; -1 means nothing selected.
 #include <QStringList>
 
 namespace rz {

@@ -1,0 +1,68 @@
+#include "printing/ui/list_editor_frame.h"
+
+#include "printing/ui/printing_page.h"
+#include "shared/product.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QScreen>
+
+#include <cmath>
+
+namespace rz {
+namespace {
+
+int pixels(const QWidget *w, double twips) { return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(w))); }
+
+} // namespace
+
+void SetUpListEditorWindow(QWidget *editor, const char *objectName)
+{
+    editor->setObjectName(QLatin1String(objectName));
+    editor->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setWindowTitle(GetProductTitle());
+    editor->setWindowIcon(QApplication::windowIcon());
+}
+
+void SizeAndCentre(QWidget *editor, double widthTwips, double heightTwips)
+{
+    editor->setFixedSize(pixels(editor, widthTwips), pixels(editor, heightTwips));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        editor->move(screen->availableGeometry().center() - editor->rect().center());
+}
+
+void PlaceTwips(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(pixels(w, left), pixels(w, top), pixels(w, width), pixels(w, height));
+}
+
+QListWidget *MakeEntryList(QWidget *parent, const char *objectName)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(objectName));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(12);
+    list->setFont(font);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+void ShowEntries(QListWidget *list, const QStringList &entries)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(entries);
+    list->setCurrentRow(-1);
+    list->clearSelection();
+}
+
+int SelectedRow(const QListWidget *list)
+{
+    const QListWidgetItem *item = list->currentItem();
+    return item && item->isSelected() ? list->row(item) : -1;
+}
+
+QString InputBoxTitle() { return QCoreApplication::applicationName(); }
+
+} // namespace rz

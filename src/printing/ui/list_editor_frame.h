@@ -1,0 +1,28 @@
+#pragma once
+// What the printing window's small list editors share: a window of their caller without
+// maximise or minimise box, captioned with the product title, in the middle of the screen;
+// controls placed in twips; the entry list and its selection.
+#include <QStringList>
+
+class QListWidget;
+class QWidget;
+
+namespace rz {
+
+// Caption, the program's icon, no maximise or minimise box, deleted once closed. Built as a
+// child of its caller, an editor goes when the caller goes.
+void SetUpListEditorWindow(QWidget *editor, const char *objectName);
+// Client size in twips, then the middle of the screen.
+void SizeAndCentre(QWidget *editor, double widthTwips, double heightTwips);
+// Places `w` in its parent at a place and size in twips.
+void PlaceTwips(QWidget *w, double left, double top, double width, double height);
+// The entry list: 宋体 12, one entry selected at a time.
+QListWidget *MakeEntryList(QWidget *parent, const char *objectName);
+// Fills the list with `entries`, nothing selected.
+void ShowEntries(QListWidget *list, const QStringList &entries);
+// The selected row, -1 when no entry is selected.
+int SelectedRow(const QListWidget *list);
+// The application's title for input boxes.
+QString InputBoxTitle();
+
+} // namespace rz

@@ -1,0 +1,93 @@
+#include "printing/ui/own_unit_editor.h"
+
+#include "platform/ui/guarded_handler.h"
+#include "platform/ui/notice_box.h"
+#include "platform/ui_services.h"
+#include "printing/ui/list_editor_frame.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace rz {
+
+OwnUnitEditor::OwnUnitEditor(QWidget *caller, const QString &boxText, Refill refill)
+    : QWidget(caller), editing_(boxText), refill_(std::move(refill))
+{
+    SetUpListEditorWindow(this, "FormBJZIDWLB");
+    auto *caption = new QLabel(QStringLiteral("自己单位列表:"), this);
+    caption->setObjectName(QStringLiteral("Label1"));
+    PlaceTwips(caption, 120, 50, 1800, 200);
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    PlaceTwips(frame, 120, 240, 2775, 2775);
+    nameList_ = MakeEntryList(frame, "List1");
+    PlaceTwips(nameList_, 120, 360, 1455, 2220);
+    auto button = [frame](const char *name, const QString &text, double top) {
+        auto *b = new QPushButton(text, frame);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        PlaceTwips(b, 1680, top, 975, 375);
+        return b;
+    };
+    connect(button("Command1", QStringLiteral("新增"), 360), &QPushButton::clicked, this,
+            Guarded(this, &OwnUnitEditor::addName));
+    connect(button("Command2", QStringLiteral("修改"), 840), &QPushButton::clicked, this,
+            Guarded(this, &OwnUnitEditor::renameName));
+    connect(button("Command3", QStringLiteral("删除"), 1320), &QPushButton::clicked, this,
+            Guarded(this, &OwnUnitEditor::deleteName));
+    connect(button("Command4", QStringLiteral("返回"), 2160), &QPushButton::clicked, this,
+            Guarded(this, &OwnUnitEditor::finish));
+    SizeAndCentre(this, 3015, 3135);
+
+    editing_.reload();
+    ShowEntries(nameList_, editing_.names());
+}
+
+void OwnUnitEditor::addName()
+{
+    const std::optional<QString> answer = ui().inputBox(OwnUnitPrompt, InputBoxTitle());
+    ShowNotice(editing_.add(answer));
+    ShowEntries(nameList_, editing_.names());
+}
+
+void OwnUnitEditor::renameName()
+{
+    const int row = SelectedRow(nameList_);
+    const QString selected = row >= 0 ? nameList_->item(row)->text() : QString();
+    const std::optional<QString> answer = ui().inputBox(OwnUnitPrompt, InputBoxTitle(), selected);
+    ShowNotice(editing_.rename(row, answer));
+    ShowEntries(nameList_, editing_.names());
+}
+
+void OwnUnitEditor::deleteName()
+{
+    ShowNotice(editing_.remove(SelectedRow(nameList_)));
+    ShowEntries(nameList_, editing_.names());
+}
+
+void OwnUnitEditor::finish()
+{
+    const OwnUnitBoxContents box = editing_.finish();
+    if (refill_)
+        refill_(box.names, box.text);
+    close();
+}
+
+OwnUnitEditor *ShowOwnUnitEditor(QWidget *caller, const QString &boxText, OwnUnitEditor::Refill refill)
+{
+    OwnUnitEditor *editor = nullptr;
+    // A closed editor waits for its deletion hidden; only an open one is brought back.
+    for (OwnUnitEditor *open : caller->findChildren<OwnUnitEditor *>(QString(), Qt::FindDirectChildrenOnly))
+        if (open->isVisible())
+            editor = open;
+    if (!editor)
+        editor = new OwnUnitEditor(caller, boxText, std::move(refill));
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    return editor;
+}
+
+} // namespace rz
