@@ -7,7 +7,6 @@
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
 
-
 #include <functional>
 
 namespace rz {

@@ -16,9 +16,9 @@
 namespace rz {
 namespace {
 
-ItemListScope scopeOf(const PrintingWindow &window, const QString &kind, int fieldId)
+ItemListScope scopeOf(const PrintingWindow &window, const FieldKind &kind, int fieldId)
 {
-    return kind == kinds::Purpose ? PurposeListScope() : FieldItemsScope(window.templatePath(), fieldId);
+    return kind == FieldKindId::Purpose ? PurposeListScope() : FieldItemsScope(window.templatePath(), fieldId);
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void ListItemsEditor::finish()
         PrintingDocument &doc = window_->document();
         if (editing_.scope().purposes)
             for (const int id : doc.ids())
-                if (doc.kindOf(id) == kinds::Purpose)
+                if (doc.kindOf(id) == FieldKindId::Purpose)
                     doc.setListItems(id, entries);
         // The field's drop-down only while the window still shows the document it was opened from.
         if (window_->templatePath() == templatePath_ && doc.kindOf(fieldId_) == kind_) {
@@ -112,8 +112,8 @@ void ListItemsEditor::finish()
 
 ListItemsEditor *ShowListItemsEditor(PrintingWindow &window, int fieldId)
 {
-    const QString kind = window.document().kindOf(fieldId);
-    if (kind != kinds::Purpose && (kind != kinds::ChoiceList || window.templatePath().isEmpty()))
+    const FieldKind kind = window.document().kindOf(fieldId);
+    if (kind != FieldKindId::Purpose && (kind != FieldKindId::ChoiceList || window.templatePath().isEmpty()))
         return nullptr;
     ListItemsEditor *editor = nullptr;
     // A closed editor waits for its deletion hidden; only an open one is brought back.

@@ -4,6 +4,7 @@
 // the loaded template otherwise. Each field opens an editor of its own, which keeps the
 // window, the field and the template it was opened for: 返回 refills that field's drop-down
 // and, for purposes, every 款项用途 field's list.
+#include "document/field_kinds.h"
 #include "printing/item_lists.h"
 
 #include <QPointer>
@@ -42,7 +43,7 @@ public:
 private:
     QPointer<PrintingWindow> window_;
     int fieldId_;
-    QString kind_;
+    FieldKind kind_;
     QString templatePath_;
     QString savedText_; // the drop-down's text at the opening
     ItemListEditing editing_;
