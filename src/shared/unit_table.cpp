@@ -220,6 +220,18 @@ std::optional<QString> FindUnitNumberByShortName(const QString &shortName, const
     return st.value(0).toString();
 }
 
+bool ShortNameUsedBesides(SqlConnection &conn, const QString &shortName, const QString &besides)
+{
+    SqlStatement st(conn, QStringLiteral("SELECT COUNT(*) FROM khxx WHERE DWJC = ? AND NOT DWJC = ?"));
+    st.bind({shortName, besides});
+    return st.step() && st.value(0).toLongLong() > 0;
+}
+
+void RenameUnitsShortName(SqlConnection &conn, const QString &from, const QString &to)
+{
+    conn.executeNative(QStringLiteral("UPDATE khxx SET DWJC = ? WHERE DWJC = ?"), {to, from});
+}
+
 std::optional<QString> ReadUsualDocument(const QString &customerNumber)
 {
     Recordset rs;
