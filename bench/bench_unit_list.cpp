@@ -9,11 +9,13 @@
 #include "rz_test.h"
 #include "../tests/units/unit_table_fixture.h"
 
+#include "shared/ini_settings.h"
 #include "shared/session_state.h"
 #include "shared/unit_table.h"
 #include "startup/ui/login_window.h"
 #include "units/ui/pinyin_box.h"
 #include "units/ui/unit_list_window.h"
+#include "units/unit_list_settings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -264,6 +266,8 @@ void BM_HeaderClickSort100k(benchmark::State &state)
             conn->executeNative(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
             conn.reset();
             w.reset();
+            // As a first start finds it: the list in its own order, not the one the last click kept.
+            rz::WriteListSort(rz::DataIniPath(), rz::ListSort{3, false});
             w = openMainWindow();
         }
         ratio.bareMs += bare.idsMs(QString());

@@ -26,18 +26,30 @@ constexpr std::array<int, UnitTexts::kColumnCount + 1> kStoredPosition = [] {
     return position;
 }();
 
-// The first eight bytes of a key, big end first; the bytes after its closing 0 count as 0.
-quint64 keyPrefix(const char *key)
+// The first sixteen bytes of a sort key, big end first, kept beside the unit so that sorting
+// seldom reads the key itself; the bytes after the key's closing 0 count as 0.
+struct KeyHead {
+    quint64 high = 0;
+    quint64 low = 0;
+    UnitTexts::Slot slot = 0;
+};
+
+KeyHead keyHead(const char *key, UnitTexts::Slot slot)
 {
-    quint64 prefix = 0;
-    int i = 0;
-    for (; i < 8 && key[i] != 0; ++i)
-        prefix = prefix << 8 | static_cast<unsigned char>(key[i]);
-    return prefix << (8 * (8 - i));
+    unsigned char bytes[16] = {};
+    for (int i = 0; i < 16 && key[i] != 0; ++i)
+        bytes[i] = static_cast<unsigned char>(key[i]);
+    KeyHead head;
+    head.slot = slot;
+    for (int i = 0; i < 8; ++i) {
+        head.high = head.high << 8 | bytes[i];
+        head.low = head.low << 8 | bytes[i + 8];
+    }
+    return head;
 }
 
-// A key that ends within its prefix is the whole prefix: its last byte is then 0.
-inline bool endsInPrefix(quint64 prefix) { return (prefix & 0xff) == 0; }
+// A key that ends within its head is the whole head: the head's last byte is then 0.
+inline bool endsInHead(const KeyHead &head) { return (head.low & 0xff) == 0; }
 
 } // namespace
 
@@ -182,15 +194,17 @@ const UnitTexts::Ranks &UnitTexts::ranks(int column) const
         keyAt[s] = keys.size();
         collation.appendSortKey(text(static_cast<Slot>(s), column), keys);
     }
-    std::vector<std::pair<quint64, Slot>> sorted(n);
+    std::vector<KeyHead> sorted(n);
     for (size_t s = 0; s < n; ++s)
-        sorted[s] = {keyPrefix(keys.data() + keyAt[s]), static_cast<Slot>(s)};
-    const auto less = [&](const std::pair<quint64, Slot> &a, const std::pair<quint64, Slot> &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (endsInPrefix(a.first))
+        sorted[s] = keyHead(keys.data() + keyAt[s], static_cast<Slot>(s));
+    const auto less = [&](const KeyHead &a, const KeyHead &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        if (endsInHead(a))
             return false;
-        return std::strcmp(keys.data() + keyAt[a.second] + 8, keys.data() + keyAt[b.second] + 8) < 0;
+        return std::strcmp(keys.data() + keyAt[a.slot] + 16, keys.data() + keyAt[b.slot] + 16) < 0;
     };
     std::sort(sorted.begin(), sorted.end(), less);
     Ranks &r = cache.ranks;
@@ -199,7 +213,7 @@ const UnitTexts::Ranks &UnitTexts::ranks(int column) const
     for (size_t i = 0; i < n; ++i) {
         if (i > 0 && less(sorted[i - 1], sorted[i]))
             ++rank;
-        r.ofSlot[sorted[i].second] = rank;
+        r.ofSlot[sorted[i].slot] = rank;
     }
     r.distinct = n > 0 ? rank + 1 : 0;
     cache.version = version_;
