@@ -8,6 +8,8 @@ BUILD=${RZ_BUILD_DIR:-$ROOT/build}
 LAUNCHER=()
 # Rebuilds after a branch switch or in a second checkout reuse earlier objects.
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The tests' precompiled headers are cacheable only when ccache may skip these checks.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # A configured folder reconfigures itself when a build file changes; configure here only when
 # it is new or settings are given, so a start with nothing changed costs no configure.
 # Ninja checks an up-to-date tree in a fraction of a second, where make takes seconds; a folder
@@ -17,7 +19,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   command -v ninja >/dev/null && GENERATOR=(-G Ninja)
 fi
 if [ ! -f "$BUILD/CMakeCache.txt" ] || [ $# -gt 0 ]; then
-  cmake -S "$ROOT" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_WERROR=ON "${LAUNCHER[@]}" "$@" >/dev/null
+  cmake -S "$ROOT" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DRZ_WERROR=ON "${LAUNCHER[@]}" "$@" >/dev/null
 fi
 TARGETS=()
 for t in ${RZ_TARGETS:-}; do TARGETS+=(--target "$t"); done

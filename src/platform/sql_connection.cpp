@@ -319,6 +319,16 @@ void SqlConnection::execute(const QString &jetSql, const QVariantList &params)
     executeNative(jet::Translate(jetSql), params);
 }
 
+void SqlConnection::attach(const QString &path, const QString &alias)
+{
+    // The key clause takes the raw key as the key pragma does: PRAGMA key = "x'…'".
+    const QByteArray pragma = keyPragma();
+    const QByteArray key = pragma.mid(pragma.indexOf('"'));
+    executeNative(
+        QStringLiteral("ATTACH DATABASE ? AS %1 KEY %2").arg(jet::QuoteIdentifier(alias), QString::fromLatin1(key)),
+        {path});
+}
+
 qint64 SqlConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 int SqlConnection::changes() const { return sqlite3_changes(db_); }

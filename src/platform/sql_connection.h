@@ -34,6 +34,10 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
 
+    // Attaches another database file of the program, keyed like every one, under `alias`, so that
+    // one statement can read from both; outside a transaction.
+    void attach(const QString &path, const QString &alias);
+
     void beginTransaction();
     void commit();
     void rollback();

@@ -9,18 +9,18 @@
 namespace rz {
 namespace {
 
-const QString kPrompt = QStringLiteral("提示");
+const QString kOwnUnitPrompt = QStringLiteral("提示");
 
-Notice exclamation(const QString &text) { return {text, kPrompt, MsgIcon::Exclamation}; }
+Notice exclamation(const QString &text) { return {text, kOwnUnitPrompt, MsgIcon::Exclamation}; }
 
-qint64 scalar(SqlConnection &conn, const QString &sql, const QVariantList &params = {})
+qint64 ownUnitScalar(SqlConnection &conn, const QString &sql, const QVariantList &params = {})
 {
     SqlStatement st(conn, sql);
     st.bind(params);
     return st.step() ? st.value(0).toLongLong() : 0;
 }
 
-QString dataMdb() { return MainDatabasePath(); }
+QString ownUnitDataPath() { return MainDatabasePath(); }
 
 // Names compare as the tables do: without regard to case.
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -44,9 +44,9 @@ std::optional<Notice> OwnUnitListEditing::add(const std::optional<QString> &answ
     if (!answer || answer->isEmpty())
         return std::nullopt;
     {
-        SharedConnectionScope scope(dataMdb());
+        SharedConnectionScope scope(ownUnitDataPath());
         SqlConnection &conn = SharedConnection();
-        if (scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ZJDW WHERE DWJC = ?"), {*answer}) > 0)
+        if (ownUnitScalar(conn, QStringLiteral("SELECT COUNT(*) FROM ZJDW WHERE DWJC = ?"), {*answer}) > 0)
             return exclamation(QStringLiteral("自己单位(简称) ") + *answer + QStringLiteral(" 已经存在!"));
         conn.executeNative(QStringLiteral("INSERT INTO ZJDW (DWJC) VALUES (?)"), {*answer});
     }
@@ -80,10 +80,10 @@ std::optional<Notice> OwnUnitListEditing::rename(int row, const std::optional<QS
 std::optional<Notice> OwnUnitListEditing::remove(int row)
 {
     {
-        SharedConnectionScope scope(dataMdb());
+        SharedConnectionScope scope(ownUnitDataPath());
         SqlConnection &conn = SharedConnection();
         // Counted in the table, not in the list shown: another editor may have changed it.
-        if (scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ZJDW")) <= 1)
+        if (ownUnitScalar(conn, QStringLiteral("SELECT COUNT(*) FROM ZJDW")) <= 1)
             return exclamation(QStringLiteral("不能删除全部!"));
         if (row < 0 || row >= names_.size())
             return std::nullopt;

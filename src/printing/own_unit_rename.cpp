@@ -6,7 +6,7 @@
 namespace rz {
 namespace {
 
-qint64 scalar(SqlConnection &conn, const QString &sql, const QVariantList &params)
+qint64 renameScalar(SqlConnection &conn, const QString &sql, const QVariantList &params)
 {
     SqlStatement st(conn, sql);
     st.bind(params);
@@ -38,12 +38,13 @@ OwnUnitRename RenameOwnUnit(const QString &from, const QString &to)
     SqlConnection &conn = SharedConnection();
     WriteTransaction transaction(conn);
     const qint64 row =
-        scalar(conn, QStringLiteral("SELECT rowid FROM ZJDW WHERE DWJC = ? ORDER BY rowid LIMIT 1"), {from});
+        renameScalar(conn, QStringLiteral("SELECT rowid FROM ZJDW WHERE DWJC = ? ORDER BY rowid LIMIT 1"), {from});
     if (row == 0)
         return OwnUnitRename::NotFound;
-    if (scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ZJDW WHERE DWJC = ? AND rowid <> ?"), {to, row}) > 0)
+    if (renameScalar(conn, QStringLiteral("SELECT COUNT(*) FROM ZJDW WHERE DWJC = ? AND rowid <> ?"), {to, row}) > 0)
         return OwnUnitRename::NameExists;
-    if (scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ZJDW WHERE DWJC = ? AND rowid <> ?"), {from, row}) > 0) {
+    if (renameScalar(conn, QStringLiteral("SELECT COUNT(*) FROM ZJDW WHERE DWJC = ? AND rowid <> ?"), {from, row})
+        > 0) {
         conn.executeNative(QStringLiteral("UPDATE ZJDW SET DWJC = ? WHERE rowid = ?"), {to, row});
         transaction.commit();
         return OwnUnitRename::RenamedInListOnly;

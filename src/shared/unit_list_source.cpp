@@ -4,9 +4,9 @@
 
 namespace rz {
 
-UnitSelection UnitListSource::find(const QString &dbPath, const CustomerListQuery &query)
+FoundUnits UnitListSource::find(const QString &dbPath, const CustomerListQuery &query)
 {
-    UnitSelection found;
+    FoundUnits found;
     try {
         found.texts = UnitTableStore::of(dbPath).texts();
     } catch (...) {
@@ -19,7 +19,7 @@ UnitSelection UnitListSource::find(const QString &dbPath, const CustomerListQuer
 
 std::vector<UnitRow> UnitListSource::load(const QString &dbPath, const CustomerListQuery &query)
 {
-    const UnitSelection found = find(dbPath, query);
+    const FoundUnits found = find(dbPath, query);
     std::vector<UnitRow> rows(found.units.size());
     for (size_t i = 0; i < rows.size(); ++i)
         for (int k = 1; k <= UnitColumnCount; ++k)

@@ -18,7 +18,7 @@ namespace rz {
 using UnitRow = std::array<QString, UnitColumnCount>;
 
 // Found units: slots of the texts, in the query's order.
-struct UnitSelection {
+struct FoundUnits {
     std::shared_ptr<const UnitTexts> texts;
     std::vector<UnitTexts::Slot> units;
 };
@@ -26,7 +26,7 @@ struct UnitSelection {
 class UnitListSource {
 public:
     // Failures (missing, foreign or damaged file) are DbError exceptions.
-    UnitSelection find(const QString &dbPath, const CustomerListQuery &query);
+    FoundUnits find(const QString &dbPath, const CustomerListQuery &query);
     // The same units as rows of texts.
     std::vector<UnitRow> load(const QString &dbPath, const CustomerListQuery &query);
 };

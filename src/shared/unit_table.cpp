@@ -109,25 +109,26 @@ std::optional<UnitRecord> readUnitByNumber(SqlConnection &conn, const QString &n
     return readUnit(conn, QStringLiteral("select * from khxx where BH=?"), number);
 }
 
-// The plain number with the highest value, "" when there is none; by value: fewer significant
-// digits first, then the digits as text.
-QString highestCustomerNumber(SqlConnection &conn)
-{
-    SqlStatement st(
-        conn,
-        QStringLiteral(
-            "SELECT BH FROM khxx WHERE (BH GLOB 'S[0-9]*' OR BH GLOB 's[0-9]*') AND substr(BH, 2) NOT GLOB '*[^0-9]*' "
-            "ORDER BY length(ltrim(substr(BH, 2), '0')) DESC, ltrim(substr(BH, 2), '0') DESC LIMIT 1"));
-    return st.step() ? st.value(0).toString() : QString();
-}
-
 // The editor shows this number as a proposal; the save asks again inside its write
 // transaction, so two editors or an import never hand out one number twice.
-QString nextCustomerNumber(SqlConnection &conn) { return CustomerNumberAfter(highestCustomerNumber(conn)); }
+QString nextCustomerNumber(SqlConnection &conn) { return CustomerNumberAfter(HighestCustomerNumber(conn)); }
 
 } // namespace
 
 QString MainDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+
+QString HighestCustomerNumber(SqlConnection &conn)
+{
+    // By value: fewer significant digits first, then the digits as text. Text functions stop at a
+    // NUL: a number holding one ("S00003" NUL "7") is no plain number, and its byte length tells.
+    SqlStatement st(
+        conn,
+        QStringLiteral(
+            "SELECT BH FROM khxx WHERE (BH GLOB 'S[0-9]*' OR BH GLOB 's[0-9]*') AND substr(BH, 2) NOT GLOB '*[^0-9]*' "
+            "AND length(CAST(BH AS BLOB)) = length(BH) "
+            "ORDER BY length(ltrim(substr(BH, 2), '0')) DESC, ltrim(substr(BH, 2), '0') DESC LIMIT 1"));
+    return st.step() ? st.value(0).toString() : QString();
+}
 
 void UpgradeCustomerSchema()
 {

@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 namespace rz {
@@ -51,6 +53,8 @@ std::optional<UnitRecord> LoadUnitByShortName(const QString &shortName);
 
 // The number a new unit would get now.
 QString ProposeCustomerNumber();
+// The plain number ("S" and digits alone) with the highest value, "" when there is none.
+QString HighestCustomerNumber(SqlConnection &conn);
 
 // Adds the unit under a number allocated inside the transaction (record.number is ignored), or
 // changes the row of target's number and no other, and only while it still holds what the
@@ -82,5 +86,45 @@ std::optional<QString> ReadUsualDocument(const QString &customerNumber);
 // cydj = documentName for the unit numbered `customerNumber`. Nothing for "" or a request's
 // "-1", nor while the column is missing (it is added when the printing window opens).
 void StoreUsualDocument(const QString &customerNumber, const QString &documentName);
+
+// Whole-table transfers: the unit spreadsheets and the restore (unit_table_transfers.cpp).
+
+// The units whose khxx column `field` contains `text` (the unit list's search test), or all
+// units when field is empty.
+struct UnitSelection {
+    QString field;
+    QString text;
+};
+
+qint64 CountSelectedUnits(SqlConnection &conn, const UnitSelection &selection);
+
+// Calls `row` once per selected unit, ordered by short name (DWJC), with every column of the
+// table in table order; `columns` gets their names first.
+void ForEachSelectedUnit(SqlConnection &conn, const UnitSelection &selection,
+                         const std::function<void(const QStringList &columns)> &columns,
+                         const std::function<void(const QVariantList &values)> &row);
+
+// Adds the units in list order, each under the next unit number; the numbers are taken inside
+// the caller's write transaction, so no other writer can take one meanwhile. Mail, AddDate and
+// cydj are not written. Returns the numbers given.
+QStringList InsertNewUnits(SqlConnection &conn, const QList<UnitRecord> &units,
+                           const std::function<void(qsizetype done)> &progress = {});
+
+// The khxx columns a backup must have: 编号 to 帐号, and 国家 and 区镇 when it carries them.
+QStringList BackupUnitColumns(bool withCountry);
+
+// Creates khxx in the staging database and fills it from the backup's khxx in the order the backup
+// yields its rows: every value as text (NULL as ""), PYM the pinyin initials of the name, GJ and
+// QZ only when withCountry. Returns the units staged.
+qint64 StageBackupUnits(SqlConnection &backup, SqlConnection &staging, bool withCountry,
+                        const std::function<QString(const QString &)> &pinyinOf);
+
+// A unit number that more than one staged unit holds (numbers compare without regard to case,
+// as the live table's unique index does); "" when the numbers are unique.
+QString DuplicateStagedUnitNumber(SqlConnection &staging);
+
+// Inside the caller's transaction on the live database, with the staging database attached as
+// "staging": the live units become the staged ones, in staging order.
+void ReplaceUnitsFromStaging(SqlConnection &live);
 
 } // namespace rz

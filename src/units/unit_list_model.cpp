@@ -34,7 +34,7 @@ void UnitListModel::clear()
     endResetModel();
 }
 
-void UnitListModel::takeOver(UnitSelection found)
+void UnitListModel::takeOver(FoundUnits found)
 {
     // The usual refill: take the units over whole and show them in one reset.
     beginResetModel();
@@ -48,7 +48,7 @@ void UnitListModel::takeOver(UnitSelection found)
     endResetModel();
 }
 
-void UnitListModel::appendUnits(UnitSelection found)
+void UnitListModel::appendUnits(FoundUnits found)
 {
     if (found.units.empty())
         return;

@@ -22,7 +22,7 @@ public:
     // Empties the list (ticks are lost with the rows).
     void clear();
     // Appends found units after those held (sorted in when sorting is on).
-    void appendUnits(UnitSelection found);
+    void appendUnits(FoundUnits found);
     // Appends rows of texts, as the spreadsheet import shows its rows before saving them.
     void appendRows(std::vector<UnitRow> rows);
     qint64 unitCount() const { return static_cast<qint64>(units_.size()); }
@@ -51,7 +51,7 @@ public:
 
 private:
     UnitTexts::Slot slotAt(int row) const { return units_[static_cast<size_t>(order_[static_cast<size_t>(row)])]; }
-    void takeOver(UnitSelection found);
+    void takeOver(FoundUnits found);
     void append(std::vector<UnitTexts::Slot> more);
     void keepOwnCopy();
     void sortOrderVector();

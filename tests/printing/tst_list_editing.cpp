@@ -13,7 +13,7 @@
 #include "shared/ini_settings.h"
 
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace rz;
 using namespace rz::test;

@@ -71,7 +71,7 @@ QStringList numbersBySql(const QString &db, const CustomerListQuery &query)
 
 QStringList numbersFound(const QString &db, const CustomerListQuery &query)
 {
-    const UnitSelection found = UnitListSource().find(db, query);
+    const FoundUnits found = UnitListSource().find(db, query);
     QStringList numbers;
     for (UnitTexts::Slot s : found.units)
         numbers << found.texts->text(s, 1).toString();
@@ -161,7 +161,7 @@ private slots:
     void headerSortByRanks()
     {
         const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-        const UnitSelection found = UnitListSource().find(db_, CustomerListQuery::everything());
+        const FoundUnits found = UnitListSource().find(db_, CustomerListQuery::everything());
         for (int column = 1; column <= UnitColumnCount; ++column) {
             const UnitTexts::Ranks &ranks = found.texts->ranks(column);
             for (UnitTexts::Slot a : found.units)
@@ -246,7 +246,7 @@ private slots:
             return true;
         };
         QVERIFY(agrees());
-        const UnitSelection before = UnitListSource().find(db_, CustomerListQuery::everything());
+        const FoundUnits before = UnitListSource().find(db_, CustomerListQuery::everything());
 
         UnitRecord added;
         added.name = "中关村科技";

@@ -306,6 +306,7 @@ private slots:
     void commandsNotInstalledAreDisabled()
     {
         QFETCH(QString, item);
+        const UnitListCommands built = UnitListWindowCommands();
         UnitListWindowCommands() = {};
         UnitListWindow *w = openWindow();
         QAction *action = w->findChild<QAction *>(item);
@@ -322,7 +323,7 @@ private slots:
         QVERIFY(action->isEnabled());
         action->trigger();
         QCOMPARE(ran, 1);
-        UnitListWindowCommands() = {};
+        UnitListWindowCommands() = built;
     }
 
     // 说明 names the maker's contact number from the setting the about box reads.

@@ -12,6 +12,7 @@
 #include "units/ui/main_window_commands.h"
 #include "units/ui/password_window.h"
 #include "units/ui/printing_hand_over.h"
+#include "units/ui/unit_data_commands.h"
 #include "units/ui/unit_editor_window.h"
 #include "units/ui/users_window.h"
 #include "units/unit_columns.h"
@@ -70,7 +71,14 @@ HandedUnit handedUnitOf(const UnitRecord &unit)
 
 UnitListCommands &UnitListWindowCommands()
 {
-    static UnitListCommands commands;
+    // Built commands are in place from the start; 打印记录 comes with the records browser.
+    static UnitListCommands commands{
+        .printRecords = {},
+        .backup = [](UnitListWindow &w) { BackupCommand(&w); },
+        .restore = [](UnitListWindow &w) { RestoreCommand(&w); },
+        .importUnits = [](UnitListWindow &w) { ImportUnitsCommand(&w); },
+        .exportUnits = [](UnitListWindow &w) { ExportUnitsCommand(&w); },
+    };
     return commands;
 }
 

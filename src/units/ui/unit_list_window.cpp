@@ -360,7 +360,7 @@ QString UnitListWindow::statusText() const { return statusPanel_->text(); }
 
 void UnitListWindow::loadCustomerList()
 {
-    UnitSelection found = source_.find(dataPath(), query_);
+    FoundUnits found = source_.find(dataPath(), query_);
     const auto count = static_cast<qint64>(found.units.size());
     model_->appendUnits(std::move(found));
     statusPanel_->setText(FoundRowsText(count));

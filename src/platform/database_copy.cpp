@@ -1,0 +1,68 @@
+#include "platform/database_copy.h"
+
+#include "platform/db_error.h"
+#include "platform/sql_connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace rz {
+
+void CopyDatabase(SqlConnection &from, SqlConnection &to)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!backup)
+        to.raise(sqlite3_errcode(to.handle()));
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        to.raise(rc);
+}
+
+void CopyDatabaseToFile(SqlConnection &from, const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        throw DbError(DbErrorNumber::FileNotFound, QStringLiteral("找不到文件夹 '%1'。").arg(target.absolutePath()));
+    QString scratchPath;
+    {
+        // A fresh name beside the target; the database is created on it below.
+        QTemporaryFile scratch(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+        if (!scratch.open())
+            throw DbError(ErrorNumber::PermissionDenied,
+                          QStringLiteral("无法在文件夹中建立文件：%1").arg(scratch.errorString()));
+        scratchPath = scratch.fileName();
+    }
+    try {
+        {
+            auto copy = SqlConnection::create(scratchPath);
+            CopyDatabase(from, *copy);
+        }
+        SqlConnection::open(scratchPath); // reads back with the key
+    } catch (...) {
+        QFile::remove(scratchPath);
+        QFile::remove(scratchPath + QStringLiteral("-journal"));
+        throw;
+    }
+    if (std::rename(QFile::encodeName(scratchPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(scratchPath);
+        throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("无法写入 '%1'：%2").arg(path, why));
+    }
+}
+
+} // namespace rz

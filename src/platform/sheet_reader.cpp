@@ -1,0 +1,78 @@
+#include "platform/sheet_reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace rz {
+
+const SheetCell &SheetRow::cell(int column) const
+{
+    static const SheetCell none;
+    if (column < 1 || column > cells.size())
+        return none;
+    return cells.at(column - 1);
+}
+
+bool SheetReader::next(SheetRow &row)
+{
+    if (!havePending_ && !ended_) {
+        pending_ = SheetRow();
+        havePending_ = readStoredRow(pending_);
+        ended_ = !havePending_;
+        if (havePending_ && pending_.number <= lastNumber_)
+            throw SheetError(SheetErrorNumber::Unreadable,
+                             QStringLiteral("表格的行顺序错乱（第 %1 行出现在第 %2 行之后），文件可能已损坏。")
+                                 .arg(pending_.number)
+                                 .arg(lastNumber_));
+    }
+    if (!havePending_)
+        return false;
+    ++lastNumber_;
+    if (pending_.number == lastNumber_) {
+        row = std::move(pending_);
+        havePending_ = false;
+    } else {
+        row = SheetRow();
+        row.number = lastNumber_;
+    }
+    return true;
+}
+
+int SheetColumnOfReference(QStringView reference)
+{
+    qint64 column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size(); ++i) {
+        const char16_t c = reference.at(i).unicode();
+        if (c >= u'a' && c <= u'z')
+            column = column * 26 + (c - u'a' + 1);
+        else if (c >= u'A' && c <= u'Z')
+            column = column * 26 + (c - u'A' + 1);
+        else
+            break;
+        if (column > kSheetMaxColumns)
+            return 0;
+    }
+    return i > 0 ? static_cast<int>(column) : 0;
+}
+
+std::unique_ptr<SheetReader> OpenSheet(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        throw SheetError(ErrorNumber::FileNotFound, QStringLiteral("文件未找到：%1").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw SheetError(ErrorNumber::PermissionDenied, QStringLiteral("无法读取文件：%1").arg(path));
+    const QByteArray head = file.read(8);
+    file.close();
+    if (head.startsWith("PK\x03\x04"))
+        return OpenXlsxSheet(path);
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return OpenXlsSheet(path);
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return OpenCsvSheet(path);
+    throw SheetError(SheetErrorNumber::Unreadable,
+                     QStringLiteral("文件不是 Excel 工作簿（.xls、.xlsx）或 CSV 文件：%1").arg(path));
+}
+
+} // namespace rz

@@ -1,0 +1,62 @@
+#pragma once
+// Reads the first worksheet of a workbook row by row, holding one row at a time: .xlsx (zip and
+// XML, streamed), .xls (BIFF through libfreexl) and CSV (RFC 4180; UTF-8 with or without BOM,
+// else GB18030). A file that cannot be read, is damaged or exceeds the sheet limits raises
+// SheetError with a description that says why; nothing is ever half read in silence.
+#include "platform/sheet_cell.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace rz {
+
+// One row of a worksheet; cells from column A on, none past the last filled one.
+struct SheetRow {
+    qint64 number = 0; // from 1
+    QList<SheetCell> cells;
+
+    // Column from 1 (A); an empty cell beyond the row's last.
+    const SheetCell &cell(int column) const;
+    QString text(int column) const { return CellText(cell(column)); }
+};
+
+class SheetReader {
+public:
+    virtual ~SheetReader() = default;
+    // The next row: rows come numbered 1, 2, 3 … without gaps (a row the file leaves out comes as
+    // an empty row). False after the last row that holds anything.
+    bool next(SheetRow &row);
+
+protected:
+    // The next row the file holds, rows ascending; false at the end.
+    virtual bool readStoredRow(SheetRow &row) = 0;
+
+private:
+    SheetRow pending_;
+    bool havePending_ = false;
+    bool ended_ = false;
+    qint64 lastNumber_ = 0;
+};
+
+// The largest sheet the readers and the writer take, as the spreadsheet application has it.
+inline constexpr qint64 kSheetMaxRows = 1048576;
+inline constexpr int kSheetMaxColumns = 16384;
+// The longest text of one cell the readers take.
+inline constexpr qsizetype kSheetMaxCellText = 1 << 20;
+
+// Opens the first worksheet of the file. The kind is told by the content (a zip package is an
+// .xlsx workbook, a compound file an .xls workbook); any other file is read as CSV when its name
+// ends in ".csv" (any case) and refused otherwise.
+std::unique_ptr<SheetReader> OpenSheet(const QString &path);
+
+// Internal openers, one per kind.
+std::unique_ptr<SheetReader> OpenXlsxSheet(const QString &path);
+std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path);
+std::unique_ptr<SheetReader> OpenCsvSheet(const QString &path);
+
+// The "A1" style reference's column (1 for A) of a cell name; 0 when it is none.
+int SheetColumnOfReference(QStringView reference);
+
+} // namespace rz

@@ -1,0 +1,176 @@
+// The .xls reader (BIFF5 and BIFF8 workbooks through libfreexl, with formula results, booleans
+// and errors from a scan of our own). libfreexl loads a worksheet's cells whole, so the file's
+// size is bounded before it is opened.
+#include "platform/sheet_reader.h"
+#include "platform/xls_formula_cells.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <freexl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace rz {
+
+namespace {
+
+constexpr qint64 kMaxXlsBytes = qint64(256) << 20;
+constexpr unsigned int kXlsMaxRows = 65536;
+constexpr unsigned int kXlsMaxColumns = 256;
+
+QString freexlReason(int rc)
+{
+    switch (rc) {
+    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("无法打开文件");
+    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("内存不足");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("文件中没有工作簿，可能受密码保护或不是 Excel 文件");
+    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX: return QStringLiteral("工作簿中没有工作表");
+    case FREEXL_UNSUPPORTED_CHARSET:
+    case FREEXL_INVALID_CHARACTER: return QStringLiteral("文字编码无法识别");
+    case FREEXL_CRAFTED_FILE: return QStringLiteral("文件结构异常");
+    default: return QStringLiteral("文件已损坏或不完整（%1）").arg(rc);
+    }
+}
+
+[[noreturn]] void xlsUnreadable(const QString &path, const QString &why)
+{
+    throw SheetError(SheetErrorNumber::Unreadable,
+                     QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, why));
+}
+
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as a serial day number; false when it is none.
+bool serialOf(const char *text, double *serial)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6
+        || std::sscanf(text, "%d-%d-%d", &y, &mo, &d) == 3) {
+        if (!QDate::isValid(y, mo, d))
+            return false;
+        *serial = SheetSerial(y, mo, d, h * 3600 + mi * 60 + s);
+        return true;
+    }
+    if (std::sscanf(text, "%d:%d:%d", &h, &mi, &s) == 3) {
+        *serial = (h * 3600 + mi * 60 + s) / 86400.0;
+        return true;
+    }
+    return false;
+}
+
+// Closed also when opening fails half way, as the library asks.
+struct FreexlHandle {
+    const void *handle = nullptr;
+    FreexlHandle() = default;
+    ~FreexlHandle()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+    FreexlHandle(const FreexlHandle &) = delete;
+    FreexlHandle &operator=(const FreexlHandle &) = delete;
+};
+
+class XlsSheetReader : public SheetReader {
+public:
+    explicit XlsSheetReader(const QString &path) : path_(path)
+    {
+        if (QFileInfo(path).size() > kMaxXlsBytes)
+            xlsUnreadable(path, QStringLiteral("文件超过 256 MB"));
+        const int rc = freexl_open(QFile::encodeName(path).constData(), &holder_.handle);
+        if (rc != FREEXL_OK)
+            xlsUnreadable(path, freexlReason(rc));
+        unsigned int info = 0;
+        if (freexl_get_info(holder_.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+            xlsUnreadable(path, QStringLiteral("工作簿受密码保护"));
+        if (const int sel = freexl_select_active_worksheet(holder_.handle, 0); sel != FREEXL_OK)
+            xlsUnreadable(path, freexlReason(sel));
+        unsigned short columns = 0;
+        if (const int dim = freexl_worksheet_dimensions(holder_.handle, &rows_, &columns); dim != FREEXL_OK)
+            xlsUnreadable(path, freexlReason(dim));
+        // A workbook of this kind has at most 65,536 rows and 256 columns; a file that claims more
+        // is read within those bounds, so a forged size cannot make the walk endless.
+        rows_ = std::min(rows_, kXlsMaxRows);
+        columns_ = std::min<unsigned int>(columns, kXlsMaxColumns);
+        storedRows_ = rows_;
+        storedColumns_ = columns_;
+        extraCells_ = XlsFormulaAndFlagCells(path);
+        for (auto it = extraCells_.constBegin(); it != extraCells_.constEnd(); ++it) {
+            const auto row = static_cast<unsigned int>(it.key() >> 16),
+                       column = static_cast<unsigned int>(it.key() & 0xFFFF);
+            if (row < kXlsMaxRows && column < kXlsMaxColumns) {
+                rows_ = std::max(rows_, row + 1);
+                columns_ = std::max(columns_, column + 1);
+            }
+        }
+    }
+
+protected:
+    bool readStoredRow(SheetRow &row) override
+    {
+        while (next_ < rows_) {
+            const unsigned int r = next_++;
+            QList<SheetCell> cells;
+            for (unsigned int c = 0; c < columns_; ++c) {
+                SheetCell cell;
+                if (const auto extra = extraCells_.constFind(XlsCellKey(r, c)); extra != extraCells_.constEnd()) {
+                    cell = *extra;
+                } else if (r < storedRows_ && c < storedColumns_) {
+                    FreeXL_CellValue value;
+                    const int rc = freexl_get_cell_value(holder_.handle, r, static_cast<unsigned short>(c), &value);
+                    if (rc != FREEXL_OK)
+                        xlsUnreadable(path_, freexlReason(rc));
+                    cell = toCell(value);
+                }
+                if (cell.isEmpty())
+                    continue;
+                while (cells.size() < qsizetype(c))
+                    cells.append(SheetCell());
+                cells.append(std::move(cell));
+            }
+            if (!cells.isEmpty()) {
+                row.number = r + 1;
+                row.cells = std::move(cells);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    SheetCell toCell(const FreeXL_CellValue &v) const
+    {
+        switch (v.type) {
+        case FREEXL_CELL_INT: return SheetCell::numberCell(v.value.int_value);
+        case FREEXL_CELL_DOUBLE: return SheetCell::numberCell(v.value.double_value);
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT: {
+            const QString text = QString::fromUtf8(v.value.text_value);
+            return text.isEmpty() ? SheetCell() : SheetCell::textCell(text);
+        }
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME: {
+            double serial = 0;
+            if (serialOf(v.value.text_value, &serial))
+                return SheetCell::dateTimeCell(serial);
+            return SheetCell::textCell(QString::fromUtf8(v.value.text_value));
+        }
+        default: return SheetCell();
+        }
+    }
+
+    QString path_;
+    FreexlHandle holder_;
+    unsigned int rows_ = 0, storedRows_ = 0;
+    unsigned int columns_ = 0, storedColumns_ = 0;
+    QHash<quint64, SheetCell> extraCells_;
+    unsigned int next_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path) { return std::make_unique<XlsSheetReader>(path); }
+
+} // namespace rz

@@ -1,0 +1,19 @@
+#pragma once
+// A spreadsheet of print data staged in table Temp of data/temp.mdb, one row per document:
+// row 1 of the sheet holds headings and is not read; from row 2 on, each row is a document until
+// the first row whose cells A, C and E are all empty (a cell of blanks is not empty). Temp row
+// `id` = sheet row - 1, and for every field id n of the template the column named n holds the
+// text of sheet column n + 1 (A is field 0); cells in columns without a field are not stored.
+#include <QList>
+#include <QString>
+
+namespace rz {
+
+// Reads the sheet (.xls, .xlsx or CSV) and, when it holds at least one document, replaces the
+// rows of Temp with them in one transaction, adding a Memo column for each field id Temp lacks.
+// Returns the number of documents (not capped at 32,767). A sheet without documents, a file that
+// cannot be read (SheetError) and a failure part way (AppError) leave Temp as it was, so a batch
+// staged before stays whole.
+qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds, const QString &tempDbPath);
+
+} // namespace rz

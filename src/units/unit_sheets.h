@@ -1,0 +1,47 @@
+#pragma once
+// The unit spreadsheet: row 1 the product title in A1, row 2 the 20 headings A..T, from row 3 one
+// unit per row in khxx's column order (编号 … 区镇, then the table's further columns without a
+// heading). The export writes it; the import reads B..T of it (not A, the number, nor R, the
+// pinyin code) until the first row whose B, D and F are all empty.
+#include "platform/notice.h"
+#include "shared/unit_record.h"
+#include "shared/unit_table.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace rz {
+
+// The headings of row 2, A to T.
+const QStringList &UnitSheetHeadings();
+
+// Progress of a long step, 0..100: the share done rounded to two decimals, times 100.
+using PercentDone = std::function<void(int percent)>;
+int PercentOf(qint64 done, qint64 total);
+
+// The units the export covers: with both a category and a search text, those whose column for
+// that category (as the unit list searches it) contains the text; otherwise all units.
+UnitSelection UnitExportSelection(const QString &category, const QString &searchText);
+
+// How many units the selection holds in data.mdb at dbPath.
+qint64 CountUnitsToExport(const UnitSelection &selection, const QString &dbPath);
+
+// Writes the selected units, ordered by short name, into a new workbook at sheetPath (replacing a
+// file there once complete). A text whose leading number is above 0 gets the text number format;
+// see CellForStoredText. Returns the units written. Database and sheet failures raise AppError.
+qint64 ExportUnitsToSheet(const UnitSelection &selection, const QString &dbPath, const QString &sheetPath,
+                          const PercentDone &progress = {});
+
+// The units of a sheet in this layout, as read: numbers empty, pinyin codes not computed.
+// A file that cannot be read raises SheetError; rows are counted without limit.
+QList<UnitRecord> ReadUnitSheet(const QString &sheetPath);
+
+// Adds the units as new units in one transaction: each gets the next unit number and the pinyin
+// initials of its name; Mail, AddDate and cydj stay empty. A failure adds none (AppError).
+// Returns the numbers given, in list order.
+QStringList SaveImportedUnits(const QList<UnitRecord> &units, const QString &dbPath, const PercentDone &progress = {});
+
+} // namespace rz

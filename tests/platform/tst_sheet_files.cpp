@@ -1,0 +1,414 @@
+#include "rz_test.h"
+
+#include "platform/sheet_reader.h"
+#include "platform/sheet_writer.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+
+#include <zip.h>
+
+#include <cmath>
+
+using namespace rz;
+
+Q_DECLARE_METATYPE(rz::SheetCell)
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+// Every row of the file's first sheet as texts, trailing empty cells left out.
+Rows readTexts(const QString &path)
+{
+    Rows rows;
+    auto reader = OpenSheet(path);
+    SheetRow row;
+    while (reader->next(row)) {
+        QStringList texts;
+        for (int c = 1; c <= row.cells.size(); ++c)
+            texts << row.text(c);
+        rows << texts;
+    }
+    return rows;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A zip package of the given parts, as a workbook made by hand.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &parts)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    for (const auto &[name, content] : parts) {
+        zip_source_t *src = zip_source_buffer(zip, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
+        if (!src || zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
+const QByteArray kNs = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+
+// A workbook whose first worksheet holds `sheetData`, with the given shared strings and styles.
+QList<std::pair<QString, QByteArray>> workbookParts(const QByteArray &sheetData, const QByteArray &sharedStrings = {},
+                                                    const QByteArray &styles = {}, bool date1904 = false)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QList<std::pair<QString, QByteArray>> parts;
+    parts << std::pair{QStringLiteral("_rels/.rels"),
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rId1\" Type=\""
+                           + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"};
+    // A chart sheet comes first in tab order: the first worksheet is the second tab.
+    parts << std::pair{QStringLiteral("xl/workbook.xml"),
+                       "<workbook" + kNs + "><workbookPr date1904=\"" + (date1904 ? "1" : "0")
+                           + "\"/><sheets><sheet name=\"图表\" sheetId=\"2\" r:id=\"rId9\"/>"
+                             "<sheet name=\"数据\" sheetId=\"1\" r:id=\"rId3\"/></sheets></workbook>"};
+    parts << std::pair{QStringLiteral("xl/_rels/workbook.xml.rels"),
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rId9\" Type=\""
+                           + rel
+                           + "chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+                             "<Relationship Id=\"rId3\" Type=\""
+                           + rel
+                           + "worksheet\" Target=\"/xl/worksheets/data.xml\"/>"
+                             "<Relationship Id=\"rId4\" Type=\""
+                           + rel
+                           + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                             "<Relationship Id=\"rId5\" Type=\""
+                           + rel + "styles\" Target=\"styles.xml\"/></Relationships>"};
+    parts << std::pair{QStringLiteral("xl/worksheets/data.xml"),
+                       "<worksheet" + kNs + "><sheetData>" + sheetData + "</sheetData></worksheet>"};
+    if (!sharedStrings.isEmpty())
+        parts << std::pair{QStringLiteral("xl/sharedStrings.xml"), "<sst" + kNs + ">" + sharedStrings + "</sst>"};
+    if (!styles.isEmpty())
+        parts << std::pair{QStringLiteral("xl/styles.xml"), "<styleSheet" + kNs + ">" + styles + "</styleSheet>"};
+    return parts;
+}
+
+void expectSheetError(const QString &path, const QString &inDescription)
+{
+    try {
+        readTexts(path);
+        QFAIL("the file was read without an error");
+    } catch (const SheetError &e) {
+        QVERIFY2(e.description().contains(inDescription), qPrintable(e.description()));
+    }
+}
+
+} // namespace
+
+class TstSheetFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cellText_data()
+    {
+        QTest::addColumn<SheetCell>("cell");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << SheetCell::numberCell(0) << "0";
+        QTest::newRow("negative zero") << SheetCell::numberCell(-0.0) << "0";
+        QTest::newRow("decimal") << SheetCell::numberCell(12.5) << "12.5";
+        QTest::newRow("binary error hidden") << SheetCell::numberCell(0.1 + 0.2) << "0.3";
+        QTest::newRow("third") << SheetCell::numberCell(1.0 / 3) << "0.333333333333333";
+        QTest::newRow("negative") << SheetCell::numberCell(-0.05) << "-0.05";
+        QTest::newRow("15 digits plain") << SheetCell::numberCell(123456789012345.0) << "123456789012345";
+        QTest::newRow("1E+15") << SheetCell::numberCell(1e15) << "1E+15";
+        QTest::newRow("16 digits") << SheetCell::numberCell(1234567890123456.0) << "1.23456789012346E+15";
+        QTest::newRow("small plain") << SheetCell::numberCell(0.000001) << "0.000001";
+        QTest::newRow("tiny") << SheetCell::numberCell(1.5e-20) << "1.5E-20";
+        QTest::newRow("true") << SheetCell::booleanCell(true) << "True";
+        QTest::newRow("false") << SheetCell::booleanCell(false) << "False";
+        QTest::newRow("date") << SheetCell::dateTimeCell(45296) << "2024-01-05";
+        QTest::newRow("date and time") << SheetCell::dateTimeCell(45296.5) << "2024-01-05 12:00:00";
+        QTest::newRow("time alone") << SheetCell::dateTimeCell(0.75) << "18:00:00";
+        QTest::newRow("second rounds up to the next day") << SheetCell::dateTimeCell(45296.9999999) << "2024-01-06";
+        QTest::newRow("before 1899-12-30") << SheetCell::dateTimeCell(-1.5) << "1899-12-29 12:00:00";
+        QTest::newRow("error") << SheetCell::errorCell(QStringLiteral("#N/A")) << "#N/A";
+        QTest::newRow("text") << SheetCell::textCell(QStringLiteral(" 007 ")) << " 007 ";
+        QTest::newRow("empty") << SheetCell::empty() << "";
+    }
+    void cellText()
+    {
+        QFETCH(SheetCell, cell);
+        QFETCH(QString, text);
+        QCOMPARE(CellText(cell), text);
+    }
+
+    void storedTextCell_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("textFormat");
+        QTest::addColumn<double>("number");
+        const int text = int(SheetCell::Kind::Text), number = int(SheetCell::Kind::Number);
+        QTest::newRow("empty") << "" << int(SheetCell::Kind::Empty) << false << 0.0;
+        QTest::newRow("post code keeps its zero") << "010020" << text << true << 0.0;
+        QTest::newRow("long digits") << "6222020200012345678" << text << true << 0.0;
+        QTest::newRow("number then text") << "5号" << text << true << 0.0;
+        QTest::newRow("date text") << "2024-01-05" << text << true << 0.0;
+        QTest::newRow("blanks before") << " 12 " << text << true << 0.0;
+        QTest::newRow("unit number") << "S00001" << text << false << 0.0;
+        QTest::newRow("four zeros") << "0000" << number << false << 0.0;
+        QTest::newRow("negative") << "-5" << number << false << -5.0;
+        QTest::newRow("negative with zeros") << "-0123" << number << false << -123.0;
+        QTest::newRow("zero decimal") << "+0.0" << number << false << 0.0;
+        QTest::newRow("formula stays text") << "=1+1" << text << false << 0.0;
+        QTest::newRow("flag") << "是" << text << false << 0.0;
+        QTest::newRow("minus alone") << "-" << text << false << 0.0;
+        QTest::newRow("negative then text") << "-5元" << text << false << 0.0;
+    }
+    void storedTextCell()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, kind);
+        QFETCH(bool, textFormat);
+        QFETCH(double, number);
+        const SheetCell cell = CellForStoredText(stored);
+        QCOMPARE(int(cell.kind), kind);
+        QCOMPARE(cell.textFormat, textFormat);
+        if (cell.kind == SheetCell::Kind::Number)
+            QCOMPARE(cell.value, number);
+        else if (cell.kind == SheetCell::Kind::Text)
+            QCOMPARE(cell.text, stored);
+    }
+
+    void csvFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows");
+        const QByteArray chinese = QStringLiteral("名称,联系人\r\n岚木公司,张三\r\n").toUtf8();
+        QTest::newRow("utf-8 with bom") << "\xEF\xBB\xBF" + chinese << Rows{{"名称", "联系人"}, {"岚木公司", "张三"}};
+        QTest::newRow("utf-8 without bom") << chinese << Rows{{"名称", "联系人"}, {"岚木公司", "张三"}};
+        QStringEncoder gb("GB18030");
+        const QByteArray gbBytes = gb(QStringLiteral("名称,联系人\r\n岚木公司,€\r\n"));
+        QTest::newRow("gb18030") << gbBytes << Rows{{"名称", "联系人"}, {"岚木公司", "€"}};
+        QTest::newRow("quoted comma, quotes, line break") << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n")
+                                                          << Rows{{"a,b", "say \"hi\"", "two\r\nlines"}};
+        QTest::newRow("texts as written") << QByteArray("007,1e3, 5 ,-0\n") << Rows{{"007", "1e3", " 5 ", "-0"}};
+        QTest::newRow("quote inside a field is kept") << QByteArray("ab\"c,d\n") << Rows{{"ab\"c", "d"}};
+        QTest::newRow("blank line is an empty row") << QByteArray("a\n\nb\n") << Rows{{"a"}, {}, {"b"}};
+        QTest::newRow("empty fields") << QByteArray(",,x,,\n") << Rows{{"", "", "x"}};
+        QTest::newRow("last line without break, cr only") << QByteArray("a\rb,c") << Rows{{"a"}, {"b", "c"}};
+        QTest::newRow("nothing") << QByteArray() << Rows{};
+    }
+    void csvFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("数据.CSV"));
+        QVERIFY(writeFile(path, bytes));
+        QCOMPARE(readTexts(path), rows);
+    }
+
+    void malformedFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("inDescription");
+        QTest::newRow("unclosed quote") << "a.csv" << QByteArray("a,\"b\nc\n") << "引号没有结束";
+        QTest::newRow("not a workbook") << "a.xlsx" << QByteArray("<html>table</html>") << "不是 Excel 工作簿";
+        QTest::newRow("zip cut short") << "a.xlsx" << QByteArray("PK\x03\x04\x14\x00\x00\x00garbage", 16)
+                                       << "已损坏或不完整";
+        QTest::newRow("compound file cut short")
+            << "a.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10) << ".xls";
+    }
+    void malformedFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, inDescription);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(name), bytes));
+        expectSheetError(dir.filePath(name), inDescription);
+    }
+
+    void missingFileIsNamed()
+    {
+        try {
+            OpenSheet(QStringLiteral("/nonexistent/单位.xlsx"));
+            QFAIL("opened a missing file");
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), int(ErrorNumber::FileNotFound));
+            QVERIFY(e.description().contains(QStringLiteral("单位.xlsx")));
+        }
+    }
+
+    // Shared strings with rich runs and a reading aid, inline strings, escapes, booleans, errors,
+    // dates by built-in and custom formats, rows and cells the file leaves out.
+    void handMadeWorkbook()
+    {
+        const QByteArray shared = "<si><t>名称</t></si>"
+                                  "<si><r><t>岚</t></r><r><t xml:space=\"preserve\">木 </t></r>"
+                                  "<rPh sb=\"0\" eb=\"1\"><t>ラン</t></rPh></si>"
+                                  "<si><t>a_x000D_b</t></si><si><t/></si>";
+        const QByteArray styles =
+            "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"0.00E+00;[Red]&quot;d&quot;0\"/></numFmts>"
+            "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+            "<xf numFmtId=\"164\"/><xf numFmtId=\"165\"/></cellXfs>";
+        const QByteArray data = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>1</v></c></row>"
+                                "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>45296</v></c><c s=\"2\"><v>45296.75</v></c>"
+                                "<c s=\"3\"><v>1234.5</v></c><c t=\"b\"><v>1</v></c><c t=\"e\"><v>#DIV/0!</v></c>"
+                                "<c t=\"inlineStr\"><is><t>内联</t></is></c><c t=\"str\"><f>A1</f><v>公式</v></c>"
+                                "<c t=\"s\"><v>2</v></c><c t=\"d\"><v>2024-02-29T08:30:00</v></c></row>"
+                                "<row r=\"4\"><c r=\"B4\" t=\"s\"><v>3</v></c><c r=\"C4\" s=\"1\"/></row>"
+                                "<row r=\"5\"><c r=\"AA5\"><v>-0.5</v></c></row>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        QVERIFY(writeZip(path, workbookParts(data, shared, styles)));
+        QStringList row5(27);
+        row5[26] = QStringLiteral("-0.5");
+        const Rows expected{{"名称", "", "岚木 "},
+                            {},
+                            {"2024-01-05", "2024-01-05 18:00:00", "1234.5", "True", "#DIV/0!", "内联", "公式", "a\rb",
+                             "2024-02-29 08:30:00"},
+                            {},
+                            row5};
+        QCOMPARE(readTexts(path), expected);
+    }
+
+    void workbookOfThe1904System()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mac.xlsx"));
+        QVERIFY(writeZip(path, workbookParts("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>", {},
+                                             "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"22\"/></cellXfs>", true)));
+        QCOMPARE(readTexts(path), Rows{{"1904-01-01"}});
+    }
+
+    void damagedWorkbooks_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<QString>("inDescription");
+        QTest::newRow("shared string beyond the table")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>") << "共享文字";
+        QTest::newRow("number that is none") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>12abc</v></c></row>") << "数值";
+        QTest::newRow("rows out of order")
+            << QByteArray("<row r=\"5\"><c r=\"A5\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>1</v></c></row>")
+            << "行号";
+        QTest::newRow("column beyond XFD") << QByteArray("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << "单元格";
+        QTest::newRow("row beyond the sheet") << QByteArray("<row r=\"1048577\"><c><v>1</v></c></row>") << "行号";
+        QTest::newRow("cut-off xml") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c")
+                                     << "data.xml";
+    }
+    void damagedWorkbooks()
+    {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(QString, inDescription);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
+        auto parts = workbookParts(sheetData);
+        if (QByteArray(QTest::currentDataTag()) == "cut-off xml")
+            parts[3].second = "<worksheet" + kNs + "><sheetData>" + sheetData;
+        QVERIFY(writeZip(path, parts));
+        expectSheetError(path, inDescription);
+    }
+
+    void writtenWorkbookReadsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("导出.xlsx"));
+        SheetCell kept = SheetCell::textCell(QStringLiteral("007"));
+        kept.textFormat = true;
+        {
+            SheetWriter sheet(path);
+            sheet.addRow({SheetCell::textCell(QStringLiteral("岚木打印助手V4.48"))});
+            sheet.addRow({kept, SheetCell::numberCell(-5), SheetCell(), SheetCell::textCell(QStringLiteral("=1+1")),
+                          SheetCell::booleanCell(true), SheetCell::textCell(QStringLiteral("a\tb\x01 c"))});
+            sheet.addRow({});
+            sheet.addRow({SheetCell::numberCell(0.1 + 0.2)});
+            sheet.finish();
+        }
+        const Rows expected{{"岚木打印助手V4.48"}, {"007", "-5", "", "=1+1", "True", "a\tb\x01 c"}, {}, {"0.3"}};
+        QCOMPARE(readTexts(path), expected);
+        // The formula text is a text cell, not a formula.
+        auto reader = OpenSheet(path);
+        SheetRow row;
+        QVERIFY(reader->next(row) && reader->next(row));
+        QCOMPARE(row.cell(4).kind, SheetCell::Kind::Text);
+        QCOMPARE(row.cell(2).kind, SheetCell::Kind::Number);
+    }
+
+    // A refused or abandoned workbook leaves the file that was there as it was, and no scratch file.
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("units.xlsx"));
+        QVERIFY(writeFile(path, "old"));
+        {
+            SheetWriter sheet(path);
+            sheet.addRow({SheetCell::textCell(QStringLiteral("a"))});
+            QVERIFY_THROWS_EXCEPTION(SheetError,
+                                     sheet.addRow({SheetCell::textCell(QString(kSheetMaxCellWrite + 1, u'x'))}));
+        }
+        {
+            SheetWriter sheet(path);
+            sheet.addRow({SheetCell::textCell(QStringLiteral("never finished"))});
+        }
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"units.xlsx"});
+        QVERIFY_THROWS_EXCEPTION(SheetError, SheetWriter(dir.filePath(QStringLiteral("no/such/folder/a.xlsx"))));
+    }
+
+    // Cut and scrambled copies of good files give a SheetError or rows, never a crash or a hang.
+    void damagedCopiesNeverCrash()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.xlsx"));
+        {
+            SheetWriter sheet(good);
+            for (int r = 0; r < 40; ++r)
+                sheet.addRow({SheetCell::textCell(QStringLiteral("行%1").arg(r)), SheetCell::numberCell(r * 1.5),
+                              SheetCell::booleanCell(r % 2)});
+            sheet.finish();
+        }
+        const QByteArray csv = QStringLiteral("a,\"b\"\"c\",d\r\n名称,\"x\ny\",1\r\n").toUtf8();
+        QRandomGenerator random(20240105);
+        int read = 0, refused = 0;
+        for (const auto &[name, bytes] :
+             {std::pair{QStringLiteral("f.xlsx"), readFile(good)}, std::pair{QStringLiteral("f.csv"), csv}}) {
+            const QString path = dir.filePath(name);
+            for (int i = 0; i < 150; ++i) {
+                QByteArray damaged = bytes;
+                if (i % 2 == 0) {
+                    damaged.truncate(random.bounded(qsizetype(1), bytes.size()));
+                } else {
+                    for (int flips = 0; flips < 1 + i % 7; ++flips)
+                        damaged[random.bounded(bytes.size())] = char(random.bounded(256));
+                }
+                QVERIFY(writeFile(path, damaged));
+                try {
+                    readTexts(path);
+                    ++read;
+                } catch (const SheetError &) {
+                    ++refused;
+                }
+            }
+        }
+        QVERIFY(refused > 0);
+        QCOMPARE(read + refused, 300);
+    }
+};
+
+RZ_TEST_MAIN(TstSheetFiles)
+#include "tst_sheet_files.moc"

@@ -1,0 +1,348 @@
+#include "rz_test.h"
+
+#include "platform/sql_connection.h"
+#include "shared/pinyin_initials.h"
+#include "units/data_backup.h"
+#include "unit_table_fixture.h"
+
+#include <QFile>
+
+using namespace rz;
+
+namespace {
+
+QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+QString recordPath() { return ProgramFolder::rel(QStringLiteral("data/Record.mdb")); }
+QString stagingPath() { return ProgramFolder::rel(QStringLiteral("data.mdb")); }
+
+// Runs every statement of the text.
+void runAll(SqlConnection &conn, const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(conn.handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error);
+        sqlite3_free(error);
+        QFAIL(qPrintable(message));
+    }
+}
+
+void run(const QString &dbPath, const QString &sql)
+{
+    auto conn = SqlConnection::open(dbPath);
+    runAll(*conn, sql);
+}
+
+// The rows of a table, each as "a|b|…", in table order; NULL shows as <null>.
+QStringList tableRows(const QString &dbPath, const QString &table, const QString &columns = QStringLiteral("*"))
+{
+    auto conn = SqlConnection::open(dbPath);
+    SqlStatement st(*conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, table));
+    QStringList rows;
+    while (st.step()) {
+        QStringList values;
+        for (int i = 0; i < st.columnCount(); ++i)
+            values << (st.value(i).isNull() ? QStringLiteral("<null>") : st.value(i).toString());
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// Everything the restore may touch, and what it must not.
+QStringList liveSnapshot()
+{
+    QStringList all;
+    for (const char *table : {"djlb", "khxx", "ytlb", "ZJDW", "xtyh", "czfl", "Version"})
+        all << QLatin1String(table) << tableRows(dataPath(), QLatin1String(table));
+    return all;
+}
+
+void seedLive(const QString &tag)
+{
+    test::insertUnits(
+        dataPath(),
+        {{tag + "1", tag + "北京公司", tag + "京", "",          "", "", "", "", "", "", "", "", "", "是", "否", "", "",
+          "中国",    "东城",           "m@x.cn",   "2024-01-01"},
+         {tag + "2", tag + "上海公司", tag + "沪"}});
+    run(dataPath(), QStringLiteral("INSERT INTO djlb (ID, MC) VALUES (1, '%1运单'), (2, '%1支票');"
+                                   "INSERT INTO ytlb (YT) VALUES ('%1货款');"
+                                   "INSERT INTO ZJDW (DWJC) VALUES ('%1京')")
+                        .arg(tag));
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A backup as an older version made it: its own tables, written by hand.
+QString makeOldBackup(const QString &folder, const QString &version, bool withVersionTable)
+{
+    const QString path = folder + QStringLiteral("/old-RARIzavezev.mdb.bak");
+    QFile::remove(path);
+    auto conn = SqlConnection::create(path);
+    conn->executeNative(QStringLiteral("CREATE TABLE khxx (BH, DWMC, DWJC, LXDZ, YZBM, LXR, YHSJ, YHDH, FAX, SF, DS, "
+                                       "WEB, BZ, KH, GYS, KHYH, ZH, PYM, GJ, QZ)"));
+    conn->executeNative(
+        QStringLiteral("INSERT INTO khxx VALUES ('S00007', '中国银行', '中行', NULL, '', '', '', '', '', "
+                       "'', '', '', '', '是', '否', '', '', 'WRONG', '中国', '西城')"));
+    runAll(*conn, QStringLiteral("CREATE TABLE djlb (ID, MC); INSERT INTO djlb VALUES (3, '旧运单');"
+                                 "CREATE TABLE ytlb (BH, YT); INSERT INTO ytlb VALUES (1, '新用途');"
+                                 "CREATE TABLE kxyt (BH, YT); INSERT INTO kxyt VALUES (1, '旧用途');"
+                                 "CREATE TABLE ZJDW (DWJC); INSERT INTO ZJDW VALUES ('中行')"));
+    if (withVersionTable) {
+        conn->executeNative(QStringLiteral("CREATE TABLE Version (bh, Version)"));
+        conn->executeNative(QStringLiteral("INSERT INTO Version VALUES ('0001', ?)"), {version});
+    }
+    return path;
+}
+
+} // namespace
+
+class TstDataBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { folder_ = std::make_unique<test::TempProgramFolder>(); }
+    void cleanup() { folder_.reset(); }
+
+    void backupNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("data");
+        QTest::addColumn<bool>("records");
+        QTest::newRow("default data name") << "/home/u/RARIzavezev.mdb.bak" << true << false;
+        QTest::newRow("name inside a longer one") << "/b/2010-RARIzavezev.mdb.bak.old" << true << false;
+        QTest::newRow("letter case differs") << "/b/rarizavezev.mdb.bak" << false << false;
+        QTest::newRow("records name") << "/b/RARIzavezev.Record.mdb.bak" << false << true;
+        QTest::newRow("other name") << "/b/backup.bak" << false << false;
+        QTest::newRow("name in a folder") << "/RARIzavezev.mdb.bak/x.bak" << true << false;
+    }
+    void backupNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, data);
+        QFETCH(bool, records);
+        QCOMPARE(IsDataBackupPath(path), data);
+        QCOMPARE(IsRecordBackupPath(path), records);
+    }
+
+    void restoreRules_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("documents");
+        QTest::addColumn<bool>("country");
+        QTest::addColumn<QString>("purposes");
+        QTest::newRow("this version") << "4.48" << true << true << "ytlb";
+        QTest::newRow("4") << "4" << true << false << "ytlb";
+        QTest::newRow("4.04") << "4.04" << true << false << "ytlb";
+        QTest::newRow("4.05") << "4.05" << true << true << "ytlb";
+        QTest::newRow("10 is newer, not older") << "10" << true << true << "ytlb";
+        QTest::newRow("3.9") << "3.9" << false << false << "kxyt";
+        QTest::newRow("empty") << "" << false << false << "kxyt";
+        QTest::newRow("not a number") << "V4" << false << false << "kxyt";
+    }
+    void restoreRules()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, documents);
+        QFETCH(bool, country);
+        QFETCH(QString, purposes);
+        const RestoreRules rules = RestoreRulesFor(version);
+        QCOMPARE(rules.documents, documents);
+        QCOMPARE(rules.countryColumns, country);
+        QCOMPARE(rules.purposeTable, purposes);
+    }
+
+    // Back up, change everything, restore: the four tables come back; users, search categories
+    // and the live Version row stay as they are now.
+    void backupAndRestore()
+    {
+        seedLive(QStringLiteral("A"));
+        run(dataPath(), QStringLiteral("UPDATE Version SET Version='0.1'"));
+        StampBackupVersion(dataPath());
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("Version")), QStringList{"0001|4.48"});
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        QVERIFY(writeFile(backup, "an earlier file there"));
+        BackUpDatabase(dataPath(), backup);
+        // NULL values of the backup come back as empty texts.
+        const QStringList backedUpUnits =
+            tableRows(dataPath(), QStringLiteral("khxx"), QStringLiteral("BH, DWMC, ifnull(GJ, ''), ifnull(QZ, '')"));
+
+        run(dataPath(), QStringLiteral("DELETE FROM khxx; DELETE FROM djlb; DELETE FROM ytlb; DELETE FROM ZJDW;"
+                                       "UPDATE khxx SET PYM='X'; INSERT INTO xtyh (yid, name) VALUES ('Y02', '新用户');"
+                                       "DELETE FROM czfl WHERE ID > 4; UPDATE Version SET Version='9'"));
+        seedLive(QStringLiteral("B"));
+        const QStringList users = tableRows(dataPath(), QStringLiteral("xtyh"));
+        const QStringList categories = tableRows(dataPath(), QStringLiteral("czfl"));
+
+        const RestoredData restored = RestoreDataBackup(backup, dataPath(), stagingPath());
+        QCOMPARE(restored.units, 2);
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("khxx"), QStringLiteral("BH, DWMC, GJ, QZ")), backedUpUnits);
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("khxx"), QStringLiteral("PYM, Mail, AddDate")),
+                 (QStringList{GetPinyinInitials(QStringLiteral("A北京公司")) + "|<null>|<null>",
+                              GetPinyinInitials(QStringLiteral("A上海公司")) + "|<null>|<null>"}));
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("djlb"), QStringLiteral("ID, MC")),
+                 (QStringList{"1|A运单", "2|A支票"}));
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("ytlb"), QStringLiteral("YT")), QStringList{"A货款"});
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("ZJDW")), QStringList{"A京"});
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("xtyh")), users);
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("czfl")), categories);
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("Version")), QStringList{"0001|9"});
+        QVERIFY(!QFile::exists(stagingPath()));
+    }
+
+    void olderBackups_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("versionTable");
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<QStringList>("documents");
+        QTest::addColumn<QStringList>("purposes");
+        const QString pym = GetPinyinInitials(QStringLiteral("中国银行"));
+        QTest::newRow("4.48") << "4.48" << true << QStringList{"S00007|中国银行|" + pym + "|中国|西城|"}
+                              << QStringList{"3|旧运单"} << QStringList{"新用途"};
+        QTest::newRow("4: no country columns")
+            << "4" << true << QStringList{"S00007|中国银行|" + pym + "|<null>|<null>|"} << QStringList{"3|旧运单"}
+            << QStringList{"新用途"};
+        QTest::newRow("no Version table") << "" << false << QStringList{"S00007|中国银行|" + pym + "|<null>|<null>|"}
+                                          << QStringList{} << QStringList{"旧用途"};
+        QTest::newRow("empty version") << "" << true << QStringList{"S00007|中国银行|" + pym + "|<null>|<null>|"}
+                                       << QStringList{} << QStringList{"旧用途"};
+    }
+    void olderBackups()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, versionTable);
+        QFETCH(QStringList, units);
+        QFETCH(QStringList, documents);
+        QFETCH(QStringList, purposes);
+        seedLive(QStringLiteral("L"));
+        const QString backup = makeOldBackup(folder_->path(), version, versionTable);
+        RestoreDataBackup(backup, dataPath(), stagingPath());
+        // A NULL address arrives as the empty text.
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("khxx"), QStringLiteral("BH, DWMC, PYM, GJ, QZ, LXDZ")), units);
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("djlb"), QStringLiteral("ID, MC")), documents);
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("ytlb"), QStringLiteral("YT")), purposes);
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("ZJDW")), QStringList{"中行"});
+    }
+
+    // A backup with no units empties the unit list.
+    void backupWithoutUnits()
+    {
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), backup);
+        seedLive(QStringLiteral("L"));
+        QCOMPARE(RestoreDataBackup(backup, dataPath(), stagingPath()).units, 0);
+        QVERIFY(tableRows(dataPath(), QStringLiteral("khxx")).isEmpty());
+    }
+
+    // Whatever is wrong with the backup, or fails part way, the live data stay exactly as they were.
+    void refusedRestoreChangesNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("inDescription");
+        QTest::newRow("cut in half") << "truncate"
+                                     << "";
+        QTest::newRow("foreign bytes") << "garbage"
+                                       << "";
+        QTest::newRow("empty file") << "empty"
+                                    << "";
+        QTest::newRow("no unit table") << "drop khxx"
+                                       << "khxx";
+        QTest::newRow("no own-unit table") << "drop ZJDW"
+                                           << "ZJDW";
+        QTest::newRow("unit column missing") << "no DWJC"
+                                             << "DWJC";
+        QTest::newRow("one number twice") << "duplicate"
+                                          << "s00001";
+        QTest::newRow("failure while replacing") << "live trigger"
+                                                 << "refused";
+        QTest::newRow("missing file") << "missing"
+                                      << "";
+    }
+    void refusedRestoreChangesNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, inDescription);
+        seedLive(QStringLiteral("A"));
+        StampBackupVersion(dataPath());
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), backup);
+        run(dataPath(), QStringLiteral("DELETE FROM khxx; DELETE FROM djlb; DELETE FROM ytlb; DELETE FROM ZJDW"));
+        seedLive(QStringLiteral("B"));
+
+        const QByteArray bytes = readFile(backup);
+        if (fault == u"truncate")
+            QVERIFY(writeFile(backup, bytes.left(bytes.size() / 2)));
+        else if (fault == u"garbage")
+            QVERIFY(writeFile(backup, QByteArray(bytes.size(), 'x')));
+        else if (fault == u"empty")
+            QVERIFY(writeFile(backup, QByteArray()));
+        else if (fault == u"missing")
+            QFile::remove(backup);
+        else if (fault == u"drop khxx")
+            run(backup, QStringLiteral("DROP TABLE khxx"));
+        else if (fault == u"drop ZJDW")
+            run(backup, QStringLiteral("DROP TABLE ZJDW"));
+        else if (fault == u"no DWJC")
+            run(backup, QStringLiteral("CREATE TABLE k2 AS SELECT BH, DWMC, LXDZ FROM khxx; DROP TABLE khxx;"
+                                       "ALTER TABLE k2 RENAME TO khxx"));
+        else if (fault == u"duplicate")
+            run(backup, QStringLiteral("DROP INDEX khxx_BH; UPDATE khxx SET BH='s00001'"));
+        else if (fault == u"live trigger")
+            run(dataPath(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZJDW "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+        const QStringList before = liveSnapshot();
+        try {
+            RestoreDataBackup(backup, dataPath(), stagingPath());
+            QFAIL("the restore went through");
+        } catch (const AppError &e) {
+            QVERIFY2(e.description().contains(inDescription), qPrintable(e.description()));
+        }
+        QCOMPARE(liveSnapshot(), before);
+        QVERIFY(!QFile::exists(stagingPath()));
+    }
+
+    void stampNeedsTheVersionRow()
+    {
+        run(dataPath(), QStringLiteral("DELETE FROM Version"));
+        QVERIFY_THROWS_EXCEPTION(AppError, StampBackupVersion(dataPath()));
+        QVERIFY(tableRows(dataPath(), QStringLiteral("Version")).isEmpty());
+    }
+
+    void printRecords()
+    {
+        run(recordPath(),
+            QStringLiteral("INSERT INTO Record (rq, djmc, dwmc, lxr) VALUES ('2024-01-05', '运单', '甲', '乙')"));
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.Record.mdb.bak"));
+        BackUpDatabase(recordPath(), backup);
+        const QStringList backedUp = tableRows(recordPath(), QStringLiteral("Record"));
+        run(recordPath(),
+            QStringLiteral("DELETE FROM Record; INSERT INTO Record (rq, djmc) VALUES ('2025-02-02', '支票')"));
+        RestoreRecordBackup(backup, recordPath());
+        QCOMPARE(tableRows(recordPath(), QStringLiteral("Record")), backedUp);
+
+        // A cut-off or foreign print-records backup leaves Record.mdb as it is.
+        run(recordPath(), QStringLiteral("INSERT INTO Record (rq, djmc) VALUES ('2025-03-03', '收据')"));
+        const QStringList now = tableRows(recordPath(), QStringLiteral("Record"));
+        const QByteArray bytes = readFile(backup);
+        QVERIFY(writeFile(backup, bytes.left(bytes.size() / 2)));
+        QVERIFY_THROWS_EXCEPTION(AppError, RestoreRecordBackup(backup, recordPath()));
+        QVERIFY_THROWS_EXCEPTION(AppError, RestoreRecordBackup(dataPath(), recordPath()));
+        QCOMPARE(tableRows(recordPath(), QStringLiteral("Record")), now);
+    }
+
+private:
+    std::unique_ptr<test::TempProgramFolder> folder_;
+};
+
+RZ_TEST_MAIN(TstDataBackup)
+#include "tst_data_backup.moc"

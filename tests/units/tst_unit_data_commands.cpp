@@ -1,0 +1,198 @@
+// The main window's 单位信息导出到EXCEL, 从EXCEL导入单位信息, 数据备份 and 数据恢复, pressed
+// through their menu items on the real window offscreen, with every prompt answered by script.
+#include "rz_widget_test.h"
+#include "unit_table_fixture.h"
+
+#include "platform/sheet_reader.h"
+#include "shared/session_state.h"
+#include "units/ui/unit_list_window.h"
+#include "units/unit_list_model.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QUrl>
+
+using namespace rz;
+
+namespace {
+
+ScriptedUi &scripted() { return static_cast<ScriptedUi &>(ui()); }
+
+const QList<test::UnitFields> kUnits{
+    {"S00001", "中国银行", "中行", "北京西路1号", "100000", "王五", "", "", "", "", "", "", "", "是", "否"},
+    {"S00002", "北京饭店", "北京饭店", "长安街2号", "", "李四", "", "", "", "", "", "", "", "否", "是"},
+};
+
+// Receives the files the program hands to the desktop to open.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    QStringList files;
+public slots:
+    void open(const QUrl &url) { files << url.toLocalFile(); }
+};
+
+QStringList listNames(UnitListWindow *w)
+{
+    QStringList names;
+    for (int row = 0; row < w->model()->rowCount(); ++row)
+        names << w->model()->textAt(row, 2);
+    return names;
+}
+
+QStringList promptKinds()
+{
+    QStringList kinds;
+    for (const auto &p : scripted().prompts)
+        kinds << (p.kind == QLatin1String("message") ? p.text : p.kind + QLatin1Char(':') + p.title);
+    return kinds;
+}
+
+} // namespace
+
+class TstUnitDataCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempProgramFolder> folder_;
+    QPointer<UnitListWindow> window_;
+    OpenedFiles opened_;
+
+private slots:
+    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "open"); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void init()
+    {
+        installScriptedUi();
+        folder_ = std::make_unique<test::TempProgramFolder>();
+        test::insertUnits(folder_->file("data/data.mdb"), kUnits);
+        Session().user = CurrentUser{"admin", QStringLiteral("管理员"), ""};
+        window_ = new UnitListWindow;
+        window_->load();
+        window_->show();
+        scripted().prompts.clear();
+        opened_.files.clear();
+    }
+    void cleanup()
+    {
+        delete window_;
+        folder_.reset();
+    }
+
+    void exportFollowsTheSearchBoxes()
+    {
+        window_->categoryBox()->setEditText(QStringLiteral("联系地址"));
+        window_->searchBox()->setText(QStringLiteral("长安街"));
+        const QString path = folder_->file(QStringLiteral("单位"));
+        scripted().fileAnswers << path;
+        window_->menus().exportUnits->trigger();
+        QCOMPARE(opened_.files, QStringList{path + ".xlsx"});
+        auto reader = OpenSheet(path + ".xlsx");
+        SheetRow row;
+        QVERIFY(reader->next(row) && reader->next(row) && reader->next(row));
+        QCOMPARE(row.text(2), QStringLiteral("北京饭店"));
+        QVERIFY(!reader->next(row));
+    }
+
+    void exportWithNothingSelected()
+    {
+        window_->categoryBox()->setEditText(QStringLiteral("联系人"));
+        window_->searchBox()->setText(QStringLiteral("没有这个人"));
+        window_->menus().exportUnits->trigger();
+        QCOMPARE(promptKinds(), QStringList{"没有可以导出的记录！"});
+        QCOMPARE(scripted().prompts[0].title, QStringLiteral("错误提示"));
+        QVERIFY(opened_.files.isEmpty());
+    }
+
+    void importSavesOnOk_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK saves") << true;
+        QTest::newRow("Cancel saves nothing") << false;
+    }
+    void importSavesOnOk()
+    {
+        QFETCH(bool, ok);
+        const QString path = folder_->file(QStringLiteral("units.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("标题\n表头\n,长城宽带,长城,,,张三\n,,,,,\n,不读,,,,\n").toUtf8());
+        f.close();
+        scripted().fileAnswers << path;
+        scripted().messageAnswers << (ok ? MsgResult::Ok : MsgResult::Cancel);
+        window_->menus().importUnits->trigger();
+        const QStringList expectedPrompts =
+            ok ? QStringList{"open:选择单位信息数据文件", "保存导入的单位资料吗？", "保存成功！"}
+               : QStringList{"open:选择单位信息数据文件", "保存导入的单位资料吗？"};
+        QCOMPARE(promptKinds(), expectedPrompts);
+        QStringList names{"北京饭店", "中国银行"};
+        if (ok)
+            names.insert(1, QStringLiteral("长城宽带"));
+        QCOMPARE(listNames(window_), names);
+        if (ok)
+            QCOMPARE(window_->model()->textAt(1, 1), QStringLiteral("S00003"));
+    }
+
+    void unreadableImportFile()
+    {
+        const QString path = folder_->file(QStringLiteral("units.xls"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no workbook");
+        f.close();
+        scripted().fileAnswers << path;
+        window_->menus().importUnits->trigger();
+        QCOMPARE(scripted().prompts.size(), 2);
+        QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n操作失败")));
+        QCOMPARE(listNames(window_).size(), 2);
+    }
+
+    void backupThenRestore()
+    {
+        const QString data = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        const QString records = folder_->file(QStringLiteral("RARIzavezev.Record.mdb.bak"));
+        scripted().fileAnswers << data << records;
+        window_->menus().backup->trigger();
+        QCOMPARE(promptKinds(),
+                 (QStringList{"确定备份系统数据吗？", "save:岚木打印助手备份数据文件", "系统数据已经备份到:\n" + data,
+                              "需要备份打印记录吗？", "save:岚木打印助手打印记录备份数据文件",
+                              "打印记录数据已经备份到:\n" + records, "模板格式请在设计器内备份!"}));
+
+        test::insertUnits(folder_->file("data/data.mdb"), {{"S00009", "后加单位", "后加"}});
+        scripted().prompts.clear();
+        scripted().fileAnswers << data << records;
+        window_->menus().restore->trigger();
+        QCOMPARE(promptKinds(),
+                 (QStringList{"将删除所有数据,并从备份文件内恢复,确定吗？", "open:岚木打印助手备份数据文件",
+                              "数据恢复成功!需要恢复打印记录数据吗？", "open:岚木打印助手备份数据文件",
+                              "打印记录数据恢复成功!", "数据恢复成功!\n用户列表需手动重新编辑!"}));
+        QCOMPARE(listNames(window_), (QStringList{"北京饭店", "中国银行"}));
+    }
+
+    void restoreRefusesOtherNames()
+    {
+        scripted().fileAnswers << folder_->file(QStringLiteral("rarizavezev.mdb.bak"));
+        window_->menus().restore->trigger();
+        QCOMPARE(scripted().lastMessage(), QStringLiteral("文件选择错误!请选择系统默认的备份文件名!"));
+        QCOMPARE(listNames(window_).size(), 2);
+    }
+
+    void restoreOfABrokenBackupReportsIt()
+    {
+        const QString data = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+        f.close();
+        scripted().fileAnswers << data;
+        window_->menus().restore->trigger();
+        QCOMPARE(scripted().prompts.size(), 3);
+        QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n恢复操作失败")));
+        QCOMPARE(listNames(window_).size(), 2);
+    }
+};
+
+RZ_WIDGET_TEST_MAIN(TstUnitDataCommands)
+#include "tst_unit_data_commands.moc"
