@@ -13,10 +13,12 @@
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -168,6 +170,8 @@ private slots:
     void requestValuesFillOnceReady();
     void closingDeletesScratchPictures();
     void renderDocumentIsWhatShows();
+    void commandsNotInstalledAreDisabled_data();
+    void commandsNotInstalledAreDisabled();
     void screenshot();
 };
 
@@ -472,6 +476,44 @@ void TestPrintingWindow::renderDocumentIsWhatShows()
     QCOMPARE(r.values.value(Tick), QStringLiteral("√"));
     QCOMPARE(r.minFontSize, QStringLiteral("8.5"));
     QCOMPARE(r.pictureFolder, PrintingScratch().folder());
+}
+
+// Items whose command is not built yet show disabled; installing the command enables the item
+// when its menu next opens, and the item then runs it.
+void TestPrintingWindow::commandsNotInstalledAreDisabled_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("item");
+    QTest::newRow("导入EXCEL数据打印") << "LMDJDYEXCEL";
+    QTest::newRow("打印记录") << "LM_DYJL";
+    QTest::newRow("选择对方单位") << "LMXZDFDW";
+    // clang-format on
+}
+
+void TestPrintingWindow::commandsNotInstalledAreDisabled()
+{
+    QFETCH(QString, item);
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    commands.importSheet = {};
+    commands.recordsBrowser = {};
+    commands.chooseCounterparty = {};
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    auto *action = child<QAction>(w, item);
+    QVERIFY(!action->isEnabled());
+    QVERIFY(child<QAction>(w, QStringLiteral("LMDYYL"))->isEnabled());
+    int ran = 0;
+    for (auto *entry : {&commands.importSheet, &commands.recordsBrowser, &commands.chooseCounterparty})
+        *entry = [&ran, w](PrintingWindow &window) { ran += &window == w; };
+    auto *menu = qobject_cast<QMenu *>(action->parent());
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    commands = kept;
+    QCOMPARE(ran, 1);
 }
 
 void TestPrintingWindow::screenshot()

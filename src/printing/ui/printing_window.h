@@ -13,6 +13,8 @@
 #include <QTime>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -131,6 +133,8 @@ private:
     void toggleSameAmount();
     bool amountKeyFilter(QKeyEvent *event);
     void runCommand(const std::function<void(PrintingWindow &)> &command);
+    // Enables the menu items whose command is installed (every time their menu opens).
+    void enableInstalledCommands();
     int px(double twips) const;
     double pageFrameWidthTwips() const;
     double pageFrameHeightTwips() const;
@@ -168,7 +172,9 @@ private:
     QScrollBar *verticalScroll_ = nullptr;   // VScroll1
     QScrollBar *horizontalScroll_ = nullptr; // HScroll1
     PrintingPage *page_ = nullptr;
-    QMenu *popup_ = nullptr;             // LMDJDYXT
+    QMenu *popup_ = nullptr; // LMDJDYXT
+    // Menu items that run an installable command, with the entry behind each.
+    std::vector<std::pair<QAction *, std::function<void(PrintingWindow &)> PrintingCommands::*>> commandItems_;
     QAction *shortNameAsFull_ = nullptr; // LMDJDYJCTMC
     QAction *sameAmount_ = nullptr;      // LMJELD
     QAction *samePurpose_ = nullptr;     // LMDJDYKXYTYZ

@@ -47,9 +47,13 @@ void PrintingWindow::buildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("LM_FILE"));
-    action(file, "LMDJDYEXCEL", QStringLiteral("导入EXCEL数据打印"), command(&PrintingCommands::importSheet));
+    commandItems_.push_back(
+        {action(file, "LMDJDYEXCEL", QStringLiteral("导入EXCEL数据打印"), command(&PrintingCommands::importSheet)),
+         &PrintingCommands::importSheet});
     file->addSeparator();
-    action(file, "LM_DYJL", QStringLiteral("打印记录(&R)"), command(&PrintingCommands::recordsBrowser));
+    commandItems_.push_back(
+        {action(file, "LM_DYJL", QStringLiteral("打印记录(&R)"), command(&PrintingCommands::recordsBrowser)),
+         &PrintingCommands::recordsBrowser});
     file->addSeparator();
     action(file, "LM_EXIT", QStringLiteral("退出(&X)"), [this] { exitButton_->click(); });
     QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
@@ -63,10 +67,12 @@ void PrintingWindow::buildMenus()
 
     popup_ = new QMenu(QStringLiteral("系统"), this);
     popup_->setObjectName(QStringLiteral("LMDJDYXT"));
-    action(popup_, "LMXZDFDW", QStringLiteral("选择对方单位"), [this] {
-        members_.SelectCompany = true;
-        runCommand(PrintingWindowCommands().chooseCounterparty);
-    });
+    commandItems_.push_back({action(popup_, "LMXZDFDW", QStringLiteral("选择对方单位"),
+                                    [this] {
+                                        members_.SelectCompany = true;
+                                        runCommand(PrintingWindowCommands().chooseCounterparty);
+                                    }),
+                             &PrintingCommands::chooseCounterparty});
     popup_->addSeparator();
     action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
     action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
@@ -83,6 +89,16 @@ void PrintingWindow::buildMenus()
     action(popup_, "LMEXIT", QStringLiteral("退出"), [this] { close(); });
     for (QAction *a : {shortNameAsFull_, sameAmount_, samePurpose_})
         a->setCheckable(true);
+    // Items whose command is not installed yet show disabled, and come alive once it is.
+    for (QMenu *menu : {file, popup_})
+        connect(menu, &QMenu::aboutToShow, this, &PrintingWindow::enableInstalledCommands);
+    enableInstalledCommands();
+}
+
+void PrintingWindow::enableInstalledCommands()
+{
+    for (const auto &[item, member] : commandItems_)
+        item->setEnabled(static_cast<bool>(PrintingWindowCommands().*member));
 }
 
 void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &command)
