@@ -7,3 +7,5 @@ CREATE TABLE Record (
   lxr VARCHAR(255) COLLATE NOCASE
 );
 CREATE INDEX Record_rq ON Record (rq);
+-- The print records browser: a document's records newest first, searched by unit name or contact.
+CREATE INDEX Record_list ON Record (djmc, rq, dwmc, lxr);

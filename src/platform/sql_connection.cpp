@@ -1,5 +1,6 @@
 #include "platform/sql_connection.h"
 
+#include "platform/bound_columns.h"
 #include "platform/chinese_collation.h"
 #include "platform/install_settings.h"
 #include "platform/jet_sql.h"
@@ -461,8 +462,9 @@ void SqlStatement::bind(const QVariantList &params, const QStringList &declaredT
     sqlite3_clear_bindings(stmt_);
     held_.clear();
     held_.reserve(static_cast<std::size_t>(params.size()));
+    const QStringList &types = declaredTypes.isEmpty() && !params.isEmpty() ? storedAmountTypes() : declaredTypes;
     for (int i = 0; i < params.size(); ++i) {
-        QVariant v = i < declaredTypes.size() ? sqlvalue::ToStorage(params[i], declaredTypes[i]) : params[i];
+        QVariant v = i < types.size() ? sqlvalue::ToStorage(params[i], types[i]) : params[i];
         const int idx = i + 1;
         int rc = SQLITE_OK;
         if (v.isNull() || !v.isValid()) {
@@ -496,6 +498,43 @@ void SqlStatement::bind(const QVariantList &params, const QStringList &declaredT
     }
 }
 
+const QStringList &SqlStatement::storedAmountTypes()
+{
+    if (storedAmountTypes_)
+        return *storedAmountTypes_;
+    storedAmountTypes_.emplace();
+    sqlite3 *db = conn_.handle();
+    auto tableColumns = [this](const QString &table) {
+        QStringList names;
+        SqlStatement st(conn_, QStringLiteral("PRAGMA table_info(%1)").arg(jet::QuoteIdentifier(table)));
+        while (st.step())
+            names << st.value(1).toString();
+        return names;
+    };
+    const StoredParameters stored = StoredColumnsOfParameters(QString::fromUtf8(sqlite3_sql(stmt_)), tableColumns);
+    if (stored.table.isEmpty())
+        return *storedAmountTypes_;
+    const QByteArray table = stored.table.toUtf8();
+    QStringList types;
+    bool any = false;
+    for (const QString &column : stored.columns) {
+        const char *declared = nullptr;
+        QString type;
+        if (!column.isEmpty()
+            && sqlite3_table_column_metadata(db, nullptr, table.constData(), column.toUtf8().constData(), &declared,
+                                             nullptr, nullptr, nullptr, nullptr)
+                   == SQLITE_OK
+            && declared && QString::fromUtf8(declared).trimmed().startsWith(u"CURRENCY", Qt::CaseInsensitive)) {
+            type = QString::fromUtf8(declared);
+            any = true;
+        }
+        types << type;
+    }
+    if (any)
+        *storedAmountTypes_ = types;
+    return *storedAmountTypes_;
+}
+
 bool SqlStatement::step()
 {
     const int rc = sqlite3_step(stmt_);
@@ -505,6 +544,8 @@ bool SqlStatement::step()
         return false;
     conn_.raise(rc);
 }
+
+void SqlStatement::reset() { sqlite3_reset(stmt_); }
 
 int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
 

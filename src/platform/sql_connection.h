@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -68,8 +69,12 @@ public:
     SqlStatement(const SqlStatement &) = delete;
     SqlStatement &operator=(const SqlStatement &) = delete;
 
+    // Values are stored as given, converted by `declaredTypes` where given. Without them, a value
+    // an INSERT or UPDATE stores into a Currency column is converted (and an amount the column
+    // cannot hold refused with the overflow error) as a recordset does.
     void bind(const QVariantList &params, const QStringList &declaredTypes = {});
-    bool step(); // true while a row is available
+    bool step();  // true while a row is available
+    void reset(); // ready to bind and step again
     sqlite3_stmt *get() const { return stmt_; }
     int columnCount() const;
     QString columnName(int i) const;
@@ -79,9 +84,12 @@ public:
     QVariant value(int i) const;
 
 private:
+    const QStringList &storedAmountTypes();
+
     SqlConnection &conn_;
     sqlite3_stmt *stmt_ = nullptr;
-    std::vector<QByteArray> held_; // bytes of the current bindings
+    std::vector<QByteArray> held_;                 // bytes of the current bindings
+    std::optional<QStringList> storedAmountTypes_; // per "?": "CURRENCY" where it stores an amount
 };
 
 // Conversions shared by statements and recordsets.

@@ -102,4 +102,22 @@ qint64 SavePrintRecord(const PrintRecordRow &row)
     return log.save(row);
 }
 
+std::optional<StoredPrintRecord> ReadStoredPrintRecord(qint64 xh, const QList<int> &fieldIds, const QString &path)
+{
+    PrintRecordLog log(path);
+    log.ensureColumns(fieldIds);
+    Recordset rs;
+    rs.open(QStringLiteral("select * from Record where xh = ?"), log.connection(), CursorType::Keyset,
+            LockType::ReadOnly, {xh});
+    if (rs.eof())
+        return std::nullopt;
+    StoredPrintRecord r;
+    r.date = rs.text(QStringLiteral("rq"));
+    r.amount = rs.text(QStringLiteral("JE"));
+    for (int id : fieldIds)
+        r.texts.insert(id, rs.text(textColumn(id)));
+    rs.close();
+    return r;
+}
+
 } // namespace rz

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace rz {
 
@@ -46,6 +47,7 @@ public:
     void ensureColumns(const QList<int> &fieldIds);
     // Ensures the row's columns, then adds the row; gives its xh.
     qint64 save(const PrintRecordRow &row);
+    SqlConnection &connection() { return *conn_; }
 
 private:
     std::unique_ptr<SqlConnection> conn_;
@@ -68,5 +70,17 @@ private:
 
 // One row on a connection of its own (the menu's 保存至打印记录).
 qint64 SavePrintRecord(const PrintRecordRow &row);
+
+// A saved record as a reprint reads it back: rq, JE in its plain decimal writing, and the TX<id>
+// text of each field asked for; Null reads as "".
+struct StoredPrintRecord {
+    QString date;
+    QString amount;
+    QMap<int, QString> texts;
+};
+// Adds the missing TX<id> columns of the fields (and sj, JE), then reads the record numbered xh;
+// nullopt when there is none.
+std::optional<StoredPrintRecord> ReadStoredPrintRecord(qint64 xh, const QList<int> &fieldIds,
+                                                       const QString &path = RecordDatabasePath());
 
 } // namespace rz

@@ -87,6 +87,7 @@ private slots:
         QTest::newRow("users, administrator") << admin << QStringList{"LMYHGL"} << "FormYHGL";
         QTest::newRow("users, clerk refused") << clerk << QStringList{"LMYHGL"} << "";
         QTest::newRow("about") << clerk << QStringList{"LMGY"} << "FormGY";
+        QTest::newRow("print records") << clerk << QStringList{"LMDYJL"} << "FormDYJL";
         QTest::newRow("new unit") << clerk << QStringList{"Command1"} << "FormXZYH";
         QTest::newRow("edit current unit") << clerk << QStringList{"LMDYKDD"} << "FormXZYH";
         QTest::newRow("own unit settings") << clerk << QStringList{"LMZJDWXXSZ"} << "FormXZYH";

@@ -326,13 +326,12 @@ private slots:
         UnitListWindowCommands() = built;
     }
 
-    // What is built is live from the start; the records browser is not built here yet.
+    // What is built is live from the start.
     void builtCommandsAreEnabled()
     {
         UnitListWindow *w = openWindow();
-        for (const char *item : {"LMSJBF", "LMSJHF", "LMDR", "LMDC"})
+        for (const char *item : {"LMDYJL", "LMSJBF", "LMSJHF", "LMDR", "LMDC"})
             QVERIFY2(w->findChild<QAction *>(item)->isEnabled(), item);
-        QVERIFY(!w->findChild<QAction *>("LMDYJL")->isEnabled());
     }
 
     // 说明 names the maker's contact number from the setting the about box reads.

@@ -35,9 +35,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace rz {
 namespace {
@@ -220,10 +222,15 @@ void PrintingWindow::buildControls()
     requestTimer_ = new QTimer(this);
     requestTimer_->setObjectName(QStringLiteral("Timer5"));
     requestTimer_->setInterval(200);
+    reprintTimer_ = new QTimer(this);
+    reprintTimer_->setObjectName(QStringLiteral("Timer4"));
+    reprintTimer_->setSingleShot(true);
+    reprintTimer_->setInterval(200);
     // The template load, the request fill and the commands read the data files and templates.
     connect(loadTimer_, &QTimer::timeout, this, Guarded(this, &PrintingWindow::onLoadTimer));
     connect(clockTimer_, &QTimer::timeout, this, &PrintingWindow::onClockTimer);
     connect(requestTimer_, &QTimer::timeout, this, Guarded(this, &PrintingWindow::onRequestTimer));
+    connect(reprintTimer_, &QTimer::timeout, this, Guarded(this, &PrintingWindow::onReprintTimer));
 
     // Handlers that run whenever the text changes, by the user or by code.
     connect(documentBox_, &QComboBox::editTextChanged, this, &PrintingWindow::onDocumentNameChanged);
@@ -628,6 +635,48 @@ void PrintingWindow::onRequestTimer()
     } else {
         doc_.refreshCounterparty(Session().counterparty);
     }
+}
+
+void PrintingWindow::reprintRecord(const PrintRecordReprint &reprint)
+{
+    members_.RecordID = QString::number(reprint.recordNumber);
+    pendingReprint_ = reprint;
+    if (documentName() != reprint.documentName) {
+        setDocumentName(reprint.documentName);
+    } else if (!loaded_) {
+        // The same name that failed before: its template is read again.
+        templateReady_ = false;
+        loadTimer_->start();
+    }
+    reprintTimer_->start();
+}
+
+void PrintingWindow::onReprintTimer()
+{
+    // The record goes only into its own document's fields: it waits for the template load and
+    // for a running print to end.
+    if (loadTimer_->isActive() || !isEnabled()) {
+        reprintTimer_->start();
+        return;
+    }
+    if (deferredWhileBusy(reprintTimer_))
+        return;
+    const std::optional<PrintRecordReprint> reprint = std::exchange(pendingReprint_, std::nullopt);
+    if (!reprint)
+        return;
+    BusyScope busy(busy_);
+    const std::optional<QString> loadedDocument = loaded_ ? std::optional<QString>(documentName()) : std::nullopt;
+    if (const std::optional<Notice> refusal = ReprintRefusal(*reprint, loadedDocument)) {
+        ShowNotice(*refusal);
+        return;
+    }
+    if (!ReloadPrintRecord(doc_, reprint->recordNumber))
+        return;
+    // The boxes show what the record put into the document, without refreshing its fields again.
+    const QSignalBlocker dateBlock(dateBox_);
+    const QSignalBlocker amountBlock(amountBox_);
+    dateBox_->setText(doc_.inputs.dateText);
+    amountBox_->setText(doc_.inputs.amountText);
 }
 
 void PrintingWindow::fillFieldsFromTempRow(int rowId)

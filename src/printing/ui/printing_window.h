@@ -5,6 +5,7 @@
 // the print job and the preview take it through renderDocument().
 #include "print/field_renderer.h"
 #include "printing/batch_rows.h"
+#include "printing/print_record_reload.h"
 #include "printing/printing_document.h"
 #include "printing/printing_settings.h"
 
@@ -13,6 +14,7 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -102,6 +104,9 @@ public:
     void fillFieldsFromTempRow(int rowId);
     // Starts the fill from a request's values or the counterparty slots once the template is ready.
     void startRequestFill();
+    // Shows a print record for a reprint: loads its document and, once that template has loaded,
+    // puts the record's date, amount and field texts back (Timer4).
+    void reprintRecord(const PrintRecordReprint &reprint);
 
     // Commands.
     void printDocument();   // 打印
@@ -126,6 +131,7 @@ private:
     void onLoadTimer();
     void onClockTimer();
     void onRequestTimer();
+    void onReprintTimer();
     void onSealingChanged();
     void onHighestPlaceChanged();
     void onScroll();
@@ -181,6 +187,8 @@ private:
     QTimer *loadTimer_ = nullptr;        // Timer1
     QTimer *clockTimer_ = nullptr;       // Timer2
     QTimer *requestTimer_ = nullptr;     // Timer5
+    QTimer *reprintTimer_ = nullptr;     // Timer4
+    std::optional<PrintRecordReprint> pendingReprint_;
 };
 
 // The one printing window: shows it (creating it, which loads it, when it is not open) and

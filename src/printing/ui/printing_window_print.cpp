@@ -9,6 +9,7 @@
 #include "print/ui/print_command.h"
 #include "print/ui/print_options_dialog.h"
 #include "printing/print_records.h"
+#include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window.h"
 #include "shared/number_text.h"
 #include "shared/session_state.h"
@@ -181,6 +182,7 @@ void InstallPrintingWindowPrintCommands(PrinterSeam *seam)
     c.preview = previewWindow;
     c.printOptions = optionsDialog;
     c.saveRecord = saveRecord;
+    c.recordsBrowser = [](PrintingWindow &) { ShowPrintRecordsBrowser(); };
 }
 
 } // namespace rz

@@ -16,6 +16,7 @@
 #include "units/ui/unit_editor_window.h"
 #include "units/ui/users_window.h"
 #include "units/unit_columns.h"
+#include "printing/ui/print_records_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,9 +72,9 @@ HandedUnit handedUnitOf(const UnitRecord &unit)
 
 UnitListCommands &UnitListWindowCommands()
 {
-    // Built commands are in place from the start; 打印记录 comes with the records browser.
+    // Built commands are in place from the start.
     static UnitListCommands commands{
-        .printRecords = {},
+        .printRecords = [](UnitListWindow &) { ShowPrintRecordsBrowser(); },
         .backup = [](UnitListWindow &w) { BackupCommand(&w); },
         .restore = [](UnitListWindow &w) { RestoreCommand(&w); },
         .importUnits = [](UnitListWindow &w) { ImportUnitsCommand(&w); },

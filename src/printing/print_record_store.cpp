@@ -1,0 +1,158 @@
+#include "printing/print_record_store.h"
+
+#include "platform/program_folder.h"
+#include "platform/sql_connection.h"
+
+#include <sys/stat.h>
+
+namespace rz {
+
+namespace {
+
+const char *const kRecordListColumns[] = {"xh", "rq", "djmc", "dwmc", "lxr", "JE"};
+
+// A cell's text: NULL as "", an amount in its plain decimal writing.
+QString recordCellText(const SqlStatement &st, int i)
+{
+    const QVariant v = sqlvalue::FromStorage(st.value(i), st.columnDeclType(i));
+    return v.isNull() ? QString() : v.toString();
+}
+
+quint64 recordFileIdentity(const QString &path)
+{
+    struct stat st {};
+    if (::stat(path.toLocal8Bit().constData(), &st) != 0)
+        return 0;
+    return (static_cast<quint64>(st.st_dev) << 40) ^ static_cast<quint64>(st.st_ino);
+}
+
+} // namespace
+
+PrintRecordFile::PrintRecordFile(QString path) : path_(std::move(path)) {}
+
+PrintRecordFile::~PrintRecordFile() = default;
+
+SqlConnection &PrintRecordFile::connection()
+{
+    const QString path = path_.isEmpty() ? RecordDatabasePath() : path_;
+    const quint64 id = recordFileIdentity(path);
+    if (!connection_ || openPath_ != path || id != fileId_) {
+        connection_.reset();
+        connection_ = SqlConnection::open(path);
+        // Room for the list's index and a good part of the records in decrypted pages.
+        connection_->executeNative(QStringLiteral("PRAGMA cache_size = -65536"));
+        openPath_ = path;
+        fileId_ = id;
+    }
+    return *connection_;
+}
+
+void PrintRecordFile::release() { connection_.reset(); }
+
+QStringList ReadRecordDocumentNames()
+{
+    auto conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+    SqlStatement st(*conn, QStringLiteral("SELECT MC FROM djlb ORDER BY ID, BH"));
+    QStringList names;
+    while (st.step())
+        names << st.value(0).toString();
+    return names;
+}
+
+QString PrintRecordListColumn(int listColumn)
+{
+    if (listColumn < 1 || listColumn > 6)
+        return {};
+    return QString::fromLatin1(kRecordListColumns[listColumn - 1]);
+}
+
+void EnsurePrintRecordListColumns(SqlConnection &conn)
+{
+    if (conn.declaredType(QStringLiteral("Record"), QStringLiteral("JE")).isEmpty())
+        conn.execute(QStringLiteral("alter table Record add column JE Currency "));
+    conn.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS Record_list ON Record (djmc, rq, dwmc, lxr)"));
+}
+
+std::vector<qint64> ReadPrintRecordNumbers(SqlConnection &conn, const PrintRecordQuery &query)
+{
+    const PrintRecordFilter f = PrintRecordFilterOf(query);
+    SqlStatement st(conn, QStringLiteral("SELECT xh FROM Record WHERE ") + f.condition + QStringLiteral(" ORDER BY ")
+                              + PrintRecordOrder);
+    st.bind(f.params);
+    std::vector<qint64> out;
+    while (st.step())
+        out.push_back(st.value(0).toLongLong());
+    return out;
+}
+
+std::vector<qint64> ReadPrintRecordNumbers(const PrintRecordQuery &query, const QString &path)
+{
+    auto conn = SqlConnection::open(path);
+    return ReadPrintRecordNumbers(*conn, query);
+}
+
+QHash<qint64, PrintRecordCells> ReadPrintRecordCells(SqlConnection &conn, const QList<qint64> &numbers)
+{
+    QHash<qint64, PrintRecordCells> out;
+    if (numbers.isEmpty())
+        return out;
+    out.reserve(numbers.size());
+    constexpr qsizetype kChunk = 500; // well below SQLite's limit of bound values
+    for (qsizetype from = 0; from < numbers.size(); from += kChunk) {
+        const QList<qint64> part = numbers.mid(from, kChunk);
+        QVariantList params;
+        params.reserve(part.size());
+        for (qint64 n : part)
+            params << n;
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(",?").repeated(part.size() - 1);
+        SqlStatement st(conn, QStringLiteral("SELECT xh, rq, djmc, dwmc, lxr, JE FROM Record WHERE xh IN (") + marks
+                                  + QLatin1Char(')'));
+        st.bind(params);
+        while (st.step()) {
+            PrintRecordCells &cells = out[st.value(0).toLongLong()];
+            for (int i = 0; i < 5; ++i)
+                cells[static_cast<size_t>(i)] = recordCellText(st, i + 1);
+        }
+    }
+    return out;
+}
+
+QHash<qint64, QString> ReadPrintRecordColumn(SqlConnection &conn, const PrintRecordQuery &query, int listColumn)
+{
+    QHash<qint64, QString> out;
+    if (listColumn < 2 || listColumn > 6)
+        return out;
+    const PrintRecordFilter f = PrintRecordFilterOf(query);
+    SqlStatement st(conn, QStringLiteral("SELECT xh, ") + PrintRecordListColumn(listColumn)
+                              + QStringLiteral(" FROM Record WHERE ") + f.condition);
+    st.bind(f.params);
+    while (st.step())
+        out.insert(st.value(0).toLongLong(), recordCellText(st, 1));
+    return out;
+}
+
+int DeletePrintRecords(const QList<qint64> &numbers, const QString &path)
+{
+    if (numbers.isEmpty())
+        return 0;
+    auto conn = SqlConnection::open(path);
+    conn->beginTransaction();
+    int deleted = 0;
+    try {
+        SqlStatement st(*conn, QStringLiteral("DELETE FROM Record WHERE xh = ?"));
+        for (qint64 n : numbers) {
+            st.bind({n});
+            st.step();
+            deleted += conn->changes();
+            st.reset();
+        }
+        conn->commit();
+    } catch (...) {
+        conn->rollback();
+        throw;
+    }
+    return deleted;
+}
+
+} // namespace rz
