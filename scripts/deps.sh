@@ -10,7 +10,8 @@ PACKAGES=(
   poppler-utils xvfb xauth
 )
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(cups cups-client printer-driver-cups-pdf clang-format libreoffice-calc-nogui)
+  PACKAGES+=(cups cups-client printer-driver-cups-pdf clang-format libreoffice-calc-nogui
+             desktop-file-utils shared-mime-info xdg-utils)
 fi
 
 # One query for all of them: a process per package made every start wait seconds.

@@ -40,23 +40,12 @@ struct ColumnCaptionTable {
     QString &at(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
 };
 
-// A print request from another program, as its parser leaves it for the printing window.
-struct LaunchRequestValues {
-    QString templateName;    // the document to open
-    QString closeAfterPrint; // above 0: the print job closes the window after printing
-    QStringList values;      // field-list form: the value of field k at index k
-    int lastIndex = 0;       // highest index filled; 0 = no field values
-    QString amount;          // unit form: the amount
-    QString purpose;         // unit form: start text of 款项用途 fields
-};
-
 struct SessionState {
     CurrentUser user;
     // "*" followed by each own unit's short name and "*", so that "*" + name + "*" finds a name.
     QString ownUnitList = QStringLiteral("*");
     CounterpartyHandOver counterparty;
     ColumnCaptionTable columnCaptions;
-    LaunchRequestValues request;
     bool ownUnitListed(const QString &shortName) const
     {
         return ownUnitList.contains(QLatin1Char('*') + shortName + QLatin1Char('*'));

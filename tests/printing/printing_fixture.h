@@ -94,7 +94,6 @@ inline void setCounterparty(const QString &number = QStringLiteral("S00001"))
     c.customerNumber = number;
     Session().user.name = QStringLiteral("张三");
     Session().user.ownUnit = QStringLiteral("本公司");
-    Session().request = LaunchRequestValues();
 }
 
 } // namespace rz::test

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace rz;
@@ -433,17 +434,17 @@ void TestPrintingWindow::sheetRowsFollowImportMode()
 void TestPrintingWindow::requestValuesFillOnceReady()
 {
     WindowFixture f;
-    Session().request.templateName = QStringLiteral("快递单");
     PrintingWindow *w = f.open();
-    LaunchRequestValues &r = Session().request;
-    r.values = QStringList(Figures + 1);
+    PrintingRequest r;
+    r.templateName = QStringLiteral("快递单");
+    r.values = QStringList(Yuan + 1);
     r.values[OtherName] = QStringLiteral("请求单位");
     r.values[Ymd] = QStringLiteral("1999-01-01");
     r.values[Yuan] = QStringLiteral("12.5");
-    r.lastIndex = Yuan;
-    w->startRequestFill();
+    QSignalSpy filled(w, &PrintingWindow::requestFilled);
+    w->takeRequest(r);
     QVERIFY(!w->templateReady()); // the fill waits for the load
-    QTRY_COMPARE(r.lastIndex, 0);
+    QTRY_COMPARE(filled.count(), 1);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("请求单位"));
     QCOMPARE(fieldText(w, Yuan), QStringLiteral("￥12.50"));
     QCOMPARE(fieldText(w, Ymd), FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));

@@ -1,6 +1,7 @@
 #include "printing/ui/printing_window.h"
 
 #include "platform/app_error.h"
+#include "platform/request_topics.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
@@ -92,6 +93,8 @@ PrintingWindow::PrintingWindow(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     buildControls();
     buildMenus();
+    // Requests reach the window for as long as it exists.
+    OfferRequestTopic(kPrintTopic, this, {});
     openingSequence();
 }
 
@@ -336,7 +339,7 @@ void PrintingWindow::openingSequence()
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"));
     }
-    const QString name = ChooseOpeningDocument(usualDocument, Session().request.templateName, s.lastDocument);
+    const QString name = ChooseOpeningDocument(usualDocument, request_.document(), s.lastDocument);
     documentBox_->setEditText(name);
     banner_->start();
     clockTimer_->start();
@@ -454,6 +457,7 @@ void PrintingWindow::onDocumentNameChanged(const QString &text)
     // Filling or clearing the list is no choice of a document, and an empty name names none.
     if (fillingDocumentList_ || text.isEmpty())
         return;
+    request_.documentChosen(text);
     templateReady_ = false;
     if (!loadTimer_->isActive())
         loadTimer_->start();
@@ -474,6 +478,9 @@ void PrintingWindow::onLoadTimer()
     loadTimer_->stop();
     loadTemplateForPrinting();
     templateReady_ = true;
+    // A request waiting for this load fills at once rather than at the fill timer's next tick.
+    if (request_.fillPending() && requestTimer_->isActive())
+        QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
 }
 
 void PrintingWindow::clearFields()
@@ -490,7 +497,7 @@ void PrintingWindow::loadTemplateForPrinting()
 {
     BusyScope busy(busy_);
     const QString name = documentName();
-    const PrintingTemplate t = ReadTemplateForPrinting(name, Session().request.purpose);
+    const PrintingTemplate t = ReadTemplateForPrinting(name, request_.purposeFor(name));
     if (t.status != TemplateLoadStatus::Loaded) {
         // Nothing of the previous document stays printable under the new name.
         clearFields();
@@ -532,7 +539,7 @@ void PrintingWindow::loadTemplateForPrinting()
         showFailure(e, TemplateLoadFailedText);
         return;
     }
-    doc_.deriveAll(Session().counterparty, PrintingSystemHooks().clock());
+    doc_.deriveAll(counterparty(), PrintingSystemHooks().clock());
     page_->show();
     QApplication::restoreOverrideCursor();
 }
@@ -622,16 +629,35 @@ void PrintingWindow::startRequestFill()
         requestTimer_->start();
 }
 
+void PrintingWindow::takeRequest(const PrintingRequest &request)
+{
+    request_.open(request, documentName());
+    setAmountText(request.amountText);
+    if (documentName() != request_.document())
+        setDocumentName(request_.document());
+    members_.SelectCompany = false;
+    startRequestFill();
+    // A document already loaded takes the request without waiting for the timer's first tick.
+    if (templateReady_)
+        QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
+}
+
+const CounterpartyHandOver &PrintingWindow::counterparty() const
+{
+    const CounterpartyHandOver *requested = request_.counterpartyFor(documentName());
+    return requested ? *requested : Session().counterparty;
+}
+
 void PrintingWindow::onRequestTimer()
 {
-    if (!templateReady_ || deferredWhileBusy(requestTimer_))
+    // An early tick posted by a load or a request finds the fill already done.
+    if (!requestTimer_->isActive() || !templateReady_ || deferredWhileBusy(requestTimer_))
         return;
     requestTimer_->stop();
     BusyScope busy(busy_);
-    LaunchRequestValues &request = Session().request;
-    if (request.lastIndex != 0) {
-        doc_.applyRequestValues(request.values, request.lastIndex);
-        request.lastIndex = 0;
+    if (request_.fillPending()) {
+        if (request_.fill(doc_, documentName(), loaded_))
+            emit requestFilled();
     } else {
         doc_.refreshCounterparty(Session().counterparty);
     }
@@ -639,6 +665,8 @@ void PrintingWindow::onRequestTimer()
 
 void PrintingWindow::reprintRecord(const PrintRecordReprint &reprint)
 {
+    // The record's texts are a print of their own: nothing of a request stays with them.
+    request_.forget();
     members_.RecordID = QString::number(reprint.recordNumber);
     pendingReprint_ = reprint;
     if (documentName() != reprint.documentName) {

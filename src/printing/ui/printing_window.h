@@ -8,6 +8,7 @@
 #include "printing/print_record_reload.h"
 #include "printing/printing_document.h"
 #include "printing/printing_settings.h"
+#include "printing/request_fill.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -102,8 +103,17 @@ public:
     void setDocumentList(const QStringList &names);
     // Puts row `rowId` of the staged series into the fields (sheet rows while ImportBatchMode).
     void fillFieldsFromTempRow(int rowId);
-    // Starts the fill from a request's values or the counterparty slots once the template is ready.
+    // Starts the refill of the counterparty fields from the handed-over unit once the template
+    // is ready.
     void startRequestFill();
+    // A request from another program: the amount box takes its amount, the document box its
+    // document (loading it when it is not shown), and once that document has loaded its values
+    // or its counterparty fill the fields.
+    void takeRequest(const PrintingRequest &request);
+    // A unit handed over from the unit list ends the request that opened the document.
+    void forgetRequest() { request_.forget(); }
+    // The request that opened the shown document asked to close the window after printing.
+    bool closesAfterPrint() const { return request_.closesAfterPrint(documentName()); }
     // Shows a print record for a reprint: loads its document and, once that template has loaded,
     // puts the record's date, amount and field texts back (Timer4).
     void reprintRecord(const PrintRecordReprint &reprint);
@@ -116,6 +126,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    // A request's values or counterparty went into the fields.
+    void requestFilled();
 
 private:
     void buildControls();
@@ -147,11 +161,14 @@ private:
     // Timer slots that touch fields wait while another handler runs (a message box inside it
     // runs a nested event loop): they arm their timer again instead.
     bool deferredWhileBusy(QTimer *timer);
+    // The unit the other-side fields show: the request's for its document, else the handed-over one.
+    const CounterpartyHandOver &counterparty() const;
 
     PrintingDocument doc_;
     PrintingOptions options_;
     SeriesState series_;
     PrintingWindowMembers members_;
+    OpenedRequest request_;
     bool templateReady_ = false;
     bool loaded_ = false;
     QString loadedPath_;

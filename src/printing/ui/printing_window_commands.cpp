@@ -77,9 +77,8 @@ void PrintingWindow::buildMenus()
     action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
     action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
     popup_->addSeparator();
-    shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"), [this] {
-        doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), Session().counterparty);
-    });
+    shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"),
+                              [this] { doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), counterparty()); });
     popup_->addSeparator();
     sameAmount_ = action(popup_, "LMJELD", QStringLiteral("金额一致"), [this] { toggleSameAmount(); });
     samePurpose_ = action(popup_, "LMDJDYKXYTYZ", QStringLiteral("款项用途一致"),
@@ -219,6 +218,7 @@ PrintingWindow *ShowPrintingWindow()
 PrintingWindow *ShowPrintingWindowForHandOver()
 {
     PrintingWindow *w = ShowPrintingWindow();
+    w->forgetRequest();
     if (w->members().SelectCompany) {
         w->startRequestFill();
         w->members().SelectCompany = false;

@@ -119,7 +119,7 @@ void printWindow(PrintingWindow &window)
         party.printCount = 1;
         series.ImportBatchMode = false;
     }
-    if (out.printedAll() && LeadingNumber(Session().request.closeAfterPrint) > 0)
+    if (out.printedAll() && window.closesAfterPrint())
         window.close();
 }
 

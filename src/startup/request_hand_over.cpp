@@ -1,0 +1,30 @@
+#include "startup/request_hand_over.h"
+
+#include "startup/launch_request.h"
+#include "units/unit_hand_over.h"
+
+namespace rz {
+
+PrintingRequest PrintingRequestFrom(const LaunchRequest &request)
+{
+    PrintingRequest r;
+    r.templateName = request.templateName;
+    r.closeAfterPrint = request.closesAfterPrint();
+    if (request.mode == LaunchRequest::Mode::FieldList)
+        r.values = request.values;
+    r.amountText = request.amountBoxText();
+    r.purpose = request.purpose;
+    r.counterparty.texts = request.counterparty;
+    r.counterparty.printCount = 1;
+    r.counterparty.customerNumber = kRequestCustomerNumber;
+    return r;
+}
+
+void MarkSessionForRequest(SessionState &session)
+{
+    session.counterparty = CounterpartyHandOver();
+    session.counterparty.printCount = 1;
+    session.counterparty.customerNumber = kRequestCustomerNumber;
+}
+
+} // namespace rz
