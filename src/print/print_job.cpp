@@ -85,8 +85,7 @@ PrintOutcome PrintJob::run(PrintJobSource &source, const PrintRun &run)
     }
     const std::optional<int> copies = ParseCopies(run.copiesText);
     if (!copies) {
-        out.message = CopiesRefusedMessage;
-        out.icon = MsgIcon::Exclamation;
+        out.message = CopiesRefusedMessage; // information icon and 提示, as every message of the job
         return out;
     }
     if (!source.currentDocument().tmpl) {

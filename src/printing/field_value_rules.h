@@ -46,6 +46,12 @@ AmountOutcome AmountFieldValue(const FieldKind &kind, const QString &amount, boo
 // "0.00" form of a numeric text whose value is above 0, "" otherwise (also for amounts too
 // large to be money). `withSign` puts "￥" in front.
 QString AmountFigures(const QString &amount, bool withSign);
+// The amount box's text once an amount field's edit has moved its amount there (金额一致).
+// nullopt when the field's amount equals the box's: the box keeps its text as typed. Otherwise
+// the field's amount as a plain number that keeps the decimals it was written with, up to four,
+// so that "1234.60" stays "1234.60" and the spaced capitals keep their 角 and 分 cells. An amount
+// beyond the money range is taken as written; the amount fields then show it as refused.
+std::optional<QString> AmountBoxTextAfterEdit(const QString &fieldText, const QString &boxText);
 // One capital per figure with the sealing crosses: N − L "×" in front when the amount rounded to
 // a whole number (halves to even) has L < N figures; nullopt when the item is none of the five.
 // A refused amount gives its refusal with the crosses alone.

@@ -89,9 +89,20 @@ public:
     void setFieldText(int id, const QString &text); // a field box's text
     void propagateFrom(int id);                     // key released in field box id
     void evaluateFieldFormula(int id);
-    void applyAmountFieldEdit(int id); // an amount field left after editing
+    void applyAmountFieldEdit(int id); // an amount field left after editing, or given a formula's result
     // What an amount field shows while it is being edited: the raw amount.
     QString editingText(int id) const;
+
+    // Entering amount field id, by mouse or keyboard: its shown text becomes the raw amount, once
+    // per edit. Gives that text; nullopt for another kind or an edit already open on the field.
+    // An edit open on another field is ended first.
+    std::optional<QString> beginAmountEdit(int id);
+    // Leaving amount field id: an edit that typed something is settled by applyAmountFieldEdit;
+    // one that typed nothing only shows the field formatted again, so passing through a field
+    // never changes an amount. Nothing when no edit is open on the field.
+    void endAmountEdit(int id);
+    // The amount field being edited, -1 for none.
+    int amountEditField() const { return amountEdit_.id; }
 
     // A value from a request or a sheet cell, applied by the field's kind.
     void applyImportedValue(int id, const QString &v);
@@ -120,9 +131,19 @@ private:
     PrintingField *mutableField(int id);
     void setValue(int id, const QString &value);
     void applyAmount(int id, const AmountOutcome &outcome);
+    // Shows amount field id from `amount`, which every amount kind keeps as its raw amount.
+    void formatAmountField(int id, const QString &amount);
     bool spaced(int id) const;
 
+    // The open edit of an amount field: which one, and whether the user has typed in it since
+    // it was entered (a value the program writes in the meantime clears that).
+    struct AmountEdit {
+        int id = -1;
+        bool typed = false;
+    };
+
     QMap<int, PrintingField> fields_;
+    AmountEdit amountEdit_;
     bool purposeSyncInProgress_ = false; // PurposeSyncInProgress
     int propagationDepth_ = 0;
     QSet<int> followed_; // sources already followed in this edit

@@ -28,7 +28,11 @@ OpeningSettings ReadOpeningSettings(const QString &iniPath, const QString &curre
     // Each key replaces what the window started with (the current printer, the custom paper,
     // quality "-4"), empty or not.
     o.print.PRTname = key("Printer");
+    // No stored paper choice yet (a fresh installation): the document's own size, never the
+    // printer's default paper, which would cut a form larger than it.
     o.print.PRTPaperSize = key("Papersize");
+    if (o.print.PRTPaperSize.trimmed().isEmpty())
+        o.print.PRTPaperSize = papers::Custom;
     o.print.PRTmod = key("DYZL");
     o.PRTMark = SettingNumber(key("PRTMark"));
     o.ImportDataMode = SettingNumber(key("ImportDataMode"));

@@ -165,7 +165,7 @@ private slots:
     void missingTemplateClearsFields();
     void noDocumentLoadsNothing();
     void noPrinterShowsMessage();
-    void ownUnitWithoutRecordWarnsTwice();
+    void ownUnitWithoutRecordWarnsOnce();
     void batchRowsFillCounterpartyFields();
     void sheetRowsFollowImportMode();
     void requestValuesFillOnceReady();
@@ -369,14 +369,16 @@ void TestPrintingWindow::noPrinterShowsMessage()
     QVERIFY(w->hasPrintableDocument());
 }
 
-void TestPrintingWindow::ownUnitWithoutRecordWarnsTwice()
+// The opening reads the own unit once: one message, not one for setting the box and another
+// for the fill.
+void TestPrintingWindow::ownUnitWithoutRecordWarnsOnce()
 {
     WindowFixture f;
     Session().user.ownUnit = QStringLiteral("分公司");
     PrintingWindow *w = f.open();
     const QString message =
         QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '分公司 '！");
-    QCOMPARE(f.ui().messageTexts().count(message), 2);
+    QCOMPARE(f.ui().messageTexts().count(message), 1);
     QVERIFY(waitLoaded(w));
     QCOMPARE(fieldText(w, OwnName), QString());
 }

@@ -14,6 +14,7 @@
 #include "printing/ui/printing_window.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/ini_settings.h"
+#include "document/field_kinds.h"
 
 #include "../print/print_job_fixture.h"
 
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 using namespace rz;
@@ -122,6 +124,9 @@ private slots:
     void saveRecordFromTheMenu();
     void previewShowsTheDocumentAndPrints();
     void optionsDialogUpdatesTheWindow();
+    void optionsApplyToTheDocumentShownAtOk();
+    void copiesRefusalReturnsToTheCopiesBox();
+    void previewFailureShowsWhileItLoads();
 };
 
 void TestPrintingWindowPrint::initTestCase()
@@ -277,6 +282,90 @@ void TestPrintingWindowPrint::optionsDialogUpdatesTheWindow()
     child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
     QCOMPARE(w->options().print.PRTmod, QStringLiteral("最好"));
     QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DYZL")), QStringLiteral("最好"));
+}
+
+// 确定 brings the open document into the new capitals formats at once, and writes the printer
+// into the template of the document shown at that moment.
+void TestPrintingWindowPrint::optionsApplyToTheDocumentShownAtOk()
+{
+    Fixture f;
+    TemplateDocument cheque;
+    cheque.header.WH = QStringLiteral("175");
+    cheque.header.HT = QStringLiteral("80");
+    addKind(cheque, 1, kinds::AmountCapitals);
+    addKind(cheque, 2, QStringLiteral("月_大写"));
+    const QString chequePath = writeTemplate(QStringLiteral("支票"), cheque);
+    PrintingWindow *w = f.open();
+    w->setAmountText(QStringLiteral("1208.79"));
+    child<QAction>(w, QStringLiteral("LM_SHEZHI"))->trigger();
+    auto *dialog = w->findChild<PrintOptionsDialog *>(QStringLiteral("FormPRTset"));
+    QVERIFY(dialog);
+    w->setDocumentName(QStringLiteral("支票"));
+    QTRY_VERIFY(w->templateReady());
+    child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QStringLiteral("2026-03-05"));
+    w->dateChange();
+    QCOMPARE(w->renderDocument().values.value(1), QStringLiteral("壹仟贰佰零捌圆柒角玖分"));
+    QCOMPARE(w->renderDocument().values.value(2), QStringLiteral("零叁"));
+
+    child<QRadioButton>(dialog, QStringLiteral("Option2_4"))->setChecked(true); // 格式三
+    child<QRadioButton>(dialog, QStringLiteral("Option2_3"))->setChecked(true); // month format 2
+    child<QComboBox>(dialog, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("最好"));
+    child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
+    QCOMPARE(w->renderDocument().values.value(1), QStringLiteral("壹仟贰佰零捌元柒角玖分"));
+    QCOMPARE(w->renderDocument().values.value(2), QStringLiteral("叁"));
+    auto quality = [](const QString &path) {
+        std::unique_ptr<SqlConnection> conn = SqlConnection::open(path);
+        Recordset rs;
+        rs.open(QStringLiteral("select PRTmod from TT where xh = '0001'"), *conn);
+        return rs.text(QStringLiteral("PRTmod"));
+    };
+    QCOMPARE(quality(chequePath), QStringLiteral("最好"));
+    QVERIFY(quality(TemplatePathFor(kDocument)) != QStringLiteral("最好"));
+}
+
+// A copies text the job refuses: the job's information box, and the focus back in the box.
+void TestPrintingWindowPrint::copiesRefusalReturnsToTheCopiesBox()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *copies = child<QLineEdit>(w, QStringLiteral("Text1"));
+    copies->setText(QStringLiteral("0"));
+    child<QLineEdit>(w, QStringLiteral("Text5"))->setFocus();
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().messageTexts(), QStringList{CopiesRefusedMessage});
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
+    QCOMPARE(f.ui().prompts.last().title, QStringLiteral("提示"));
+    QTRY_COMPARE(QApplication::focusWidget(), copies);
+    QCOMPARE(copies->selectedText(), QStringLiteral("0"));
+    QVERIFY(!QFile::exists(f.pdf));
+}
+
+// A page whose drawing fails says so with the information box before the preview shows.
+void TestPrintingWindowPrint::previewFailureShowsWhileItLoads()
+{
+    Fixture f;
+    TemplateDocument broken;
+    broken.header.WH = QStringLiteral("230");
+    broken.header.HT = QStringLiteral("127");
+    addKind(broken, 1, kinds::InputBox).JJ = QStringLiteral("4x");
+    remember(writeTemplate(QStringLiteral("坏单"), broken), 1, QStringLiteral("123"));
+    PrintingWindow *w = f.open();
+    w->setDocumentName(QStringLiteral("坏单"));
+    QTRY_VERIFY(w->templateReady());
+    f.ui().prompts.clear();
+    child<QPushButton>(w, QStringLiteral("Command1"))->click();
+    QCOMPARE(f.ui().prompts.size(), 1);
+    QVERIFY2(f.ui().lastMessage().startsWith(QStringLiteral("错误13:")), qPrintable(f.ui().lastMessage()));
+    QVERIFY(f.ui().lastMessage().endsWith(QStringLiteral("\n操作失败！")));
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
+    QCOMPARE(f.ui().prompts.last().title, QStringLiteral("提示"));
+    QList<QPointer<PreviewWindow>> previews;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<PreviewWindow *>(top))
+            previews << p;
+    for (const QPointer<PreviewWindow> &p : previews)
+        delete p.data();
 }
 
 RZ_WIDGET_TEST_MAIN(TestPrintingWindowPrint)

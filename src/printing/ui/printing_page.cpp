@@ -45,6 +45,12 @@ QImage readScaled(const QString &path, const QSize &target)
     return reader.read();
 }
 
+// The focus moved between the window's controls, not with the window's activation or a popup.
+bool IsControlFocusChange(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 } // namespace
 
 double ScreenTwipsPerPixel(const QWidget *w)
@@ -261,11 +267,21 @@ void PrintingPage::showField(int id)
 bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
 {
     // Amount fields take figures, one ".", Enter and Backspace; a blank deletes the selection.
+    if (!doc_.kindOf(id).isAmount())
+        return false;
+    if (event->matches(QKeySequence::Paste)) {
+        QApplication::beep();
+        return true;
+    }
     const QString text = event->text();
-    if (text.isEmpty() || !doc_.kindOf(id).isAmount())
+    if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
+    // Enter is taken but starts no second line, which no amount can hold.
+    if (c == QLatin1Char('\r'))
+        return true;
+    // Tab leaves the field and Delete deletes: neither is a typed character.
+    if (c == QLatin1Char('\b') || c.isDigit() || c == QLatin1Char('\t') || c == QChar(0x7f))
         return false;
     if (c == QLatin1Char('.') && !box->toPlainText().contains(QLatin1Char('.')))
         return false;
@@ -294,23 +310,32 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
         if (watched == box->viewport()) {
             box->raise();
             if (doc_.kindOf(id).isAmount()) {
-                syncing_ = true;
-                box->setPlainText(doc_.editingText(id));
-                syncing_ = false;
-                doc_.setFieldText(id, box->toPlainText());
-                box->setFocus();
-                box->selectAll();
-                return true;
+                if (!box->hasFocus())
+                    box->setFocus(Qt::MouseFocusReason);
+                // The click that entered the field shows its raw amount wholly selected.
+                if (mouseEntered_ == id) {
+                    mouseEntered_ = -1;
+                    box->selectAll();
+                    return true;
+                }
             }
         }
         break;
     case QEvent::FocusIn:
-        if (watched == box)
+        if (watched == box) {
+            // Entering an amount field from another control shows its raw amount, once per edit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (IsControlFocusChange(reason) && doc_.beginAmountEdit(id) && reason == Qt::MouseFocusReason)
+                mouseEntered_ = id;
             box->selectAll();
+        }
         break;
     case QEvent::FocusOut:
-        if (watched == box)
-            doc_.applyAmountFieldEdit(id);
+        if (watched == box && IsControlFocusChange(static_cast<QFocusEvent *>(event)->reason())) {
+            if (mouseEntered_ == id)
+                mouseEntered_ = -1;
+            doc_.endAmountEdit(id);
+        }
         break;
     case QEvent::KeyPress:
         if (watched == box)

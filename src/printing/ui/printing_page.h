@@ -80,6 +80,7 @@ private:
     QHash<int, QPushButton *> listButtons_;
     QHash<int, QCheckBox *> ticks_;
     QHash<QObject *, int> idOf_;
+    int mouseEntered_ = -1; // amount field a mouse press is entering
     bool syncing_ = false;
 };
 

@@ -184,6 +184,7 @@ void PrintingWindow::buildControls()
     amountFont.setPointSizeF(10.5);
     amountFont.setBold(true);
     amountBox_->setFont(amountFont);
+    amountBox_->setContextMenuPolicy(Qt::NoContextMenu); // pastes go through the key rules
     amountBox_->installEventFilter(this);
     place(amountBox_, 7320, 700, 1335, 310);
 
@@ -237,7 +238,13 @@ void PrintingWindow::buildControls()
 
     // Handlers that run whenever the text changes, by the user or by code.
     connect(documentBox_, &QComboBox::editTextChanged, this, &PrintingWindow::onDocumentNameChanged);
-    connect(ownUnitBox_, &QComboBox::editTextChanged, this, Guarded(this, [this] { fillOwnUnitFields(); }));
+    // Choosing the document shown already loads it again.
+    connect(documentBox_, &QComboBox::activated, this, [this] { onDocumentNameChanged(documentBox_->currentText()); });
+    // The own unit is read when a choice settles (picked, Enter, or the box left), not per keystroke.
+    connect(ownUnitBox_, &QComboBox::activated, this, Guarded(this, [this] { fillOwnUnitFields(); }));
+    connect(ownUnitBox_->lineEdit(), &QLineEdit::returnPressed, this, Guarded(this, [this] { fillOwnUnitFields(); }));
+    ownUnitBox_->installEventFilter(this);
+    ownUnitBox_->lineEdit()->installEventFilter(this);
     connect(dateBox_, &QLineEdit::textChanged, this, [this](const QString &t) { doc_.inputs.dateText = t; });
     connect(amountBox_, &QLineEdit::textChanged, this, [this](const QString &t) {
         doc_.inputs.amountText = t;
@@ -321,7 +328,7 @@ void PrintingWindow::openingSequence()
         showFailure(e, QStringLiteral("操作失败"));
     }
     ownUnitBox_->setEditText(Session().user.ownUnit);
-    fillOwnUnitFields();
+    RunGuarded([this] { fillOwnUnitFields(); });
 
     dateBox_->setText(FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));
     amountBox_->setText(QStringLiteral("0.00"));
@@ -422,9 +429,10 @@ void PrintingWindow::setOwnUnits(const QStringList &names, const QString &text)
         const QSignalBlocker quiet(ownUnitBox_);
         ownUnitBox_->clear();
         ownUnitBox_->addItems(names);
-        ownUnitBox_->setEditText(QString());
+        ownUnitBox_->setEditText(text);
     }
-    ownUnitBox_->setEditText(text);
+    // The units were edited: their details are read again even under the same name.
+    RunGuarded([this] { fillOwnUnitFields(true); });
 }
 
 void PrintingWindow::setDocumentList(const QStringList &names)
@@ -449,8 +457,25 @@ RenderDocument PrintingWindow::renderDocument()
 
 void PrintingWindow::setAmountText(const QString &text) { amountBox_->setText(text); }
 void PrintingWindow::setDocumentName(const QString &name) { documentBox_->setEditText(name); }
-void PrintingWindow::moneyChange() { doc_.moneyChange(); }
-void PrintingWindow::dateChange() { doc_.dateChange(); }
+
+// Both read the capitals formats as they are now: 选项 changes them while the window is open.
+void PrintingWindow::moneyChange()
+{
+    doc_.inputs.amount.moneyCap = options_.MoneyCAP;
+    doc_.moneyChange();
+}
+
+void PrintingWindow::dateChange()
+{
+    doc_.inputs.dateCap = options_.DateCAP;
+    doc_.dateChange();
+}
+
+void PrintingWindow::focusCopies()
+{
+    copiesBox_->setFocus(Qt::OtherFocusReason);
+    copiesBox_->selectAll();
+}
 
 void PrintingWindow::onDocumentNameChanged(const QString &text)
 {
@@ -560,24 +585,26 @@ void PrintingWindow::readListItems()
     }
 }
 
-void PrintingWindow::fillOwnUnitFields()
+void PrintingWindow::fillOwnUnitFields(bool again)
 {
-    BusyScope busy(busy_);
     const QString shortName = ownUnitBox_->currentText();
+    if (!ownUnitChoice_.settle(shortName, again))
+        return;
+    BusyScope busy(busy_);
+    std::optional<OwnUnitRecord> unit;
     try {
-        if (const std::optional<OwnUnitRecord> unit = ReadOwnUnitRecord(shortName)) {
-            doc_.inputs.ownUnit = *unit;
-            doc_.fillOwnUnitFields();
-            return;
-        }
-    } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败"));
+        unit = ReadOwnUnitRecord(shortName);
+    } catch (...) {
+        ownUnitChoice_.forget(); // the next settled choice tries again
+        throw;
+    }
+    if (unit) {
+        doc_.inputs.ownUnit = *unit;
+        doc_.fillOwnUnitFields();
         return;
     }
     unsetCursor();
-    ui().message(QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '") + shortName
-                     + QStringLiteral(" '！"),
-                 kPrompt, MsgButtons::Ok, MsgIcon::Information);
+    ShowNotice(OwnUnitNotFoundNotice(shortName));
 }
 
 void PrintingWindow::onSealingChanged()

@@ -5,6 +5,7 @@
 // the print job and the preview take it through renderDocument().
 #include "print/field_renderer.h"
 #include "printing/batch_rows.h"
+#include "printing/own_unit_choice.h"
 #include "printing/print_record_reload.h"
 #include "printing/printing_document.h"
 #include "printing/printing_settings.h"
@@ -119,8 +120,10 @@ public:
     void reprintRecord(const PrintRecordReprint &reprint);
 
     // Commands.
-    void printDocument();   // 打印
+    void printDocument();   // 打印: banner check, then the print job
     void previewDocument(); // 打印预览: banner check, then the preview
+    // The focus into the copies box, its text selected (after the print job refused it).
+    void focusCopies();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -140,7 +143,8 @@ private:
     void clearFields();
     void placePage();
     void readListItems();
-    void fillOwnUnitFields();
+    // Reads the own unit named in its box once its choice settles; `again` rereads an unchanged name.
+    void fillOwnUnitFields(bool again = false);
     void onDocumentNameChanged(const QString &text);
     void onLoadTimer();
     void onClockTimer();
@@ -152,9 +156,11 @@ private:
     void chooseMinFontSize();
     void toggleSameAmount();
     bool amountKeyFilter(QKeyEvent *event);
+    bool pasteAmount(); // the clipboard's text when it is a positive number; false when it is not
     void runCommand(const std::function<void(PrintingWindow &)> &command);
     // Enables the menu items whose command is installed (every time their menu opens).
     void enableInstalledCommands();
+    void settleFieldEdit(); // leaves the amount field being edited
     int px(double twips) const;
     double pageFrameWidthTwips() const;
     double pageFrameHeightTwips() const;
@@ -168,6 +174,7 @@ private:
     PrintingOptions options_;
     SeriesState series_;
     PrintingWindowMembers members_;
+    OwnUnitChoice ownUnitChoice_;
     OpenedRequest request_;
     bool templateReady_ = false;
     bool loaded_ = false;

@@ -7,11 +7,13 @@
 #include "shared/number_text.h"
 #include "shared/session_state.h"
 #include "printing/printing_template_load.h"
+#include "printing/ui/printing_page.h"
 #include "shared/ui/banner_strip.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +27,17 @@ namespace rz {
 namespace {
 
 const QString kCommandPrompt = QStringLiteral("提示");
+
+// Tab moves the focus and Delete deletes: neither is a typed character for the key rules.
+bool IsTabOrDelete(QChar c) { return c == QLatin1Char('\t') || c == QChar(0x7f); }
+
+// A focus that moves between the window's own controls; not the window losing or regaining the
+// activation (a message box, another window) nor a menu or list popping up.
+bool LeavesForAControl(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 QPointer<PrintingWindow> &theWindow()
 {
@@ -108,10 +121,25 @@ void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &com
 
 // ---- commands ----
 
-void PrintingWindow::printDocument() { runCommand(PrintingWindowCommands().print); }
+void PrintingWindow::settleFieldEdit()
+{
+    // From the pop-up menu the field being edited keeps the focus: it is left first, so that
+    // an amount field prints in its form and not as the raw amount being typed.
+    if (QWidget *focused = QApplication::focusWidget(); focused && page_->isAncestorOf(focused))
+        focused->clearFocus();
+    doc_.endAmountEdit(doc_.amountEditField());
+}
+
+void PrintingWindow::printDocument()
+{
+    settleFieldEdit();
+    BannerRefreshGuard(banner_);
+    runCommand(PrintingWindowCommands().print);
+}
 
 void PrintingWindow::previewDocument()
 {
+    settleFieldEdit();
     BannerRefreshGuard(banner_);
     runCommand(PrintingWindowCommands().preview);
 }
@@ -133,13 +161,31 @@ void PrintingWindow::chooseMinFontSize()
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MinFontSize"), minFontSizeBox_->text());
 }
 
+bool PrintingWindow::pasteAmount()
+{
+    // Only a positive number replaces the amount, with the caret at its end.
+    const QString clip = ui().clipboardText();
+    const std::optional<DecimalNumber> n = ReadNumberText(clip);
+    if (!n || n->isZero() || n->negative)
+        return false;
+    amountBox_->setText(clip);
+    return true;
+}
+
 bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
 {
+    // Ctrl+V is refused here and pastes on its release; another paste key (Shift+Insert) pastes
+    // by the same rule at once, so that no other text gets into the box.
+    if (event->matches(QKeySequence::Paste)) {
+        if (event->modifiers() == Qt::ControlModifier || !pasteAmount())
+            QApplication::beep();
+        return true;
+    }
     const QString text = event->text();
     if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || IsTabOrDelete(c))
         return false;
     if (c == QLatin1Char('.') && !amountBox_->text().contains(QLatin1Char('.')))
         return false;
@@ -162,27 +208,26 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
                 printDocument();
                 return false;
             }
-            if (key->modifiers() == Qt::ControlModifier) {
-                const QString clip = ui().clipboardText();
-                const std::optional<DecimalNumber> n = ReadNumberText(clip);
-                if (n && !n->isZero() && !n->negative)
-                    amountBox_->setText(clip);
-            }
-            doc_.moneyChange();
+            if (key->modifiers() == Qt::ControlModifier)
+                pasteAmount();
+            moneyChange();
         }
     } else if (watched == dateBox_) {
         if (event->type() == QEvent::KeyRelease && IsDateText(dateBox_->text()))
             doc_.dateChange();
-        if (event->type() == QEvent::FocusOut && !IsDateText(dateBox_->text()) && isVisible() && !cleanedUp_) {
+        if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !IsDateText(dateBox_->text())
+            && isVisible() && !cleanedUp_) {
             ui().message(QStringLiteral("请输入正确日期格式数据!"), kCommandPrompt, MsgButtons::Ok,
                          MsgIcon::Information);
             QTimer::singleShot(0, dateBox_, [box = dateBox_] { box->setFocus(); });
         }
     } else if (watched == minFontSizeBox_) {
+        // The box is locked; it leaves the clipboard as it is.
         if (event->type() == QEvent::MouseButtonDblClick)
             chooseMinFontSize();
-        else if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-            ui().setClipboardText(QString());
+    } else if (watched == ownUnitBox_ || watched == ownUnitBox_->lineEdit()) {
+        if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !ownUnitBox_->hasFocus())
+            RunGuarded([this] { fillOwnUnitFields(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }

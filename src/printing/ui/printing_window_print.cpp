@@ -115,6 +115,8 @@ void printWindow(PrintingWindow &window)
     if (!alive)
         return;
     window.setEnabled(true);
+    if (out.status == PrintOutcome::Status::Refused && !ParseCopies(run.copiesText))
+        window.focusCopies();
     if (series.ImportBatchMode) {
         party.printCount = 1;
         series.ImportBatchMode = false;
@@ -141,6 +143,8 @@ void optionsDialog(PrintingWindow &window)
     auto *dialog = new PrintOptionsDialog(toPrintOptions(window.options()), window.documentName(), printers(), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<PrintingWindow> owner(&window);
+    // The dialog is modeless: 确定 writes the printer into the document shown then.
+    dialog->followDocument([owner] { return owner ? owner->documentName() : QString(); });
     QObject::connect(dialog, &PrintOptionsDialog::applied, &window, [owner](const PrintOptions &o) {
         if (!owner)
             return;

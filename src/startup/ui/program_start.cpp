@@ -15,6 +15,7 @@
 #include "startup/ui/login_window.h"
 #include "startup/ui/request_reception.h"
 #include "startup/ui/start_probe.h"
+#include "units/ui/counterparty_choice.h"
 #include "units/ui/unit_list_window.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ int RunProgram(QApplication &app)
     // Closing the main window ends the program at once, whatever other windows are open.
     QObject::connect(login, &LoginWindow::mainWindowOpened, &app, [](UnitListWindow *main) {
         QObject::connect(main, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+        InstallCounterpartyChoice(main);
     });
     login->show();
     if (!login->load())
