@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -178,6 +179,8 @@ private slots:
     void commandsNotInstalledAreDisabled();
     void closingDeletesScratchPictures();
     void renderDocumentIsWhatShows();
+    void commandsInstalledLaterEnableOnMenuOpen_data();
+    void commandsInstalledLaterEnableOnMenuOpen();
     void screenshot();
 };
 
@@ -603,6 +606,44 @@ void TestPrintingWindow::renderDocumentIsWhatShows()
     QCOMPARE(r.values.value(Tick), QStringLiteral("√"));
     QCOMPARE(r.minFontSize, QStringLiteral("8.5"));
     QCOMPARE(r.pictureFolder, PrintingScratch().folder());
+}
+
+// Items whose command is not built yet show disabled; installing the command enables the item
+// when its menu next opens, and the item then runs it.
+void TestPrintingWindow::commandsInstalledLaterEnableOnMenuOpen_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("item");
+    QTest::newRow("导入EXCEL数据打印") << "LMDJDYEXCEL";
+    QTest::newRow("打印记录") << "LM_DYJL";
+    QTest::newRow("选择对方单位") << "LMXZDFDW";
+    // clang-format on
+}
+
+void TestPrintingWindow::commandsInstalledLaterEnableOnMenuOpen()
+{
+    QFETCH(QString, item);
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    commands.importSheet = {};
+    commands.recordsBrowser = {};
+    commands.chooseCounterparty = {};
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    auto *action = child<QAction>(w, item);
+    QVERIFY(!action->isEnabled());
+    QVERIFY(child<QAction>(w, QStringLiteral("LMEXIT"))->isEnabled());
+    int ran = 0;
+    for (auto *entry : {&commands.importSheet, &commands.recordsBrowser, &commands.chooseCounterparty})
+        *entry = [&ran, w](PrintingWindow &window) { ran += &window == w; };
+    auto *menu = qobject_cast<QMenu *>(action->parent());
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    commands = kept;
+    QCOMPARE(ran, 1);
 }
 
 void TestPrintingWindow::screenshot()

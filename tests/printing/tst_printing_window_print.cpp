@@ -315,8 +315,12 @@ void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()
     PrintingWindow *w = f.open();
     if (auto *button = w->findChild<QPushButton *>(control))
         button->click();
-    else
-        child<QAction>(w, control)->trigger();
+    else {
+        // As a user does: the menu opens before its item is chosen.
+        auto *action = child<QAction>(w, control);
+        emit qobject_cast<QMenu *>(action->parent())->aboutToShow();
+        action->trigger();
+    }
     commands = kept;
     QCOMPARE(f.ui().messageTexts(), QStringList{QStringLiteral("错误3024:找不到文件 Record.mdb\n操作失败！")});
     QVERIFY(w->isVisible() && w->isEnabled());

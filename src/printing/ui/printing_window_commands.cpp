@@ -95,6 +95,9 @@ void PrintingWindow::buildMenus()
     action(popup_, "LMEXIT", QStringLiteral("退出"), [this] { close(); });
     for (QAction *a : {shortNameAsFull_, sameAmount_, samePurpose_})
         a->setCheckable(true);
+    // A command installed after the window opened counts from its menu's next opening.
+    for (QMenu *menu : {file, popup_})
+        connect(menu, &QMenu::aboutToShow, this, &PrintingWindow::syncCommandAvailability);
     syncCommandAvailability();
 }
 
