@@ -1,5 +1,5 @@
 // Handing a batch of ticked units to the printing window: Temp emptied and refilled with one
-// row per unit in one transaction, the session set from the first unit. Target: 10,000 units
+// row per unit in one transaction, the hand-over set from the first unit. Target: 10,000 units
 // in at most 1 s.
 #include "bench_main.h"
 #include "rz_test.h"
@@ -40,8 +40,9 @@ static void BM_HandOverBatch(benchmark::State &state)
     rz::test::TempProgramFolder folder;
     const QList<rz::HandedUnit> units = tickedUnits(static_cast<int>(state.range(0)));
     const QString path = rz::TempDatabasePath();
+    rz::PrintingHandOver handOver;
     for (auto _ : state) {
-        const rz::BatchHandOverResult r = rz::HandOverBatch(units, path);
+        const rz::BatchHandOverResult r = rz::HandOverBatch(units, path, handOver);
         benchmark::DoNotOptimize(r.unitCount);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

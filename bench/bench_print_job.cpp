@@ -1,19 +1,22 @@
-// The shared batch workload printed by the real print job into one PDF: 1000 waybill rows staged
-// in temp.mdb, the 20-field 230 x 127 mm form, the whole run from 打印 to the last page written
-// (rows read through one connection, every field laid out and drawn, one PDF). Beside it, in the
-// same process, the bare QPainter loop drawing the same strings at the same positions.
+// Batch printing as users run it: the printing window offscreen on the shared workload's form
+// (template 运单, 20 text fields), the rows staged in temp.mdb as imported sheet rows, and 打印
+// pressed on the window: the confirmation, the progress window, every row read by the source
+// the window installs, laid out and drawn into one PDF, and the end of the run. Beside it, in the
+// same process, the bare QPainter loop drawing the same strings at the same places.
 //
-// RZ_BENCH_DOCS sets the number of rows (default 1000); RZ_BENCH_ROWS names a rows CSV to use
-// instead of running the workload generator; RZ_BENCH_PDF keeps a copy of the job's PDF. The
-// peak_rss_mib counter is the process's peak resident memory after the benchmark.
+// Each runs 100 rows and RZ_BENCH_DOCS rows (default 1000); RZ_BENCH_ROWS names a rows CSV to
+// use instead of running the workload generator; RZ_BENCH_PDF keeps a copy of the window's PDF.
+// Counters: docs_per_s; vs_bare, the time over the bare loop's for as many rows (the bare loop
+// runs first); vs_no_records, the run with print records over the one without; peak_rss_mib, the
+// process's peak resident memory during that benchmark (the peak is reset before it starts).
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
-#include "platform/recordset.h"
 #include "platform/sql_connection.h"
-#include "print/print_job.h"
 #include "print/printer_seam.h"
-#include "printing/print_records.h"
+#include "printing/ui/printing_window.h"
+#include "printing/ui/printing_window_print.h"
 #include "rz_test.h"
+#include "shared/ini_settings.h"
 #include "waybill_workload.h"
 #include "document/document_name.h"
 #include "document/template_file.h"
@@ -21,29 +24,32 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace rz;
 
 namespace {
 
-int documentCount()
+const QString kDocument = QStringLiteral("运单");
+
+int largeCount()
 {
     const int n = qEnvironmentVariableIntValue("RZ_BENCH_DOCS");
     return n > 0 ? n : 1000;
 }
 
-// The rows staged in temp.mdb as an imported sheet: id 1 .. N, the cell of field n in column n.
-void stageRows(const QList<QStringList> &rows)
+// The first `count` rows staged in temp.mdb as an imported sheet: id 1 .. N, field n in column n.
+void stageRows(const QList<QStringList> &rows, qsizetype count)
 {
-    std::unique_ptr<SqlConnection> conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
-    for (int n = 16; n <= 20; ++n)
-        conn->execute(QStringLiteral("alter table Temp add column [%1] Memo").arg(n));
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(TempDatabasePath());
     conn->execute(QStringLiteral("delete from Temp"));
     conn->beginTransaction();
     QString sql = QStringLiteral("insert into Temp (id");
@@ -53,100 +59,13 @@ void stageRows(const QList<QStringList> &rows)
         marks += QStringLiteral(", ?");
     }
     sql += QStringLiteral(") values (") + marks + QLatin1Char(')');
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         QVariantList values{qlonglong(i + 1)};
         for (int n = 0; n < 20; ++n)
             values << rows.at(i).value(n);
         conn->execute(sql, values);
     }
     conn->commit();
-}
-
-// The printing window's side of a sheet run: row 1 in the fields at the start, each next row
-// read from temp.mdb through one connection opened for the run.
-class SheetRowSource : public PrintJobSource {
-public:
-    explicit SheetRowSource(TemplateDocument *tmpl) : tmpl_(tmpl) {}
-
-    RenderDocument currentDocument() override
-    {
-        RenderDocument d;
-        d.tmpl = tmpl_;
-        d.values = values_;
-        return d;
-    }
-    void beginRun() override
-    {
-        conn_ = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
-        rows_ = std::make_unique<Recordset>();
-        rows_->open(QStringLiteral("select * from Temp order by id"), *conn_);
-    }
-    void loadRecord(qint64 i) override
-    {
-        if (!rows_) { // row 1 before a run, or put back after it
-            std::unique_ptr<SqlConnection> conn =
-                SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
-            Recordset rs;
-            rs.open(QStringLiteral("select * from Temp where id = ?"), *conn, CursorType::Keyset, LockType::ReadOnly,
-                    {i});
-            fill(rs);
-            return;
-        }
-        while (!rows_->eof() && rows_->value(QStringLiteral("id")).toLongLong() < i)
-            rows_->moveNext();
-        if (!rows_->eof() && rows_->value(QStringLiteral("id")).toLongLong() == i)
-            fill(*rows_);
-    }
-    void setFieldText(int id, const QString &text) override { values_.insert(id, text); }
-    void endRun() override
-    {
-        rows_.reset();
-        conn_.reset();
-    }
-
-private:
-    void fill(const Recordset &rs)
-    {
-        if (rs.eof())
-            return;
-        for (auto it = tmpl_->fields.cbegin(); it != tmpl_->fields.cend(); ++it) {
-            const QString v = rs.text(QString::number(it.key())).trimmed();
-            if (!v.isEmpty())
-                values_.insert(it.key(), v);
-        }
-    }
-
-    TemplateDocument *tmpl_;
-    QHash<int, QString> values_;
-    std::unique_ptr<SqlConnection> conn_;
-    std::unique_ptr<Recordset> rows_;
-};
-
-struct Workload {
-    std::unique_ptr<rz::test::TempProgramFolder> folder;
-    TemplateDocument tmpl = bench::waybillForm(false);
-    QList<QStringList> rows;
-    QList<QList<DrawOp>> pages; // for the bare loop, recorded on first use
-};
-
-// Released at the end of main: a program folder left to the exit handlers would go after the
-// program folder's own statics it writes to.
-Workload theWorkload;
-
-Workload &workload()
-{
-    Workload &w = theWorkload;
-    if (w.folder)
-        return w;
-    w.folder = std::make_unique<rz::test::TempProgramFolder>();
-    w.rows = bench::readWorkloadRows(documentCount(), w.folder->path(), "bench_print_job");
-    stageRows(w.rows);
-    // The document's template, where the run remembers its typed contents.
-    const QString path = TemplatePathFor(QStringLiteral("运单"));
-    QFile::copy(BlankTemplatePath(), path);
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    WriteTemplateFile(path, w.tmpl);
-    return w;
 }
 
 double peakRssMib()
@@ -160,46 +79,79 @@ double peakRssMib()
     return 0;
 }
 
-void runJob(benchmark::State &state, bool records)
+// Starts the peak resident memory over from the current one.
+void resetPeakRss()
 {
-    Workload &w = workload();
-    const QString pdf = w.folder->file(QStringLiteral("job.pdf"));
-    PdfPrinterSeam seam(pdf);
-    for (auto _ : state) {
-        SheetRowSource source(&w.tmpl);
-        source.loadRecord(1);
-        PrintJob job(seam);
-        RunRecordSink sink(QStringLiteral("运单"), [] { return QStringLiteral("0"); });
-        if (records)
-            job.setRecordSink(&sink);
-        PrintRun run;
-        run.recordCount = w.rows.size();
-        run.documentName = QStringLiteral("运单");
-        const PrintOutcome out = job.run(source, run);
-        if (out.status != PrintOutcome::Status::Completed)
-            state.SkipWithError(qPrintable(out.message));
-    }
-    state.counters["docs"] = double(w.rows.size());
-    state.counters["docs_per_s"] =
-        benchmark::Counter(double(w.rows.size()), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_rss_mib"] = peakRssMib();
-    const QString keep = qEnvironmentVariable("RZ_BENCH_PDF");
-    if (!keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(pdf, keep);
-    }
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
-void BM_PrintJobBatch(benchmark::State &state) { runJob(state, false); }
-void BM_PrintJobBatchWithRecords(benchmark::State &state) { runJob(state, true); }
+struct Workload {
+    std::unique_ptr<rz::test::TempProgramFolder> folder;
+    std::unique_ptr<PdfPrinterSeam> seam;
+    QPointer<PrintingWindow> window;
+    TemplateDocument tmpl = bench::waybillForm(false);
+    QList<QStringList> rows;
+    std::map<qsizetype, QList<QList<DrawOp>>> pages; // for the bare loop, by row count
+    std::map<qsizetype, double> bareSeconds;         // bare loop per run, by row count
+    std::map<qsizetype, double> plainSeconds;        // window run without records, by row count
+    qsizetype staged = 0;
+};
+
+// Released at the end of main: a program folder left to the exit handlers would go after the
+// program folder's own statics it writes to.
+Workload theWorkload;
+
+Workload &workload()
+{
+    Workload &w = theWorkload;
+    if (w.folder)
+        return w;
+    w.folder = std::make_unique<rz::test::TempProgramFolder>();
+    w.rows = bench::readWorkloadRows(largeCount(), w.folder->path(), "bench_print_job");
+    {
+        std::unique_ptr<SqlConnection> conn = SqlConnection::open(TempDatabasePath());
+        for (int n = 16; n <= 20; ++n) // the import adds a column for every field beyond the shipped 15
+            conn->execute(QStringLiteral("alter table Temp add column [%1] Memo").arg(n));
+    }
+    const QString path = TemplatePathFor(kDocument);
+    QFile::copy(BlankTemplatePath(), path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    WriteTemplateFile(path, w.tmpl);
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC"), kDocument);
+
+    w.seam = std::make_unique<PdfPrinterSeam>(w.folder->file(QStringLiteral("window.pdf")));
+    PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("PDF")}; };
+    PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("PDF"); };
+    InstallPrintingWindowPrintCommands(w.seam.get());
+    w.window = new PrintingWindow;
+    w.window->show();
+    if (!QTest::qWaitFor([&w] { return w.window->templateReady(); }, 10000)) {
+        std::fprintf(stderr, "bench_print_job: the template did not load\n");
+        std::exit(1);
+    }
+    return w;
+}
+
+qsizetype rowCount(const benchmark::State &state, const Workload &w)
+{
+    return std::min<qsizetype>(state.range(0), w.rows.size());
+}
 
 void BM_BarePainterLoop(benchmark::State &state)
 {
     Workload &w = workload();
-    if (w.pages.isEmpty())
-        w.pages = bench::recordPages(w.tmpl, w.rows);
+    const qsizetype count = rowCount(state, w);
+    QList<QList<DrawOp>> &pages = w.pages[count];
+    if (pages.isEmpty())
+        pages = bench::recordPages(w.tmpl, w.rows.mid(0, count));
     const QString path = w.folder->file(QStringLiteral("bare.pdf"));
+    resetPeakRss();
+    QElapsedTimer clock;
+    qint64 ns = 0;
     for (auto _ : state) {
+        clock.start();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
@@ -207,15 +159,71 @@ void BM_BarePainterLoop(benchmark::State &state)
         printer.setPageSize(QPageSize(QSizeF(230, 127), QPageSize::Millimeter));
         QFont font(QStringLiteral("宋体"));
         font.setPointSizeF(10.5);
-        bench::paintBarePages(printer, font, w.pages);
+        bench::paintBarePages(printer, font, pages);
+        ns += clock.nsecsElapsed();
     }
-    state.counters["docs_per_s"] =
-        benchmark::Counter(double(w.pages.size()), benchmark::Counter::kIsIterationInvariantRate);
+    w.bareSeconds[count] = ns / 1e9 / double(state.iterations());
+    state.counters["docs_per_s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_rss_mib"] = peakRssMib();
 }
 
-BENCHMARK(BM_PrintJobBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BarePainterLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PrintJobBatchWithRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 打印 on the window after an import of `count` rows, as the import leaves it: row 1 in the
+// fields, the series flagged for the job.
+void printThroughWindow(benchmark::State &state, bool records)
+{
+    Workload &w = workload();
+    const qsizetype count = rowCount(state, w);
+    if (w.staged != count) {
+        stageRows(w.rows, count);
+        w.staged = count;
+    }
+    PrintingWindow &window = *w.window;
+    window.options().Record = records ? 1 : 0;
+    auto &scripted = static_cast<ScriptedUi &>(ui());
+    auto *print = window.findChild<QPushButton *>(QStringLiteral("Command4"));
+    resetPeakRss();
+    QElapsedTimer clock;
+    qint64 ns = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.series().ImportBatchMode = true;
+        window.series().ImportAutoPrint = true;
+        window.handOver().printCount = count;
+        window.fillFieldsFromTempRow(1);
+        scripted.prompts.clear();
+        QFile::remove(w.seam->outputFile());
+        state.ResumeTiming();
+        clock.start();
+        print->click();
+        ns += clock.nsecsElapsed();
+        if (scripted.lastMessage() != QStringLiteral("操作完成！"))
+            state.SkipWithError(qPrintable(QStringLiteral("打印: ") + scripted.lastMessage()));
+    }
+    const double seconds = ns / 1e9 / double(state.iterations());
+    if (!records)
+        w.plainSeconds[count] = seconds;
+    state.counters["docs_per_s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_rss_mib"] = peakRssMib();
+    if (w.bareSeconds.count(count))
+        state.counters["vs_bare"] = seconds / w.bareSeconds[count];
+    if (records && w.plainSeconds.count(count))
+        state.counters["vs_no_records"] = seconds / w.plainSeconds[count];
+    const QString keep = qEnvironmentVariable("RZ_BENCH_PDF");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(w.seam->outputFile(), keep);
+    }
+}
+
+void BM_WindowPrint(benchmark::State &state) { printThroughWindow(state, false); }
+void BM_WindowPrintWithRecords(benchmark::State &state) { printThroughWindow(state, true); }
+
+BENCHMARK(BM_BarePainterLoop)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(3);
+// target: 1000 rows at most 1.3 x the bare loop (vs_bare), 1000 rows at most 11 x 100 rows, peak memory at 1000 rows at
+// most 1.2 x at 100
+BENCHMARK(BM_WindowPrint)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(3);
+// target: at most 1.5 x the run without records (vs_no_records)
+BENCHMARK(BM_WindowPrintWithRecords)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -231,6 +239,7 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete theWorkload.window.data();
     theWorkload.folder.reset();
     return 0;
 }

@@ -1,26 +1,35 @@
-// The front door and the unit list at 100,000 units:
+// The front door and the unit list at 100,000 units. Each step of the list drives the real
+// window and reports, beside its time, "bare_ms" and "ratio": a bare SQLCipher read of the ids
+// of the same units, measured in the same run, and the step's wall time over it.
 //   process start to login window shown          target 0.5 s
-//   login to main window listing 100,000 units   target 1 s
-//   pinyin / category search, list redrawn       target 50 ms
-//   header-click sort of 100,000 Chinese names   target 150 ms
+//   login to main window listing 100,000 units   target 0.5 s
+//   pinyin / category / quick search, redrawn     target 30 ms
+//   header-click sort, first click on a column    target 100 ms
+//   memory of the list at 100,000 units           target below 60 MiB above the empty list
 #include "rz_test.h"
 #include "../tests/units/unit_table_fixture.h"
 
-#include "platform/chinese_collation.h"
+#include "shared/ini_settings.h"
 #include "shared/session_state.h"
+#include "shared/unit_table.h"
 #include "startup/ui/login_window.h"
 #include "units/ui/pinyin_box.h"
 #include "units/ui/unit_list_window.h"
+#include "units/unit_list_settings.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <time.h>
 
 namespace {
 
@@ -33,6 +42,7 @@ rz::test::TempProgramFolder &bigFolder()
         rz::test::insertUnits(f->file("data/data.mdb"), rz::test::madeUpUnits(kUnits));
         return f;
     }();
+    rz::ProgramFolder::setOverride(folder->path());
     return *folder;
 }
 
@@ -52,6 +62,53 @@ std::unique_ptr<rz::UnitListWindow> openMainWindow()
     w->showMaximized();
     redraw(w.get());
     return w;
+}
+
+// The ids of the rows a statement finds, read straight from the data file: the least any list
+// of those units can cost. A kept connection reads from its warm page cache, as the list does.
+class BareRead {
+public:
+    double idsMs(const QString &where, const QVariantList &params = {}, bool cold = false)
+    {
+        if (cold || !conn_) {
+            conn_ = rz::SqlConnection::open(rz::MainDatabasePath());
+            conn_->executeNative(QStringLiteral("PRAGMA cache_size = -65536")); // the whole table
+        }
+        QElapsedTimer clock;
+        clock.start();
+        rz::SqlStatement st(*conn_, QStringLiteral("SELECT rowid FROM khxx ") + where);
+        st.bind(params);
+        qint64 ids = 0;
+        while (st.step())
+            ids += sqlite3_column_int64(st.get(), 0) != 0;
+        benchmark::DoNotOptimize(ids);
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    std::unique_ptr<rz::SqlConnection> conn_;
+};
+
+// Wall time of the measured steps against the bare reads beside them.
+struct Ratio {
+    double stepMs = 0;
+    double bareMs = 0;
+    void report(benchmark::State &state) const
+    {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["bare_ms"] = bareMs / n;
+        state.counters["ratio"] = bareMs > 0 ? stepMs / bareMs : 0;
+    }
+};
+
+double sinceMs(const QElapsedTimer &clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
+
+// CPU time of the whole process, every thread included.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void BM_ProcessStartToLoginWindow(benchmark::State &state)
@@ -77,43 +134,89 @@ void BM_ProcessStartToLoginWindow(benchmark::State &state)
 // target: 0.5 s
 BENCHMARK(BM_ProcessStartToLoginWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// Each login reads the unit table afresh: another connection's write between the logins makes
+// the table read again, as a first login of the day finds it.
 void BM_LoginToMainWindow100k(benchmark::State &state)
 {
     bigFolder();
+    BareRead bare;
+    Ratio ratio;
+    double processCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        {
+            auto conn = rz::SqlConnection::open(rz::MainDatabasePath());
+            conn->executeNative(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
+        }
+        ratio.bareMs += bare.idsMs(QString(), {}, true);
         auto *login = new rz::LoginWindow;
         login->load();
         login->show();
         QCoreApplication::processEvents();
         rz::UnitListWindow *main = nullptr;
         QObject::connect(login, &rz::LoginWindow::mainWindowOpened, [&main](rz::UnitListWindow *w) { main = w; });
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuBefore = processCpuMs();
         state.ResumeTiming();
         login->logIn();
         redraw(main);
         state.PauseTiming();
+        processCpu += processCpuMs() - cpuBefore;
+        ratio.stepMs += sinceMs(clock);
         state.counters["rows"] = static_cast<double>(main->model()->rowCount());
         delete main;
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    ratio.report(state);
+    state.counters["process_cpu_ms"] = processCpu / static_cast<double>(state.iterations());
 }
-// target: 1 s
+// target: 0.5 s
 BENCHMARK(BM_LoginToMainWindow100k)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Bare read and step of one search; `where` is the search as a statement.
+template <typename Search>
+void runSearches(benchmark::State &state, rz::UnitListWindow *w, Search search)
+{
+    BareRead bare;
+    Ratio ratio;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto [where, params] = search(i, true);
+        ratio.bareMs += bare.idsMs(where, params);
+        QElapsedTimer clock;
+        clock.start();
+        state.ResumeTiming();
+        search(i, false);
+        redraw(w);
+        ratio.stepMs += sinceMs(clock);
+        state.counters["rows"] = static_cast<double>(w->model()->rowCount());
+        ++i;
+    }
+    ratio.report(state);
+}
+
+struct Statement {
+    QString where;
+    QVariantList params;
+};
 
 void BM_PinyinSearch100k(benchmark::State &state)
 {
     auto w = openMainWindow();
     const QStringList texts{"BJ", "SHHG", "CD", "GZKJ"};
-    qsizetype i = 0;
-    for (auto _ : state) {
-        w->pinyinBox()->setText(texts[i++ % texts.size()]);
-        w->searchByPinyin();
-        redraw(w.get());
-        state.counters["rows"] = static_cast<double>(w->model()->rowCount());
-    }
+    runSearches(state, w.get(), [&](qsizetype i, bool asStatement) {
+        const QString text = texts[i % texts.size()];
+        if (!asStatement) {
+            w->pinyinBox()->setText(text);
+            w->searchByPinyin();
+        }
+        return Statement{"WHERE PYM LIKE ?", {"%" + text + "%"}};
+    });
 }
-// target: 50 ms
+// target: 30 ms
 BENCHMARK(BM_PinyinSearch100k)->Unit(benchmark::kMillisecond);
 
 void BM_CategorySearch100k(benchmark::State &state)
@@ -121,15 +224,16 @@ void BM_CategorySearch100k(benchmark::State &state)
     auto w = openMainWindow();
     w->categoryBox()->setCurrentText(QStringLiteral("单位名称"));
     const QStringList texts{"科技", "北京电子", "物流有限", "上海"};
-    qsizetype i = 0;
-    for (auto _ : state) {
-        w->searchBox()->setText(texts[i++ % texts.size()]);
-        w->searchByCategory();
-        redraw(w.get());
-        state.counters["rows"] = static_cast<double>(w->model()->rowCount());
-    }
+    runSearches(state, w.get(), [&](qsizetype i, bool asStatement) {
+        const QString text = texts[i % texts.size()];
+        if (!asStatement) {
+            w->searchBox()->setText(text);
+            w->searchByCategory();
+        }
+        return Statement{"WHERE DWMC LIKE ?", {"%" + text + "%"}};
+    });
 }
-// target: 50 ms
+// target: 30 ms
 BENCHMARK(BM_CategorySearch100k)->Unit(benchmark::kMillisecond);
 
 // The largest search there is: about half the units are customers.
@@ -137,33 +241,49 @@ void BM_CustomerQuickSearch100k(benchmark::State &state)
 {
     auto w = openMainWindow();
     w->categoryBox()->setCurrentText(QStringLiteral("客户"));
-    for (auto _ : state) {
-        w->quickSearchByKind();
-        redraw(w.get());
-        state.counters["rows"] = static_cast<double>(w->model()->rowCount());
-    }
+    runSearches(state, w.get(), [&](qsizetype, bool asStatement) {
+        if (!asStatement)
+            w->quickSearchByKind();
+        return Statement{"WHERE KH LIKE ?", {QStringLiteral("%是%")}};
+    });
 }
-// target: 50 ms
+// target: 30 ms
 BENCHMARK(BM_CustomerQuickSearch100k)->Unit(benchmark::kMillisecond);
 
+// A header click on 单位名称, each click the other direction. The first click on a column
+// after the table was read makes that column's collation ranks; later clicks reuse them.
 void BM_HeaderClickSort100k(benchmark::State &state)
 {
     auto w = openMainWindow();
-    const bool coldKeys = state.range(0) != 0;
+    const bool firstClick = state.range(0) != 0;
+    BareRead bare;
+    Ratio ratio;
     for (auto _ : state) {
-        if (coldKeys) {
-            state.PauseTiming();
-            rz::ChineseCollation::instance().clearKeyCache();
-            state.ResumeTiming();
+        state.PauseTiming();
+        if (firstClick) {
+            // Another connection's write: a fresh window reads the table, ranks and all, anew.
+            auto conn = rz::SqlConnection::open(rz::MainDatabasePath());
+            conn->executeNative(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
+            conn.reset();
+            w.reset();
+            // As a first start finds it: the list in its own order, not the one the last click kept.
+            rz::WriteListSort(rz::DataIniPath(), rz::ListSort{3, false});
+            w = openMainWindow();
         }
-        w->sortByHeader(2); // 单位名称, each click the other direction
+        ratio.bareMs += bare.idsMs(QString());
+        QElapsedTimer clock;
+        clock.start();
+        state.ResumeTiming();
+        w->sortByHeader(2);
         redraw(w.get());
+        ratio.stepMs += sinceMs(clock);
     }
+    ratio.report(state);
 }
-// target: 150 ms
-BENCHMARK(BM_HeaderClickSort100k)->Arg(1)->Arg(0)->ArgName("first_sort_of_these_names")->Unit(benchmark::kMillisecond);
+// target: 100 ms
+BENCHMARK(BM_HeaderClickSort100k)->Arg(1)->Arg(0)->ArgName("first_click_on_the_column")->Unit(benchmark::kMillisecond);
 
-// The list's own part of a header click: sorting 100,000 rows by cached keys.
+// The list's own part of a header click: sorting 100,000 rows by cached ranks.
 void BM_ModelSort100k(benchmark::State &state)
 {
     auto w = openMainWindow();
@@ -174,6 +294,72 @@ void BM_ModelSort100k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ModelSort100k)->Unit(benchmark::kMillisecond);
+
+// A unit saved in the editor, then the refresh the editor asks of the list (全部).
+void BM_RefreshAfterSave100k(benchmark::State &state)
+{
+    auto w = openMainWindow();
+    const std::optional<rz::UnitRecord> unit = rz::LoadUnit(QStringLiteral("S00500"));
+    if (!unit) {
+        state.SkipWithError("no unit S00500");
+        return;
+    }
+    rz::UnitEditTarget target = rz::UnitEditTarget::unit(*unit);
+    int n = 0;
+    for (auto _ : state) {
+        rz::UnitRecord changed = target.stored;
+        changed.shortName = QStringLiteral("改名%1").arg(++n);
+        const rz::UnitSaveOutcome saved = rz::SaveUnit(changed, target);
+        target = rz::UnitEditTarget::unit(saved.stored);
+        w->reloadUnits();
+        redraw(w.get());
+    }
+}
+BENCHMARK(BM_RefreshAfterSave100k)->Unit(benchmark::kMillisecond);
+
+double heapMib()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+double rssMib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The memory the main window holds with 100,000 units listed, above the same window listing
+// none: heap in use, and resident memory for comparison.
+void BM_ListMemory100k(benchmark::State &state)
+{
+    bigFolder();
+    for (auto _ : state) {
+        rz::test::TempProgramFolder empty;
+        rz::Session().user = rz::CurrentUser{"admin", "管理员", ""};
+        auto none = std::make_unique<rz::UnitListWindow>();
+        none->setAttribute(Qt::WA_DeleteOnClose, false);
+        none->load();
+        none->showMaximized();
+        redraw(none.get());
+        malloc_trim(0);
+        const double heapBefore = heapMib();
+        const double rssBefore = rssMib();
+        none.reset();
+        auto full = openMainWindow();
+        malloc_trim(0);
+        state.counters["heap_mib_above_empty"] = heapMib() - heapBefore;
+        state.counters["rss_mib_above_empty"] = rssMib() - rssBefore;
+        state.counters["rows"] = static_cast<double>(full->model()->rowCount());
+    }
+}
+// target: 60 MiB
+BENCHMARK(BM_ListMemory100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,8 +12,16 @@ bool IsPlainDocumentName(const QString &name)
     // a file name of at most 255 bytes.
     if ((name + QStringLiteral(".vqx-journal")).toUtf8().size() > 255)
         return false;
-    for (const QChar c : name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
         const char16_t u = c.unicode();
+        // A surrogate must be half of a pair: a lone one has no file name of its own.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return false;
         if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
             || c.category() == QChar::Separator_Paragraph)
             return false;

@@ -2,6 +2,7 @@
 
 #include "print/custom_paper.h"
 #include "print/page_setup.h"
+#include "print/print_ledger.h"
 #include "print/print_surface.h"
 #include "print/printer_seam.h"
 #include "print/run_results.h"
@@ -85,12 +86,11 @@ PrintOutcome PrintJob::run(PrintJobSource &source, const PrintRun &run)
     }
     const std::optional<int> copies = ParseCopies(run.copiesText);
     if (!copies) {
-        out.message = CopiesRefusedMessage;
-        out.icon = MsgIcon::Exclamation;
+        out.message = CopiesRefusedMessage; // information icon and 提示, as every message of the job
         return out;
     }
     if (!source.currentDocument().tmpl) {
-        out.message = QStringLiteral("没有可打印的单据！");
+        out.message = NoDocumentMessage;
         return out;
     }
     if (run.recordCount < 1) {
@@ -124,138 +124,219 @@ PrintOutcome PrintJob::run(PrintJobSource &source, const PrintRun &run)
     return out;
 }
 
+// What one run carries from step to step.
+struct PrintJob::RunState {
+    RunState(PrintJobSource &src, const PrintRun &r, int c, QString d)
+        : source(src), run(r), copies(c), device(std::move(d))
+    {
+    }
+    PrintJobSource &source;
+    const PrintRun &run;
+    const int copies;
+    const QString device;
+    std::unique_ptr<QPrinter> printer;
+    PageSetup page;
+    QString formDevice; // where the custom form was added ("" for a PDF)
+    QPainter painter;
+    std::unique_ptr<PrintSurface> surface;
+    RenderDocument doc;
+    QList<int> serialIds; // the template's serial-number fields
+    std::unique_ptr<PrintLedger> ledger;
+    PrintOutcome out;
+    bool failed = false;
+    bool stopped = false;
+    QString failure;
+};
+
 PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device)
 {
     RunningFlag flag(running_);
     cancelled_ = false;
-    PrintOutcome out;
-    const qint64 count = run.recordCount;
-
-    std::unique_ptr<QPrinter> printer = printers_.open(device);
-    printer->setDocName(run.documentName.isEmpty() ? QStringLiteral("RariZavezev") : run.documentName);
-    RenderDocument doc = source.currentDocument();
-    const PageSetup page = PreparePrinterPage(*printer, doc.settings, doc.tmpl ? doc.tmpl->paperWidth() : Twips(),
-                                              doc.tmpl ? doc.tmpl->paperHeight() : Twips());
-    const QString formDevice = printer->outputFormat() == QPrinter::PdfFormat ? QString() : printer->printerName();
-    if (page.printerRefusal)
-        emit refused(*page.printerRefusal);
-    if (page.paperRefused)
-        emit notice(kPaperRefused);
-    printers_.applyQuality(*printer, device, page.quality);
-
-    emit runStarted(count);
-    QPainter painter;
-    std::unique_ptr<PrintSurface> surface;
-    bool failed = false;
-    bool stopped = false;
-    QString failure;
+    RunState s(source, run, copies, device);
+    try {
+        openLedger(s);
+    } catch (const AppError &e) {
+        // Without the template's numbers nothing is printed, so none is printed twice.
+        s.out.status = PrintOutcome::Status::Failed;
+        s.out.message = standardFailure(e.number(), e.description());
+        return s.out;
+    }
+    openPrinter(s);
+    emit runStarted(run.recordCount);
 
     source.beginRun();
     if (records_)
         records_->beginRun();
     try {
-        for (qint64 i = 1; i <= count && !cancelled_; ++i) {
-            emit recordStarted(i, count);
-            QCoreApplication::processEvents();
+        for (qint64 i = 1; i <= run.recordCount && !cancelled_ && !s.stopped; ++i)
+            printDocument(s, i);
+    } catch (const AppError &e) {
+        s.failed = true;
+        s.failure = standardFailure(e.number(), e.description());
+    }
+    endRun(s);
+    composeOutcome(s);
+    return s.out;
+}
+
+void PrintJob::openLedger(RunState &s)
+{
+    s.doc = s.source.currentDocument();
+    for (const TemplateField &f : std::as_const(s.doc.tmpl->fields))
+        if (f.kind() == FieldKindId::SerialNumber)
+            s.serialIds << f.id;
+    const bool numbers = s.run.storeRunResults && IsPlainDocumentName(s.run.documentName) && !s.serialIds.isEmpty();
+    s.ledger = std::make_unique<PrintLedger>(numbers ? TemplatePathFor(s.run.documentName) : QString(),
+                                             numbers ? s.serialIds : QList<int>(), records_);
+}
+
+void PrintJob::openPrinter(RunState &s)
+{
+    s.printer = printers_.open(s.device);
+    s.printer->setDocName(s.run.documentName.isEmpty() ? QStringLiteral("RariZavezev") : s.run.documentName);
+    s.page = PreparePrinterPage(*s.printer, s.doc.settings, s.doc.tmpl ? s.doc.tmpl->paperWidth() : Twips(),
+                                s.doc.tmpl ? s.doc.tmpl->paperHeight() : Twips());
+    s.formDevice = s.printer->outputFormat() == QPrinter::PdfFormat ? QString() : s.printer->printerName();
+    if (s.page.printerRefusal)
+        emit refused(*s.page.printerRefusal);
+    if (s.page.paperRefused)
+        emit notice(kPaperRefused);
+    printers_.applyQuality(*s.printer, s.device, s.page.quality);
+}
+
+void PrintJob::printDocument(RunState &s, qint64 i)
+{
+    const qint64 count = s.run.recordCount;
+    emit recordStarted(i, count);
+    QCoreApplication::processEvents();
+    if (cancelled_)
+        return;
+    if (count > 1 && i > 1) {
+        s.source.loadRecord(i);
+        s.doc = s.source.currentDocument();
+    }
+    s.doc.paperTopOffset = s.page.paperTopOffset;
+    takeNumbers(s);
+    try {
+        for (int c = 1; c <= s.copies; ++c) {
+            newPage(s);
+            RenderPrintPage(*s.surface, s.doc);
+            ++s.out.pagesPrinted;
+            emit pagePrinted(i, c);
+            // Under the template's lock nothing else runs: another window here might wait for it.
+            if (!s.ledger->locked())
+                QCoreApplication::processEvents();
             if (cancelled_)
                 break;
-            if (count > 1 && i > 1) {
-                source.loadRecord(i);
-                doc = source.currentDocument();
-            }
-            doc.paperTopOffset = page.paperTopOffset;
-            for (int c = 1; c <= copies; ++c) {
-                if (!surface) {
-                    // The printer opens with the first page, so a run cancelled before it sends nothing.
-                    if (!painter.begin(printer.get()))
-                        throw AppError(ErrorNumber::PrinterError,
-                                       QStringLiteral("打印机“%1”无法开始打印。").arg(device));
-                    surface = std::make_unique<PrintSurface>(&painter);
-                    page.applyTo(*surface);
-                } else if (!printer->newPage()) {
-                    throw AppError(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”无法换页。").arg(device));
-                }
-                RenderPrintPage(*surface, doc);
-                ++out.pagesPrinted;
-                emit pagePrinted(i, c);
-                QCoreApplication::processEvents();
-                if (cancelled_)
-                    break;
-            }
-            ++out.documentsPrinted;
-            // The record keeps the numbers that printed; the serials go up even when it fails,
-            // so a printed number is never issued again.
-            if (records_) {
-                try {
-                    records_->save(doc);
-                } catch (const AppError &e) {
-                    out.problems << QStringLiteral("第%1份单据的打印记录未能保存（%2）").arg(i).arg(failureText(e));
-                    stopped = true;
-                }
-            }
-            for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
-                if (f.kind() != FieldKindId::SerialNumber)
-                    continue;
-                const QString next = NextSerialNumber(doc.values.value(f.id));
-                doc.values.insert(f.id, next);
-                source.setFieldText(f.id, next);
-            }
-            if (stopped)
-                break;
         }
-    } catch (const AppError &e) {
-        failed = true;
-        failure = standardFailure(e.number(), e.description());
+    } catch (...) {
+        s.ledger->release(); // a document that did not print leaves nothing behind
+        throw;
     }
+    ++s.out.documentsPrinted;
+    documentPrinted(s, i);
+}
 
-    // End of the run, for what printed.
-    if (painter.isActive() && !painter.end() && !failed) {
-        failed = true;
-        failure = standardFailure(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”未能完成打印。").arg(device));
+void PrintJob::takeNumbers(RunState &s)
+{
+    if (!s.ledger->keepsNumbers())
+        return;
+    const QHash<int, std::optional<QString>> stored = s.ledger->lock();
+    for (const int id : std::as_const(s.serialIds)) {
+        const QString shown = s.doc.values.value(id);
+        const QString number = s.source.serialToPrint(id, shown, stored.value(id));
+        if (number == shown)
+            continue;
+        s.doc.values.insert(id, number);
+        s.source.setFieldText(id, number);
+    }
+}
+
+void PrintJob::newPage(RunState &s)
+{
+    if (!s.surface) {
+        // The printer opens with the first page, so a run cancelled before it sends nothing.
+        if (!s.painter.begin(s.printer.get()))
+            throw AppError(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”无法开始打印。").arg(s.device));
+        s.surface = std::make_unique<PrintSurface>(&s.painter);
+        s.page.applyTo(*s.surface);
+    } else if (!s.printer->newPage()) {
+        throw AppError(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”无法换页。").arg(s.device));
+    }
+}
+
+void PrintJob::documentPrinted(RunState &s, qint64 i)
+{
+    // The record keeps the numbers that printed; the serials go up even when it fails, so a
+    // printed number is never issued again.
+    QHash<int, QString> next;
+    for (const int id : std::as_const(s.serialIds))
+        next.insert(id, NextSerialNumber(s.doc.values.value(id)));
+    if (const std::optional<AppError> recordError = s.ledger->commit(s.doc, next)) {
+        s.out.problems << QStringLiteral("第%1份单据的打印记录未能保存（%2）").arg(i).arg(failureText(*recordError));
+        s.stopped = true;
+    }
+    for (auto it = next.cbegin(); it != next.cend(); ++it) {
+        s.doc.values.insert(it.key(), it.value());
+        s.source.setFieldText(it.key(), it.value());
+        if (s.ledger->keepsNumbers())
+            s.source.serialStored(it.key(), it.value());
+    }
+}
+
+void PrintJob::endRun(RunState &s)
+{
+    PrintOutcome &out = s.out;
+    if (s.painter.isActive() && !s.painter.end() && !s.failed) {
+        s.failed = true;
+        s.failure =
+            standardFailure(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”未能完成打印。").arg(s.device));
     }
     if (records_)
         records_->endRun();
-    source.endRun();
-    if (run.storeRunResults && out.documentsPrinted > 0) {
-        auto attempt = [&](const QString &what, const std::function<void()> &step) {
-            try {
-                step();
-            } catch (const AppError &e) {
-                out.problems << what + QStringLiteral("（") + failureText(e) + QStringLiteral("）");
-            }
-        };
-        attempt(QStringLiteral("打印设置未能保存"), [&] { StoreLastPrint(run.documentName, run.copiesText); });
-        if (IsPlainDocumentName(run.documentName))
+    const QStringList missingRows = s.ledger->missingRows();
+    s.ledger.reset(); // after the records, whose statements may stand on its connection
+    s.source.endRun();
+    auto attempt = [&](const QString &what, const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const AppError &e) {
+            out.problems << what + QStringLiteral("（") + failureText(e) + QStringLiteral("）");
+        }
+    };
+    const bool store = s.run.storeRunResults && out.documentsPrinted > 0;
+    if (store) {
+        attempt(QStringLiteral("打印设置未能保存"), [&] { StoreLastPrint(s.run.documentName, s.run.copiesText); });
+        if (IsPlainDocumentName(s.run.documentName))
             attempt(QStringLiteral("单据内容未能记忆"),
-                    [&] { RememberFieldContents(TemplatePathFor(run.documentName), doc); });
+                    [&] { RememberFieldContents(TemplatePathFor(s.run.documentName), s.doc); });
+        if (!missingRows.isEmpty())
+            out.problems << QStringLiteral("连续编号未能记忆（模板中没有字段 %1 的记录）")
+                                .arg(missingRows.join(QStringLiteral(", ")));
     }
-    DeletePaperForm(page.formName, formDevice);
-    if (count > 1) {
-        try {
-            source.loadRecord(1);
-        } catch (const AppError &e) {
-            out.problems << QStringLiteral("第1份单据未能重新载入（") + failureText(e) + QStringLiteral("）");
-        }
-    }
-    if (run.storeRunResults && out.documentsPrinted > 0) {
-        try {
-            StoreUsualDocument(run.customerNumber, run.documentName);
-        } catch (const AppError &e) {
-            out.problems << QStringLiteral("客户常用单据未能保存（") + failureText(e) + QStringLiteral("）");
-        }
-    }
+    DeletePaperForm(s.page.formName, s.formDevice);
+    if (s.run.recordCount > 1)
+        attempt(QStringLiteral("第1份单据未能重新载入"), [&] { s.source.loadRecord(1); });
+    if (store)
+        attempt(QStringLiteral("客户常用单据未能保存"),
+                [&] { StoreUsualDocument(s.run.customerNumber, s.run.documentName); });
+}
 
+void PrintJob::composeOutcome(RunState &s)
+{
+    PrintOutcome &out = s.out;
+    const qint64 count = s.run.recordCount;
     const QString printed = QString::number(out.documentsPrinted) + QLatin1Char('/') + QString::number(count);
-    if (failed) {
+    if (s.failed) {
         out.status = PrintOutcome::Status::Failed;
-        out.message = failure;
+        out.message = s.failure;
         if (out.documentsPrinted > 0)
             out.message += QStringLiteral("\r\n已打印 %1 份单据。").arg(printed);
-    } else if (stopped) {
+    } else if (s.stopped) {
         out.status = PrintOutcome::Status::Stopped;
         out.icon = MsgIcon::Exclamation;
         out.message = QStringLiteral("已打印 %1 份单据，打印记录未能保存，打印已停止。").arg(printed);
-    } else if (cancelled_ && (out.documentsPrinted < count || out.pagesPrinted < count * copies)) {
+    } else if (cancelled_ && (out.documentsPrinted < count || out.pagesPrinted < count * s.copies)) {
         out.status = PrintOutcome::Status::Cancelled;
         out.message = kCancelledNote.arg(out.documentsPrinted).arg(count);
     } else {
@@ -269,7 +350,6 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
         }
         out.message += QStringLiteral("\r\n") + out.problems.join(QStringLiteral("\r\n"));
     }
-    return out;
 }
 
 } // namespace rz

@@ -17,6 +17,8 @@
 namespace rz {
 
 class PrinterSeam;
+class PrintLedger;
+class SqlConnection;
 
 // What the printing window hands the job.
 class PrintJobSource {
@@ -29,6 +31,20 @@ public:
     virtual void loadRecord(qint64 recordNumber) = 0;
     // A raised serial number goes back into its field.
     virtual void setFieldText(int id, const QString &text) = 0;
+    // The number serial field `id` prints, given the number it shows and the one its template
+    // holds now (nullopt: none), read under the run's lock. By default the shown number prints.
+    virtual QString serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(stored);
+        return shown;
+    }
+    // The template holds `next` for serial field `id` now.
+    virtual void serialStored(int id, const QString &next)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(next);
+    }
     // Around a run: open and close what the row loads need, once per run.
     virtual void beginRun() {}
     virtual void endRun() {}
@@ -40,6 +56,17 @@ public:
     virtual ~PrintRecordSink() = default;
     virtual void beginRun() {}
     virtual void save(const RenderDocument &doc) = 0;
+    // The file the records go to, when they can be written in the commit that stores a document's
+    // serial numbers; "" when they are saved on their own.
+    virtual QString databasePath() const { return {}; }
+    // Writes the record within the open transaction of `conn`, where databasePath() is the
+    // schema `schema`.
+    virtual void saveWithin(SqlConnection &conn, const QString &schema, const RenderDocument &doc)
+    {
+        Q_UNUSED(conn);
+        Q_UNUSED(schema);
+        save(doc);
+    }
     virtual void endRun() {}
 };
 
@@ -50,7 +77,8 @@ struct PrintRun {
     QString customerNumber;                   // BH of the unit whose usual document is stored; "-1" none
     // Asked after the copies check ("确定打印吗？"); no function is a yes.
     std::function<bool()> confirm;
-    // End-of-run writes into Data.ini, the template and the unit table; off for previews in tests.
+    // What the run stores: each document's next serial numbers in the template, and at the end
+    // Data.ini, the template's remembered contents and the unit table; off for previews in tests.
     bool storeRunResults = true;
 };
 
@@ -80,6 +108,8 @@ inline const QString CopiesRefusedMessage = QStringLiteral("打印份数输入�
 inline const QString NoPrinterMessage = QStringLiteral("无法打印!检测到系统没有安装打印机!");
 inline const QString ConfirmPrintMessage = QStringLiteral("确定打印吗？");
 inline const QString RunBusyMessage = QStringLiteral("正在打印，请等本次打印结束后再试！");
+// No template loaded (a missing one, or one that failed to load): nothing to print.
+inline const QString NoDocumentMessage = QStringLiteral("没有可打印的单据！");
 // A run of no documents (a batch with no ticked unit) prints nothing and says so.
 inline const QString NothingToPrintMessage = QStringLiteral("没有要打印的单据，本次未打印任何单据！");
 QString UnknownPrinterMessage(const QString &printer);
@@ -117,7 +147,18 @@ signals:
     void runFinished(const rz::PrintOutcome &outcome);
 
 private:
+    struct RunState;
+    // The run's steps: the printer and its page set-up, each document with its copies, what a
+    // printed document leaves (record, next serials), the end of the run and its outcome.
     PrintOutcome runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device);
+    void openLedger(RunState &s);
+    void openPrinter(RunState &s);
+    void takeNumbers(RunState &s);
+    void printDocument(RunState &s, qint64 record);
+    void newPage(RunState &s);
+    void documentPrinted(RunState &s, qint64 record);
+    void endRun(RunState &s);
+    void composeOutcome(RunState &s);
     void runQueued();
 
     PrinterSeam &printers_;

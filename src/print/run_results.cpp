@@ -27,7 +27,8 @@ void RememberFieldContents(const QString &templatePath, const RenderDocument &do
     conn->beginTransaction();
     try {
         for (const TemplateField &f : std::as_const(doc.tmpl->fields)) {
-            if (!f.kind().isRemembered())
+            // A serial number is stored with its document, and another program may have moved it on since.
+            if (!f.kind().isRemembered() || f.kind() == FieldKindId::SerialNumber)
                 continue;
             conn->execute(QStringLiteral("update List set initialize = ? where Id = ?"),
                           {doc.values.value(f.id), QString::number(f.id)});

@@ -1,19 +1,85 @@
 #include "printing/batch_rows.h"
 
 #include "platform/db_error.h"
-#include "printing/printing_data.h"
+#include "platform/sql_connection.h"
+#include "shared/data_access.h"
+
+#include <limits>
 
 namespace rz {
 
-void FillFieldsFromTempRow(PrintingDocument &doc, int rowId, bool sheetLayout, bool emptyOverwrites,
-                           CounterpartyHandOver &party)
+TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId)
 {
-    const std::optional<QHash<QString, QString>> row = ReadTempRow(rowId);
-    if (!sheetLayout) {
+    SharedConnectionScope scope(tempDbPath);
+    OpenSharedRecordset(QStringLiteral("select * from [Temp] where id=?"), CursorType::Keyset, LockType::ReadOnly,
+                        {rowId});
+    Recordset &rs = SharedRecordset();
+    if (rs.eof())
+        return std::nullopt;
+    QHash<QString, QString> row;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        row.insert(rs.fieldName(i), rs.text(i));
+    return row;
+}
+
+struct TempRowStream::Reader {
+    std::unique_ptr<SqlConnection> conn;
+    std::unique_ptr<SqlStatement> rows;
+    QStringList names;
+    bool onRow = false; // `rows` stands on a row not yet handed out
+    bool done = false;
+};
+
+TempRowStream::TempRowStream(const QString &tempDbPath) : reader_(std::make_unique<Reader>())
+{
+    reader_->conn = SqlConnection::open(tempDbPath);
+    reader_->rows = std::make_unique<SqlStatement>(*reader_->conn, QStringLiteral("SELECT * FROM Temp ORDER BY id"));
+    for (int i = 0; i < reader_->rows->columnCount(); ++i)
+        reader_->names << reader_->rows->columnName(i);
+}
+
+TempRowStream::~TempRowStream() = default;
+
+bool TempRowStream::advance()
+{
+    Reader &r = *reader_;
+    if (!r.onRow && !r.done) {
+        r.onRow = r.rows->step();
+        r.done = !r.onRow;
+    }
+    return r.onRow;
+}
+
+TempRow TempRowStream::row(qint64 rowId)
+{
+    Reader &r = *reader_;
+    const int idColumn = int(r.names.indexOf(QStringLiteral("id")));
+    while (advance()) {
+        const QVariant id = r.rows->value(idColumn);
+        const qint64 current = id.isNull() ? std::numeric_limits<qint64>::min() : id.toLongLong();
+        if (current > rowId)
+            return std::nullopt; // kept for a later row
+        r.onRow = false;
+        if (current < rowId)
+            continue;
+        QHash<QString, QString> row;
+        row.reserve(r.names.size());
+        for (int i = 0; i < r.names.size(); ++i) {
+            const QVariant v = r.rows->value(i);
+            row.insert(r.names.at(i), v.isNull() ? QString() : v.toString());
+        }
+        return row;
+    }
+    return std::nullopt;
+}
+
+void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, CounterpartySlots &counterparty)
+{
+    if (rules.layout == TempLayout::Units) {
         if (row)
-            for (int k = 1; k <= CounterpartyHandOver::kSlotCount; ++k)
-                party.slot(k) = row->value(QString::number(k));
-        doc.refreshCounterparty(party);
+            for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
+                counterparty.slot(k) = row->value(QString::number(k));
+        doc.refreshCounterparty(counterparty);
         return;
     }
     if (!row)
@@ -25,7 +91,82 @@ void FillFieldsFromTempRow(PrintingDocument &doc, int rowId, bool sheetLayout, b
             throw DbError(DbErrorNumber::ItemNotFound, QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"));
         cells.insert(id, row->value(column));
     }
-    doc.applySheetRow(cells, emptyOverwrites);
+    doc.applySheetRow(cells, rules.emptyOverwrites);
+}
+
+void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qint64 rowId, const TempRowRules &rules,
+                           CounterpartySlots &counterparty)
+{
+    ApplyTempRow(doc, ReadTempRow(tempDbPath, rowId), rules, counterparty);
+}
+
+qint64 TakeRunDocumentCount(PrintingHandOver &handOver, SeriesState &series)
+{
+    if (series.ImportAutoPrint) {
+        series.ImportAutoPrint = false; // the import's run keeps its count and layout
+    } else {
+        if (series.ImportBatchMode)
+            handOver.printCount = 1;
+        series.ImportBatchMode = false;
+    }
+    return handOver.printCount;
+}
+
+void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series)
+{
+    if (!series.ImportBatchMode)
+        return;
+    handOver.printCount = 1;
+    series.ImportBatchMode = false;
+}
+
+DocumentBatchSource::DocumentBatchSource(PrintingDocument &doc, RenderDocument base, QString tempDbPath,
+                                         TempRowRules rules, CounterpartySlots &counterparty)
+    : doc_(doc), base_(std::move(base)), tempDbPath_(std::move(tempDbPath)), rules_(rules), counterparty_(counterparty)
+{
+}
+
+RenderDocument DocumentBatchSource::currentDocument()
+{
+    RenderDocument r = base_;
+    doc_.fillRenderDocument(r);
+    return r;
+}
+
+QString DocumentBatchSource::serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
+{
+    if (shown != doc_.storedSerials.value(id))
+        return shown;
+    const QString number = SerialStartValue(stored);
+    doc_.storedSerials.insert(id, number);
+    return number;
+}
+
+void DocumentBatchSource::beginRun()
+{
+    running_ = true;
+    quiet_.emplace(&doc_);
+}
+
+void DocumentBatchSource::loadRecord(qint64 recordNumber)
+{
+    if (!running_) {
+        FillFieldsFromTempRow(doc_, tempDbPath_, recordNumber, rules_, counterparty_);
+        return;
+    }
+    if (!rows_)
+        rows_ = std::make_unique<TempRowStream>(tempDbPath_);
+    ApplyTempRow(doc_, rows_->row(recordNumber), rules_, counterparty_);
+}
+
+void DocumentBatchSource::endRun()
+{
+    running_ = false;
+    rows_.reset();
+    quiet_.reset();
+    // The views missed the rows and numbers that went through while the run kept quiet.
+    for (const int id : doc_.ids())
+        emit doc_.fieldChanged(id);
 }
 
 } // namespace rz

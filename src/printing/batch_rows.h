@@ -1,10 +1,18 @@
 #pragma once
 // A series of documents staged in table Temp of data/temp.mdb, one row per document: the
 // units of a batch hand-over (columns "1".."15" = the counterparty slots) or the rows of an
-// imported sheet (a column per field id). The print job puts row i into the window before it
-// draws document i.
+// imported sheet (a column per field id). The print job reads the series through
+// DocumentBatchSource, which puts row i into the document before it draws document i.
+#include "print/print_job.h"
 #include "printing/printing_document.h"
-#include "shared/session_state.h"
+#include "printing/printing_hand_over.h"
+
+#include <QHash>
+#include <QSignalBlocker>
+#include <QString>
+
+#include <memory>
+#include <optional>
 
 namespace rz {
 
@@ -14,13 +22,88 @@ struct SeriesState {
     bool ImportAutoPrint = false; // the import pressed 打印; the job keeps PrintCount as set
 };
 
-// Puts row `rowId` of Temp into the document. Batch layout: the row's columns 1..15 become the
-// counterparty slots (a missing row keeps them) and every counterparty field is refreshed from
-// them. Sheet layout (`sheetLayout`): each field takes the trimmed cell of its column by its
-// kind; an empty cell keeps the field's value unless `emptyOverwrites`. Nothing else changes:
-// no date, amount box or own-unit refresh. Failures (no file; in the sheet layout a missing row
-// or column) are DbError for the caller.
-void FillFieldsFromTempRow(PrintingDocument &doc, int rowId, bool sheetLayout, bool emptyOverwrites,
-                           CounterpartyHandOver &party);
+enum class TempLayout {
+    Units, // a batch of units: columns "1".."15" are the counterparty slots
+    Sheet, // imported sheet rows: column n is the cell of field n
+};
+
+// How the rows of Temp go into the document.
+struct TempRowRules {
+    TempLayout layout = TempLayout::Units;
+    bool emptyOverwrites = false; // sheet layout: an empty cell empties its field (ImportDataMode 1)
+};
+
+// A Temp row, columns by name (Null as ""); nullopt when there is none.
+using TempRow = std::optional<QHash<QString, QString>>;
+
+// Puts a Temp row into the document. Units layout: the row's columns 1..15 become the slots (a
+// missing row keeps them) and every counterparty field is refreshed from them. Sheet layout:
+// each field takes the trimmed cell of its column by its kind; an empty cell keeps the field's
+// value unless emptyOverwrites. Nothing else changes: no date, amount box or own-unit refresh.
+// In the sheet layout a missing row or column is a DbError.
+void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules,
+                  CounterpartySlots &counterparty);
+
+// Row `rowId` of Temp in the file `tempDbPath`; fails (DbError) without the file.
+TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId);
+
+// Temp's rows in id order through one connection and one statement, for a whole run.
+class TempRowStream {
+public:
+    explicit TempRowStream(const QString &tempDbPath);
+    ~TempRowStream();
+    TempRowStream(const TempRowStream &) = delete;
+    TempRowStream &operator=(const TempRowStream &) = delete;
+    // Row `rowId`; the stream moves on past the rows before it, so ids are asked in rising order.
+    TempRow row(qint64 rowId);
+
+private:
+    bool advance();
+    struct Reader;
+    std::unique_ptr<Reader> reader_;
+};
+
+// Reads row `rowId` of Temp and applies it (FillFieldsFromTempRow).
+void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qint64 rowId, const TempRowRules &rules,
+                           CounterpartySlots &counterparty);
+
+// What 打印 covers, decided before the run from the hand-over and the import flags: a press
+// after an import the user did not print covers the document on screen only.
+qint64 TakeRunDocumentCount(PrintingHandOver &handOver, SeriesState &series);
+// After the run: an imported series is printed once, then the window is back to one document.
+void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
+
+// The printing window's document as the print job reads it: the document, its render settings
+// and the series staged in Temp, without the window. Document 1 is what the document holds
+// when the run starts; row i goes in before document i, read on through one connection for the
+// run; row 1 comes back after a series. While the run goes, the document's views are not told
+// of each row (nobody reads them between pages); they catch up when it ends.
+class DocumentBatchSource : public PrintJobSource {
+public:
+    // `base` carries what a render document needs besides the template and the values (minimum
+    // font size, print settings, pictures); `counterparty` are the slots that batch rows replace.
+    DocumentBatchSource(PrintingDocument &doc, RenderDocument base, QString tempDbPath, TempRowRules rules,
+                        CounterpartySlots &counterparty);
+
+    RenderDocument currentDocument() override;
+    void loadRecord(qint64 recordNumber) override;
+    void setFieldText(int id, const QString &text) override { doc_.setFieldText(id, text); }
+    // The template's number, unless the field was typed over since the document last read or
+    // wrote it: another program may have printed the one shown.
+    QString serialToPrint(int id, const QString &shown, const std::optional<QString> &stored) override;
+    void serialStored(int id, const QString &next) override { doc_.storedSerials.insert(id, next); }
+    void beginRun() override;
+    void endRun() override;
+
+private:
+    PrintingDocument &doc_;
+    RenderDocument base_;
+    QString tempDbPath_;
+    TempRowRules rules_;
+    CounterpartySlots &counterparty_;
+    bool running_ = false;
+    std::unique_ptr<TempRowStream> rows_;
+    std::optional<QSignalBlocker> quiet_;
+};
 
 } // namespace rz

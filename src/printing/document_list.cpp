@@ -3,6 +3,7 @@
 #include "platform/chinese_collation.h"
 #include "platform/program_folder.h"
 #include "shared/data_access.h"
+#include "shared/unit_table.h"
 #include "document/document_name.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ QStringList ListAvailableTemplates() { return ListAvailableTemplates(ProgramFold
 QStringList ReadFrequentDocuments()
 {
     QStringList names;
-    SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+    SharedConnectionScope scope(MainDatabasePath());
     SqlStatement st(SharedConnection(), QStringLiteral("SELECT MC FROM djlb ORDER BY ID, BH"));
     while (st.step())
         names << st.value(0).toString();
@@ -43,7 +44,7 @@ QStringList ReadFrequentDocuments()
 
 void StoreFrequentDocuments(const QStringList &names)
 {
-    SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+    SharedConnectionScope scope(MainDatabasePath());
     SqlConnection &conn = SharedConnection();
     conn.beginTransaction();
     try {

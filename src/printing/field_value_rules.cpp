@@ -7,6 +7,7 @@
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace rz {
@@ -38,6 +39,21 @@ std::optional<DecimalNumber> currencyValue(const QString &text)
     c.digits = *tenThousandths == QStringLiteral("0") ? QString() : *tenThousandths;
     c.exponent = -4;
     return c;
+}
+
+// Figures written after the decimal point of a number text; 0 for an exponent form, whose
+// decimals say nothing of the cells it fills.
+int writtenDecimals(const QString &text)
+{
+    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return 0;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = point + 1; i < text.size() && text.at(i).isDigit(); ++i)
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -72,6 +88,34 @@ QString AmountFigures(const QString &amount, bool withSign)
     QString f = fen->rightJustified(3, QLatin1Char('0'));
     f.insert(f.size() - 2, QLatin1Char('.'));
     return withSign ? QStringLiteral("￥") + f : f;
+}
+
+std::optional<QString> AmountBoxTextAfterEdit(const QString &fieldText, const QString &boxText)
+{
+    const std::optional<DecimalNumber> field = currencyValue(fieldText);
+    if (!field) {
+        if (fieldText == boxText)
+            return std::nullopt;
+        return fieldText;
+    }
+    const std::optional<DecimalNumber> box = currencyValue(boxText);
+    if (box && box->compare(*field) == 0)
+        return std::nullopt;
+    DecimalNumber plain = *field;
+    while (plain.digits.endsWith(QLatin1Char('0'))) {
+        plain.digits.chop(1);
+        ++plain.exponent;
+    }
+    QString text = plain.toPlainText();
+    const int places = std::min(writtenDecimals(fieldText), 4);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype shown = point < 0 ? 0 : text.size() - point - 1;
+    if (shown < places) {
+        if (point < 0)
+            text += QLatin1Char('.');
+        text += QString(places - shown, QLatin1Char('0'));
+    }
+    return text;
 }
 
 Outcome<std::optional<QString>> SealedFigures(const QString &amount, const QString &highestPlace)
@@ -148,8 +192,7 @@ std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRec
     return slotText(kind.unitSlot(), shortAsFull, [&unit](int slot) { return unit.at(static_cast<size_t>(slot)); });
 }
 
-std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartyHandOver &party,
-                                              bool shortAsFull)
+std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartySlots &party, bool shortAsFull)
 {
     if (!kind.isCounterparty())
         return std::nullopt;

@@ -6,7 +6,7 @@
 #include "document/field_kinds.h"
 #include "platform/notice.h"
 #include "print/print_options.h"
-#include "shared/session_state.h"
+#include "printing/printing_hand_over.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +47,12 @@ AmountOutcome AmountFieldValue(const FieldKind &kind, const QString &amount, boo
 // "0.00" form of a numeric text whose value is above 0, "" otherwise (also for amounts too
 // large to be money). `withSign` puts "￥" in front.
 QString AmountFigures(const QString &amount, bool withSign);
+// The amount box's text once an amount field's edit has moved its amount there (金额一致).
+// nullopt when the field's amount equals the box's: the box keeps its text as typed. Otherwise
+// the field's amount as a plain number that keeps the decimals it was written with, up to four,
+// so that "1234.60" stays "1234.60" and the spaced capitals keep their 角 and 分 cells. An amount
+// beyond the money range is taken as written; the amount fields then show it as refused.
+std::optional<QString> AmountBoxTextAfterEdit(const QString &fieldText, const QString &boxText);
 // One capital per figure with the sealing crosses: N − L "×" in front when the amount rounded to
 // a whole number (halves to even) has L < N figures; nullopt when the item is none of the five.
 // A refused amount gives its refusal with the crosses alone.
@@ -58,8 +64,7 @@ Outcome<std::optional<QString>> AmountCapitals(const QString &amount, AmountCapi
 // 帐号_己方 loses its blanks.
 std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRecord &unit, bool shortAsFull);
 // Counterparty kinds (_对方 and 备注) from the slots, the same way.
-std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartyHandOver &party,
-                                              bool shortAsFull);
+std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartySlots &party, bool shortAsFull);
 // Date kinds from the date box: "" when the box holds no date. 时_小写 and 分_小写 are not date kinds here.
 std::optional<QString> DateFieldValue(const FieldKind &kind, const QString &dateText, const QString &fieldFormat,
                                       MonthCapitalsFormat dateCap);

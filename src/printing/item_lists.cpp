@@ -1,8 +1,8 @@
 #include "printing/item_lists.h"
 
-#include "platform/program_folder.h"
 #include "printing/printing_data.h"
 #include "shared/data_access.h"
+#include "shared/unit_table.h"
 #include "shared/ini_settings.h"
 
 namespace rz {
@@ -30,10 +30,7 @@ QString ItemListEditing::prompt() const
     return scope_.purposes ? QStringLiteral("请输入款项用途(10字以内)") : QStringLiteral("请输入列表项(20字以内)");
 }
 
-QString ItemListEditing::database() const
-{
-    return scope_.purposes ? ProgramFolder::rel(QStringLiteral("data/data.mdb")) : scope_.templatePath;
-}
+QString ItemListEditing::database() const { return scope_.purposes ? MainDatabasePath() : scope_.templatePath; }
 
 // The list's rows: every purpose, or the field's items.
 QString ItemListEditing::where(const QString &condition) const

@@ -1,9 +1,9 @@
 #include "printing/own_unit_list.h"
 
-#include "platform/program_folder.h"
 #include "printing/own_unit_rename.h"
 #include "printing/printing_data.h"
 #include "shared/data_access.h"
+#include "shared/unit_table.h"
 #include "shared/session_state.h"
 
 namespace rz {
@@ -20,7 +20,7 @@ qint64 ownUnitScalar(SqlConnection &conn, const QString &sql, const QVariantList
     return st.step() ? st.value(0).toLongLong() : 0;
 }
 
-QString ownUnitDataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+QString ownUnitDataPath() { return MainDatabasePath(); }
 
 // Names compare as the tables do: without regard to case.
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

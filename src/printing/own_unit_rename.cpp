@@ -1,7 +1,7 @@
 #include "printing/own_unit_rename.h"
 
-#include "platform/program_folder.h"
 #include "shared/data_access.h"
+#include "shared/unit_table.h"
 
 namespace rz {
 namespace {
@@ -34,7 +34,7 @@ private:
 
 OwnUnitRename RenameOwnUnit(const QString &from, const QString &to)
 {
-    SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+    SharedConnectionScope scope(MainDatabasePath());
     SqlConnection &conn = SharedConnection();
     WriteTransaction transaction(conn);
     const qint64 row =
@@ -51,10 +51,10 @@ OwnUnitRename RenameOwnUnit(const QString &from, const QString &to)
     }
     // The unit rows named `from` are the renamed unit's details; one named `to` besides them
     // would make its details ambiguous.
-    if (renameScalar(conn, QStringLiteral("SELECT COUNT(*) FROM khxx WHERE DWJC = ? AND NOT DWJC = ?"), {to, from}) > 0)
+    if (ShortNameUsedBesides(conn, to, from))
         return OwnUnitRename::UnitExists;
     conn.executeNative(QStringLiteral("UPDATE ZJDW SET DWJC = ? WHERE rowid = ?"), {to, row});
-    conn.executeNative(QStringLiteral("UPDATE khxx SET DWJC = ? WHERE DWJC = ?"), {to, from});
+    RenameUnitsShortName(conn, from, to);
     conn.executeNative(QStringLiteral("UPDATE xtyh SET DYDW = ? WHERE DYDW = ?"), {to, from});
     transaction.commit();
     return OwnUnitRename::Renamed;

@@ -8,16 +8,17 @@ namespace rz {
 
 namespace {
 const QString kReprintTick = QStringLiteral("√");
-const QString kRequestCustomerNumber = QStringLiteral("-1");
 } // namespace
 
-void ClearHandOverForReprint(CounterpartyHandOver &party)
+PrintingHandOver ReprintHandOver(const PrintingHandOver &before, qint64 recordNumber)
 {
-    const bool request = party.customerNumber == kRequestCustomerNumber;
-    party = CounterpartyHandOver();
-    party.printCount = 1;
-    if (request)
-        party.customerNumber = kRequestCustomerNumber;
+    PrintingHandOver h;
+    h.origin = HandOverOrigin::RecordReprint;
+    h.printCount = 1;
+    h.printRecord = recordNumber;
+    if (before.openedByRequest())
+        h.customerNumber = kRequestCustomerNumber;
+    return h;
 }
 
 std::optional<Notice> ReprintRefusal(const PrintRecordReprint &reprint, const std::optional<QString> &loadedDocument)

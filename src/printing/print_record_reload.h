@@ -4,7 +4,7 @@
 // fields, so that the document can be looked at, changed and printed again.
 #include "platform/notice.h"
 #include "printing/print_records.h"
-#include "shared/session_state.h"
+#include "printing/printing_hand_over.h"
 
 #include <QString>
 
@@ -20,10 +20,10 @@ struct PrintRecordReprint {
     qint64 recordNumber = 0;
 };
 
-// The hand-over a reprint leaves: one document and no counterparty, so that no earlier unit's
-// texts reach the fields and the next print stores its document with no unit. An outside
-// request's "-1" stays, as it still ends the program with the window.
-void ClearHandOverForReprint(CounterpartyHandOver &party);
+// The hand-over a reprint of record `recordNumber` leaves: one document and no counterparty, so
+// that no earlier unit's texts reach the fields and the next print stores its document with no
+// unit. An outside request's "-1" stays, as it still ends the program with the window.
+PrintingHandOver ReprintHandOver(const PrintingHandOver &before, qint64 recordNumber);
 
 // Refuses a reprint unless the template of the record's document is the one loaded
 // (`loadedDocument`, nullopt when none loaded): nothing is written into another document.

@@ -1,7 +1,7 @@
 #include "printing/print_record_store.h"
 
-#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
+#include "shared/unit_table.h"
 
 #include <sys/stat.h>
 
@@ -51,7 +51,7 @@ void PrintRecordFile::release() { connection_.reset(); }
 
 QStringList ReadRecordDocumentNames()
 {
-    auto conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
+    auto conn = SqlConnection::open(MainDatabasePath());
     SqlStatement st(*conn, QStringLiteral("SELECT MC FROM djlb ORDER BY ID, BH"));
     QStringList names;
     while (st.step())

@@ -1,11 +1,14 @@
 #include "printing/print_records.h"
 
+#include "platform/db_error.h"
+#include "platform/jet_sql.h"
 #include "platform/program_folder.h"
-#include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
+
+#include <sqlite3.h>
 
 namespace rz {
 
@@ -35,24 +38,39 @@ PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &docu
 
 QString RecordDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/Record.mdb")); }
 
-PrintRecordLog::PrintRecordLog(const QString &path) : conn_(SqlConnection::open(path))
+PrintRecordLog::PrintRecordLog(const QString &path) : own_(SqlConnection::open(path)), conn_(own_.get())
 {
-    SchemaRowset schema(*conn_);
-    schema.setFilter(QStringLiteral("TABLE_NAME='Record'"));
-    for (; !schema.eof(); schema.moveNext())
-        columns_.insert(schema.value(QStringLiteral("COLUMN_NAME")).toString().toLower());
+    readColumns();
+}
+
+PrintRecordLog::PrintRecordLog(SqlConnection &conn, QString schema) : conn_(&conn), schema_(std::move(schema))
+{
+    readColumns();
 }
 
 PrintRecordLog::~PrintRecordLog() = default;
 
+QString PrintRecordLog::table() const { return jet::QuoteIdentifier(schema_) + QStringLiteral(".\"Record\""); }
+
+void PrintRecordLog::readColumns()
+{
+    SqlStatement info(*conn_, QStringLiteral("PRAGMA %1.table_info(\"Record\")").arg(jet::QuoteIdentifier(schema_)));
+    while (info.step())
+        columns_.insert(info.value(1).toString().toLower(), info.value(2).toString());
+    if (columns_.isEmpty())
+        throw DbError(DbErrorNumber::TableNotFound, QStringLiteral("找不到表 Record。"));
+}
+
 void PrintRecordLog::ensureColumns(const QList<int> &fieldIds)
 {
-    auto add = [&](const QString &name, const QString &type) {
+    auto add = [&](const QString &name, const QString &jetType) {
         if (columns_.contains(name.toLower()))
             return;
         // The name is made of a fixed prefix and a whole number, never of user text.
-        conn_->execute(QStringLiteral("alter table Record add column ") + name + QLatin1Char(' ') + type);
-        columns_.insert(name.toLower());
+        const QString type = jet::SqliteTypeFor(jetType);
+        conn_->executeNative(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table(), jet::QuoteIdentifier(name), type));
+        columns_.insert(name.toLower(), type);
     };
     for (int id : fieldIds)
         add(textColumn(id), QStringLiteral("Memo"));
@@ -63,25 +81,47 @@ void PrintRecordLog::ensureColumns(const QList<int> &fieldIds)
 qint64 PrintRecordLog::save(const PrintRecordRow &row)
 {
     ensureColumns(row.texts.keys());
-    Recordset rs;
-    rs.open(QStringLiteral("select * from Record where xh = 0"), *conn_, CursorType::Static, LockType::Optimistic);
-    rs.addNew();
-    rs.setValue(QStringLiteral("rq"), row.savedAt.date().toString(QStringLiteral("yyyy-MM-dd")));
-    rs.setValue(QStringLiteral("sj"), row.savedAt.time().toString(QStringLiteral("HH:mm:ss")));
-    rs.setValue(QStringLiteral("JE"), LeadingDecimal(row.amountText).toPlainText());
-    rs.setValue(QStringLiteral("djmc"), row.documentName);
+    QVariant name, contact; // dwmc and lxr: Null unless a field of the kind is there, the last one's
     for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it) {
-        rs.setValue(textColumn(it.key()), it.value());
         const FieldKind kind = row.kinds.value(it.key());
         if (kind == FieldKindId::CounterpartyName)
-            rs.setValue(QStringLiteral("dwmc"), it.value());
+            name = it.value();
         else if (kind == FieldKindId::CounterpartyContact)
-            rs.setValue(QStringLiteral("lxr"), it.value());
+            contact = it.value();
     }
-    rs.update();
-    const qint64 xh = conn_->lastInsertRowId();
-    rs.close();
-    return xh;
+    QStringList columns{QStringLiteral("rq"),   QStringLiteral("sj"),   QStringLiteral("JE"),
+                        QStringLiteral("djmc"), QStringLiteral("dwmc"), QStringLiteral("lxr")};
+    QVariantList values{row.savedAt.date().toString(QStringLiteral("yyyy-MM-dd")),
+                        row.savedAt.time().toString(QStringLiteral("HH:mm:ss")),
+                        LeadingDecimal(row.amountText).toPlainText(),
+                        row.documentName,
+                        name,
+                        contact};
+    for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it) {
+        columns << textColumn(it.key());
+        values << it.value();
+    }
+    if (!insert_ || columns != insertColumns_) {
+        QStringList quoted, marks;
+        for (const QString &c : std::as_const(columns)) {
+            quoted << jet::QuoteIdentifier(c);
+            marks << QStringLiteral("?");
+        }
+        insert_.reset();
+        insert_ = std::make_unique<SqlStatement>(
+            *conn_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table(), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        insertColumns_ = columns;
+    }
+    QStringList types;
+    types.reserve(columns.size());
+    for (const QString &c : std::as_const(columns))
+        types << columns_.value(c.toLower());
+    sqlite3_reset(insert_->get());
+    insert_->bind(values, types);
+    insert_->step();
+    sqlite3_reset(insert_->get());
+    return conn_->lastInsertRowId();
 }
 
 RunRecordSink::RunRecordSink(QString documentName, std::function<QString()> amountText)
@@ -89,11 +129,34 @@ RunRecordSink::RunRecordSink(QString documentName, std::function<QString()> amou
 {
 }
 
+void RunRecordSink::saveOn(PrintRecordLog &log, const RenderDocument &doc)
+{
+    try {
+        log.save(MakePrintRecordRow(doc, documentName_, amountText_ ? amountText_() : QString()));
+    } catch (...) {
+        // Columns added within a failed save may be gone with it: look them up again next time.
+        log_.reset();
+        logConnection_ = nullptr;
+        throw;
+    }
+}
+
 void RunRecordSink::save(const RenderDocument &doc)
 {
-    if (!log_)
+    if (!log_ || logConnection_) {
         log_ = std::make_unique<PrintRecordLog>();
-    log_->save(MakePrintRecordRow(doc, documentName_, amountText_ ? amountText_() : QString()));
+        logConnection_ = nullptr;
+    }
+    saveOn(*log_, doc);
+}
+
+void RunRecordSink::saveWithin(SqlConnection &conn, const QString &schema, const RenderDocument &doc)
+{
+    if (!log_ || logConnection_ != &conn) {
+        log_ = std::make_unique<PrintRecordLog>(conn, schema);
+        logConnection_ = &conn;
+    }
+    saveOn(*log_, doc);
 }
 
 qint64 SavePrintRecord(const PrintRecordRow &row)

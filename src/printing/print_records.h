@@ -6,9 +6,10 @@
 #include "print/print_job.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 namespace rz {
 
 class SqlConnection;
+class SqlStatement;
 struct RenderDocument;
 
 struct PrintRecordRow {
@@ -34,11 +36,15 @@ PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &docu
 // Program folder + "/data/Record.mdb".
 QString RecordDatabasePath();
 
-// Record.mdb opened once, for a whole print run: the columns are looked up once and only the
-// missing ones are added. Errors are DbError exceptions; a row is stored only when save returns.
+// Record.mdb opened once, for a whole print run: the columns are looked up once, only the
+// missing ones are added, and the rows go in through one prepared statement. Errors are DbError
+// exceptions; a row is stored only when save returns.
 class PrintRecordLog {
 public:
+    // On a connection of its own to the file; every row is committed by itself.
     explicit PrintRecordLog(const QString &path = RecordDatabasePath());
+    // On `conn`, where Record.mdb is the schema `schema`; the caller commits.
+    PrintRecordLog(SqlConnection &conn, QString schema);
     ~PrintRecordLog();
     PrintRecordLog(const PrintRecordLog &) = delete;
     PrintRecordLog &operator=(const PrintRecordLog &) = delete;
@@ -50,22 +56,35 @@ public:
     SqlConnection &connection() { return *conn_; }
 
 private:
-    std::unique_ptr<SqlConnection> conn_;
-    QSet<QString> columns_; // lower-case names of Record's columns
+    void readColumns();
+    QString table() const;
+
+    std::unique_ptr<SqlConnection> own_;
+    SqlConnection *conn_ = nullptr;
+    QString schema_ = QStringLiteral("main");
+    QHash<QString, QString> columns_; // declared type by lower-case column name
+    QStringList insertColumns_;       // the columns `insert_` fills
+    std::unique_ptr<SqlStatement> insert_;
 };
 
-// The print job's records: Record.mdb opened at the first document of a run and closed at its
-// end; each printed document gets its row with the document name and the amount box as they are.
+// The print job's records: each printed document gets its row with the document name and the
+// amount box as they are. Within the commit of the document's serial numbers when the job has
+// one, else on Record.mdb opened at the first document of a run and closed at its end.
 class RunRecordSink : public PrintRecordSink {
 public:
     RunRecordSink(QString documentName, std::function<QString()> amountText);
     void save(const RenderDocument &doc) override;
+    QString databasePath() const override { return RecordDatabasePath(); }
+    void saveWithin(SqlConnection &conn, const QString &schema, const RenderDocument &doc) override;
     void endRun() override { log_.reset(); }
 
 private:
+    void saveOn(PrintRecordLog &log, const RenderDocument &doc);
+
     QString documentName_;
     std::function<QString()> amountText_;
     std::unique_ptr<PrintRecordLog> log_;
+    SqlConnection *logConnection_ = nullptr; // the borrowed connection log_ stands on, if any
 };
 
 // One row on a connection of its own (the menu's 保存至打印记录).

@@ -90,18 +90,4 @@ bool StoreSameAmountSwitch(const QString &templatePath, bool on)
     return true;
 }
 
-std::optional<QHash<QString, QString>> ReadTempRow(int rowId)
-{
-    SharedConnectionScope scope(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
-    OpenSharedRecordset(QStringLiteral("select * from [Temp] where id=?"), CursorType::Keyset, LockType::ReadOnly,
-                        {rowId});
-    Recordset &rs = SharedRecordset();
-    if (rs.eof())
-        return std::nullopt;
-    QHash<QString, QString> row;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        row.insert(rs.fieldName(i), rs.text(i));
-    return row;
-}
-
 } // namespace rz

@@ -29,7 +29,4 @@ bool ListItemsByText();
 // Stores the 金额一致 switch in the template's TT row; false (nothing written) when the file is missing.
 bool StoreSameAmountSwitch(const QString &templatePath, bool on);
 
-// temp.mdb: the Temp row numbered `rowId`, columns by name (Null as ""); nullopt when there is none.
-std::optional<QHash<QString, QString>> ReadTempRow(int rowId);
-
 } // namespace rz

@@ -45,6 +45,8 @@ void PrintingDocument::setValue(int id, const QString &value)
     if (!f || f->value == value)
         return;
     f->value = value;
+    if (id == amountEdit_.id)
+        amountEdit_.typed = false; // what was typed is gone
     emit fieldChanged(id);
 }
 
@@ -59,10 +61,21 @@ void PrintingDocument::applyAmount(int id, const AmountOutcome &outcome)
         setValue(id, *outcome.value);
 }
 
+void PrintingDocument::formatAmountField(int id, const QString &amount)
+{
+    AmountOutcome outcome = AmountFieldValue(kindOf(id), amount, spaced(id), inputs.amount);
+    // Every amount kind keeps the raw amount it shows, so that entering it shows that amount.
+    if (outcome.value && IsNumberText(amount))
+        outcome.storedAmount = amount;
+    applyAmount(id, outcome);
+}
+
 void PrintingDocument::clear()
 {
     tmpl = TemplateDocument();
     fields_.clear();
+    amountEdit_ = AmountEdit();
+    storedSerials.clear();
     clockFieldsPresent = false;
     emit fieldsReset();
 }
@@ -71,6 +84,8 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
 {
     tmpl = std::move(doc);
     fields_.clear();
+    amountEdit_ = AmountEdit();
+    storedSerials.clear();
     clockFieldsPresent = false;
     for (const TemplateField &t : std::as_const(tmpl.fields)) {
         PrintingField f;
@@ -79,12 +94,14 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
             f.listText = f.value;
         if (t.kind() == FieldKindId::TickOption)
             f.ticked = f.value == kTick;
+        if (t.kind() == FieldKindId::SerialNumber)
+            storedSerials.insert(t.id, f.value);
         fields_.insert(t.id, f);
     }
     emit fieldsReset();
 }
 
-void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime &now)
+void PrintingDocument::deriveAll(const CounterpartySlots &party, const QTime &now)
 {
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         const int id = it.key();
@@ -107,7 +124,7 @@ void PrintingDocument::deriveAll(const CounterpartyHandOver &party, const QTime 
         } else if (kind == FieldKindId::Author) {
             setValue(id, QString());
         } else if (kind.isAmount()) {
-            applyAmount(id, AmountFieldValue(kind, inputs.amountText, spaced(id), inputs.amount));
+            formatAmountField(id, inputs.amountText);
         }
     }
 }
@@ -122,11 +139,9 @@ void PrintingDocument::setListItems(int id, const QStringList &items)
 
 void PrintingDocument::moneyChange()
 {
-    for (const int id : fields_.keys()) {
-        const FieldKind kind = kindOf(id);
-        if (kind.isAmount())
-            applyAmount(id, AmountFieldValue(kind, inputs.amountText, spaced(id), inputs.amount));
-    }
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+        if (kindOf(it.key()).isAmount())
+            formatAmountField(it.key(), inputs.amountText);
 }
 
 void PrintingDocument::dateChange()
@@ -154,14 +169,14 @@ void PrintingDocument::refreshClock(const QTime &now)
             setValue(id, *v);
 }
 
-void PrintingDocument::refreshCounterparty(const CounterpartyHandOver &party)
+void PrintingDocument::refreshCounterparty(const CounterpartySlots &party)
 {
     for (const int id : fields_.keys())
         if (auto v = CounterpartyFieldValue(kindOf(id), party, switches.shortNameAsFull))
             setValue(id, *v);
 }
 
-void PrintingDocument::setShortNameAsFull(bool on, const CounterpartyHandOver &party)
+void PrintingDocument::setShortNameAsFull(bool on, const CounterpartySlots &party)
 {
     switches.shortNameAsFull = on;
     for (const int id : fields_.keys()) {
@@ -228,7 +243,15 @@ void PrintingDocument::setListText(int id, const QString &text, bool evenWhenSam
     purposeSyncInProgress_ = false;
 }
 
-void PrintingDocument::setFieldText(int id, const QString &text) { setValue(id, text); }
+void PrintingDocument::setFieldText(int id, const QString &text)
+{
+    const PrintingField *f = field(id);
+    if (!f || f->value == text)
+        return;
+    setValue(id, text);
+    if (id == amountEdit_.id)
+        amountEdit_.typed = true;
+}
 
 void PrintingDocument::propagateFrom(int id)
 {
@@ -283,43 +306,21 @@ void PrintingDocument::evaluateFieldFormula(int id)
 void PrintingDocument::applyAmountFieldEdit(int id)
 {
     PrintingField *f = mutableField(id);
-    const FieldKind kind = kindOf(id);
-    if (!f || !kind.isAmount())
+    if (!f || !kindOf(id).isAmount())
         return;
     if (!IsNumberText(f->value))
         setValue(id, QStringLiteral("0"));
     f->storedAmount = f->value;
     if (switches.sameAmount) {
-        // The box takes the plain number; money too large for the currency type empties it.
-        const std::optional<DecimalNumber> n = ReadNumberText(f->storedAmount);
-        const std::optional<QString> tenThousandths =
-            n ? n->scaled(4).roundedWholeFigures(DecimalNumber::Rounding::HalfToEven, 19) : std::nullopt;
-        QString plain;
-        if (tenThousandths) {
-            DecimalNumber c;
-            c.negative = n->negative;
-            c.digits = *tenThousandths == QStringLiteral("0") ? QString() : *tenThousandths;
-            while (c.digits.endsWith(QLatin1Char('0'))) {
-                c.digits.chop(1);
-                ++c.exponent;
-            }
-            c.exponent -= 4;
-            plain = c.toPlainText();
-        }
-        if (inputs.amountText != plain) {
-            inputs.amountText = plain;
-            emit amountTextChanged(plain);
+        // The box changes only when the amount did, and keeps the decimals as written.
+        if (const std::optional<QString> box = AmountBoxTextAfterEdit(f->storedAmount, inputs.amountText)) {
+            inputs.amountText = *box;
+            emit amountTextChanged(*box);
         }
         moneyChange();
         return;
     }
-    const QString s = f->storedAmount;
-    if (kind == FieldKindId::AmountCapitals) {
-        applyAmount(id, AmountFieldValue(kind, s, spaced(id), inputs.amount));
-        f->storedAmount = s;
-    } else {
-        setValue(id, AmountFigures(s, kind == FieldKindId::AmountYuan));
-    }
+    formatAmountField(id, f->storedAmount);
 }
 
 QString PrintingDocument::editingText(int id) const
@@ -330,9 +331,39 @@ QString PrintingDocument::editingText(int id) const
     return switches.sameAmount ? inputs.amountText : f->storedAmount;
 }
 
+std::optional<QString> PrintingDocument::beginAmountEdit(int id)
+{
+    if (!field(id) || !kindOf(id).isAmount() || amountEdit_.id == id)
+        return std::nullopt;
+    if (amountEdit_.id >= 0)
+        endAmountEdit(amountEdit_.id);
+    const QString raw = editingText(id);
+    setValue(id, raw);
+    amountEdit_ = AmountEdit{id, false};
+    return raw;
+}
+
+void PrintingDocument::endAmountEdit(int id)
+{
+    if (id < 0 || amountEdit_.id != id)
+        return;
+    const bool typed = amountEdit_.typed;
+    amountEdit_ = AmountEdit();
+    if (typed) {
+        applyAmountFieldEdit(id);
+        return;
+    }
+    const PrintingField *f = field(id);
+    formatAmountField(id, switches.sameAmount ? inputs.amountText : f->storedAmount);
+}
+
 void PrintingDocument::applyImportedValue(int id, const QString &v)
 {
     const FieldKind kind = kindOf(id);
+    if (kind.isAmount()) {
+        formatAmountField(id, v);
+        return;
+    }
     const AmountOutcome outcome = ImportedFieldValue(kind, v, spaced(id), inputs.amount);
     applyAmount(id, outcome);
     if (outcome.value && kind.isList())

@@ -4,7 +4,7 @@
 // controls show. The window's controls are views of it: they hand edits in here and show
 // what changed (fieldChanged). Every rule of which value a field takes by its kind runs here.
 #include "printing/field_value_rules.h"
-#include "shared/session_state.h"
+#include "printing/printing_hand_over.h"
 #include "document/template_model.h"
 
 #include <QHash>
@@ -57,6 +57,8 @@ public:
     DocumentInputs inputs;
     DocumentSwitches switches;
     bool clockFieldsPresent = false; // a 分_小写 field was filled: the minute timer refreshes
+    // 连续编号 fields: the number as the template held it when the document last read or wrote it.
+    QHash<int, QString> storedSerials;
 
     // Field ids in ascending order.
     QList<int> ids() const { return fields_.keys(); }
@@ -70,15 +72,15 @@ public:
     void load(TemplateDocument doc, const QHash<int, QString> &startValues);
 
     // The fill after a load (DeriveFieldValues), list items aside.
-    void deriveAll(const CounterpartyHandOver &party, const QTime &now);
+    void deriveAll(const CounterpartySlots &party, const QTime &now);
     void setListItems(int id, const QStringList &items);
 
     void moneyChange();                  // every amount field from the amount box
     void dateChange();                   // every date field from the date box
     void fillOwnUnitFields();            // every own-unit field from inputs.ownUnit
     void refreshClock(const QTime &now); // the minute timer; nothing unless clockFieldsPresent
-    void refreshCounterparty(const CounterpartyHandOver &party);
-    void setShortNameAsFull(bool on, const CounterpartyHandOver &party);
+    void refreshCounterparty(const CounterpartySlots &party);
+    void setShortNameAsFull(bool on, const CounterpartySlots &party);
     void clearRemembered(); // 清除记忆内容
 
     // Edits from the controls.
@@ -89,9 +91,20 @@ public:
     void setFieldText(int id, const QString &text); // a field box's text
     void propagateFrom(int id);                     // key released in field box id
     void evaluateFieldFormula(int id);
-    void applyAmountFieldEdit(int id); // an amount field left after editing
+    void applyAmountFieldEdit(int id); // an amount field left after editing, or given a formula's result
     // What an amount field shows while it is being edited: the raw amount.
     QString editingText(int id) const;
+
+    // Entering amount field id, by mouse or keyboard: its shown text becomes the raw amount, once
+    // per edit. Gives that text; nullopt for another kind or an edit already open on the field.
+    // An edit open on another field is ended first.
+    std::optional<QString> beginAmountEdit(int id);
+    // Leaving amount field id: an edit that typed something is settled by applyAmountFieldEdit;
+    // one that typed nothing only shows the field formatted again, so passing through a field
+    // never changes an amount. Nothing when no edit is open on the field.
+    void endAmountEdit(int id);
+    // The amount field being edited, -1 for none.
+    int amountEditField() const { return amountEdit_.id; }
 
     // A value from a request or a sheet cell, applied by the field's kind.
     void applyImportedValue(int id, const QString &v);
@@ -120,9 +133,19 @@ private:
     PrintingField *mutableField(int id);
     void setValue(int id, const QString &value);
     void applyAmount(int id, const AmountOutcome &outcome);
+    // Shows amount field id from `amount`, which every amount kind keeps as its raw amount.
+    void formatAmountField(int id, const QString &amount);
     bool spaced(int id) const;
 
+    // The open edit of an amount field: which one, and whether the user has typed in it since
+    // it was entered (a value the program writes in the meantime clears that).
+    struct AmountEdit {
+        int id = -1;
+        bool typed = false;
+    };
+
     QMap<int, PrintingField> fields_;
+    AmountEdit amountEdit_;
     bool purposeSyncInProgress_ = false; // PurposeSyncInProgress
     int propagationDepth_ = 0;
     QSet<int> followed_; // sources already followed in this edit

@@ -13,6 +13,10 @@ OpeningSettings ReadOpeningSettings(const QString &iniPath)
     };
     OpeningSettings s;
     s.options = ReadPrintOptionsIni(iniPath);
+    // No stored paper choice yet (a fresh installation): the document's own size, never the
+    // printer's default paper, which would cut a form larger than it.
+    if (s.options.printer.PRTPaperSize.trimmed().isEmpty())
+        s.options.printer.PRTPaperSize = papers::Custom;
     s.minFontSize = key("MinFontSize");
     if (LeadingNumber(s.minFontSize) == 0)
         s.minFontSize = QStringLiteral("8.5");

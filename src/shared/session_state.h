@@ -1,6 +1,6 @@
 #pragma once
-// What the windows share for one run of the program: who is logged in, the own units, and the
-// unit handed to the printing window. One instance, reached through Session().
+// What the windows share for one run of the program: who is logged in, the own units, the
+// column captions and an outside request's values. One instance, reached through Session().
 #include <QString>
 #include <QStringList>
 
@@ -19,18 +19,6 @@ struct CurrentUser {
     bool isAdministrator() const { return category == kAdministratorCategory; }
 };
 
-// The unit handed to the printing window: slot 1 name, 2 short name, 3 address, 4 post code,
-// 5 contact, 6 mobile, 7 phone, 8 province, 9 city, 10 bank, 11 account, 12 country, 13 town,
-// 14 fax, 15 remark (index 0 holds slot 1). A batch keeps the same slots as the Temp rows.
-struct CounterpartyHandOver {
-    static constexpr int kSlotCount = 15;
-    std::array<QString, kSlotCount> texts;
-    qint64 printCount = 1;  // documents the next print job covers
-    QString customerNumber; // the unit's BH, or "-1" for an outside request
-    const QString &slot(int oneBased) const { return texts.at(static_cast<size_t>(oneBased - 1)); }
-    QString &slot(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
-};
-
 // ColumnCaptions: the captions of the unit list's 21 columns, entries 1..21. The main window
 // fills 4..21 at its load; the unit editor labels its boxes with them.
 struct ColumnCaptionTable {
@@ -40,23 +28,11 @@ struct ColumnCaptionTable {
     QString &at(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
 };
 
-// A print request from another program, as its parser leaves it for the printing window.
-struct LaunchRequestValues {
-    QString templateName;    // the document to open
-    QString closeAfterPrint; // above 0: the print job closes the window after printing
-    QStringList values;      // field-list form: the value of field k at index k
-    int lastIndex = 0;       // highest index filled; 0 = no field values
-    QString amount;          // unit form: the amount
-    QString purpose;         // unit form: start text of 款项用途 fields
-};
-
 struct SessionState {
     CurrentUser user;
     // "*" followed by each own unit's short name and "*", so that "*" + name + "*" finds a name.
     QString ownUnitList = QStringLiteral("*");
-    CounterpartyHandOver counterparty;
     ColumnCaptionTable columnCaptions;
-    LaunchRequestValues request;
     bool ownUnitListed(const QString &shortName) const
     {
         return ownUnitList.contains(QLatin1Char('*') + shortName + QLatin1Char('*'));

@@ -1,62 +1,29 @@
 #include "shared/unit_list_source.h"
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
-
-#include <sys/stat.h>
+#include "shared/unit_table_store.h"
 
 namespace rz {
 
-namespace {
-
-quint64 fileIdentity(const QString &path)
+FoundUnits UnitListSource::find(const QString &dbPath, const CustomerListQuery &query)
 {
-    struct stat st {};
-    if (::stat(path.toLocal8Bit().constData(), &st) != 0)
-        return 0;
-    return (static_cast<quint64>(st.st_dev) << 40) ^ static_cast<quint64>(st.st_ino);
-}
-
-} // namespace
-
-SqlConnection &UnitListSource::connectionFor(const QString &dbPath)
-{
-    const quint64 id = fileIdentity(dbPath);
-    if (!connection_ || path_ != dbPath || id != fileId_) {
-        connection_.reset();
-        connection_ = SqlConnection::open(dbPath);
-        // Room for the whole unit table of a large list in decrypted pages.
-        connection_->executeNative(QStringLiteral("PRAGMA cache_size = -65536"));
-        path_ = dbPath;
-        fileId_ = id;
+    FoundUnits found;
+    try {
+        found.texts = UnitTableStore::of(dbPath).texts();
+    } catch (...) {
+        UnitTableStore::close(); // a failed file is opened afresh next time
+        throw;
     }
-    return *connection_;
+    found.units = found.texts->find(query);
+    return found;
 }
 
 std::vector<UnitRow> UnitListSource::load(const QString &dbPath, const CustomerListQuery &query)
 {
-    const BoundSql q = CustomerListSql(query);
-    std::vector<UnitRow> rows;
-    try {
-        SqlStatement st(connectionFor(dbPath), q.sql);
-        st.bind(q.params);
-        rows.reserve(expectedRows_);
-        // Texts straight from the statement: this loop runs for every unit of a large list.
-        sqlite3_stmt *stmt = st.get();
-        while (st.step()) {
-            UnitRow &row = rows.emplace_back();
-            for (int i = 0; i < UnitColumnCount; ++i) {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                const int bytes = sqlite3_column_bytes(stmt, i);
-                if (text && bytes > 0)
-                    row[static_cast<size_t>(i)] = QString::fromUtf8(text, bytes);
-            }
-        }
-        expectedRows_ = std::max(expectedRows_, rows.size());
-    } catch (...) {
-        connection_.reset(); // a failed file is opened afresh next time
-        throw;
-    }
+    const FoundUnits found = find(dbPath, query);
+    std::vector<UnitRow> rows(found.units.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int k = 1; k <= UnitColumnCount; ++k)
+            rows[i][static_cast<size_t>(k - 1)] = found.texts->text(found.units[i], k).toString();
     return rows;
 }
 

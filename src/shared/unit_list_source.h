@@ -1,9 +1,10 @@
 #pragma once
-// Reads the rows of a CustomerListQuery from data/data.mdb. The list keeps a connection of its
-// own open between searches, so its page cache saves decrypting the unit table again on every
-// key typed into the pinyin box; a file replaced under the same path is opened afresh.
-#include "platform/sql_connection.h"
+// The units a CustomerListQuery finds in a data file, answered from the texts kept beside the
+// unit table (see UnitTableStore) instead of a statement per search: the same units in the same
+// order as the query's statement (CustomerListSql) gives, at a fraction of its cost. The texts
+// follow every change made through the unit table, and are read again after any other change.
 #include "shared/customer_list_query.h"
+#include "shared/unit_texts.h"
 
 #include <QString>
 
@@ -16,20 +17,18 @@ namespace rz {
 // One unit as the list shows it: list columns 1..21 at index 0..20; NULL reads as "".
 using UnitRow = std::array<QString, UnitColumnCount>;
 
+// Found units: slots of the texts, in the query's order.
+struct FoundUnits {
+    std::shared_ptr<const UnitTexts> texts;
+    std::vector<UnitTexts::Slot> units;
+};
+
 class UnitListSource {
 public:
     // Failures (missing, foreign or damaged file) are DbError exceptions.
+    FoundUnits find(const QString &dbPath, const CustomerListQuery &query);
+    // The same units as rows of texts.
     std::vector<UnitRow> load(const QString &dbPath, const CustomerListQuery &query);
-    // Drops the kept connection (the next load opens the file again).
-    void release() { connection_.reset(); }
-
-private:
-    SqlConnection &connectionFor(const QString &dbPath);
-
-    std::unique_ptr<SqlConnection> connection_;
-    QString path_;
-    quint64 fileId_ = 0;
-    size_t expectedRows_ = 1024; // the largest list loaded so far: room made at once
 };
 
 } // namespace rz

@@ -6,6 +6,7 @@
 #include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "shared/unit_numbering.h"
+#include "shared/unit_table_store.h"
 
 namespace rz {
 
@@ -16,19 +17,39 @@ const QString kUsualDocumentColumn = QStringLiteral("cydj");
 
 bool hasColumn(SqlConnection &conn, const QString &column) { return !conn.declaredType(kTable, column).isEmpty(); }
 
+SqlConnection &keptConnection(const QString &dbPath = MainDatabasePath())
+{
+    return UnitTableStore::of(dbPath).connection();
+}
+
 // Adds each missing column by its Jet declaration; true when any was added.
 bool addMissingColumns(std::initializer_list<std::pair<QString, QString>> columns)
 {
-    auto conn = SqlConnection::open(MainDatabasePath());
+    UnitTableStore &store = UnitTableStore::of(MainDatabasePath());
     bool added = false;
     for (const auto &[column, type] : columns) {
-        if (hasColumn(*conn, column))
+        if (hasColumn(store.connection(), column))
             continue;
-        conn->execute(QStringLiteral("alter table khxx add column %1 %2").arg(column, type));
+        store.connection().execute(QStringLiteral("alter table khxx add column %1 %2").arg(column, type));
         added = true;
     }
+    if (added)
+        store.columnsChanged();
     return added;
 }
+
+// Undoes what the connection holds of a transaction that is not to be committed.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(SqlConnection &conn) : conn_(conn) { conn_.beginTransaction(); }
+    ~TransactionGuard() { conn_.rollback(); }
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+    void commit() { conn_.commit(); }
+
+private:
+    SqlConnection &conn_;
+};
 
 QStringList columnNames()
 {
@@ -117,40 +138,33 @@ void UpgradeCustomerSchema()
 
 bool EnsureUsualDocumentColumn() { return addMissingColumns({{kUsualDocumentColumn, QStringLiteral("Text(50)")}}); }
 
-std::optional<UnitRecord> LoadUnit(const QString &number)
-{
-    auto conn = SqlConnection::open(MainDatabasePath());
-    return readUnitByNumber(*conn, number);
-}
+std::optional<UnitRecord> LoadUnit(const QString &number) { return readUnitByNumber(keptConnection(), number); }
 
 std::optional<UnitRecord> LoadUnitByShortName(const QString &shortName)
 {
-    auto conn = SqlConnection::open(MainDatabasePath());
-    return readUnit(*conn, QStringLiteral("select * from khxx where DWJC=? order by rowid"), shortName);
+    return readUnit(keptConnection(), QStringLiteral("select * from khxx where DWJC=? order by rowid"), shortName);
 }
 
-QString ProposeCustomerNumber()
-{
-    auto conn = SqlConnection::open(MainDatabasePath());
-    return nextCustomerNumber(*conn);
-}
+QString ProposeCustomerNumber() { return nextCustomerNumber(keptConnection()); }
 
 UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target)
 {
     UnitSaveOutcome outcome;
     try {
-        auto conn = SqlConnection::open(MainDatabasePath());
+        UnitTableStore &store = UnitTableStore::of(MainDatabasePath());
+        SqlConnection &conn = store.connection();
         // Immediate: no other writer can take a number or change the row until the commit.
-        conn->beginTransaction();
+        TransactionGuard transaction(conn);
         UnitRecord stored = record;
+        std::vector<qint64> changedRows;
         if (target.isNew()) {
-            stored.number = nextCustomerNumber(*conn);
-            conn->execute(insertSql(), columnValues(stored));
+            stored.number = nextCustomerNumber(conn);
+            conn.execute(insertSql(), columnValues(stored));
+            changedRows.push_back(conn.lastInsertRowId());
         } else {
             stored.number = *target.editingNumber;
-            const std::optional<UnitRecord> now = readUnitByNumber(*conn, stored.number);
+            const std::optional<UnitRecord> now = readUnitByNumber(conn, stored.number);
             if (!now || *now != target.stored) {
-                conn->rollback();
                 outcome.errorNumber = now ? kUnitChangedElsewhere : DbErrorNumber::NoCurrentRecord;
                 outcome.reason = now ? QStringLiteral("编号为 %1 的单位已在别处修改或删除后另有单位用了这个编号，"
                                                       "本次修改未保存。")
@@ -158,16 +172,18 @@ UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target)
                                      : QStringLiteral("编号为 %1 的单位已不存在，可能已被删除。").arg(stored.number);
                 return outcome;
             }
+            changedRows = store.rowIdsOfNumber(stored.number);
             QVariantList values = columnValues(stored);
             values << stored.number;
-            conn->execute(updateSql(), values);
+            conn.execute(updateSql(), values);
         }
-        conn->commit();
+        transaction.commit();
+        store.rowsChanged(changedRows);
         outcome.saved = true;
         outcome.number = stored.number;
         outcome.stored = stored;
     } catch (const AppError &e) {
-        // The connection closes with the transaction open, which rolls it back.
+        // The transaction was rolled back on the way out.
         outcome.saved = false;
         outcome.errorNumber = e.number();
         outcome.reason = e.description();
@@ -175,46 +191,52 @@ UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target)
     return outcome;
 }
 
-bool DeleteUnit(const QString &number)
-{
-    auto conn = SqlConnection::open(MainDatabasePath());
-    conn->execute(QStringLiteral("delete from khxx where BH=?"), {number});
-    return conn->changes() > 0;
-}
+bool DeleteUnit(const QString &number) { return DeleteUnits({number}) > 0; }
 
 qint64 DeleteUnits(const QStringList &numbers, const QString &dbPath)
 {
-    auto conn = SqlConnection::open(dbPath);
-    conn->beginTransaction();
-    qint64 deleted = 0;
-    try {
+    UnitTableStore &store = UnitTableStore::of(dbPath);
+    SqlConnection &conn = store.connection();
+    std::vector<qint64> deletedRows;
+    {
+        TransactionGuard transaction(conn);
         for (const QString &number : numbers) {
-            conn->executeNative(QStringLiteral("DELETE FROM khxx WHERE BH = ?"), {number});
-            deleted += conn->changes();
+            const std::vector<qint64> rows = store.rowIdsOfNumber(number);
+            deletedRows.insert(deletedRows.end(), rows.begin(), rows.end());
+            conn.executeNative(QStringLiteral("DELETE FROM khxx WHERE BH = ?"), {number});
         }
-        conn->commit();
-    } catch (...) {
-        conn->rollback();
-        throw;
+        transaction.commit();
     }
-    return deleted;
+    store.rowsChanged(deletedRows);
+    return static_cast<qint64>(deletedRows.size());
 }
 
 std::optional<QString> FindUnitNumberByShortName(const QString &shortName, const QString &dbPath)
 {
-    auto conn = SqlConnection::open(dbPath);
-    SqlStatement st(*conn, QStringLiteral("SELECT BH FROM khxx WHERE DWJC = ? ORDER BY rowid LIMIT 1"));
+    SqlStatement st(keptConnection(dbPath),
+                    QStringLiteral("SELECT BH FROM khxx WHERE DWJC = ? ORDER BY rowid LIMIT 1"));
     st.bind({shortName});
     if (!st.step())
         return std::nullopt;
     return st.value(0).toString();
 }
 
+bool ShortNameUsedBesides(SqlConnection &conn, const QString &shortName, const QString &besides)
+{
+    SqlStatement st(conn, QStringLiteral("SELECT COUNT(*) FROM khxx WHERE DWJC = ? AND NOT DWJC = ?"));
+    st.bind({shortName, besides});
+    return st.step() && st.value(0).toLongLong() > 0;
+}
+
+void RenameUnitsShortName(SqlConnection &conn, const QString &from, const QString &to)
+{
+    conn.executeNative(QStringLiteral("UPDATE khxx SET DWJC = ? WHERE DWJC = ?"), {to, from});
+}
+
 std::optional<QString> ReadUsualDocument(const QString &customerNumber)
 {
-    auto conn = SqlConnection::open(MainDatabasePath());
     Recordset rs;
-    rs.open(QStringLiteral("select * from khxx where BH=?"), *conn, CursorType::Keyset, LockType::ReadOnly,
+    rs.open(QStringLiteral("select * from khxx where BH=?"), keptConnection(), CursorType::Keyset, LockType::ReadOnly,
             {customerNumber});
     if (rs.eof())
         return std::nullopt;
@@ -225,10 +247,10 @@ void StoreUsualDocument(const QString &customerNumber, const QString &documentNa
 {
     if (customerNumber.isEmpty() || customerNumber == QLatin1String("-1"))
         return;
-    auto conn = SqlConnection::open(MainDatabasePath());
-    if (!hasColumn(*conn, kUsualDocumentColumn))
+    SqlConnection &conn = keptConnection();
+    if (!hasColumn(conn, kUsualDocumentColumn))
         return;
-    conn->execute(QStringLiteral("update khxx set cydj = ? where BH = ?"), {documentName, customerNumber});
+    conn.execute(QStringLiteral("update khxx set cydj = ? where BH = ?"), {documentName, customerNumber});
 }
 
 } // namespace rz

@@ -72,6 +72,14 @@ qint64 DeleteUnits(const QStringList &numbers, const QString &dbPath = MainDatab
 // The number (BH) of the first unit whose short name (DWJC) is shortName; nullopt when none.
 std::optional<QString> FindUnitNumberByShortName(const QString &shortName, const QString &dbPath = MainDatabasePath());
 
+// For a transaction of the caller's on its own connection to the data file, so that the unit
+// table changes together with other tables (the unit list reads the table again after it).
+// Whether a unit short-named otherwise than `besides` has the short name `shortName`; names
+// compare as the table compares them, letters without case.
+bool ShortNameUsedBesides(SqlConnection &conn, const QString &shortName, const QString &besides);
+// Renames every unit short-named `from` to `to`.
+void RenameUnitsShortName(SqlConnection &conn, const QString &from, const QString &to);
+
 // The usual document (cydj) of the unit numbered `customerNumber`: "" while the table has no
 // such column, nullopt without such a unit.
 std::optional<QString> ReadUsualDocument(const QString &customerNumber);

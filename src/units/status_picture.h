@@ -9,13 +9,14 @@ namespace rz {
 
 // Downloads of this size or more are dropped (and cut off while they arrive).
 inline constexpr qint64 kStatusPictureMaxBytes = 1024 * 1024;
-// Transfer time-out of the download.
+// The download's time-out: for a server that stops sending, and for the whole download.
 inline constexpr int kStatusPictureTimeoutMs = 30000;
 
 // "QQ.gif" under the program folder.
 QString StatusPicturePath();
 
-// True for a GIF87a/GIF89a picture under kStatusPictureMaxBytes.
+// True for a whole GIF87a/GIF89a picture under kStatusPictureMaxBytes: every block is there up
+// to the trailer, with at least one image, and the picture decodes.
 bool IsAcceptableStatusPicture(const QByteArray &bytes);
 
 // Writes the bytes to path through a temporary file and a rename, so the earlier picture stays

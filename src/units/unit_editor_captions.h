@@ -13,8 +13,8 @@ struct EditorCaptions {
     QString &at(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
 };
 
-// The captions in force: those the main list uses, with entries 14 and 15 set to
-// "是否客户" and "是否供应商" as the editor's load sets them.
+// The captions in force: those the main window read at its load (ColumnCaptions), entries 14
+// and 15 being "是否客户" and "是否供应商"; from Data.ini when no main window has loaded them.
 EditorCaptions CurrentEditorCaptions();
 
 } // namespace rz

@@ -3,6 +3,7 @@
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
 #include "shared/pinyin_initials.h"
+#include "units/pinyin_key_filter.h"
 
 #include <QDate>
 
@@ -88,17 +89,7 @@ std::optional<PinyinProposal> ProposedPinyinCode(const QString &name, const QStr
     return PinyinProposal{GetPinyinInitials(name), ContainsPolyphonicCharacter(name)};
 }
 
-std::optional<QChar> FilterPinyinCodeKey(QChar typed)
-{
-    const char16_t c = typed.unicode();
-    if (c == u'?' || c == u'\b')
-        return typed;
-    if (c >= u'a' && c <= u'z')
-        return QChar(char16_t(c - u'a' + u'A'));
-    if (c >= u'A' && c <= u'Z')
-        return typed;
-    return std::nullopt;
-}
+std::optional<QChar> FilterPinyinCodeKey(QChar typed) { return FilterPinyinKey(typed); }
 
 AddressCheck WebAddressToOpen(const QString &webBox)
 {

@@ -40,8 +40,9 @@ struct PinyinProposal {
 // (trimmed of blanks) already holds a code, which then survives changes of the name.
 std::optional<PinyinProposal> ProposedPinyinCode(const QString &name, const QString &pinyinBox);
 
-// A typed character in the pinyin box: letters come out in upper case, "?" and Backspace pass,
-// anything else is refused (none; the editor beeps).
+// A typed character in the pinyin box, by the pinyin search box's rule (FilterPinyinKey):
+// letters come out in upper case, "?", Backspace and Delete pass, anything else is refused
+// (none; the editor beeps).
 std::optional<QChar> FilterPinyinCodeKey(QChar typed);
 
 // 访问网址 and 发送邮件: the address handed to the desktop, or the message that refuses the text.

@@ -1,6 +1,5 @@
 #include "units/unit_hand_over.h"
 
-#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 
 #include <sqlite3.h>
@@ -9,13 +8,13 @@ namespace rz {
 
 namespace {
 
-void fillSlots(CounterpartyHandOver &handOver, const HandedUnit &unit) { handOver.texts = unit.values; }
+void fillSlots(PrintingHandOver &handOver, const HandedUnit &unit) { handOver.counterparty.texts = unit.values; }
 
 QString insertStatement()
 {
     QString sql = QStringLiteral("INSERT INTO Temp (id");
     QString values = QStringLiteral(") VALUES (?");
-    for (int k = 1; k <= CounterpartyHandOver::kSlotCount; ++k) {
+    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k) {
         sql += QStringLiteral(", \"%1\"").arg(k);
         values += QStringLiteral(", ?");
     }
@@ -33,18 +32,17 @@ HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QStr
     return unit;
 }
 
-QString TempDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/temp.mdb")); }
-
-void HandOverUnit(const HandedUnit &unit, HandOverSource source, SessionState &session)
+void HandOverUnit(const HandedUnit &unit, HandOverSource source, PrintingHandOver &handOver)
 {
-    CounterpartyHandOver &handOver = session.counterparty;
+    handOver.origin = source == HandOverSource::UnitEditor ? HandOverOrigin::UnitEditor : HandOverOrigin::UnitList;
     handOver.printCount = 1;
+    handOver.printRecord = 0;
     if (source == HandOverSource::UnitEditor || handOver.customerNumber != kRequestCustomerNumber)
         handOver.customerNumber = unit.number;
     fillSlots(handOver, unit);
 }
 
-BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath, SessionState &session)
+BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath, PrintingHandOver &handOver)
 {
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(tempDbPath);
     conn->beginTransaction();
@@ -52,7 +50,7 @@ BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString 
         conn->executeNative(QStringLiteral("DELETE FROM Temp"));
         SqlStatement insert(*conn, insertStatement());
         QVariantList row;
-        row.reserve(1 + CounterpartyHandOver::kSlotCount);
+        row.reserve(1 + CounterpartySlots::kSlotCount);
         qint64 id = 0;
         for (const HandedUnit &unit : units) {
             row.clear();
@@ -70,9 +68,10 @@ BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString 
         throw;
     }
 
-    CounterpartyHandOver &handOver = session.counterparty;
-    handOver.texts = {};
+    handOver.origin = HandOverOrigin::UnitList;
+    handOver.counterparty = {};
     handOver.printCount = units.size();
+    handOver.printRecord = 0;
     if (!units.isEmpty()) {
         handOver.customerNumber = units.first().number;
         fillSlots(handOver, units.first());

@@ -1,48 +1,122 @@
 #include "units/unit_list_model.h"
 
-#include "platform/chinese_collation.h"
-
 #include <algorithm>
 #include <numeric>
 
 namespace rz {
+
+namespace {
+
+UnitTexts::Slot addRow(UnitTexts &texts, const UnitRow &row)
+{
+    const UnitTexts::Slot slot = texts.beginUnit(texts.size());
+    for (int k : UnitTexts::kStoredOrder) {
+        if (k == PinyinColumn)
+            texts.addNull(); // no pinyin initials
+        else
+            texts.addText(row[static_cast<size_t>(k - 1)]);
+    }
+    return slot;
+}
+
+} // namespace
 
 UnitListModel::UnitListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void UnitListModel::clear()
 {
     beginResetModel();
-    rows_.clear();
+    texts_.reset();
+    ownTexts_.reset();
+    units_.clear();
     order_.clear();
     ticked_.clear();
     endResetModel();
+}
+
+void UnitListModel::takeOver(FoundUnits found)
+{
+    // The usual refill: take the units over whole and show them in one reset.
+    beginResetModel();
+    texts_ = std::move(found.texts);
+    units_ = std::move(found.units);
+    order_.resize(units_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    ticked_.assign(units_.size(), 0);
+    if (sortingOn())
+        sortOrderVector();
+    endResetModel();
+}
+
+void UnitListModel::appendUnits(FoundUnits found)
+{
+    if (found.units.empty())
+        return;
+    if (units_.empty()) {
+        ownTexts_.reset();
+        takeOver(std::move(found));
+        return;
+    }
+    if (found.texts == texts_) {
+        append(std::move(found.units));
+        return;
+    }
+    // Units of two tables: the list keeps copies of both in one of its own.
+    keepOwnCopy();
+    std::vector<UnitTexts::Slot> copies;
+    copies.reserve(found.units.size());
+    for (UnitTexts::Slot s : found.units)
+        copies.push_back(ownTexts_->appendCopy(*found.texts, s));
+    append(std::move(copies));
 }
 
 void UnitListModel::appendRows(std::vector<UnitRow> rows)
 {
     if (rows.empty())
         return;
-    if (rows_.empty()) {
-        // The usual refill: take the rows over whole and show them in one reset.
-        beginResetModel();
-        rows_ = std::move(rows);
-        order_.resize(rows_.size());
-        std::iota(order_.begin(), order_.end(), 0);
-        ticked_.assign(rows_.size(), 0);
-        if (sortingOn())
-            sortOrderVector();
-        endResetModel();
+    if (units_.empty()) {
+        auto own = std::make_shared<UnitTexts>();
+        std::vector<UnitTexts::Slot> added;
+        added.reserve(rows.size());
+        for (const UnitRow &row : rows)
+            added.push_back(addRow(*own, row));
+        ownTexts_ = own;
+        takeOver({std::move(own), std::move(added)});
         return;
     }
-    const size_t first = rows_.size();
-    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + rows.size() - 1));
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    ticked_.resize(rows_.size(), 0);
-    for (size_t i = first; i < rows_.size(); ++i)
+    keepOwnCopy();
+    std::vector<UnitTexts::Slot> added;
+    added.reserve(rows.size());
+    for (const UnitRow &row : rows)
+        added.push_back(addRow(*ownTexts_, row));
+    append(std::move(added));
+}
+
+void UnitListModel::keepOwnCopy()
+{
+    if (ownTexts_ && texts_ == ownTexts_)
+        return;
+    ownTexts_ = texts_->copyOf(units_);
+    texts_ = ownTexts_;
+    std::iota(units_.begin(), units_.end(), 0);
+}
+
+void UnitListModel::append(std::vector<UnitTexts::Slot> more)
+{
+    const size_t first = units_.size();
+    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + more.size() - 1));
+    units_.insert(units_.end(), more.begin(), more.end());
+    ticked_.resize(units_.size(), 0);
+    for (size_t i = first; i < units_.size(); ++i)
         order_.push_back(static_cast<int>(i));
     endInsertRows();
     if (sortingOn())
         sort(sortColumn_, sortOrder_);
+}
+
+QString UnitListModel::textAt(int row, int listColumn) const
+{
+    return texts_->text(slotAt(row), listColumn).toString();
 }
 
 void UnitListModel::setTicked(int row, bool ticked)
@@ -60,7 +134,7 @@ void UnitListModel::setTicked(int row, bool ticked)
 void UnitListModel::setAllTicked(bool ticked)
 {
     std::fill(ticked_.begin(), ticked_.end(), ticked ? 1 : 0);
-    if (!rows_.empty())
+    if (!units_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
 }
 
@@ -75,7 +149,7 @@ QList<int> UnitListModel::tickedRows() const
 
 int UnitListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(units_.size());
 }
 
 int UnitListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : UnitColumnCount; }
@@ -126,20 +200,31 @@ bool UnitListModel::setHeaderData(int section, Qt::Orientation orientation, cons
 
 void UnitListModel::sortOrderVector()
 {
-    ChineseCollation &collation = ChineseCollation::instance();
-    const size_t column = static_cast<size_t>(sortColumn_);
-    std::vector<const QCollatorSortKey *> keys(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i)
-        keys[i] = &collation.sortKey(rows_[i][column]);
-    // Sorting the previous order keeps equal texts in the order they were shown.
+    if (!texts_ || order_.empty())
+        return;
+    // A counting sort over the column's ranks: stable, so equal texts keep the order they were
+    // shown in, and linear in the rows shown.
+    const UnitTexts::Ranks &ranks = texts_->ranks(sortColumn_ + 1);
+    const auto rankOf = [&](int i) { return ranks.ofSlot[units_[static_cast<size_t>(i)]]; };
+    std::vector<size_t> next(ranks.distinct, 0);
+    for (int i : order_)
+        ++next[rankOf(i)];
+    size_t at = 0;
+    const auto place = [&](size_t bucket) {
+        const size_t count = next[bucket];
+        next[bucket] = at;
+        at += count;
+    };
     if (sortOrder_ == Qt::AscendingOrder)
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            return keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]) < 0;
-        });
+        for (size_t b = 0; b < next.size(); ++b)
+            place(b);
     else
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            return keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]) > 0;
-        });
+        for (size_t b = next.size(); b-- > 0;)
+            place(b);
+    std::vector<int> sorted(order_.size());
+    for (int i : order_)
+        sorted[next[rankOf(i)]++] = i;
+    order_.swap(sorted);
 }
 
 void UnitListModel::sort(int column, Qt::SortOrder order)
@@ -155,7 +240,7 @@ void UnitListModel::sort(int column, Qt::SortOrder order)
     sortOrder_ = order;
     sortOrderVector();
     if (!before.isEmpty()) {
-        std::vector<int> viewRowOf(rows_.size());
+        std::vector<int> viewRowOf(units_.size());
         for (size_t r = 0; r < order_.size(); ++r)
             viewRowOf[static_cast<size_t>(order_[r])] = static_cast<int>(r);
         QModelIndexList after;

@@ -1,12 +1,15 @@
 #pragma once
 // The rows of the unit list (ListView1): 21 text columns, a tick box on the first, and the
-// headers with their captions. Sorting is off until the first header click; from then on every
-// refill comes in sorted by the clicked column, as the list keeps itself sorted. Sorting
-// compares cached ICU sort keys of the Chinese collation, never the texts themselves.
+// headers with their captions. The model holds the found units as slots of the unit texts and
+// makes the texts of the rows the view asks for, so a list of any length costs what its first
+// screen costs. Sorting is off until the first header click; from then on every refill comes
+// in sorted by the clicked column, as the list keeps itself sorted. Sorting goes by cached
+// collation ranks of the column, never by comparing texts.
 #include "shared/unit_list_source.h"
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <vector>
 
 namespace rz {
@@ -18,12 +21,12 @@ public:
 
     // Empties the list (ticks are lost with the rows).
     void clear();
-    // Appends rows after those held (sorted in when sorting is on).
+    // Appends found units after those held (sorted in when sorting is on).
+    void appendUnits(FoundUnits found);
+    // Appends rows of texts, as the spreadsheet import shows its rows before saving them.
     void appendRows(std::vector<UnitRow> rows);
-    qint64 unitCount() const { return static_cast<qint64>(rows_.size()); }
-    // The unit shown at a view row.
-    const UnitRow &unitAt(int row) const { return rows_[static_cast<size_t>(order_[static_cast<size_t>(row)])]; }
-    QString textAt(int row, int listColumn) const { return unitAt(row)[static_cast<size_t>(listColumn - 1)]; }
+    qint64 unitCount() const { return static_cast<qint64>(units_.size()); }
+    QString textAt(int row, int listColumn) const;
 
     bool isTicked(int row) const { return ticked_[static_cast<size_t>(order_[static_cast<size_t>(row)])] != 0; }
     void setTicked(int row, bool ticked);
@@ -47,11 +50,17 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    UnitTexts::Slot slotAt(int row) const { return units_[static_cast<size_t>(order_[static_cast<size_t>(row)])]; }
+    void takeOver(FoundUnits found);
+    void append(std::vector<UnitTexts::Slot> more);
+    void keepOwnCopy();
     void sortOrderVector();
 
-    std::vector<UnitRow> rows_;
-    std::vector<int> order_; // view row -> index into rows_
-    std::vector<char> ticked_;
+    std::shared_ptr<const UnitTexts> texts_;
+    std::shared_ptr<UnitTexts> ownTexts_; // texts_ when the rows were handed over as texts
+    std::vector<UnitTexts::Slot> units_;  // in the order they came
+    std::vector<int> order_;              // view row -> index into units_
+    std::vector<char> ticked_;            // by index into units_
     std::array<QString, UnitColumnCount> headers_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

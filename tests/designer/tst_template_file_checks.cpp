@@ -81,6 +81,13 @@ void TestTemplateFileChecks::namesThatPassTheCheckSave_data()
     QTest::newRow("251 bytes") << QString(251, u'a') << false;
     QTest::newRow("81 Chinese") << QString(81, u'票') << true;
     QTest::newRow("82 Chinese") << QString(82, u'票') << false;
+    // A lone surrogate is no character: such names once shared one file.
+    QTest::newRow("lone high surrogate") << QStringLiteral("单据") + QChar(0xD800) << false;
+    QTest::newRow("lone low surrogate") << QChar(0xDC00) + QStringLiteral("单据") << false;
+    QTest::newRow("reversed pair") << QString(QChar(0xDE00)) + QChar(0xD83D) << false;
+    QTest::newRow("paired surrogates") << QStringLiteral("单据\U0001F600") << true;
+    QTest::newRow("60 paired surrogates") << QString::fromUcs4(std::u32string(60, U'\U0001F600').c_str()) << true;
+    QTest::newRow("61 paired surrogates") << QString::fromUcs4(std::u32string(61, U'\U0001F600').c_str()) << false;
 }
 
 void TestTemplateFileChecks::namesThatPassTheCheckSave()

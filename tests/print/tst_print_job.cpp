@@ -19,6 +19,30 @@
 using namespace rz;
 using namespace rz::test;
 
+namespace {
+
+// One run of a job on the PDF seam: the batch source, a recording sink for the print records,
+// and a run that stores nothing unless a test says so.
+struct JobFixture {
+    explicit JobFixture(QString pdfPath, const QStringList &installed = {QStringLiteral("PDF")})
+        : pdf(std::move(pdfPath)), seam(pdf, installed)
+    {
+        QFile::remove(pdf);
+        job.setRecordSink(&sink);
+        run.storeRunResults = false;
+    }
+    PrintOutcome runJob() { return job.run(source, run); }
+
+    BatchSource source;
+    QString pdf;
+    PdfPrinterSeam seam;
+    PrintJob job{seam};
+    RecordingSink sink;
+    PrintRun run;
+};
+
+} // namespace
+
 class TestPrintJob : public QObject {
     Q_OBJECT
 private slots:
@@ -76,28 +100,22 @@ void TestPrintJob::copies()
 {
     QFETCH(QString, text);
     QFETCH(int, pages);
-    BatchSource source;
-    const QString pdf = pdfPath(QStringLiteral("copies.pdf"));
-    QFile::remove(pdf);
-    PdfPrinterSeam seam(pdf);
-    PrintJob job(seam);
+    JobFixture f(pdfPath(QStringLiteral("copies.pdf")));
     bool asked = false;
-    PrintRun run;
-    run.copiesText = text;
-    run.storeRunResults = false;
-    run.confirm = [&] { return asked = true; };
-    const PrintOutcome out = job.run(source, run);
+    f.run.copiesText = text;
+    f.run.confirm = [&] { return asked = true; };
+    const PrintOutcome out = f.runJob();
     if (pages == 0) {
         QCOMPARE(out.status, PrintOutcome::Status::Refused);
         QCOMPARE(out.message, CopiesRefusedMessage);
         QVERIFY(!asked); // refused before the question
-        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QFile::exists(f.pdf));
         return;
     }
     QCOMPARE(out.status, PrintOutcome::Status::Completed);
     QCOMPARE(out.pagesPrinted, pages);
-    QCOMPARE(pdfPageCount(pdf), pages);
-    QCOMPARE(source.current.value(2), QStringLiteral("0010")); // one document, one serial step
+    QCOMPARE(pdfPageCount(f.pdf), pages);
+    QCOMPARE(f.source.current.value(2), QStringLiteral("0010")); // one document, one serial step
 }
 
 // A batch hand-over with no ticked unit leaves a count of 0: that run prints nothing and says so,
@@ -115,66 +133,51 @@ void TestPrintJob::documentCount()
 {
     QFETCH(qint64, count);
     QFETCH(int, pages);
-    BatchSource source;
-    const QString pdf = pdfPath(QStringLiteral("count.pdf"));
-    QFile::remove(pdf);
-    PdfPrinterSeam seam(pdf);
-    PrintJob job(seam);
-    RecordingSink sink;
-    job.setRecordSink(&sink);
-    QSignalSpy started(&job, &PrintJob::runStarted);
+    JobFixture f(pdfPath(QStringLiteral("count.pdf")));
+    QSignalSpy started(&f.job, &PrintJob::runStarted);
     bool asked = false;
-    PrintRun run;
-    run.recordCount = count;
-    run.storeRunResults = false;
-    run.confirm = [&] { return asked = true; };
-    const PrintOutcome out = job.run(source, run);
+    f.run.recordCount = count;
+    f.run.confirm = [&] { return asked = true; };
+    const PrintOutcome out = f.runJob();
     if (pages == 0) {
         QCOMPARE(out.status, PrintOutcome::Status::Refused);
         QCOMPARE(out.message, NothingToPrintMessage);
         QVERIFY(!asked);
         QCOMPARE(started.size(), 0);
         QCOMPARE(out.documentsPrinted, 0);
-        QVERIFY(!QFile::exists(pdf));
-        QVERIFY(sink.saved.isEmpty());
-        QCOMPARE(source.current.value(2), QStringLiteral("0009")); // no number was used up
+        QVERIFY(!QFile::exists(f.pdf));
+        QVERIFY(f.sink.saved.isEmpty());
+        QCOMPARE(f.source.current.value(2), QStringLiteral("0009")); // no number was used up
         return;
     }
     QCOMPARE(out.status, PrintOutcome::Status::Completed);
     QCOMPARE(out.message, QStringLiteral("操作完成！"));
     QCOMPARE(out.documentsPrinted, count);
-    QCOMPARE(pdfPageCount(pdf), pages);
-    QCOMPARE(sink.saved, source.names.mid(0, pages));
+    QCOMPARE(pdfPageCount(f.pdf), pages);
+    QCOMPARE(f.sink.saved, f.source.names.mid(0, pages));
 }
 
 void TestPrintJob::batchWithCopiesPrintsInOrder()
 {
-    BatchSource source;
-    const QString pdf = pdfPath(QStringLiteral("batch.pdf"));
-    PdfPrinterSeam seam(pdf);
-    PrintJob job(seam);
-    RecordingSink sink;
-    job.setRecordSink(&sink);
-    QSignalSpy progress(&job, &PrintJob::recordStarted);
-    PrintRun run;
-    run.copiesText = QStringLiteral("2");
-    run.recordCount = 3;
-    run.storeRunResults = false;
-    const PrintOutcome out = job.run(source, run);
+    JobFixture f(pdfPath(QStringLiteral("batch.pdf")));
+    QSignalSpy progress(&f.job, &PrintJob::recordStarted);
+    f.run.copiesText = QStringLiteral("2");
+    f.run.recordCount = 3;
+    const PrintOutcome out = f.runJob();
 
     QCOMPARE(out.status, PrintOutcome::Status::Completed);
     QCOMPARE(out.message, QStringLiteral("操作完成！"));
-    QCOMPARE(pdfPageCount(pdf), 6);
-    const QStringList order = pageNames(pdfWords(pdf), source.names);
+    QCOMPARE(pdfPageCount(f.pdf), 6);
+    const QStringList order = pageNames(pdfWords(f.pdf), f.source.names);
     QCOMPARE(order, QStringList({"ALPHA", "ALPHA", "BRAVO", "BRAVO", "CHARLIE", "CHARLIE"}));
     // One record per document with the number it printed; the serial goes up once per document.
-    QCOMPARE(sink.saved, QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
-    QCOMPARE(sink.serials, QStringList({"0009", "0010", "0011"}));
-    QCOMPARE(source.current.value(2), QStringLiteral("0012"));
+    QCOMPARE(f.sink.saved, QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
+    QCOMPARE(f.sink.serials, QStringList({"0009", "0010", "0011"}));
+    QCOMPARE(f.source.current.value(2), QStringLiteral("0012"));
     // Rows 2 and 3 before their documents, row 1 back at the end; the row source opened once.
-    QCOMPARE(source.loads, QList<qint64>({2, 3, 1}));
-    QCOMPARE(source.runsBegun, 1);
-    QCOMPARE(source.runsEnded, 1);
+    QCOMPARE(f.source.loads, QList<qint64>({2, 3, 1}));
+    QCOMPARE(f.source.runsBegun, 1);
+    QCOMPARE(f.source.runsEnded, 1);
     QCOMPARE(progress.size(), 3);
     QCOMPARE(progress.at(1).at(0).toLongLong(), 2);
     QCOMPARE(progress.at(1).at(1).toLongLong(), 3);
@@ -203,13 +206,8 @@ void TestPrintJob::cancelAfterPage()
     QFETCH(QStringList, records);
     QFETCH(QString, serial);
     QFETCH(QList<qint64>, loads);
-    BatchSource source;
-    const QString pdf = pdfPath(QStringLiteral("cancel.pdf"));
-    QFile::remove(pdf);
-    PdfPrinterSeam seam(pdf);
-    PrintJob job(seam);
-    RecordingSink sink;
-    job.setRecordSink(&sink);
+    JobFixture f(pdfPath(QStringLiteral("cancel.pdf")));
+    PrintJob &job = f.job;
     int seen = 0;
     if (afterPage == 0)
         connect(&job, &PrintJob::recordStarted, &job, &PrintJob::cancel);
@@ -217,23 +215,21 @@ void TestPrintJob::cancelAfterPage()
         if (++seen == afterPage)
             job.cancel();
     });
-    PrintRun run;
-    run.copiesText = QStringLiteral("2");
-    run.recordCount = 3;
-    run.storeRunResults = false;
-    const PrintOutcome out = job.run(source, run);
+    f.run.copiesText = QStringLiteral("2");
+    f.run.recordCount = 3;
+    const PrintOutcome out = f.runJob();
 
     QCOMPARE(out.status, PrintOutcome::Status::Cancelled);
     QVERIFY2(out.message.contains(QStringLiteral("已取消")), qPrintable(out.message));
     QVERIFY(!out.message.contains(QStringLiteral("操作完成")));
     QCOMPARE(out.pagesPrinted, pages);
     if (pages == 0)
-        QVERIFY(!QFile::exists(pdf)); // nothing was sent
+        QVERIFY(!QFile::exists(f.pdf)); // nothing was sent
     else
-        QCOMPARE(pdfPageCount(pdf), pages);
-    QCOMPARE(sink.saved, records);
-    QCOMPARE(source.current.value(2), serial);
-    QCOMPARE(source.loads, loads);
+        QCOMPARE(pdfPageCount(f.pdf), pages);
+    QCOMPARE(f.sink.saved, records);
+    QCOMPARE(f.source.current.value(2), serial);
+    QCOMPARE(f.source.loads, loads);
 }
 
 void TestPrintJob::refusedBeforePrinting_data()
@@ -260,35 +256,25 @@ void TestPrintJob::refusedBeforePrinting()
     QFETCH(bool, confirmed);
     QFETCH(int, status);
     QFETCH(QString, message);
-    BatchSource source;
-    source.settings.PRTname = printer;
-    const QString pdf = pdfPath(QStringLiteral("refused.pdf"));
-    QFile::remove(pdf);
-    PdfPrinterSeam seam(pdf, installed);
-    PrintJob job(seam);
-    RecordingSink sink;
-    job.setRecordSink(&sink);
-    PrintRun run;
-    run.storeRunResults = false;
-    run.confirm = [&] { return confirmed; };
-    const PrintOutcome out = job.run(source, run);
+    JobFixture f(pdfPath(QStringLiteral("refused.pdf")), installed);
+    f.source.settings.PRTname = printer;
+    f.run.confirm = [&] { return confirmed; };
+    const PrintOutcome out = f.runJob();
     QCOMPARE(int(out.status), status);
     QCOMPARE(out.message, message);
     if (!printer.isEmpty() && !installed.contains(printer))
         QVERIFY(out.message.contains(printer));
-    QVERIFY(!QFile::exists(pdf));
-    QVERIFY(sink.saved.isEmpty());
-    QCOMPARE(source.current.value(2), QStringLiteral("0009"));
+    QVERIFY(!QFile::exists(f.pdf));
+    QVERIFY(f.sink.saved.isEmpty());
+    QCOMPARE(f.source.current.value(2), QStringLiteral("0009"));
 }
 
 void TestPrintJob::secondRunWaitsForTheFirst()
 {
-    BatchSource source;
-    PdfPrinterSeam seam(pdfPath(QStringLiteral("lock.pdf")));
-    PrintJob job(seam);
-    PrintRun run;
-    run.recordCount = 3;
-    run.storeRunResults = false;
+    JobFixture f(pdfPath(QStringLiteral("lock.pdf")));
+    PrintJob &job = f.job;
+    const PrintRun &run = f.run;
+    f.run.recordCount = 3;
     PrintOutcome inner;
     QStringList order;
     connect(&job, &PrintJob::pagePrinted, &job, [&](qint64 record) {
@@ -301,7 +287,7 @@ void TestPrintJob::secondRunWaitsForTheFirst()
         order << QStringLiteral("page");
     });
     QVERIFY(!job.isRunning());
-    const PrintOutcome out = job.run(source, run);
+    const PrintOutcome out = f.runJob();
     order << QStringLiteral("run ended");
     QCOMPARE(inner.status, PrintOutcome::Status::Refused);
     QCOMPARE(inner.message, RunBusyMessage);
@@ -342,24 +328,20 @@ void TestPrintJob::pageSetup()
     QFETCH(QPointF, offsetZ);
     QFETCH(QSizeF, pageMm);
     QFETCH(QPointF, nameAt);
-    BatchSource source;
-    source.settings.PRTPaperSize = paper;
-    source.settings.PRTotn = orientation;
-    source.settings.PRThpx = SingleMillimetres(float(offsetH.x()));
-    source.settings.PRThpy = SingleMillimetres(float(offsetH.y()));
-    source.settings.PRTzpx = SingleMillimetres(float(offsetZ.x()));
-    source.settings.PRTzpy = SingleMillimetres(float(offsetZ.y()));
-    const QString pdf = pdfPath(QStringLiteral("setup.pdf"));
-    PdfPrinterSeam seam(pdf);
-    PrintJob job(seam);
-    PrintRun run;
-    run.storeRunResults = false;
-    QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Completed);
+    JobFixture f(pdfPath(QStringLiteral("setup.pdf")));
+    PrintSettings &settings = f.source.settings;
+    settings.PRTPaperSize = paper;
+    settings.PRTotn = orientation;
+    settings.PRThpx = SingleMillimetres(float(offsetH.x()));
+    settings.PRThpy = SingleMillimetres(float(offsetH.y()));
+    settings.PRTzpx = SingleMillimetres(float(offsetZ.x()));
+    settings.PRTzpy = SingleMillimetres(float(offsetZ.y()));
+    QCOMPARE(f.runJob().status, PrintOutcome::Status::Completed);
 
-    const QSizeF page = pdfPageSizeMm(pdf);
+    const QSizeF page = pdfPageSizeMm(f.pdf);
     QVERIFY2(std::abs(page.width() - pageMm.width()) < 0.2 && std::abs(page.height() - pageMm.height()) < 0.2,
              qPrintable(QStringLiteral("page %1 x %2 mm").arg(page.width()).arg(page.height())));
-    const QList<PdfWord> words = pdfWords(pdf);
+    const QList<PdfWord> words = pdfWords(f.pdf);
     const auto name = std::find_if(words.begin(), words.end(), [](const PdfWord &w) { return w.text == u"ALPHA"; });
     QVERIFY(name != words.end());
     const QString where = QStringLiteral("name at %1, %2").arg(name->topLeftMm.x()).arg(name->topLeftMm.y());
@@ -385,40 +367,30 @@ void TestPrintJob::qualityGoesToThePrinter()
 {
     QFETCH(QString, quality);
     QFETCH(QStringList, options);
-    BatchSource source;
-    source.settings.PRTmod = quality;
-    PdfPrinterSeam seam(pdfPath(QStringLiteral("quality.pdf")));
-    PrintJob job(seam);
-    PrintRun run;
-    run.storeRunResults = false;
-    QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Completed);
-    QCOMPARE(seam.lastQualityOptions, options);
+    JobFixture f(pdfPath(QStringLiteral("quality.pdf")));
+    f.source.settings.PRTmod = quality;
+    QCOMPARE(f.runJob().status, PrintOutcome::Status::Completed);
+    QCOMPARE(f.seam.lastQualityOptions, options);
 }
 
 void TestPrintJob::drawingFailureEndsTheRun()
 {
-    BatchSource source;
+    JobFixture f(pdfPath(QStringLiteral("failure.pdf")));
+    BatchSource &source = f.source;
     // Document 2 carries a spacing pitch that is no number: the renderer refuses it.
     source.onLoad = [&](qint64 i) { source.tmpl.fields[3].JJ = i == 2 ? QStringLiteral("1x") : QStringLiteral("0"); };
-    const QString pdf = pdfPath(QStringLiteral("failure.pdf"));
-    PdfPrinterSeam seam(pdf);
-    PrintJob job(seam);
-    RecordingSink sink;
-    job.setRecordSink(&sink);
-    PrintRun run;
-    run.copiesText = QStringLiteral("2");
-    run.recordCount = 3;
-    run.storeRunResults = false;
-    const PrintOutcome out = job.run(source, run);
+    f.run.copiesText = QStringLiteral("2");
+    f.run.recordCount = 3;
+    const PrintOutcome out = f.runJob();
     QCOMPARE(out.status, PrintOutcome::Status::Failed);
     QVERIFY2(out.message.startsWith(QStringLiteral("错误13:")), qPrintable(out.message));
     QVERIFY(out.message.contains(QStringLiteral("操作失败！")));
     QVERIFY(out.message.contains(QStringLiteral("1/3")));
     // Document 1 went out whole and keeps its record and serial; the page begun for document 2
     // goes out as far as it was drawn; row 1 is back in the window.
-    QCOMPARE(pdfPageCount(pdf), 3);
-    QCOMPARE(pageNames(pdfWords(pdf), source.names).mid(0, 2), QStringList({"ALPHA", "ALPHA"}));
-    QCOMPARE(sink.saved, QStringList{"ALPHA"});
+    QCOMPARE(pdfPageCount(f.pdf), 3);
+    QCOMPARE(pageNames(pdfWords(f.pdf), source.names).mid(0, 2), QStringList({"ALPHA", "ALPHA"}));
+    QCOMPARE(f.sink.saved, QStringList{"ALPHA"});
     QCOMPARE(source.current.value(2), QStringLiteral("0010"));
     QCOMPARE(source.loads, QList<qint64>({2, 1}));
 }
@@ -448,23 +420,21 @@ QString storedInitialize(const QString &name, int id)
 void TestPrintJob::runStoresItsResults()
 {
     TempProgramFolder folder;
-    BatchSource source;
+    JobFixture f(pdfPath(QStringLiteral("results.pdf")));
     const QString name = QStringLiteral("运单");
-    writeTemplate(source, name);
+    writeTemplate(f.source, name);
     {
         std::unique_ptr<SqlConnection> data = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
         data->execute(QStringLiteral("alter table khxx add column cydj Text(255)"));
         data->execute(QStringLiteral("insert into khxx (BH, DWMC) values (?, ?)"),
                       {QStringLiteral("S00007"), QStringLiteral("甲公司")});
     }
-    PdfPrinterSeam seam(pdfPath(QStringLiteral("results.pdf")));
-    PrintJob job(seam);
-    PrintRun run;
-    run.copiesText = QStringLiteral("2");
-    run.recordCount = 2;
-    run.documentName = name;
-    run.customerNumber = QStringLiteral("S00007");
-    const PrintOutcome out = job.run(source, run);
+    f.run.copiesText = QStringLiteral("2");
+    f.run.recordCount = 2;
+    f.run.documentName = name;
+    f.run.customerNumber = QStringLiteral("S00007");
+    f.run.storeRunResults = true;
+    const PrintOutcome out = f.runJob();
     QCOMPARE(out.status, PrintOutcome::Status::Completed);
     QCOMPARE(out.message, QStringLiteral("操作完成！"));
 
@@ -484,28 +454,23 @@ void TestPrintJob::runStoresItsResults()
 void TestPrintJob::recordFailureKeepsSerialsAndContents()
 {
     TempProgramFolder folder;
-    BatchSource source;
+    JobFixture f(pdfPath(QStringLiteral("record-failure.pdf")));
     const QString name = QStringLiteral("运单");
-    writeTemplate(source, name);
-    const QString pdf = pdfPath(QStringLiteral("record-failure.pdf"));
-    PdfPrinterSeam seam(pdf);
-    PrintJob job(seam);
-    RecordingSink sink;
-    sink.failAt = 2;
-    job.setRecordSink(&sink);
-    PrintRun run;
-    run.recordCount = 3;
-    run.documentName = name;
-    const PrintOutcome out = job.run(source, run);
+    writeTemplate(f.source, name);
+    f.sink.failAt = 2;
+    f.run.recordCount = 3;
+    f.run.documentName = name;
+    f.run.storeRunResults = true;
+    const PrintOutcome out = f.runJob();
 
     QCOMPARE(out.status, PrintOutcome::Status::Stopped);
     QVERIFY(!out.message.contains(QStringLiteral("操作失败")));
     QVERIFY2(out.message.contains(QStringLiteral("打印记录")), qPrintable(out.message));
     QCOMPARE(out.documentsPrinted, 2);
-    QCOMPARE(pdfPageCount(pdf), 2);
-    QCOMPARE(sink.saved, QStringList{"ALPHA"});
+    QCOMPARE(pdfPageCount(f.pdf), 2);
+    QCOMPARE(f.sink.saved, QStringList{"ALPHA"});
     // Document 2 printed: its number is used and the next run starts after it.
-    QCOMPARE(source.current.value(2), QStringLiteral("0011"));
+    QCOMPARE(f.source.current.value(2), QStringLiteral("0011"));
     QCOMPARE(storedInitialize(name, 2), QStringLiteral("0011"));
     QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), name);
 }

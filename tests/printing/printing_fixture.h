@@ -6,6 +6,7 @@
 
 #include "platform/program_folder.h"
 #include "shared/data_access.h"
+#include "printing/printing_hand_over.h"
 #include "shared/session_state.h"
 #include "document/document_name.h"
 #include "document/template_file.h"
@@ -82,19 +83,20 @@ inline void seedUnits(const QString &usualDocument = {})
     execOn(db, QStringLiteral("insert into djlb (ID, MC) values (1, '支票')"));
 }
 
-inline void setCounterparty(const QString &number = QStringLiteral("S00001"))
+// The unit S00001 as a double click hands it over, with the user 张三 of 本公司 logged in.
+[[nodiscard]] inline PrintingHandOver setCounterparty(const QString &number = QStringLiteral("S00001"))
 {
-    CounterpartyHandOver &c = Session().counterparty;
-    c = CounterpartyHandOver();
+    PrintingHandOver h;
+    CounterpartySlots &c = h.counterparty;
     const char *texts[] = {"远方贸易公司", "远方", "北京市长安街8号", "100000",   "李四", "13900000000", "010-6666",
                            "北京",         "北京", "建设银行",        "12 34 56", "中国", "东城区",      "010-7777",
                            "加急"};
     for (int k = 1; k <= 15; ++k)
         c.slot(k) = QString::fromUtf8(texts[k - 1]);
-    c.customerNumber = number;
+    h.customerNumber = number;
     Session().user.name = QStringLiteral("张三");
     Session().user.ownUnit = QStringLiteral("本公司");
-    Session().request = LaunchRequestValues();
+    return h;
 }
 
 } // namespace rz::test

@@ -27,9 +27,9 @@ TemplateField &add(TemplateDocument &doc, int id, const QString &kind, const QSt
     return doc.fields[id];
 }
 
-CounterpartyHandOver party()
+CounterpartySlots party()
 {
-    CounterpartyHandOver c;
+    CounterpartySlots c;
     for (int k = 1; k <= 15; ++k)
         c.slot(k) = QStringLiteral("s") + QString::number(k);
     c.slot(11) = QStringLiteral("12 34 56");

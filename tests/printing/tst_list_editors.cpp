@@ -93,6 +93,7 @@ class EditorsFixture {
 public:
     TempProgramFolder folder;
     QPointer<PrintingWindow> window;
+    PrintingHandOver handOver;
 
     EditorsFixture()
     {
@@ -103,11 +104,11 @@ public:
         PrintingWindowCommands() = PrintingCommands();
         InstallPrintingWindowListEditors();
         seedUnits(QStringLiteral("快递单"));
-        setCounterparty();
+        handOver = setCounterparty();
         listTemplate(QStringLiteral("快递单"));
         listTemplate(QStringLiteral("支票"));
         listTemplate(QStringLiteral("收据"));
-        window = new PrintingWindow;
+        window = new PrintingWindow(handOver);
         window->show();
         if (!QTest::qWaitFor([this] { return window->templateReady(); }, 5000))
             qFatal("the template did not load");

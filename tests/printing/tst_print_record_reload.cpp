@@ -93,16 +93,18 @@ void TestPrintRecordReload::handOverIsCleared()
 {
     QFETCH(QString, number);
     QFETCH(QString, kept);
-    CounterpartyHandOver party;
-    for (int k = 1; k <= CounterpartyHandOver::kSlotCount; ++k)
-        party.slot(k) = QStringLiteral("slot %1").arg(k);
-    party.printCount = 12;
-    party.customerNumber = number;
-    ClearHandOverForReprint(party);
+    PrintingHandOver before;
+    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
+        before.counterparty.slot(k) = QStringLiteral("slot %1").arg(k);
+    before.printCount = 12;
+    before.customerNumber = number;
+    const PrintingHandOver party = ReprintHandOver(before, 7);
     QCOMPARE(party.customerNumber, kept);
     QCOMPARE(party.printCount, qint64(1));
-    for (int k = 1; k <= CounterpartyHandOver::kSlotCount; ++k)
-        QVERIFY(party.slot(k).isEmpty());
+    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
+        QVERIFY(party.counterparty.slot(k).isEmpty());
+    QCOMPARE(party.origin, HandOverOrigin::RecordReprint);
+    QCOMPARE(party.printRecord, qint64(7));
 }
 
 void TestPrintRecordReload::onlyIntoItsOwnLoadedDocument_data()
@@ -185,7 +187,7 @@ void TestPrintRecordReload::boxesAndAmountFields()
     add(t, 3, kinds::InputBox);
     doc.load(t, {{3, QStringLiteral("remembered")}});
     doc.inputs.dateText = QStringLiteral("2026-03-07");
-    doc.deriveAll(CounterpartyHandOver(), QTime(9, 0));
+    doc.deriveAll(CounterpartySlots(), QTime(9, 0));
     const QString dateBefore = doc.field(0)->value;
 
     ApplyPrintRecord(doc, record(QStringLiteral("2010-06-30"), QStringLiteral("1234.6"),

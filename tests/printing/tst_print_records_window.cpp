@@ -49,7 +49,8 @@ enum : int { Input = 1, Tick, Choice, Spaced, Contact };
 class BrowserFixture {
 public:
     TempProgramFolder folder;
-    QList<qint64> waybills; // 1: 2010-06-02 远方, 2: 2010-07-15 北京, 3: 2011-01-01 远方
+    PrintingHandOver handOver; // the unit S00001, as the unit list hands it over
+    QList<qint64> waybills;    // 1: 2010-06-02 远方, 2: 2010-07-15 北京, 3: 2011-01-01 远方
 
     BrowserFixture()
     {
@@ -58,7 +59,7 @@ public:
         PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
         PrintingSystemHooks().clock = [] { return QTime(9, 7); };
         seedUnits(kWaybill);
-        setCounterparty();
+        handOver = setCounterparty();
         execOn(dataMdb(), QStringLiteral("insert into djlb (ID, MC) values (-1, ?)"), {kReceipt});
 
         TemplateDocument doc;
@@ -280,7 +281,7 @@ void TestPrintRecordsWindow::settingsKeptInSectionRecord()
 void TestPrintRecordsWindow::reprintPutsTheRecordBack()
 {
     BrowserFixture f;
-    PrintingWindow *printing = ShowPrintingWindow();
+    PrintingWindow *printing = ShowPrintingWindowFor(f.handOver);
     QVERIFY(QTest::qWaitFor([printing] { return printing->templateReady(); }, 5000));
     QCOMPARE(printing->documentName(), kWaybill);
     QCOMPARE(printing->document().field(Contact)->value, QStringLiteral("李四")); // the unit handed over
@@ -294,9 +295,9 @@ void TestPrintRecordsWindow::reprintPutsTheRecordBack()
     QTest::mouseClick(w->listView()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(w->listView()->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(!OpenPrintRecordsBrowser()); // 重打后退出
-    QCOMPARE(Session().counterparty.customerNumber, QString());
-    QCOMPARE(Session().counterparty.slot(1), QString());
-    QCOMPARE(printing->members().RecordID, QString::number(f.waybills.first()));
+    QCOMPARE(printing->handOver().customerNumber, QString());
+    QCOMPARE(printing->handOver().counterparty.slot(1), QString());
+    QCOMPARE(printing->handOver().printRecord, f.waybills.first());
 
     auto *amount = child<QLineEdit>(printing, QStringLiteral("Text5"));
     QVERIFY(QTest::qWaitFor([amount] { return amount->text() == QStringLiteral("1234.60"); }, 5000));
@@ -322,7 +323,7 @@ void TestPrintRecordsWindow::reprintPutsTheRecordBack()
 void TestPrintRecordsWindow::reprintOfADocumentWithoutTemplate()
 {
     BrowserFixture f;
-    PrintingWindow *printing = ShowPrintingWindow();
+    PrintingWindow *printing = ShowPrintingWindowFor(f.handOver);
     QVERIFY(QTest::qWaitFor([printing] { return printing->templateReady(); }, 5000));
     PrintRecordsWindow *w = f.open();
     QCOMPARE(w->documentName(), kReceipt);
@@ -341,15 +342,15 @@ void TestPrintRecordsWindow::reprintOfADocumentWithoutTemplate()
 void TestPrintRecordsWindow::noReprintWhilePrinting()
 {
     BrowserFixture f;
-    PrintingWindow *printing = ShowPrintingWindow();
+    PrintingWindow *printing = ShowPrintingWindowFor(f.handOver);
     QVERIFY(QTest::qWaitFor([printing] { return printing->templateReady(); }, 5000));
-    Session().counterparty.printCount = 3;
+    printing->handOver().printCount = 3;
     printing->setEnabled(false); // as the print command leaves it while pages go out
     PrintRecordsWindow *w = f.open();
     w->reprintRow(0);
     QCOMPARE(f.ui().messageTexts(), QStringList{RunBusyMessage});
-    QCOMPARE(Session().counterparty.printCount, qint64(3));
-    QCOMPARE(Session().counterparty.customerNumber, QStringLiteral("S00001"));
+    QCOMPARE(printing->handOver().printCount, qint64(3));
+    QCOMPARE(printing->handOver().customerNumber, QStringLiteral("S00001"));
     QTest::qWait(400);
     QCOMPARE(printing->documentName(), kWaybill);
     QVERIFY(printing->hasPrintableDocument());
@@ -359,7 +360,7 @@ void TestPrintRecordsWindow::openedFromThePrintingWindow()
 {
     BrowserFixture f;
     InstallPrintingWindowPrintCommands();
-    PrintingWindow *printing = ShowPrintingWindow();
+    PrintingWindow *printing = ShowPrintingWindowFor(f.handOver);
     child<QAction>(printing, QStringLiteral("LM_DYJL"))->trigger();
     QVERIFY(OpenPrintRecordsBrowser());
     QVERIFY(OpenPrintRecordsBrowser()->isVisible());

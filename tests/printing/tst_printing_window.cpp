@@ -13,14 +13,20 @@
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <map>
 
 using namespace rz;
 using namespace rz::test;
@@ -122,6 +128,7 @@ class WindowFixture {
 public:
     TempProgramFolder folder;
     QPointer<PrintingWindow> window;
+    PrintingHandOver handOver;
 
     explicit WindowFixture(const QString &usual = QStringLiteral("快递单"))
     {
@@ -130,13 +137,13 @@ public:
         PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
         PrintingSystemHooks().clock = [] { return QTime(9, 7); };
         seedUnits(usual);
-        setCounterparty();
+        handOver = setCounterparty();
         everyKindTemplate(QStringLiteral("快递单"));
     }
     ~WindowFixture() { delete window.data(); }
     PrintingWindow *open()
     {
-        window = new PrintingWindow;
+        window = new PrintingWindow(handOver);
         window->show();
         return window;
     }
@@ -162,12 +169,18 @@ private slots:
     void missingTemplateClearsFields();
     void noDocumentLoadsNothing();
     void noPrinterShowsMessage();
-    void ownUnitWithoutRecordWarnsTwice();
+    void ownUnitWithoutRecordWarnsOnce();
     void batchRowsFillCounterpartyFields();
     void sheetRowsFollowImportMode();
     void requestValuesFillOnceReady();
+    void handOverToAnOpenWindow_data();
+    void handOverToAnOpenWindow();
+    void commandsNotInstalledAreDisabled_data();
+    void commandsNotInstalledAreDisabled();
     void closingDeletesScratchPictures();
     void renderDocumentIsWhatShows();
+    void commandsInstalledLaterEnableOnMenuOpen_data();
+    void commandsInstalledLaterEnableOnMenuOpen();
     void screenshot();
 };
 
@@ -339,7 +352,7 @@ void TestPrintingWindow::missingTemplateClearsFields()
 void TestPrintingWindow::noDocumentLoadsNothing()
 {
     WindowFixture f{QString()};
-    Session().counterparty.customerNumber = QStringLiteral("S00009");
+    f.handOver.customerNumber = QStringLiteral("S00009");
     PrintingWindow *w = f.open();
     // The list of documents was filled, yet no item was taken as the choice.
     QCOMPARE(child<QComboBox>(w, "Combo2")->currentText(), QString());
@@ -364,14 +377,16 @@ void TestPrintingWindow::noPrinterShowsMessage()
     QVERIFY(w->hasPrintableDocument());
 }
 
-void TestPrintingWindow::ownUnitWithoutRecordWarnsTwice()
+// The opening reads the own unit once: one message, not one for setting the box and another
+// for the fill.
+void TestPrintingWindow::ownUnitWithoutRecordWarnsOnce()
 {
     WindowFixture f;
     Session().user.ownUnit = QStringLiteral("分公司");
     PrintingWindow *w = f.open();
     const QString message =
         QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '分公司 '！");
-    QCOMPARE(f.ui().messageTexts().count(message), 2);
+    QCOMPARE(f.ui().messageTexts().count(message), 1);
     QVERIFY(waitLoaded(w));
     QCOMPARE(fieldText(w, OwnName), QString());
 }
@@ -399,7 +414,7 @@ void TestPrintingWindow::batchRowsFillCounterpartyFields()
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("乙公司"));
     w->fillFieldsFromTempRow(1);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("甲公司"));
-    QCOMPARE(Session().counterparty.slot(15), QStringLiteral("一"));
+    QCOMPARE(w->handOver().counterparty.slot(15), QStringLiteral("一"));
 }
 
 void TestPrintingWindow::sheetRowsFollowImportMode()
@@ -429,21 +444,140 @@ void TestPrintingWindow::sheetRowsFollowImportMode()
 void TestPrintingWindow::requestValuesFillOnceReady()
 {
     WindowFixture f;
-    Session().request.templateName = QStringLiteral("快递单");
     PrintingWindow *w = f.open();
-    LaunchRequestValues &r = Session().request;
-    r.values = QStringList(Figures + 1);
+    PrintingRequest r;
+    r.templateName = QStringLiteral("快递单");
+    r.values = QStringList(Yuan + 1);
     r.values[OtherName] = QStringLiteral("请求单位");
     r.values[Ymd] = QStringLiteral("1999-01-01");
     r.values[Yuan] = QStringLiteral("12.5");
-    r.lastIndex = Yuan;
-    w->startRequestFill();
+    QSignalSpy filled(w, &PrintingWindow::requestFilled);
+    w->takeRequest(r);
     QVERIFY(!w->templateReady()); // the fill waits for the load
-    QTRY_COMPARE(r.lastIndex, 0);
+    QTRY_COMPARE(filled.count(), 1);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("请求单位"));
     QCOMPARE(fieldText(w, Yuan), QStringLiteral("￥12.50"));
     QCOMPARE(fieldText(w, Ymd), FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));
     QCOMPARE(fieldText(w, Figures), QString()); // above the last index: kept
+}
+
+// An open window keeps its fields at a new hand-over unless told to refill them, or unless it
+// asked for a counterparty itself (选择对方单位); either way it keeps the new unit for later.
+void TestPrintingWindow::handOverToAnOpenWindow_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("fill");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fields kept") << false << int(HandOverFill::KeepFields) << "远方贸易公司";
+    QTest::newRow("refilled") << false << int(HandOverFill::Refill) << "近邻商行";
+    QTest::newRow("the window asked for it") << true << int(HandOverFill::KeepFields) << "近邻商行";
+    // clang-format on
+}
+
+void TestPrintingWindow::handOverToAnOpenWindow()
+{
+    QFETCH(bool, asked);
+    QFETCH(int, fill);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    int unitListShown = 0;
+    commands.chooseCounterparty = [&](PrintingWindow &) { ++unitListShown; };
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    if (asked)
+        child<QAction>(w, QStringLiteral("LMXZDFDW"))->trigger();
+    commands = kept;
+    QCOMPARE(unitListShown, asked ? 1 : 0);
+
+    PrintingHandOver next;
+    next.counterparty.slot(1) = QStringLiteral("近邻商行");
+    next.customerNumber = QStringLiteral("S00002");
+    w->takeHandOver(next, HandOverFill(fill));
+    QTRY_VERIFY(!child<QTimer>(w, QStringLiteral("Timer5"))->isActive());
+    QCOMPARE(fieldText(w, OtherName), shown);
+    QCOMPARE(w->handOver().customerNumber, QStringLiteral("S00002"));
+    // The request is answered once: the next hand-over keeps the fields again.
+    next.counterparty.slot(1) = QStringLiteral("第三家");
+    w->takeHandOver(next);
+    QTest::qWait(250);
+    QCOMPARE(fieldText(w, OtherName), shown);
+    // A template load takes the unit the window keeps.
+    w->setDocumentName(QStringLiteral("不存在"));
+    QVERIFY(waitLoaded(w));
+    w->setDocumentName(QStringLiteral("快递单"));
+    QVERIFY(waitLoaded(w));
+    QCOMPARE(fieldText(w, OtherName), QStringLiteral("第三家"));
+}
+
+// A command that is not built into the program leaves its button or menu item disabled; once
+// installed, a window shown afterwards offers it and runs it.
+void TestPrintingWindow::commandsNotInstalledAreDisabled_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("打印") << "Command4" << "print";
+    QTest::newRow("打印…") << "LMDY" << "print";
+    QTest::newRow("打印预览") << "Command1" << "preview";
+    QTest::newRow("打印预览 menu") << "LMDYYL" << "preview";
+    QTest::newRow("选项") << "LM_SHEZHI" << "printOptions";
+    QTest::newRow("保存至打印记录") << "LMBC" << "saveRecord";
+    QTest::newRow("打印记录") << "LM_DYJL" << "recordsBrowser";
+    QTest::newRow("导入EXCEL数据打印") << "LMDJDYEXCEL" << "importSheet";
+    QTest::newRow("own units") << "Command6" << "ownUnitEditor";
+    QTest::newRow("documents") << "Command7" << "documentListEditor";
+    QTest::newRow("list items") << "Command5_19" << "listEditor";
+    QTest::newRow("选择对方单位") << "LMXZDFDW" << "chooseCounterparty";
+    // clang-format on
+}
+
+void TestPrintingWindow::commandsNotInstalledAreDisabled()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, command);
+    WindowFixture f;
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    commands = PrintingCommands();
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    auto *button = w->findChild<QPushButton *>(control);
+    auto *item = w->findChild<QAction *>(control);
+    QVERIFY(button || item);
+    auto enabled = [&] { return button ? button->isEnabled() : item->isEnabled(); };
+    QVERIFY(!enabled());
+
+    QStringList ran;
+    auto runs = [&](PrintingWindow &) { ran << command; };
+    const std::map<QString, std::function<void(PrintingWindow &)> PrintingCommands::*> members{
+        {"print", &PrintingCommands::print},
+        {"preview", &PrintingCommands::preview},
+        {"printOptions", &PrintingCommands::printOptions},
+        {"saveRecord", &PrintingCommands::saveRecord},
+        {"recordsBrowser", &PrintingCommands::recordsBrowser},
+        {"importSheet", &PrintingCommands::importSheet},
+        {"ownUnitEditor", &PrintingCommands::ownUnitEditor},
+        {"documentListEditor", &PrintingCommands::documentListEditor},
+        {"chooseCounterparty", &PrintingCommands::chooseCounterparty},
+    };
+    if (command == QLatin1String("listEditor"))
+        commands.listEditor = [&](PrintingWindow &, int id) { ran << command + QString::number(id); };
+    else
+        commands.*members.at(command) = runs;
+    w->hide();
+    w->show();
+    QVERIFY(enabled());
+    if (button)
+        button->click();
+    else
+        item->trigger();
+    commands = kept;
+    QCOMPARE(ran, QStringList{command == QLatin1String("listEditor") ? command + QString::number(Choice) : command});
 }
 
 void TestPrintingWindow::closingDeletesScratchPictures()
@@ -472,6 +606,44 @@ void TestPrintingWindow::renderDocumentIsWhatShows()
     QCOMPARE(r.values.value(Tick), QStringLiteral("√"));
     QCOMPARE(r.minFontSize, QStringLiteral("8.5"));
     QCOMPARE(r.pictureFolder, PrintingScratch().folder());
+}
+
+// Items whose command is not built yet show disabled; installing the command enables the item
+// when its menu next opens, and the item then runs it.
+void TestPrintingWindow::commandsInstalledLaterEnableOnMenuOpen_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("item");
+    QTest::newRow("导入EXCEL数据打印") << "LMDJDYEXCEL";
+    QTest::newRow("打印记录") << "LM_DYJL";
+    QTest::newRow("选择对方单位") << "LMXZDFDW";
+    // clang-format on
+}
+
+void TestPrintingWindow::commandsInstalledLaterEnableOnMenuOpen()
+{
+    QFETCH(QString, item);
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    commands.importSheet = {};
+    commands.recordsBrowser = {};
+    commands.chooseCounterparty = {};
+    WindowFixture f;
+    PrintingWindow *w = f.open();
+    auto *action = child<QAction>(w, item);
+    QVERIFY(!action->isEnabled());
+    QVERIFY(child<QAction>(w, QStringLiteral("LMEXIT"))->isEnabled());
+    int ran = 0;
+    for (auto *entry : {&commands.importSheet, &commands.recordsBrowser, &commands.chooseCounterparty})
+        *entry = [&ran, w](PrintingWindow &window) { ran += &window == w; };
+    auto *menu = qobject_cast<QMenu *>(action->parent());
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    commands = kept;
+    QCOMPARE(ran, 1);
 }
 
 void TestPrintingWindow::screenshot()

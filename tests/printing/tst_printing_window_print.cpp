@@ -14,6 +14,7 @@
 #include "printing/ui/printing_window.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/ini_settings.h"
+#include "document/field_kinds.h"
 
 #include "../print/print_job_fixture.h"
 
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,6 +79,7 @@ struct Fixture {
     QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     PdfPrinterSeam seam{pdf, {kQueue}};
     QPointer<PrintingWindow> window;
+    PrintingHandOver handOver;
 
     Fixture()
     {
@@ -85,14 +88,14 @@ struct Fixture {
         PrintingSystemHooks().currentPrinter = [] { return kQueue; };
         PrintingSystemHooks().clock = [] { return QTime(9, 7); };
         seedUnits(kDocument);
-        setCounterparty();
+        handOver = setCounterparty();
         waybillTemplate();
         InstallPrintingWindowPrintCommands(&seam);
     }
     ~Fixture() { delete window.data(); }
     PrintingWindow *open()
     {
-        window = new PrintingWindow;
+        window = new PrintingWindow(handOver);
         window->show();
         if (!QTest::qWaitFor([this] { return window->templateReady(); }, 5000))
             qFatal("template not loaded");
@@ -117,6 +120,10 @@ private slots:
     void initTestCase();
     void printPressPrintsTheDocument();
     void batchOfUnitsWithRecords();
+    void batchWithCopiesPrintsEveryPage();
+    void closeWaitsForTheRun();
+    void missingTemplatePrintsNothing_data();
+    void missingTemplatePrintsNothing();
     void emptyBatchPrintsNothing();
     void failingCommandLeavesTheWindowUsable_data();
     void failingCommandLeavesTheWindowUsable();
@@ -124,6 +131,9 @@ private slots:
     void previewShowsTheDocumentAndPrints();
     void optionsDialogUpdatesTheWindow();
     void capitalsFormatsReachTheOpenDocument();
+    void optionsApplyToTheDocumentShownAtOk();
+    void copiesRefusalReturnsToTheCopiesBox();
+    void previewFailureShowsWhileItLoads();
 };
 
 void TestPrintingWindowPrint::initTestCase()
@@ -166,7 +176,7 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (3, 'CHARLIE')"));
     PrintingWindow *w = f.open();
     w->fillFieldsFromTempRow(1);
-    Session().counterparty.printCount = 3;
+    w->handOver().printCount = 3;
     w->options().Record = 1;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
@@ -174,7 +184,7 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     const QStringList names{QStringLiteral("ALPHA"), QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")};
     QCOMPARE(pageNames(pdfWords(f.pdf), names), names);
     QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA")); // row 1 back
-    QCOMPARE(Session().counterparty.printCount, 3); // a batch of units prints again as a batch
+    QCOMPARE(w->handOver().printCount, 3); // a batch of units prints again as a batch
 
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
     Recordset rs;
@@ -185,12 +195,96 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     QCOMPARE(rows, QStringList({"ALPHA No.0009", "BRAVO No.0010", "CHARLIE No.0011"}));
 }
 
+// Three units with two copies each: six pages in document order, one number per document; the
+// window shows unit 1 and the next number afterwards.
+void TestPrintingWindowPrint::batchWithCopiesPrintsEveryPage()
+{
+    Fixture f;
+    const QString temp = ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
+    for (const char *row : {"(1, 'ALPHA')", "(2, 'BRAVO')", "(3, 'CHARLIE')"})
+        execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values ") + QLatin1String(row));
+    PrintingWindow *w = f.open();
+    PrintingHandOver batch = f.handOver;
+    batch.counterparty.slot(1) = QStringLiteral("ALPHA");
+    batch.printCount = 3;
+    w->takeHandOver(batch, HandOverFill::Refill);
+    auto *name = child<QPlainTextEdit>(w, QStringLiteral("Text2_%1").arg(Name));
+    QTRY_COMPARE(name->toPlainText(), QStringLiteral("ALPHA"));
+    child<QLineEdit>(w, QStringLiteral("Text1"))->setText(QStringLiteral("2"));
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().messageTexts(), QStringList({ConfirmPrintMessage, QStringLiteral("操作完成！")}));
+    QCOMPARE(pdfPageCount(f.pdf), 6);
+    const QList<PdfWord> words = pdfWords(f.pdf);
+    QCOMPARE(pageNames(words, {"ALPHA", "BRAVO", "CHARLIE"}),
+             QStringList({"ALPHA", "ALPHA", "BRAVO", "BRAVO", "CHARLIE", "CHARLIE"}));
+    QCOMPARE(pageNames(words, {"No.0009", "No.0010", "No.0011"}),
+             QStringList({"No.0009", "No.0009", "No.0010", "No.0010", "No.0011", "No.0011"}));
+    QCOMPARE(name->toPlainText(), QStringLiteral("ALPHA"));
+    QCOMPARE(child<QPlainTextEdit>(w, QStringLiteral("Text2_%1").arg(Serial))->toPlainText(),
+             QStringLiteral("No.0012"));
+    QCOMPARE(f.stored(Serial), QStringLiteral("No.0012"));
+}
+
+// The run prints from the window's document: closing the window while pages go out waits for
+// the last page.
+void TestPrintingWindowPrint::closeWaitsForTheRun()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    w->handOver().printCount = 3;
+    QObject::connect(&PrintingJob(), &PrintJob::pagePrinted, w, [w] { w->close(); });
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(pdfPageCount(f.pdf), 3);
+    QTRY_VERIFY(f.window.isNull());
+}
+
+// After a template that is missing or fails to load, 打印 and 打印预览 print nothing: no
+// question, no page, no run, and the name is not kept as the document to open next time.
+void TestPrintingWindowPrint::missingTemplatePrintsNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("missing") << "不存在" << false;
+    QTest::newRow("fails to load") << "坏单" << true;
+}
+
+void TestPrintingWindowPrint::missingTemplatePrintsNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, damaged);
+    Fixture f;
+    if (damaged) {
+        QFile file(TemplatePathFor(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC"), kDocument);
+    PrintingWindow *w = f.open();
+    w->setDocumentName(name);
+    QVERIFY(QTest::qWaitFor([w] { return w->templateReady(); }, 5000));
+    QVERIFY(!f.ui().prompts.isEmpty()); // the load said why
+    f.ui().prompts.clear();
+
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    child<QAction>(w, QStringLiteral("LMDY"))->trigger();
+    QCOMPARE(f.ui().messageTexts(), QStringList({NoDocumentMessage, NoDocumentMessage}));
+    child<QPushButton>(w, QStringLiteral("Command1"))->click();
+    QTest::qWait(50);
+    for (QWidget *t : QApplication::topLevelWidgets())
+        QVERIFY(!(qobject_cast<PreviewWindow *>(t) && t->isVisible()));
+    QCOMPARE(f.ui().prompts.size(), 2);
+    QVERIFY(!QFile::exists(f.pdf));
+    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), kDocument);
+    QVERIFY(w->isEnabled());
+}
+
 // An open window after a batch hand-over with no ticked unit: 打印 prints nothing and says so.
 void TestPrintingWindowPrint::emptyBatchPrintsNothing()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    Session().counterparty.printCount = 0;
+    w->handOver().printCount = 0;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().messageTexts(), QStringList{NothingToPrintMessage});
     QVERIFY(!QFile::exists(f.pdf));
@@ -214,16 +308,20 @@ void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()
 {
     QFETCH(QString, control);
     Fixture f;
-    PrintingWindow *w = f.open();
     PrintingCommands &commands = PrintingWindowCommands();
     const PrintingCommands kept = commands;
     auto fail = [](PrintingWindow &) { throw DbError(3024, QStringLiteral("找不到文件 Record.mdb")); };
     commands.recordsBrowser = fail;
     commands.ownUnitEditor = fail;
+    PrintingWindow *w = f.open();
     if (auto *button = w->findChild<QPushButton *>(control))
         button->click();
-    else
-        child<QAction>(w, control)->trigger();
+    else {
+        // As a user does: the menu opens before its item is chosen.
+        auto *action = child<QAction>(w, control);
+        emit qobject_cast<QMenu *>(action->parent())->aboutToShow();
+        action->trigger();
+    }
     commands = kept;
     QCOMPARE(f.ui().messageTexts(), QStringList{QStringLiteral("错误3024:找不到文件 Record.mdb\n操作失败！")});
     QVERIFY(w->isVisible() && w->isEnabled());
@@ -306,6 +404,90 @@ void TestPrintingWindowPrint::capitalsFormatsReachTheOpenDocument()
     QCOMPARE(w->options().MoneyCAP, AmountCapitalsFormat::Format2);
     QCOMPARE(w->document().field(1)->value, QStringLiteral("壹拾万零柒仟圆零伍角叁分"));
     QCOMPARE(w->document().field(2)->value, QStringLiteral("叁"));
+}
+
+// 确定 brings the open document into the new capitals formats at once, and writes the printer
+// into the template of the document shown at that moment.
+void TestPrintingWindowPrint::optionsApplyToTheDocumentShownAtOk()
+{
+    Fixture f;
+    TemplateDocument cheque;
+    cheque.header.WH = QStringLiteral("175");
+    cheque.header.HT = QStringLiteral("80");
+    addKind(cheque, 1, kinds::AmountCapitals);
+    addKind(cheque, 2, QStringLiteral("月_大写"));
+    const QString chequePath = writeTemplate(QStringLiteral("支票"), cheque);
+    PrintingWindow *w = f.open();
+    w->setAmountText(QStringLiteral("1208.79"));
+    child<QAction>(w, QStringLiteral("LM_SHEZHI"))->trigger();
+    auto *dialog = w->findChild<PrintOptionsDialog *>(QStringLiteral("FormPRTset"));
+    QVERIFY(dialog);
+    w->setDocumentName(QStringLiteral("支票"));
+    QTRY_VERIFY(w->templateReady());
+    child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QStringLiteral("2026-03-05"));
+    w->dateChange();
+    QCOMPARE(w->renderDocument().values.value(1), QStringLiteral("壹仟贰佰零捌圆柒角玖分"));
+    QCOMPARE(w->renderDocument().values.value(2), QStringLiteral("零叁"));
+
+    child<QRadioButton>(dialog, QStringLiteral("Option2_4"))->setChecked(true); // 格式三
+    child<QRadioButton>(dialog, QStringLiteral("Option2_3"))->setChecked(true); // month format 2
+    child<QComboBox>(dialog, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("最好"));
+    child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
+    QCOMPARE(w->renderDocument().values.value(1), QStringLiteral("壹仟贰佰零捌元柒角玖分"));
+    QCOMPARE(w->renderDocument().values.value(2), QStringLiteral("叁"));
+    auto quality = [](const QString &path) {
+        std::unique_ptr<SqlConnection> conn = SqlConnection::open(path);
+        Recordset rs;
+        rs.open(QStringLiteral("select PRTmod from TT where xh = '0001'"), *conn);
+        return rs.text(QStringLiteral("PRTmod"));
+    };
+    QCOMPARE(quality(chequePath), QStringLiteral("最好"));
+    QVERIFY(quality(TemplatePathFor(kDocument)) != QStringLiteral("最好"));
+}
+
+// A copies text the job refuses: the job's information box, and the focus back in the box.
+void TestPrintingWindowPrint::copiesRefusalReturnsToTheCopiesBox()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *copies = child<QLineEdit>(w, QStringLiteral("Text1"));
+    copies->setText(QStringLiteral("0"));
+    child<QLineEdit>(w, QStringLiteral("Text5"))->setFocus();
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().messageTexts(), QStringList{CopiesRefusedMessage});
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
+    QCOMPARE(f.ui().prompts.last().title, QStringLiteral("提示"));
+    QTRY_COMPARE(QApplication::focusWidget(), copies);
+    QCOMPARE(copies->selectedText(), QStringLiteral("0"));
+    QVERIFY(!QFile::exists(f.pdf));
+}
+
+// A page whose drawing fails says so with the information box before the preview shows.
+void TestPrintingWindowPrint::previewFailureShowsWhileItLoads()
+{
+    Fixture f;
+    TemplateDocument broken;
+    broken.header.WH = QStringLiteral("230");
+    broken.header.HT = QStringLiteral("127");
+    addKind(broken, 1, kinds::InputBox).JJ = QStringLiteral("4x");
+    remember(writeTemplate(QStringLiteral("坏单"), broken), 1, QStringLiteral("123"));
+    PrintingWindow *w = f.open();
+    w->setDocumentName(QStringLiteral("坏单"));
+    QTRY_VERIFY(w->templateReady());
+    f.ui().prompts.clear();
+    child<QPushButton>(w, QStringLiteral("Command1"))->click();
+    QCOMPARE(f.ui().prompts.size(), 1);
+    QVERIFY2(f.ui().lastMessage().startsWith(QStringLiteral("错误13:")), qPrintable(f.ui().lastMessage()));
+    QVERIFY(f.ui().lastMessage().endsWith(QStringLiteral("\n操作失败！")));
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
+    QCOMPARE(f.ui().prompts.last().title, QStringLiteral("提示"));
+    QList<QPointer<PreviewWindow>> previews;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<PreviewWindow *>(top))
+            previews << p;
+    for (const QPointer<PreviewWindow> &p : previews)
+        delete p.data();
 }
 
 RZ_WIDGET_TEST_MAIN(TestPrintingWindowPrint)

@@ -1,6 +1,7 @@
 #include "rz_test.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace rz::test {
 
@@ -19,6 +20,11 @@ void prepareEnvironment()
     static QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    // The request channel's socket too: a program a test starts never meets another test's.
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
 }
 
 TempProgramFolder::TempProgramFolder()

@@ -39,10 +39,19 @@ QByteArray gifPicture(const QColor &colour)
 // A loopback HTTP/1.1 server that answers every request with one set answer.
 class PictureServer : public QObject {
 public:
+    enum class Body {
+        Whole,         // `body` with its length
+        EndlessChunks, // chunked, as fast as the connection takes it, never ending
+        EndlessStream, // no length, as fast as the connection takes it, never ending
+        Trickle,       // no length, one byte every 100 ms, never ending
+        BigLength,     // announces 2 MB, sends `body` and waits
+    };
     int status = 200;
     QByteArray body;
+    Body kind = Body::Whole;
     bool hang = false; // accept, read the request, never answer
     int requests = 0;
+    bool connectionClosed = false; // the client dropped the connection
 
     PictureServer()
     {
@@ -62,11 +71,41 @@ private:
             return;
         buffer_.clear();
         ++requests;
+        connect(s, &QTcpSocket::disconnected, this, [this] { connectionClosed = true; });
         if (hang)
             return;
-        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: image/gif\r\nContent-Length: "
-                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        s->disconnectFromHost();
+        const QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: image/gif\r\n";
+        const QByteArray chunk(64 * 1024, 'x');
+        switch (kind) {
+        case Body::Whole:
+            s->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+                     + body);
+            s->disconnectFromHost();
+            break;
+        case Body::EndlessChunks:
+            s->write(head + "Transfer-Encoding: chunked\r\n\r\n");
+            connect(s, &QTcpSocket::bytesWritten, s, [s, chunk] {
+                if (s->bytesToWrite() < chunk.size())
+                    s->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+            });
+            s->write(QByteArray::number(gifPicture(Qt::red).size(), 16) + "\r\n" + gifPicture(Qt::red) + "\r\n");
+            break;
+        case Body::EndlessStream:
+            s->write(head + "Connection: close\r\n\r\n" + gifPicture(Qt::red));
+            connect(s, &QTcpSocket::bytesWritten, s, [s, chunk] {
+                if (s->bytesToWrite() < chunk.size())
+                    s->write(chunk);
+            });
+            break;
+        case Body::Trickle: {
+            s->write(head + "Connection: close\r\n\r\n");
+            auto *tick = new QTimer(s);
+            connect(tick, &QTimer::timeout, s, [s] { s->write("x"); });
+            tick->start(100);
+            break;
+        }
+        case Body::BigLength: s->write(head + "Content-Length: 2097152\r\n\r\n" + body); break;
+        }
     }
     QTcpServer server_;
     QByteArray buffer_;
@@ -89,6 +128,8 @@ QColor fileColour()
 void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
 
 } // namespace
+
+Q_DECLARE_METATYPE(PictureServer::Body)
 
 class TestAboutBox : public QObject {
     Q_OBJECT
@@ -139,6 +180,10 @@ private slots:
         QTest::newRow("404") << 404 << gifPicture(Qt::red) << false;
         QTest::newRow("not a gif") << 200 << QByteArray("<html>offline</html>") << false;
         QTest::newRow("empty") << 200 << QByteArray() << false;
+        QTest::newRow("cut after 20 bytes") << 200 << gifPicture(Qt::red).left(20) << false;
+        QTest::newRow("no trailer") << 200 << gifPicture(Qt::red).chopped(1) << false;
+        QTest::newRow("image data cut") << 200 << gifPicture(Qt::red).chopped(4) + QByteArray("\x00\x3b", 2) << false;
+        QTest::newRow("header only") << 200 << gifPicture(Qt::red).left(19) + QByteArray("\x3b", 1) << false;
         QByteArray big = gifPicture(Qt::red);
         big.append(QByteArray(kStatusPictureMaxBytes, '\0'));
         QTest::newRow("1 MB or more") << 200 << big << false;
@@ -208,8 +253,47 @@ private slots:
         box->show();
         QTRY_VERIFY(box->isDownloading());
         box->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        // Closing ends the download there and then, before the box is gone.
+        QVERIFY(!box || !box->isDownloading());
         QTRY_VERIFY(!box);
+        QTRY_VERIFY(server_->connectionClosed);
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void downloadIsBounded_data()
+    {
+        QTest::addColumn<PictureServer::Body>("kind");
+        QTest::addColumn<int>("transferTimeoutMs");
+        QTest::addColumn<int>("deadlineMs");
+        // The time-outs a row does not test are far beyond the wait for the end.
+        // clang-format off
+        QTest::newRow("endless fast chunks") << PictureServer::Body::EndlessChunks << 60000 << 60000;
+        QTest::newRow("endless stream without length") << PictureServer::Body::EndlessStream << 60000 << 60000;
+        QTest::newRow("2 MB announced") << PictureServer::Body::BigLength << 60000 << 60000;
+        QTest::newRow("a byte now and then") << PictureServer::Body::Trickle << 1000 << 1500;
+        // clang-format on
+    }
+
+    // However the server sends, the download ends: at 1 MB or at its one deadline. The earlier
+    // picture stays.
+    void downloadIsBounded()
+    {
+        QFETCH(PictureServer::Body, kind);
+        QFETCH(int, transferTimeoutMs);
+        QFETCH(int, deadlineMs);
+        QVERIFY(StoreStatusPicture(gifPicture(Qt::blue)));
+        server_->kind = kind;
+        server_->body = gifPicture(Qt::red);
+        AboutBox::Hooks hooks;
+        hooks.transferTimeoutMs = transferTimeoutMs;
+        hooks.deadlineMs = deadlineMs;
+        AboutBox box(nullptr, hooks);
+        QSignalSpy done(&box, &AboutBox::statusPictureDone);
+        box.show();
+        QVERIFY(done.wait(15000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QTRY_VERIFY(server_->connectionClosed);
+        QCOMPARE(fileColour(), QColor(Qt::blue));
     }
 
     void noAddressNoDownload()

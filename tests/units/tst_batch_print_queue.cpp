@@ -113,7 +113,7 @@ private slots:
         QPointer<PrintingWindow> window = OpenPrintingWindow();
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(window->templateReady(), 5000);
-        QCOMPARE(Session().counterparty.printCount, qint64(3));
+        QCOMPARE(window->handOver().printCount, qint64(3));
         QCOMPARE(window->renderDocument().values.value(1), expected.first());
         window->options().printer.PRTname = kQueue;
 

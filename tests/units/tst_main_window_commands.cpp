@@ -123,6 +123,17 @@ private slots:
         QCOMPARE(rec.opened, QList<QUrl>{QUrl::fromLocalFile(HelpFilePath())});
     }
 
+    // No desktop handler for the file (the offscreen platform has none): the user is told.
+    void helpWithoutViewerSaysSo()
+    {
+        QFile help(HelpFilePath());
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        ShowHelp();
+        QCOMPARE(ui_->prompts.size(), 1);
+        QVERIFY(ui_->lastMessage().startsWith(QStringLiteral("没有可以打开帮助文件的程序")));
+    }
+
     void upgradeWithoutUpdaterKeepsVersionKey()
     {
         InstallSettings::setValue(QStringLiteral("UpdaterPassPhrase"), QStringLiteral("58"));

@@ -3,6 +3,7 @@
 #include "rz_widget_test.h"
 #include "unit_table_fixture.h"
 
+#include "printing/ui/printing_window.h"
 #include "shared/session_state.h"
 #include "units/ui/unit_list_window.h"
 
@@ -57,7 +58,6 @@ private slots:
         installScriptedUi();
         folder_ = std::make_unique<test::TempProgramFolder>();
         test::insertUnits(folder_->file("data/data.mdb"), kUnits);
-        Session().counterparty = CounterpartyHandOver{};
     }
     void cleanup()
     {
@@ -113,7 +113,7 @@ private slots:
         if (window.isEmpty())
             QVERIFY(!scripted().prompts.isEmpty()); // the refusal was told
         if (window == QLatin1String("FormDJDY"))
-            QCOMPARE(Session().counterparty.printCount, qint64(3));
+            QCOMPARE(OpenPrintingWindow()->handOver().printCount, qint64(3));
     }
 
     void doubleClickHandsTheUnitToPrinting()
@@ -129,11 +129,12 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(visibleWindows(), QStringList{"FormDJDY"});
-        QCOMPARE(Session().counterparty.customerNumber, QStringLiteral("S00002"));
-        QCOMPARE(Session().counterparty.slot(1), QStringLiteral("北京饭店"));
-        QCOMPARE(Session().counterparty.slot(3), QStringLiteral("长安街2号"));
-        QCOMPARE(Session().counterparty.slot(5), QStringLiteral("李四"));
-        QCOMPARE(Session().counterparty.printCount, qint64(1));
+        const PrintingHandOver &handed = OpenPrintingWindow()->handOver();
+        QCOMPARE(handed.customerNumber, QStringLiteral("S00002"));
+        QCOMPARE(handed.counterparty.slot(1), QStringLiteral("北京饭店"));
+        QCOMPARE(handed.counterparty.slot(3), QStringLiteral("长安街2号"));
+        QCOMPARE(handed.counterparty.slot(5), QStringLiteral("李四"));
+        QCOMPARE(handed.printCount, qint64(1));
     }
 
     // A save in the editor reloads the list; 打印单据 hands the editor's boxes over.
@@ -152,8 +153,8 @@ private slots:
         QCOMPARE(w->model()->rowCount(), 4);
         editor->findChild<QPushButton *>("CmdDYSHD")->click();
         QVERIFY(visibleWindows().contains(QStringLiteral("FormDJDY")));
-        QCOMPARE(Session().counterparty.slot(1), QStringLiteral("东方明珠"));
-        QCOMPARE(Session().counterparty.slot(5), QStringLiteral("赵六"));
+        QCOMPARE(OpenPrintingWindow()->handOver().counterparty.slot(1), QStringLiteral("东方明珠"));
+        QCOMPARE(OpenPrintingWindow()->handOver().counterparty.slot(5), QStringLiteral("赵六"));
     }
 };
 

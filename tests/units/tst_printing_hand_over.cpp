@@ -1,7 +1,7 @@
 #include "rz_widget_test.h"
 
+#include "platform/sql_connection.h"
 #include "printing/ui/printing_window.h"
-#include "shared/session_state.h"
 #include "units/ui/printing_hand_over.h"
 
 #include <QPointer>
@@ -28,7 +28,6 @@ private slots:
     {
         folder_ = std::make_unique<test::TempProgramFolder>();
         ui_ = &installScriptedUi();
-        Session().counterparty = CounterpartyHandOver{};
         PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
     }
 
@@ -44,7 +43,11 @@ private slots:
         QVERIFY(!HandOverTickedUnitsToPrinting(nullptr, {}));
         QCOMPARE(ui_->lastMessage(), QStringLiteral("没有选中任何单位!\n请在需要打印的单位前面小方框内打勾!"));
         QVERIFY(!OpenPrintingWindow());
-        QCOMPARE(Session().counterparty.printCount, 0);
+        // Nothing to print: the batch's rows, its print count, are none.
+        auto temp = SqlConnection::open(TempDatabasePath());
+        SqlStatement rows(*temp, QStringLiteral("SELECT count(*) FROM Temp"));
+        QVERIFY(rows.step());
+        QCOMPARE(rows.value(0).toInt(), 0);
     }
 
     void batchOpensTheWindow()
@@ -53,8 +56,8 @@ private slots:
                                                                     unit(QStringLiteral("S2"), QStringLiteral("乙"))});
         QVERIFY(w);
         QCOMPARE(OpenPrintingWindow(), w);
-        QCOMPARE(Session().counterparty.printCount, 2);
-        QCOMPARE(Session().counterparty.slot(1), QStringLiteral("甲"));
+        QCOMPARE(w->handOver().printCount, 2);
+        QCOMPARE(w->handOver().counterparty.slot(1), QStringLiteral("甲"));
     }
 
     // A window open already takes the batch's first unit into its fields.
@@ -66,16 +69,17 @@ private slots:
         QTRY_VERIFY(!w->findChild<QTimer *>(QStringLiteral("Timer5"))->isActive());
         QCOMPARE(HandOverTickedUnitsToPrinting(nullptr, {unit(QStringLiteral("S1"), QStringLiteral("甲"))}), w);
         QVERIFY(w->findChild<QTimer *>(QStringLiteral("Timer5"))->isActive());
-        QCOMPARE(Session().counterparty.customerNumber, QStringLiteral("S1"));
+        QCOMPARE(w->handOver().customerNumber, QStringLiteral("S1"));
     }
 
     void doubleClickKeepsRequestNumber()
     {
-        Session().counterparty.customerNumber = QStringLiteral("-1");
-        QVERIFY(
-            HandOverUnitToPrinting(unit(QStringLiteral("S1"), QStringLiteral("甲")), HandOverSource::ListDoubleClick));
-        QCOMPARE(Session().counterparty.customerNumber, QStringLiteral("-1"));
-        QCOMPARE(Session().counterparty.printCount, 1);
+        QVERIFY(ShowPrintingWindowFor(RequestHandOver({}))); // a window opened by an outside request
+        PrintingWindow *w =
+            HandOverUnitToPrinting(unit(QStringLiteral("S1"), QStringLiteral("甲")), HandOverSource::ListDoubleClick);
+        QVERIFY(w);
+        QCOMPARE(w->handOver().customerNumber, QStringLiteral("-1"));
+        QCOMPARE(w->handOver().printCount, 1);
     }
 
 private:

@@ -137,6 +137,7 @@ void TestUnitEditorRules::pinyinKeys_data()
     QTest::newRow("Z") << QChar(u'Z') << u"Z"_qs;
     QTest::newRow("?") << QChar(u'?') << u"?"_qs;
     QTest::newRow("backspace") << QChar(u'\b') << u"\b"_qs;
+    QTest::newRow("delete") << QChar(u'\x7f') << u"\x7f"_qs;
     QTest::newRow("5") << QChar(u'5') << QString();
     QTest::newRow("blank") << QChar(u' ') << QString();
     QTest::newRow("full-width a") << QChar(u'ａ') << QString();

@@ -8,6 +8,7 @@
 #include "shared/session_state.h"
 #include "shared/unit_table.h"
 #include "units/ui/unit_editor_window.h"
+#include "units/ui/unit_list_window.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -97,6 +98,7 @@ private slots:
         ui_ = scripted.get();
         setUi(std::move(scripted));
         Session().ownUnitList = QStringLiteral("*");
+        Session().columnCaptions = {}; // no main window has loaded captions
     }
     void cleanup()
     {
@@ -351,6 +353,35 @@ private slots:
         box(w, "TextPYM")->setFocus();
         QTest::keyClicks(box(w, "TextPYM"), u"ab?5 c"_qs);
         QCOMPARE(box(w, "TextPYM")->text(), u"AB?C"_qs);
+    }
+
+    // Delete reaches the box as the character U+007F, as the desktop hands it over: it deletes.
+    void pinyinCodeBoxDeletes()
+    {
+        UnitEditorWindow *w = openNew();
+        QLineEdit *pinyin = box(w, "TextPYM");
+        pinyin->setText(u"ZGYH"_qs);
+        pinyin->setFocus();
+        pinyin->setCursorPosition(1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+        QApplication::sendEvent(pinyin, &press);
+        QCOMPARE(pinyin->text(), u"ZYH"_qs);
+    }
+
+    // The labels come from the captions the main window read at its load, even after Data.ini
+    // changed meanwhile (a caption edit answered with 取消 to the restart question).
+    void labelsFromTheMainWindowsLoad()
+    {
+        WriteIniValue(DataIniPath(), u"Listitems"_qs, u"4"_qs, u"地址"_qs);
+        Session().user = CurrentUser{"admin", "管理员", ""};
+        auto *list = new UnitListWindow;
+        list->load();
+        WriteIniValue(DataIniPath(), u"Listitems"_qs, u"4"_qs, u"住址"_qs);
+        UnitEditorWindow *w = openNew();
+        QCOMPARE(child<QLabel>(w, "Label4")->text(), u"地址"_qs);
+        QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(), u"地址"_qs);
+        delete w;
+        delete list;
     }
 
     void arrowKeysMoveBetweenBoxes_data()

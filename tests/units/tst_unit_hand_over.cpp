@@ -1,7 +1,6 @@
 #include "rz_test.h"
 
 #include "platform/sql_connection.h"
-#include "shared/session_state.h"
 #include "units/unit_hand_over.h"
 
 using namespace rz;
@@ -13,7 +12,7 @@ HandedUnit unit(const QString &number, const QString &tag)
 {
     HandedUnit u;
     u.number = number;
-    for (int k = 0; k < CounterpartyHandOver::kSlotCount; ++k)
+    for (int k = 0; k < CounterpartySlots::kSlotCount; ++k)
         u.values[size_t(k)] = QStringLiteral("%1-%2").arg(tag).arg(k + 1);
     return u;
 }
@@ -59,7 +58,7 @@ private slots:
     void init()
     {
         folder_ = std::make_unique<test::TempProgramFolder>();
-        session_ = SessionState{};
+        handOver_ = PrintingHandOver{};
     }
     void cleanup() { folder_.reset(); }
 
@@ -93,49 +92,49 @@ private slots:
         QFETCH(int, source);
         QFETCH(QString, numberBefore);
         QFETCH(QString, numberAfter);
-        session_.counterparty.customerNumber = numberBefore;
-        session_.counterparty.printCount = 12;
-        session_.counterparty.texts.fill(QStringLiteral("stale"));
+        handOver_.customerNumber = numberBefore;
+        handOver_.printCount = 12;
+        handOver_.counterparty.texts.fill(QStringLiteral("stale"));
         HandedUnit u;
         u.number = QStringLiteral("S00007");
         u.values[0] = QStringLiteral("岚木贸易有限公司");
         u.values[9] = QStringLiteral("工商银行");   // bank
         u.values[13] = QStringLiteral("0571-1234"); // fax
         u.values[14] = QStringLiteral("老客户");    // remark
-        HandOverUnit(u, HandOverSource(source), session_);
-        QCOMPARE(session_.counterparty.printCount, 1);
-        QCOMPARE(session_.counterparty.customerNumber, numberAfter);
-        QCOMPARE(session_.counterparty.slot(1), QStringLiteral("岚木贸易有限公司"));
-        QCOMPARE(session_.counterparty.slot(10), QStringLiteral("工商银行"));
-        QCOMPARE(session_.counterparty.slot(14), QStringLiteral("0571-1234"));
-        QCOMPARE(session_.counterparty.slot(15), QStringLiteral("老客户"));
+        HandOverUnit(u, HandOverSource(source), handOver_);
+        QCOMPARE(handOver_.printCount, 1);
+        QCOMPARE(handOver_.customerNumber, numberAfter);
+        QCOMPARE(handOver_.counterparty.slot(1), QStringLiteral("岚木贸易有限公司"));
+        QCOMPARE(handOver_.counterparty.slot(10), QStringLiteral("工商银行"));
+        QCOMPARE(handOver_.counterparty.slot(14), QStringLiteral("0571-1234"));
+        QCOMPARE(handOver_.counterparty.slot(15), QStringLiteral("老客户"));
         // Re-created empty: nothing of the earlier unit stays.
-        QCOMPARE(session_.counterparty.slot(2), QString());
+        QCOMPARE(handOver_.counterparty.slot(2), QString());
         QCOMPARE(tempRows(TempDatabasePath()), QStringList());
     }
 
     void batchWritesTempInListOrder()
     {
         putOldTempRows(TempDatabasePath(), 5);
-        session_.counterparty.customerNumber = QStringLiteral("-1");
+        handOver_.customerNumber = QStringLiteral("-1");
         const QList<HandedUnit> units{unit(QStringLiteral("S00003"), QStringLiteral("丙")),
                                       unit(QStringLiteral("S00001"), QStringLiteral("甲")),
                                       unit(QStringLiteral("S00002"), QStringLiteral("乙"))};
-        const BatchHandOverResult r = HandOverBatch(units, TempDatabasePath(), session_);
+        const BatchHandOverResult r = HandOverBatch(units, TempDatabasePath(), handOver_);
         QCOMPARE(r.unitCount, 3);
         QCOMPARE(tempRows(TempDatabasePath()),
                  (QStringList{expectedRow(1, units[0]), expectedRow(2, units[1]), expectedRow(3, units[2])}));
-        QCOMPARE(session_.counterparty.printCount, 3);
+        QCOMPARE(handOver_.printCount, 3);
         // The first unit fills the slots and the number, also over a request's -1.
-        QCOMPARE(session_.counterparty.customerNumber, QStringLiteral("S00003"));
-        QCOMPARE(session_.counterparty.texts, units[0].values);
+        QCOMPARE(handOver_.customerNumber, QStringLiteral("S00003"));
+        QCOMPARE(handOver_.counterparty.texts, units[0].values);
     }
 
     void batchKeepsEmptyValuesAsEmptyTexts()
     {
         HandedUnit u = unit(QStringLiteral("S00009"), QStringLiteral("丁"));
         u.values[4] = QString();
-        HandOverBatch({u}, TempDatabasePath(), session_);
+        HandOverBatch({u}, TempDatabasePath(), handOver_);
         auto conn = SqlConnection::open(TempDatabasePath());
         SqlStatement st(*conn, QStringLiteral("SELECT \"5\" IS NULL, \"5\" FROM Temp"));
         QVERIFY(st.step());
@@ -146,18 +145,18 @@ private slots:
     void emptyBatchEmptiesEverything()
     {
         putOldTempRows(TempDatabasePath(), 2);
-        session_.counterparty.customerNumber = QStringLiteral("S00004");
-        session_.counterparty.printCount = 4;
-        session_.counterparty.texts.fill(QStringLiteral("stale"));
-        const BatchHandOverResult r = HandOverBatch({}, TempDatabasePath(), session_);
+        handOver_.customerNumber = QStringLiteral("S00004");
+        handOver_.printCount = 4;
+        handOver_.counterparty.texts.fill(QStringLiteral("stale"));
+        const BatchHandOverResult r = HandOverBatch({}, TempDatabasePath(), handOver_);
         QCOMPARE(r.unitCount, 0);
         QCOMPARE(tempRows(TempDatabasePath()), QStringList());
-        QCOMPARE(session_.counterparty.printCount, 0);
-        QCOMPARE(session_.counterparty.slot(1), QString());
-        QCOMPARE(session_.counterparty.slot(15), QString());
+        QCOMPARE(handOver_.printCount, 0);
+        QCOMPARE(handOver_.counterparty.slot(1), QString());
+        QCOMPARE(handOver_.counterparty.slot(15), QString());
     }
 
-    // A failure on the way rolls the whole batch back: Temp keeps its rows, the session its unit.
+    // A failure on the way rolls the whole batch back: Temp keeps its rows, the hand-over its unit.
     void failurePartWayChangesNothing()
     {
         putOldTempRows(TempDatabasePath(), 2);
@@ -166,33 +165,33 @@ private slots:
             conn->executeNative(QStringLiteral("CREATE TRIGGER refuse_third BEFORE INSERT ON Temp WHEN NEW.id = 3 "
                                                "BEGIN SELECT RAISE(ABORT, 'full'); END"));
         }
-        session_.counterparty.customerNumber = QStringLiteral("S00004");
-        session_.counterparty.printCount = 1;
-        session_.counterparty.slot(1) = QStringLiteral("earlier");
+        handOver_.customerNumber = QStringLiteral("S00004");
+        handOver_.printCount = 1;
+        handOver_.counterparty.slot(1) = QStringLiteral("earlier");
         const QList<HandedUnit> units{unit(QStringLiteral("S1"), QStringLiteral("a")),
                                       unit(QStringLiteral("S2"), QStringLiteral("b")),
                                       unit(QStringLiteral("S3"), QStringLiteral("c"))};
-        QVERIFY_THROWS_EXCEPTION(DbError, HandOverBatch(units, TempDatabasePath(), session_));
+        QVERIFY_THROWS_EXCEPTION(DbError, HandOverBatch(units, TempDatabasePath(), handOver_));
         QCOMPARE(tempRows(TempDatabasePath()).size(), 2);
         QVERIFY(tempRows(TempDatabasePath()).first().startsWith(QStringLiteral("1|old|")));
-        QCOMPARE(session_.counterparty.customerNumber, QStringLiteral("S00004"));
-        QCOMPARE(session_.counterparty.printCount, 1);
-        QCOMPARE(session_.counterparty.slot(1), QStringLiteral("earlier"));
+        QCOMPARE(handOver_.customerNumber, QStringLiteral("S00004"));
+        QCOMPARE(handOver_.printCount, 1);
+        QCOMPARE(handOver_.counterparty.slot(1), QStringLiteral("earlier"));
     }
 
     void missingTempFileFails()
     {
         QFile::remove(TempDatabasePath());
-        session_.counterparty.printCount = 1;
+        handOver_.printCount = 1;
         QVERIFY_THROWS_EXCEPTION(
-            DbError, HandOverBatch({unit(QStringLiteral("S1"), QStringLiteral("a"))}, TempDatabasePath(), session_));
-        QCOMPARE(session_.counterparty.printCount, 1);
+            DbError, HandOverBatch({unit(QStringLiteral("S1"), QStringLiteral("a"))}, TempDatabasePath(), handOver_));
+        QCOMPARE(handOver_.printCount, 1);
         QVERIFY(!QFile::exists(TempDatabasePath()));
     }
 
 private:
     std::unique_ptr<test::TempProgramFolder> folder_;
-    SessionState session_;
+    PrintingHandOver handOver_;
 };
 
 RZ_TEST_MAIN(TestUnitHandOver)

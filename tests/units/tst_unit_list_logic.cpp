@@ -297,6 +297,7 @@ private slots:
         QTest::newRow("upper case") << QChar('Q') << "Q";
         QTest::newRow("question mark") << QChar('?') << "?";
         QTest::newRow("backspace") << QChar('\b') << "\b";
+        QTest::newRow("delete") << QChar(u'\x7f') << "\x7f";
         QTest::newRow("digit") << QChar('1') << "";
         QTest::newRow("blank") << QChar(' ') << "";
         QTest::newRow("percent") << QChar('%') << "";

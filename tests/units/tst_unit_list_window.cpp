@@ -240,6 +240,111 @@ private slots:
         QTRY_COMPARE(w->model()->rowCount(), 0);
     }
 
+    // A pasted text longer than any searched value is cut to the boxes' length.
+    void searchBoxesTakeASensibleLength()
+    {
+        UnitListWindow *w = openWindow();
+        for (QLineEdit *box : {w->searchBox(), static_cast<QLineEdit *>(w->pinyinBox())}) {
+            box->setText(QString(100000, QLatin1Char('A')));
+            QCOMPARE(box->text().size(), 255);
+        }
+        w->categoryBox()->setCurrentText(QStringLiteral("备注"));
+        w->searchByCategory();
+        QCOMPARE(w->model()->rowCount(), 0);
+    }
+
+    // Delete reaches the box as the character U+007F, as the desktop hands it over: it deletes
+    // and the list searches again.
+    void pinyinBoxDeletes()
+    {
+        UnitListWindow *w = openWindow();
+        w->pinyinBox()->setText(QStringLiteral("ZBJ"));
+        w->pinyinBox()->setFocus();
+        w->pinyinBox()->setCursorPosition(0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+        QApplication::sendEvent(w->pinyinBox(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+        QApplication::sendEvent(w->pinyinBox(), &release);
+        QCOMPARE(w->pinyinBox()->text(), QStringLiteral("BJ"));
+        QTRY_COMPARE(column(w->model(), 1), QStringList{"S00002"});
+    }
+
+    void clickSelectsTheSearchText()
+    {
+        UnitListWindow *w = openWindow();
+        w->searchBox()->setText(QStringLiteral("北京饭店"));
+        QTest::mouseClick(w->searchBox(), Qt::LeftButton, {}, QPoint(5, w->searchBox()->height() / 2));
+        QCOMPARE(w->searchBox()->selectedText(), QStringLiteral("北京饭店"));
+    }
+
+    // 退出 is the window's cancel button: Esc closes the window as 退出 does.
+    void escapeClosesTheWindow()
+    {
+        UnitListWindow *w = openWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->setColumnWidthTwips(2, 3000);
+        w->listView()->setFocus();
+        QTest::keyClick(w->listView(), Qt::Key_Escape);
+        QTRY_VERIFY(!window_);
+        QCOMPARE(ReadIniValue(DataIniPath(), "ListView", "2"), QStringLiteral("3000"));
+    }
+
+    // The items whose command is not built are shown disabled until the command is installed.
+    void commandsNotInstalledAreDisabled_data()
+    {
+        // One row per line, as tables read best.
+        // clang-format off
+        QTest::addColumn<QString>("item");
+        QTest::newRow("打印记录") << "LMDYJL";
+        QTest::newRow("数据备份") << "LMSJBF";
+        QTest::newRow("数据恢复") << "LMSJHF";
+        QTest::newRow("从EXCEL导入单位信息") << "LMDR";
+        QTest::newRow("单位信息导出到EXCEL") << "LMDC";
+        // clang-format on
+    }
+    void commandsNotInstalledAreDisabled()
+    {
+        QFETCH(QString, item);
+        const UnitListCommands built = UnitListWindowCommands();
+        UnitListWindowCommands() = {};
+        UnitListWindow *w = openWindow();
+        QAction *action = w->findChild<QAction *>(item);
+        QVERIFY(action);
+        QVERIFY(!action->isEnabled());
+        QVERIFY(w->findChild<QAction *>("LMKDDBJ")->isEnabled());
+        // Installed after the window was built: the menu enables it when it opens.
+        int ran = 0;
+        UnitListCommands &commands = UnitListWindowCommands();
+        for (auto *entry : {&commands.printRecords, &commands.backup, &commands.restore, &commands.importUnits,
+                            &commands.exportUnits})
+            *entry = [&ran, w](UnitListWindow &window) { ran += &window == w; };
+        emit w->menus().system->aboutToShow();
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        QCOMPARE(ran, 1);
+        UnitListWindowCommands() = built;
+    }
+
+    // What is built is live from the start.
+    void builtCommandsAreEnabled()
+    {
+        UnitListWindow *w = openWindow();
+        for (const char *item : {"LMDYJL", "LMSJBF", "LMSJHF", "LMDR", "LMDC"})
+            QVERIFY2(w->findChild<QAction *>(item)->isEnabled(), item);
+    }
+
+    // 说明 names the maker's contact number from the setting the about box reads.
+    void visibleColumnsNoteNamesTheMakersNumber()
+    {
+        InstallSettings::setValue(QStringLiteral("MakerContactNumber"), QStringLiteral("12345"));
+        InstallSettings::setValue(QStringLiteral("MakerWebAddress"), QStringLiteral("www.example.cn"));
+        UnitListWindow *w = openWindow();
+        VisibleColumnsWindow *editor = w->openVisibleColumns();
+        QTest::mouseClick(editor->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+        QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("www.example.cn 或者QQ：12345留言。")));
+    }
+
     void rightClickShowsPopupOnlyWithUnits()
     {
         UnitListWindow *w = openWindow();

@@ -1,5 +1,6 @@
 #include "print/ui/preview_window.h"
 
+#include "platform/notice.h"
 #include "platform/pixels.h"
 #include "platform/ui_services.h"
 #include "print/window_geometry.h"
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 
 namespace rz {
 
@@ -88,12 +88,10 @@ PreviewWindow::PreviewWindow(const RenderDocument &doc, const QString &backgroun
     move(layout.window.topLeft());
     layoutBars();
 
-    if (page_.failed()) {
-        const int number = page_.errorNumber;
-        const QString description = page_.errorDescription;
-        QTimer::singleShot(0, this,
-                           [number, description] { showFailure(number, description, QStringLiteral("操作失败！")); });
-    }
+    // A drawing that failed says so while the window loads; it opens with the partial page.
+    if (page_.failed())
+        ui().message(FailureText(page_.errorNumber, page_.errorDescription, QStringLiteral("操作失败！")),
+                     QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent *event)

@@ -298,8 +298,9 @@ void PrintOptionsDialog::accept()
     options_ = editedOptions();
     StorePrintOptionsIni(DataIniPath(), options_);
     emit applied(options_);
-    const QString path = TemplatePathFor(documentName_);
-    if (IsPlainDocumentName(documentName_) && QFileInfo::exists(path)) {
+    const QString name = currentDocument_ ? currentDocument_() : documentName_;
+    const QString path = TemplatePathFor(name);
+    if (IsPlainDocumentName(name) && QFileInfo::exists(path)) {
         try {
             WriteTemplatePrinterColumns(path, options_.printer);
         } catch (const AppError &e) {

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -28,6 +30,9 @@ public:
 
     // What the boxes hold now, as 确定 would store it.
     PrintOptions editedOptions() const;
+    // 确定 writes the template of the document `currentName` names at that moment, in place of the
+    // one named when the dialog opened.
+    void followDocument(std::function<QString()> currentName) { currentDocument_ = std::move(currentName); }
 
 signals:
     // After 确定 has stored Data.ini: the window takes the members and refreshes its amount and
@@ -48,6 +53,7 @@ private:
 
     PrintOptions options_;
     QString documentName_;
+    std::function<QString()> currentDocument_;
     PrinterSeam &printers_;
 
     QTabWidget *pageTabs_ = nullptr;                                                // TabStrip1

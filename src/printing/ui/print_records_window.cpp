@@ -358,8 +358,7 @@ void PrintRecordsWindow::reprintRow(int row)
         return;
     }
     const PrintRecordReprint reprint{documentName(), model_->numberAt(row)};
-    ClearHandOverForReprint(Session().counterparty);
-    ShowPrintingWindow()->reprintRecord(reprint);
+    ShowPrintingWindowForReprint(reprint);
     if (closeAfterReprint_->isChecked())
         close();
 }

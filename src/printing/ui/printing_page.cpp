@@ -45,6 +45,12 @@ QImage readScaled(const QString &path, const QSize &target)
     return reader.read();
 }
 
+// The focus moved between the window's controls, not with the window's activation or a popup.
+bool IsControlFocusChange(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 } // namespace
 
 PrintingPage::PrintingPage(PrintingDocument &doc, QWidget *parent) : PaperSheet(parent), doc_(doc)
@@ -172,6 +178,7 @@ void PrintingPage::rebuildControls()
             auto *button = new QPushButton(QStringLiteral("…"), this);
             button->setObjectName(QStringLiteral("Command5") + suffix);
             button->setToolTip(QStringLiteral("编辑列表"));
+            button->setEnabled(listEditorAvailable_);
             button->setGeometry(list->x() + list->width(), list->y(), std::max(1, toPixels(kListButton)), height);
             connect(button, &QPushButton::clicked, this, [this, id] { emit listEditorRequested(id); });
             lists_.insert(id, list);
@@ -229,11 +236,21 @@ void PrintingPage::showField(int id)
 bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
 {
     // Amount fields take figures, one ".", Enter and Backspace; a blank deletes the selection.
+    if (!doc_.kindOf(id).isAmount())
+        return false;
+    if (event->matches(QKeySequence::Paste)) {
+        QApplication::beep();
+        return true;
+    }
     const QString text = event->text();
-    if (text.isEmpty() || !doc_.kindOf(id).isAmount())
+    if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
+    // Enter is taken but starts no second line, which no amount can hold.
+    if (c == QLatin1Char('\r'))
+        return true;
+    // Tab leaves the field and Delete deletes: neither is a typed character.
+    if (c == QLatin1Char('\b') || c.isDigit() || c == QLatin1Char('\t') || c == QChar(0x7f))
         return false;
     if (c == QLatin1Char('.') && !box->toPlainText().contains(QLatin1Char('.')))
         return false;
@@ -262,23 +279,32 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
         if (watched == box->viewport()) {
             box->raise();
             if (doc_.kindOf(id).isAmount()) {
-                syncing_ = true;
-                box->setPlainText(doc_.editingText(id));
-                syncing_ = false;
-                doc_.setFieldText(id, box->toPlainText());
-                box->setFocus();
-                box->selectAll();
-                return true;
+                if (!box->hasFocus())
+                    box->setFocus(Qt::MouseFocusReason);
+                // The click that entered the field shows its raw amount wholly selected.
+                if (mouseEntered_ == id) {
+                    mouseEntered_ = -1;
+                    box->selectAll();
+                    return true;
+                }
             }
         }
         break;
     case QEvent::FocusIn:
-        if (watched == box)
+        if (watched == box) {
+            // Entering an amount field from another control shows its raw amount, once per edit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (IsControlFocusChange(reason) && doc_.beginAmountEdit(id) && reason == Qt::MouseFocusReason)
+                mouseEntered_ = id;
             box->selectAll();
+        }
         break;
     case QEvent::FocusOut:
-        if (watched == box)
-            doc_.applyAmountFieldEdit(id);
+        if (watched == box && IsControlFocusChange(static_cast<QFocusEvent *>(event)->reason())) {
+            if (mouseEntered_ == id)
+                mouseEntered_ = -1;
+            doc_.endAmountEdit(id);
+        }
         break;
     case QEvent::KeyPress:
         if (watched == box)
@@ -291,6 +317,13 @@ bool PrintingPage::eventFilter(QObject *watched, QEvent *event)
     default: break;
     }
     return false;
+}
+
+void PrintingPage::setListEditorAvailable(bool available)
+{
+    listEditorAvailable_ = available;
+    for (QPushButton *button : std::as_const(listButtons_))
+        button->setEnabled(available);
 }
 
 } // namespace rz

@@ -40,6 +40,8 @@ public:
     QComboBox *listBox(int id) const { return lists_.value(id); }
     QPushButton *listButton(int id) const { return listButtons_.value(id); }
     QCheckBox *tickBox(int id) const { return ticks_.value(id); }
+    // The "…" of list fields is enabled only while the list editor is there to open.
+    void setListEditorAvailable(bool available);
 
 signals:
     // Right button released on the page: the pop-up menu.
@@ -68,7 +70,9 @@ private:
     QHash<int, QPushButton *> listButtons_;
     QHash<int, QCheckBox *> ticks_;
     QHash<QObject *, int> idOf_;
+    int mouseEntered_ = -1; // amount field a mouse press is entering
     bool syncing_ = false;
+    bool listEditorAvailable_ = false;
 };
 
 } // namespace rz

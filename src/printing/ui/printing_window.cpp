@@ -1,6 +1,7 @@
 #include "printing/ui/printing_window.h"
 
 #include "platform/app_error.h"
+#include "platform/request_topics.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
@@ -104,13 +105,16 @@ PrintingCommands &PrintingWindowCommands()
     return commands;
 }
 
-PrintingWindow::PrintingWindow(QWidget *parent) : QMainWindow(parent)
+PrintingWindow::PrintingWindow(const PrintingHandOver &handOver, QWidget *parent)
+    : QMainWindow(parent), handOver_(handOver)
 {
     setObjectName(QStringLiteral("FormDJDY"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     buildControls();
     buildMenus();
+    // Requests reach the window for as long as it exists.
+    OfferRequestTopic(kPrintTopic, this, {});
     openingSequence();
 }
 
@@ -154,17 +158,17 @@ void PrintingWindow::buildControls()
     ownUnitBox_->setObjectName(QStringLiteral("Combo3"));
     ownUnitBox_->setEditable(true);
     ownUnitBox_->setInsertPolicy(QComboBox::NoInsert);
-    auto *ownUnitEditor = new QPushButton(QStringLiteral("…"), entryPanel_);
-    ownUnitEditor->setObjectName(QStringLiteral("Command6"));
-    ownUnitEditor->setToolTip(QStringLiteral("编辑自己单位列表"));
+    ownUnitEditorButton_ = new QPushButton(QStringLiteral("…"), entryPanel_);
+    ownUnitEditorButton_->setObjectName(QStringLiteral("Command6"));
+    ownUnitEditorButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
     label(QStringLiteral("单据名称"), entryPanel_, QStringLiteral("Label2"));
     documentBox_ = new QComboBox(entryPanel_);
     documentBox_->setObjectName(QStringLiteral("Combo2"));
     documentBox_->setEditable(true);
     documentBox_->setInsertPolicy(QComboBox::NoInsert);
-    auto *documentEditor = new QPushButton(QStringLiteral("…"), entryPanel_);
-    documentEditor->setObjectName(QStringLiteral("Command7"));
-    documentEditor->setToolTip(QStringLiteral("编辑常用单据列表"));
+    documentListButton_ = new QPushButton(QStringLiteral("…"), entryPanel_);
+    documentListButton_->setObjectName(QStringLiteral("Command7"));
+    documentListButton_->setToolTip(QStringLiteral("编辑常用单据列表"));
 
     QLabel *dateCaption = label(QStringLiteral("日期"), entryPanel_, QStringLiteral("Label3"));
     dateCaption->setStyleSheet(QStringLiteral("font-weight: bold"));
@@ -180,6 +184,7 @@ void PrintingWindow::buildControls()
     amountFont.setPointSizeF(10.5);
     amountFont.setBold(true);
     amountBox_->setFont(amountFont);
+    amountBox_->setContextMenuPolicy(Qt::NoContextMenu); // pastes go through the key rules
     amountBox_->installEventFilter(this);
 
     previewButton_ = new QPushButton(QStringLiteral("打印预览"), entryPanel_);
@@ -218,7 +223,13 @@ void PrintingWindow::buildControls()
 
     // Handlers that run whenever the text changes, by the user or by code.
     connect(documentBox_, &QComboBox::editTextChanged, this, &PrintingWindow::onDocumentNameChanged);
-    connect(ownUnitBox_, &QComboBox::editTextChanged, this, Guarded(this, [this] { fillOwnUnitFields(); }));
+    // Choosing the document shown already loads it again.
+    connect(documentBox_, &QComboBox::activated, this, [this] { onDocumentNameChanged(documentBox_->currentText()); });
+    // The own unit is read when a choice settles (picked, Enter, or the box left), not per keystroke.
+    connect(ownUnitBox_, &QComboBox::activated, this, Guarded(this, [this] { fillOwnUnitFields(); }));
+    connect(ownUnitBox_->lineEdit(), &QLineEdit::returnPressed, this, Guarded(this, [this] { fillOwnUnitFields(); }));
+    ownUnitBox_->installEventFilter(this);
+    ownUnitBox_->lineEdit()->installEventFilter(this);
     connect(dateBox_, &QLineEdit::textChanged, this, [this](const QString &t) { doc_.inputs.dateText = t; });
     connect(amountBox_, &QLineEdit::textChanged, this, [this](const QString &t) {
         doc_.inputs.amountText = t;
@@ -234,13 +245,13 @@ void PrintingWindow::buildControls()
     connect(previewButton_, &QPushButton::clicked, this, &PrintingWindow::previewDocument);
     connect(printButton_, &QPushButton::clicked, this, &PrintingWindow::printDocument);
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
-    connect(ownUnitEditor, &QPushButton::clicked, this, [this] { runCommand(PrintingWindowCommands().ownUnitEditor); });
-    connect(documentEditor, &QPushButton::clicked, this,
+    connect(ownUnitEditorButton_, &QPushButton::clicked, this,
+            [this] { runCommand(PrintingWindowCommands().ownUnitEditor); });
+    connect(documentListButton_, &QPushButton::clicked, this,
             [this] { runCommand(PrintingWindowCommands().documentListEditor); });
     connect(page_, &PrintingPage::listEditorRequested, this, [this](int id) {
-        members_.CMDindex = id;
-        if (PrintingWindowCommands().listEditor)
-            PrintingWindowCommands().listEditor(*this, id);
+        if (const auto &editor = PrintingWindowCommands().listEditor)
+            RunGuarded([&] { editor(*this, id); });
     });
     connect(page_, &PrintingPage::menuRequested, this, [this](const QPoint &at) { popup_->popup(at); });
 }
@@ -297,7 +308,7 @@ void PrintingWindow::openingSequence()
         showFailure(e, QStringLiteral("操作失败"));
     }
     ownUnitBox_->setEditText(Session().user.ownUnit);
-    fillOwnUnitFields();
+    RunGuarded([this] { fillOwnUnitFields(); });
 
     dateBox_->setText(FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd")));
     amountBox_->setText(QStringLiteral("0.00"));
@@ -310,12 +321,12 @@ void PrintingWindow::openingSequence()
 
     try {
         EnsureUsualDocumentColumn();
-        if (auto usual = ReadUsualDocument(Session().counterparty.customerNumber))
+        if (auto usual = ReadUsualDocument(handOver_.customerNumber))
             usualDocument = *usual;
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"));
     }
-    const QString name = ChooseOpeningDocument(usualDocument, Session().request.templateName, s.lastDocument);
+    const QString name = ChooseOpeningDocument(usualDocument, request_.document(), s.lastDocument);
     documentBox_->setEditText(name);
     banner_->start();
     clockTimer_->start();
@@ -366,9 +377,10 @@ void PrintingWindow::setOwnUnits(const QStringList &names, const QString &text)
         const QSignalBlocker quiet(ownUnitBox_);
         ownUnitBox_->clear();
         ownUnitBox_->addItems(names);
-        ownUnitBox_->setEditText(QString());
+        ownUnitBox_->setEditText(text);
     }
-    ownUnitBox_->setEditText(text);
+    // The units were edited: their details are read again even under the same name.
+    RunGuarded([this] { fillOwnUnitFields(true); });
 }
 
 void PrintingWindow::setDocumentList(const QStringList &names)
@@ -393,23 +405,39 @@ RenderDocument PrintingWindow::renderDocument()
 
 void PrintingWindow::setAmountText(const QString &text) { amountBox_->setText(text); }
 void PrintingWindow::setDocumentName(const QString &name) { documentBox_->setEditText(name); }
-void PrintingWindow::moneyChange() { doc_.moneyChange(); }
+
+// Both read the capitals formats as they are now: 选项 changes them while the window is open.
+void PrintingWindow::moneyChange()
+{
+    doc_.inputs.amount.moneyCap = options_.MoneyCAP;
+    doc_.moneyChange();
+}
+
+void PrintingWindow::dateChange()
+{
+    doc_.inputs.dateCap = options_.DateCAP;
+    doc_.dateChange();
+}
 
 void PrintingWindow::applyOptions(const PrintOptions &options)
 {
     options_ = options;
-    doc_.inputs.dateCap = options_.DateCAP;
-    doc_.inputs.amount.moneyCap = options_.MoneyCAP;
-    doc_.moneyChange();
-    doc_.dateChange();
+    moneyChange();
+    dateChange();
 }
-void PrintingWindow::dateChange() { doc_.dateChange(); }
+
+void PrintingWindow::focusCopies()
+{
+    copiesBox_->setFocus(Qt::OtherFocusReason);
+    copiesBox_->selectAll();
+}
 
 void PrintingWindow::onDocumentNameChanged(const QString &text)
 {
     // Filling or clearing the list is no choice of a document, and an empty name names none.
     if (fillingDocumentList_ || text.isEmpty())
         return;
+    request_.documentChosen(text);
     templateReady_ = false;
     if (!loadTimer_->isActive())
         loadTimer_->start();
@@ -430,6 +458,9 @@ void PrintingWindow::onLoadTimer()
     loadTimer_->stop();
     loadTemplateForPrinting();
     templateReady_ = true;
+    // A request waiting for this load fills at once rather than at the fill timer's next tick.
+    if (request_.fillPending() && requestTimer_->isActive())
+        QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
 }
 
 void PrintingWindow::clearFields()
@@ -446,7 +477,7 @@ void PrintingWindow::loadTemplateForPrinting()
 {
     BusyScope busy(busy_);
     const QString name = documentName();
-    const PrintingTemplate t = ReadTemplateForPrinting(name, Session().request.purpose);
+    const PrintingTemplate t = ReadTemplateForPrinting(name, request_.purposeFor(name));
     if (t.status != TemplateLoadStatus::Loaded) {
         // Nothing of the previous document stays printable under the new name.
         clearFields();
@@ -460,6 +491,7 @@ void PrintingWindow::loadTemplateForPrinting()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page_->hide();
     page_->clearDrawing();
+    loaded_ = false; // printable once the whole load went through
     doc_.load(t.doc, t.startValues);
     page_->setSizeTwips(doc_.tmpl.paperWidth(), doc_.tmpl.paperHeight());
     pageFrame_->resetSheetPlace();
@@ -478,7 +510,6 @@ void PrintingWindow::loadTemplateForPrinting()
     TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.printer);
     doc_.switches.sameAmount = doc_.tmpl.header.SameJE.value_or(true);
     sameAmount_->setChecked(doc_.switches.sameAmount);
-    loaded_ = true;
     loadedPath_ = t.path;
     try {
         readListItems();
@@ -487,7 +518,8 @@ void PrintingWindow::loadTemplateForPrinting()
         showFailure(e, TemplateLoadFailedText);
         return;
     }
-    doc_.deriveAll(Session().counterparty, PrintingSystemHooks().clock());
+    loaded_ = true;
+    doc_.deriveAll(counterparty(), PrintingSystemHooks().clock());
     page_->show();
     QApplication::restoreOverrideCursor();
 }
@@ -508,24 +540,26 @@ void PrintingWindow::readListItems()
     }
 }
 
-void PrintingWindow::fillOwnUnitFields()
+void PrintingWindow::fillOwnUnitFields(bool again)
 {
-    BusyScope busy(busy_);
     const QString shortName = ownUnitBox_->currentText();
+    if (!ownUnitChoice_.settle(shortName, again))
+        return;
+    BusyScope busy(busy_);
+    std::optional<OwnUnitRecord> unit;
     try {
-        if (const std::optional<OwnUnitRecord> unit = ReadOwnUnitRecord(shortName)) {
-            doc_.inputs.ownUnit = *unit;
-            doc_.fillOwnUnitFields();
-            return;
-        }
-    } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败"));
+        unit = ReadOwnUnitRecord(shortName);
+    } catch (...) {
+        ownUnitChoice_.forget(); // the next settled choice tries again
+        throw;
+    }
+    if (unit) {
+        doc_.inputs.ownUnit = *unit;
+        doc_.fillOwnUnitFields();
         return;
     }
     unsetCursor();
-    ui().message(QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '") + shortName
-                     + QStringLiteral(" '！"),
-                 kPrompt, MsgButtons::Ok, MsgIcon::Information);
+    ShowNotice(OwnUnitNotFoundNotice(shortName));
 }
 
 void PrintingWindow::onSealingChanged()
@@ -577,24 +611,50 @@ void PrintingWindow::startRequestFill()
         requestTimer_->start();
 }
 
+void PrintingWindow::takeRequest(const PrintingRequest &request)
+{
+    request_.open(request, documentName());
+    setAmountText(request.amountText);
+    if (documentName() != request_.document())
+        setDocumentName(request_.document());
+    awaitingCounterparty_ = false;
+    startRequestFill();
+    // A document already loaded takes the request without waiting for the timer's first tick.
+    if (templateReady_)
+        QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
+}
+
+const CounterpartySlots &PrintingWindow::counterparty() const
+{
+    const PrintingHandOver *requested = request_.counterpartyFor(documentName());
+    return requested ? requested->counterparty : handOver_.counterparty;
+}
+
 void PrintingWindow::onRequestTimer()
 {
-    if (!templateReady_ || deferredWhileBusy(requestTimer_))
+    // An early tick posted by a load or a request finds the fill already done.
+    if (!requestTimer_->isActive() || !templateReady_ || deferredWhileBusy(requestTimer_))
         return;
     requestTimer_->stop();
     BusyScope busy(busy_);
-    LaunchRequestValues &request = Session().request;
-    if (request.lastIndex != 0) {
-        doc_.applyRequestValues(request.values, request.lastIndex);
-        request.lastIndex = 0;
+    if (request_.fillPending()) {
+        if (request_.fill(doc_, documentName(), loaded_))
+            emit requestFilled();
     } else {
-        doc_.refreshCounterparty(Session().counterparty);
+        doc_.refreshCounterparty(handOver_.counterparty);
     }
+}
+
+TempRowRules PrintingWindow::tempRowRules() const
+{
+    return {series_.ImportBatchMode ? TempLayout::Sheet : TempLayout::Units, options_.ImportDataMode == 1};
 }
 
 void PrintingWindow::reprintRecord(const PrintRecordReprint &reprint)
 {
-    members_.RecordID = QString::number(reprint.recordNumber);
+    // The record's texts are a print of their own: nothing of a request stays with them.
+    request_.forget();
+    handOver_ = ReprintHandOver(handOver_, reprint.recordNumber);
     pendingReprint_ = reprint;
     if (documentName() != reprint.documentName) {
         setDocumentName(reprint.documentName);
@@ -636,7 +696,7 @@ void PrintingWindow::onReprintTimer()
 
 void PrintingWindow::fillFieldsFromTempRow(int rowId)
 {
-    FillFieldsFromTempRow(doc_, rowId, series_.ImportBatchMode, options_.ImportDataMode == 1, Session().counterparty);
+    FillFieldsFromTempRow(doc_, TempDatabasePath(), rowId, tempRowRules(), handOver_.counterparty);
 }
 
 } // namespace rz

@@ -5,9 +5,12 @@
 // the print job and the preview take it through renderDocument().
 #include "print/field_renderer.h"
 #include "printing/batch_rows.h"
+#include "printing/own_unit_choice.h"
 #include "printing/print_record_reload.h"
 #include "printing/printing_document.h"
+#include "printing/printing_hand_over.h"
 #include "printing/printing_settings.h"
+#include "printing/request_fill.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -41,8 +44,9 @@ struct PrintingSystem {
 };
 PrintingSystem &PrintingSystemHooks();
 
-// The windows and jobs other parts plug into the window's commands. An empty entry leaves
-// its button or menu item without visible effect.
+// The windows and jobs other parts plug into the window's commands. A command without an entry
+// has its button or menu item disabled; a window takes an entry set later when it is shown or
+// activated again.
 struct PrintingCommands {
     std::function<void(PrintingWindow &)> print;              // 打印 (Command4, LMDY, Enter in 金额)
     std::function<void(PrintingWindow &)> preview;            // 打印预览 (Command1, LMDYYL)
@@ -57,19 +61,28 @@ struct PrintingCommands {
 };
 PrintingCommands &PrintingWindowCommands();
 
-// Public members other windows read and write (FormDJDY's own names in the comments).
-struct PrintingWindowMembers {
-    QString RecordID;           // print record to reload
-    int CMDindex = 0;           // field whose list editor is open
-    bool Dexit = false;         // stop the running batch print
-    bool SelectCompany = false; // the unit list was opened from here to pick the counterparty
+// What a hand-over does to the fields of a window that is open already.
+enum class HandOverFill {
+    KeepFields, // they keep their values; the new unit reaches them at the next template load
+    Refill,     // the counterparty fields take the new unit at once
 };
 
 class PrintingWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit PrintingWindow(QWidget *parent = nullptr);
+    // Opens with `handOver`: its unit's usual document and its counterparty in the fields.
+    explicit PrintingWindow(const PrintingHandOver &handOver = {}, QWidget *parent = nullptr);
     ~PrintingWindow() override;
+
+    // The hand-over the window keeps for its document: the counterparty, the customer number and
+    // the documents 打印 covers.
+    const PrintingHandOver &handOver() const { return handOver_; }
+    PrintingHandOver &handOver() { return handOver_; }
+    // 选择对方单位 showed the unit list; its next hand-over fills this document.
+    bool awaitingCounterparty() const { return awaitingCounterparty_; }
+    // A new hand-over while the window is open. The fields are refilled as `fill` says, and also
+    // when the window asked for a counterparty (选择对方单位) and this brings one.
+    void takeHandOver(const PrintingHandOver &handOver, HandOverFill fill = HandOverFill::KeepFields);
 
     // The document and the settings the print job works with.
     PrintingDocument &document() { return doc_; }
@@ -78,7 +91,6 @@ public:
     // capitals formats at once.
     void applyOptions(const PrintOptions &options);
     SeriesState &series() { return series_; }
-    PrintingWindowMembers &members() { return members_; }
     // The filled document for the renderer: template, values, minimum font size, print settings.
     RenderDocument renderDocument();
     // True when a template is loaded under the name in the document box.
@@ -103,20 +115,37 @@ public:
     void setDocumentList(const QStringList &names);
     // Puts row `rowId` of the staged series into the fields (sheet rows while ImportBatchMode).
     void fillFieldsFromTempRow(int rowId);
+    // How Temp's rows go into the fields now: the layout and the import mode.
+    TempRowRules tempRowRules() const;
     // Starts the fill from a request's values or the counterparty slots once the template is ready.
     void startRequestFill();
+    // A request from another program: the amount box takes its amount, the document box its
+    // document (loading it when it is not shown), and once that document has loaded its values
+    // or its counterparty fill the fields.
+    void takeRequest(const PrintingRequest &request);
+    // A unit handed over from the unit list ends the request that opened the document.
+    void forgetRequest() { request_.forget(); }
+    // The request that opened the shown document asked to close the window after printing.
+    bool closesAfterPrint() const { return request_.closesAfterPrint(documentName()); }
     // Shows a print record for a reprint: loads its document and, once that template has loaded,
     // puts the record's date, amount and field texts back (Timer4).
     void reprintRecord(const PrintRecordReprint &reprint);
 
     // Commands.
-    void printDocument();   // 打印
+    void printDocument();   // 打印: banner check, then the print job
     void previewDocument(); // 打印预览: banner check, then the preview
+    // The focus into the copies box, its text selected (after the print job refused it).
+    void focusCopies();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+
+signals:
+    // A request's values or counterparty went into the fields.
+    void requestFilled();
 
 private:
     void buildControls();
@@ -126,7 +155,8 @@ private:
     void loadTemplateForPrinting();
     void clearFields();
     void readListItems();
-    void fillOwnUnitFields();
+    // Reads the own unit named in its box once its choice settles; `again` rereads an unchanged name.
+    void fillOwnUnitFields(bool again = false);
     void onDocumentNameChanged(const QString &text);
     void onLoadTimer();
     void onClockTimer();
@@ -137,15 +167,25 @@ private:
     void chooseMinFontSize();
     void toggleSameAmount();
     bool amountKeyFilter(QKeyEvent *event);
+    bool pasteAmount(); // the clipboard's text when it is a positive number; false when it is not
     void runCommand(const std::function<void(PrintingWindow &)> &command);
+    void settleFieldEdit(); // leaves the amount field being edited
+    void chooseCounterparty();
+    // Enables the buttons and menu items whose command is installed, disables the others.
+    void syncCommandAvailability();
     // Timer slots that touch fields wait while another handler runs (a message box inside it
     // runs a nested event loop): they arm their timer again instead.
     bool deferredWhileBusy(QTimer *timer);
+    // The unit the other-side fields show: the request's for its document, else the handed-over one.
+    const CounterpartySlots &counterparty() const;
 
     PrintingDocument doc_;
     PrintOptions options_;
     SeriesState series_;
-    PrintingWindowMembers members_;
+    OwnUnitChoice ownUnitChoice_;
+    PrintingHandOver handOver_;
+    OpenedRequest request_;
+    bool awaitingCounterparty_ = false; // 选择对方单位 showed the unit list (SelectCompany)
     bool templateReady_ = false;
     bool loaded_ = false;
     QString loadedPath_;
@@ -179,17 +219,26 @@ private:
     QTimer *requestTimer_ = nullptr;     // Timer5
     QTimer *reprintTimer_ = nullptr;     // Timer4
     std::optional<PrintRecordReprint> pendingReprint_;
+
+    // Controls of the commands other parts install, disabled while their command is missing.
+    QPushButton *ownUnitEditorButton_ = nullptr; // Command6
+    QPushButton *documentListButton_ = nullptr;  // Command7
+    QAction *importSheet_ = nullptr;             // LMDJDYEXCEL
+    QAction *recordsBrowser_ = nullptr;          // LM_DYJL
+    QAction *saveRecord_ = nullptr;              // LMBC
+    QAction *printOptions_ = nullptr;            // LM_SHEZHI
+    QAction *chooseCounterparty_ = nullptr;      // LMXZDFDW
+    QAction *previewItem_ = nullptr;             // LMDYYL
+    QAction *printItem_ = nullptr;               // LMDY
 };
 
-// The one printing window: shows it (creating it, which loads it, when it is not open) and
-// brings it to the front. An open window keeps its fields.
-PrintingWindow *ShowPrintingWindow();
 // The open printing window, or nullptr.
 PrintingWindow *OpenPrintingWindow();
-// The hand-over of one unit or a batch from the unit list or the unit editor, after the caller
-// has written Session().counterparty (and, for a batch, the Temp rows of temp.mdb): shows the
-// window; an open window that asked for a counterparty (选择对方单位) refills its
-// counterparty fields.
-PrintingWindow *ShowPrintingWindowForHandOver();
+// The one printing window for a hand-over (for a batch, after its rows are in Temp): a new
+// window opens with it; an open one takes it (PrintingWindow::takeHandOver) and comes to the front.
+PrintingWindow *ShowPrintingWindowFor(const PrintingHandOver &handOver, HandOverFill fill = HandOverFill::KeepFields);
+// The one printing window for a print record's reprint: opened when it is not, it leaves the
+// unit it was handed and shows the record once the record's template has loaded.
+PrintingWindow *ShowPrintingWindowForReprint(const PrintRecordReprint &reprint);
 
 } // namespace rz

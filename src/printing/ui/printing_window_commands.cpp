@@ -5,13 +5,16 @@
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
-#include "shared/session_state.h"
+#include "print/print_job.h"
 #include "printing/printing_template_load.h"
+#include "printing/ui/printing_page.h"
+#include "printing/ui/printing_window_print.h"
 #include "shared/ui/banner_strip.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +28,17 @@ namespace rz {
 namespace {
 
 const QString kCommandPrompt = QStringLiteral("提示");
+
+// Tab moves the focus and Delete deletes: neither is a typed character for the key rules.
+bool IsTabOrDelete(QChar c) { return c == QLatin1Char('\t') || c == QChar(0x7f); }
+
+// A focus that moves between the window's own controls; not the window losing or regaining the
+// activation (a message box, another window) nor a menu or list popping up.
+bool LeavesForAControl(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 QPointer<PrintingWindow> &theWindow()
 {
@@ -47,33 +61,31 @@ void PrintingWindow::buildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("LM_FILE"));
-    action(file, "LMDJDYEXCEL", QStringLiteral("导入EXCEL数据打印"), command(&PrintingCommands::importSheet));
+    importSheet_ =
+        action(file, "LMDJDYEXCEL", QStringLiteral("导入EXCEL数据打印"), command(&PrintingCommands::importSheet));
     file->addSeparator();
-    action(file, "LM_DYJL", QStringLiteral("打印记录(&R)"), command(&PrintingCommands::recordsBrowser));
+    recordsBrowser_ =
+        action(file, "LM_DYJL", QStringLiteral("打印记录(&R)"), command(&PrintingCommands::recordsBrowser));
     file->addSeparator();
     action(file, "LM_EXIT", QStringLiteral("退出(&X)"), [this] { exitButton_->click(); });
     QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("LM_DJDYXT"));
     action(edit, "LMCLEAR", QStringLiteral("清除记忆内容(&C)"), [this] { doc_.clearRemembered(); });
     edit->addSeparator();
-    action(edit, "LMBC", QStringLiteral("保存至打印记录(&S)"), command(&PrintingCommands::saveRecord));
+    saveRecord_ = action(edit, "LMBC", QStringLiteral("保存至打印记录(&S)"), command(&PrintingCommands::saveRecord));
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
     settings->setObjectName(QStringLiteral("LM_SET"));
-    action(settings, "LM_SHEZHI", QStringLiteral("选项(&O)"), command(&PrintingCommands::printOptions));
+    printOptions_ = action(settings, "LM_SHEZHI", QStringLiteral("选项(&O)"), command(&PrintingCommands::printOptions));
 
     popup_ = new QMenu(QStringLiteral("系统"), this);
     popup_->setObjectName(QStringLiteral("LMDJDYXT"));
-    action(popup_, "LMXZDFDW", QStringLiteral("选择对方单位"), [this] {
-        members_.SelectCompany = true;
-        runCommand(PrintingWindowCommands().chooseCounterparty);
-    });
+    chooseCounterparty_ = action(popup_, "LMXZDFDW", QStringLiteral("选择对方单位"), [this] { chooseCounterparty(); });
     popup_->addSeparator();
-    action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
-    action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
+    previewItem_ = action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
+    printItem_ = action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
     popup_->addSeparator();
-    shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"), [this] {
-        doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), Session().counterparty);
-    });
+    shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"),
+                              [this] { doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), counterparty()); });
     popup_->addSeparator();
     sameAmount_ = action(popup_, "LMJELD", QStringLiteral("金额一致"), [this] { toggleSameAmount(); });
     samePurpose_ = action(popup_, "LMDJDYKXYTYZ", QStringLiteral("款项用途一致"),
@@ -83,6 +95,10 @@ void PrintingWindow::buildMenus()
     action(popup_, "LMEXIT", QStringLiteral("退出"), [this] { close(); });
     for (QAction *a : {shortNameAsFull_, sameAmount_, samePurpose_})
         a->setCheckable(true);
+    // A command installed after the window opened counts from its menu's next opening.
+    for (QMenu *menu : {file, popup_})
+        connect(menu, &QMenu::aboutToShow, this, &PrintingWindow::syncCommandAvailability);
+    syncCommandAvailability();
 }
 
 void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &command)
@@ -91,12 +107,78 @@ void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &com
         RunGuarded([&] { command(*this); });
 }
 
+void PrintingWindow::syncCommandAvailability()
+{
+    const PrintingCommands &c = PrintingWindowCommands();
+    const std::pair<QWidget *, bool> buttons[] = {
+        {printButton_, bool(c.print)},
+        {previewButton_, bool(c.preview)},
+        {ownUnitEditorButton_, bool(c.ownUnitEditor)},
+        {documentListButton_, bool(c.documentListEditor)},
+    };
+    for (const auto &[button, installed] : buttons)
+        button->setEnabled(installed);
+    const std::pair<QAction *, bool> items[] = {
+        {printItem_, bool(c.print)},
+        {previewItem_, bool(c.preview)},
+        {printOptions_, bool(c.printOptions)},
+        {saveRecord_, bool(c.saveRecord)},
+        {recordsBrowser_, bool(c.recordsBrowser)},
+        {importSheet_, bool(c.importSheet)},
+        {chooseCounterparty_, bool(c.chooseCounterparty)},
+    };
+    for (const auto &[item, installed] : items)
+        item->setEnabled(installed);
+    page_->setListEditorAvailable(bool(c.listEditor));
+}
+
+bool PrintingWindow::event(QEvent *event)
+{
+    // Commands are installed at start-up; one installed later counts from the next showing.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        syncCommandAvailability();
+    return QMainWindow::event(event);
+}
+
+void PrintingWindow::chooseCounterparty()
+{
+    awaitingCounterparty_ = true;
+    runCommand(PrintingWindowCommands().chooseCounterparty);
+}
+
+void PrintingWindow::takeHandOver(const PrintingHandOver &handOver, HandOverFill fill)
+{
+    handOver_ = handOver;
+    request_.forget(); // a unit handed over ends the request that opened the document
+    if (awaitingCounterparty_ && handOver.printCount > 0) {
+        awaitingCounterparty_ = false;
+        fill = HandOverFill::Refill;
+    }
+    if (fill == HandOverFill::Refill)
+        startRequestFill();
+}
+
 // ---- commands ----
 
-void PrintingWindow::printDocument() { runCommand(PrintingWindowCommands().print); }
+void PrintingWindow::settleFieldEdit()
+{
+    // From the pop-up menu the field being edited keeps the focus: it is left first, so that
+    // an amount field prints in its form and not as the raw amount being typed.
+    if (QWidget *focused = QApplication::focusWidget(); focused && page_->isAncestorOf(focused))
+        focused->clearFocus();
+    doc_.endAmountEdit(doc_.amountEditField());
+}
+
+void PrintingWindow::printDocument()
+{
+    settleFieldEdit();
+    BannerRefreshGuard(banner_);
+    runCommand(PrintingWindowCommands().print);
+}
 
 void PrintingWindow::previewDocument()
 {
+    settleFieldEdit();
     BannerRefreshGuard(banner_);
     runCommand(PrintingWindowCommands().preview);
 }
@@ -118,13 +200,31 @@ void PrintingWindow::chooseMinFontSize()
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MinFontSize"), minFontSizeBox_->text());
 }
 
+bool PrintingWindow::pasteAmount()
+{
+    // Only a positive number replaces the amount, with the caret at its end.
+    const QString clip = ui().clipboardText();
+    const std::optional<DecimalNumber> n = ReadNumberText(clip);
+    if (!n || n->isZero() || n->negative)
+        return false;
+    amountBox_->setText(clip);
+    return true;
+}
+
 bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
 {
+    // Ctrl+V is refused here and pastes on its release; another paste key (Shift+Insert) pastes
+    // by the same rule at once, so that no other text gets into the box.
+    if (event->matches(QKeySequence::Paste)) {
+        if (event->modifiers() == Qt::ControlModifier || !pasteAmount())
+            QApplication::beep();
+        return true;
+    }
     const QString text = event->text();
     if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit())
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || IsTabOrDelete(c))
         return false;
     if (c == QLatin1Char('.') && !amountBox_->text().contains(QLatin1Char('.')))
         return false;
@@ -147,39 +247,47 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
                 printDocument();
                 return false;
             }
-            if (key->modifiers() == Qt::ControlModifier) {
-                const QString clip = ui().clipboardText();
-                const std::optional<DecimalNumber> n = ReadNumberText(clip);
-                if (n && !n->isZero() && !n->negative)
-                    amountBox_->setText(clip);
-            }
-            doc_.moneyChange();
+            if (key->modifiers() == Qt::ControlModifier)
+                pasteAmount();
+            moneyChange();
         }
     } else if (watched == dateBox_) {
         if (event->type() == QEvent::KeyRelease && IsDateText(dateBox_->text()))
             doc_.dateChange();
-        if (event->type() == QEvent::FocusOut && !IsDateText(dateBox_->text()) && isVisible() && !cleanedUp_) {
+        if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !IsDateText(dateBox_->text())
+            && isVisible() && !cleanedUp_) {
             ui().message(QStringLiteral("请输入正确日期格式数据!"), kCommandPrompt, MsgButtons::Ok,
                          MsgIcon::Information);
             QTimer::singleShot(0, dateBox_, [box = dateBox_] { box->setFocus(); });
         }
     } else if (watched == minFontSizeBox_) {
+        // The box is locked; it leaves the clipboard as it is.
         if (event->type() == QEvent::MouseButtonDblClick)
             chooseMinFontSize();
-        else if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-            ui().setClipboardText(QString());
+    } else if (watched == ownUnitBox_ || watched == ownUnitBox_->lineEdit()) {
+        if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !ownUnitBox_->hasFocus())
+            RunGuarded([this] { fillOwnUnitFields(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void PrintingWindow::closeEvent(QCloseEvent *event)
 {
+    // The run prints from this window's document: the window closes once its last page is out.
+    if (PrintingJob().isRunning()) {
+        event->ignore();
+        PrintingJob().whenIdle([window = QPointer<PrintingWindow>(this)] {
+            if (window)
+                window->close();
+        });
+        return;
+    }
     // 退出, the menus and the close box all end here: the window's clean-up runs first, and a
     // window opened by another program's request then ends the program.
     DeletePrintingPictures();
     cleanedUp_ = true;
     event->accept();
-    if (Session().counterparty.customerNumber == QStringLiteral("-1"))
+    if (handOver_.openedByRequest())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
@@ -187,11 +295,13 @@ void PrintingWindow::closeEvent(QCloseEvent *event)
 
 PrintingWindow *OpenPrintingWindow() { return theWindow().data(); }
 
-PrintingWindow *ShowPrintingWindow()
+PrintingWindow *ShowPrintingWindowFor(const PrintingHandOver &handOver, HandOverFill fill)
 {
     PrintingWindow *w = theWindow().data();
-    if (!w) {
-        w = new PrintingWindow;
+    if (w) {
+        w->takeHandOver(handOver, fill);
+    } else {
+        w = new PrintingWindow(handOver);
         theWindow() = w;
     }
     w->show();
@@ -200,13 +310,17 @@ PrintingWindow *ShowPrintingWindow()
     return w;
 }
 
-PrintingWindow *ShowPrintingWindowForHandOver()
+PrintingWindow *ShowPrintingWindowForReprint(const PrintRecordReprint &reprint)
 {
-    PrintingWindow *w = ShowPrintingWindow();
-    if (w->members().SelectCompany) {
-        w->startRequestFill();
-        w->members().SelectCompany = false;
+    PrintingWindow *w = theWindow().data();
+    if (!w) {
+        w = new PrintingWindow(ReprintHandOver({}, reprint.recordNumber));
+        theWindow() = w;
     }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->reprintRecord(reprint);
     return w;
 }
 

@@ -47,18 +47,6 @@ public:
     }
 };
 
-// The window as the job reads it: its document, its batch rows and its fields.
-class WindowJobSource : public PrintJobSource {
-public:
-    explicit WindowJobSource(PrintingWindow &window) : window_(window) {}
-    RenderDocument currentDocument() override { return window_.renderDocument(); }
-    void loadRecord(qint64 recordNumber) override { window_.fillFieldsFromTempRow(int(recordNumber)); }
-    void setFieldText(int id, const QString &text) override { window_.document().setFieldText(id, text); }
-
-private:
-    PrintingWindow &window_;
-};
-
 void printWindow(PrintingWindow &window)
 {
     PrintJob &job = PrintingJob();
@@ -66,26 +54,24 @@ void printWindow(PrintingWindow &window)
         ui().message(RunBusyMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
         return;
     }
-    // A press after an import that the user did not print covers only the document on screen.
-    SeriesState &series = window.series();
-    CounterpartyHandOver &party = Session().counterparty;
-    if (series.ImportAutoPrint) {
-        series.ImportAutoPrint = false; // the import's run keeps its count and layout
-    } else {
-        if (series.ImportBatchMode)
-            party.printCount = 1;
-        series.ImportBatchMode = false;
+    // After a template that is missing or failed to load there is nothing to confirm or print,
+    // and its name is not kept as the document to open next time.
+    if (!window.hasPrintableDocument()) {
+        ui().message(NoDocumentMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+        return;
     }
-
+    PrintingHandOver &handOver = window.handOver();
     PrintRun run;
+    run.recordCount = TakeRunDocumentCount(handOver, window.series());
     run.copiesText = window.copiesText();
-    run.recordCount = party.printCount;
     run.documentName = window.documentName();
-    run.customerNumber = party.customerNumber;
-    RunRecordSink records(run.documentName, [&window] { return window.amountText(); });
+    run.customerNumber = handOver.customerNumber;
+    RunRecordSink records(run.documentName, [amount = window.amountText()] { return amount; });
     job.setRecordSink(window.options().Record == 1 ? &records : nullptr);
 
-    WindowJobSource source(window);
+    // The series' rows pass through the document and the hand-over's slots; the window is not asked.
+    DocumentBatchSource source(window.document(), window.renderDocument(), TempDatabasePath(), window.tempRowRules(),
+                               handOver.counterparty);
     QPointer<PrintingWindow> alive(&window);
     window.setEnabled(false); // no second print, template change or edit while pages go out
     const PrintOutcome out = RunPrintCommand(job, source, run);
@@ -93,11 +79,10 @@ void printWindow(PrintingWindow &window)
     if (!alive)
         return;
     window.setEnabled(true);
-    if (series.ImportBatchMode) {
-        party.printCount = 1;
-        series.ImportBatchMode = false;
-    }
-    if (out.printedAll() && LeadingNumber(Session().request.closeAfterPrint) > 0)
+    if (out.status == PrintOutcome::Status::Refused && !ParseCopies(run.copiesText))
+        window.focusCopies();
+    EndImportedSeries(handOver, window.series());
+    if (out.printedAll() && window.closesAfterPrint())
         window.close();
 }
 
@@ -119,6 +104,8 @@ void optionsDialog(PrintingWindow &window)
     auto *dialog = new PrintOptionsDialog(window.options(), window.documentName(), printers(), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<PrintingWindow> owner(&window);
+    // The dialog is modeless: 确定 writes the printer into the document shown then.
+    dialog->followDocument([owner] { return owner ? owner->documentName() : QString(); });
     QObject::connect(dialog, &PrintOptionsDialog::applied, &window, [owner](const PrintOptions &o) {
         if (owner)
             owner->applyOptions(o);

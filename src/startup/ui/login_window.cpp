@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/program_folder.h"
+#include "platform/request_topics.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/password_store.h"
@@ -10,6 +11,7 @@
 #include "shared/ui/banner_strip.h"
 #include "shared/unit_table.h"
 #include "startup/login_logic.h"
+#include "startup/ui/request_reception.h"
 #include "units/ui/unit_list_window.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace rz {
 
@@ -75,6 +78,13 @@ LoginWindow::LoginWindow(QWidget *parent)
     connect(passwordBox_, &QLineEdit::returnPressed, this, Guarded(this, &LoginWindow::logIn));
     connect(quitButton_, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
 
+    handOffTimer_ = new QTimer(this);
+    handOffTimer_->setObjectName(QStringLiteral("Timer2"));
+    handOffTimer_->setSingleShot(true);
+    handOffTimer_->setInterval(1000);
+    connect(handOffTimer_, &QTimer::timeout, this, Guarded(this, &LoginWindow::handOff));
+    OfferRequestTopic(kLoginTopic, this, [this] { return isVisible(); });
+
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     placeControls();
@@ -100,32 +110,79 @@ bool LoginWindow::load()
     return true;
 }
 
-void LoginWindow::logIn()
+bool LoginWindow::checkAndSetUser()
 {
     if (userBox_->currentIndex() < 0) {
         ui().message(QStringLiteral("请选择登陆用户！"), kErrorTitle, MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
+        return false;
     }
-    UnitListWindow *main = nullptr;
+    LoginOutcome outcome;
     try {
-        const LoginOutcome outcome = CheckLogin(userBox_->currentText(), passwordBox_->text());
-        if (outcome.result != LoginOutcome::LoggedIn) {
-            ui().message(QStringLiteral("密码错误！"), kErrorTitle, MsgButtons::Ok, MsgIcon::Exclamation);
-            return;
-        }
-        Session().user = outcome.user;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        outcome = CheckLogin(userBox_->currentText(), passwordBox_->text());
+    } catch (const AppError &e) {
+        endAfterFailure(e.description());
+        return false;
+    }
+    if (outcome.result != LoginOutcome::LoggedIn) {
+        ui().message(QStringLiteral("密码错误！"), kErrorTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    Session().user = outcome.user;
+    return true;
+}
+
+UnitListWindow *LoginWindow::openMainWindow()
+{
+    UnitListWindow *main = nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
         main = new UnitListWindow;
         main->load();
     } catch (const AppError &e) {
         QApplication::restoreOverrideCursor();
         delete main;
         endAfterFailure(e.description());
-        return;
+        return nullptr;
     }
     main->showMaximized();
     QApplication::restoreOverrideCursor();
+    OfferRequestTopic(kMainTopic, main, [main] { return main->isVisible(); });
     emit mainWindowOpened(main);
+    return main;
+}
+
+void LoginWindow::logIn()
+{
+    if (checkAndSetUser() && openMainWindow())
+        close();
+}
+
+void LoginWindow::receiveRequest(const ReceivedText &received)
+{
+    if (received.kind != ReceivedText::Kind::Print && received.kind != ReceivedText::Kind::TemplateFile)
+        return;
+    // A failed automatic login drops the request; a later manual login opens the main window.
+    if (!checkAndSetUser())
+        return;
+    pendingRequest_ = received;
+    setCursor(Qt::WaitCursor);
+    handOffTimer_->start();
+}
+
+void LoginWindow::handOff()
+{
+    handOffTimer_->stop();
+    const ReceivedText request = std::exchange(pendingRequest_, ReceivedText());
+    if (request.kind == ReceivedText::Kind::Print) {
+        // The printing window alone; closing it ends the program.
+        ShowPrintingWindowForRequest(request.request);
+    } else if (request.kind == ReceivedText::Kind::TemplateFile) {
+        if (!openMainWindow())
+            return;
+        ShowDesignerForImport(request.templatePath);
+    }
+    unsetCursor();
+    emit requestHandedOff();
     close();
 }
 

@@ -5,36 +5,45 @@
 #include "platform/registry_store.h"
 #include "platform/ui_services.h"
 #include "platform/ui/chinese_translations.h"
-#include "platform/ui/qt_ui_services.h"
+#include "platform/request_channel.h"
+#include "platform/request_topics.h"
 #include "printing/ui/list_editor_commands.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/product.h"
+#include "startup/launch_request.h"
+#include "startup/shell_registration.h"
 #include "startup/ui/login_window.h"
+#include "startup/ui/request_reception.h"
+#include "startup/ui/start_probe.h"
+#include "units/ui/counterparty_choice.h"
 #include "units/ui/unit_list_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QThread>
 #include <QTimer>
-#include <QWindow>
-
-#include <cstdio>
 
 namespace rz {
 
 namespace {
 
-// Start-up measurement and the start-up test: with RARIZAVEZEV_STARTUP_PROBE set, the program
-// prints one line once the login window is on the screen, and ends.
-void probeLoginWindow(QWidget *login)
+// Half a second after the start, in a thread of its own: the desktop's tools take a while and
+// the login must not wait for them. The end of the program waits a moment for a run under way.
+void scheduleShellRegistration()
 {
-    QWindow *window = login->windowHandle();
-    if (!window || !window->isExposed()) {
-        QTimer::singleShot(1, login, [login] { probeLoginWindow(login); });
-        return;
-    }
-    std::puts("login window shown");
-    std::fflush(stdout);
-    QCoreApplication::exit(0);
+    QTimer::singleShot(500, qApp, [] {
+        QFile iconFile(QStringLiteral(":/icons/app.png"));
+        const QByteArray icon = iconFile.open(QIODevice::ReadOnly) ? iconFile.readAll() : QByteArray();
+        QThread *worker = QThread::create([program = QCoreApplication::applicationFilePath(), title = GetProductTitle(),
+                                           icon, places = ShellPlaces::current()] {
+            RegisterWithDesktop(program, title, icon, places, ShellTools::system());
+        });
+        QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, worker, [worker] { worker->wait(3000); });
+        worker->start(QThread::LowPriority);
+    });
 }
 
 } // namespace
@@ -51,25 +60,42 @@ int RunProgram(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("RariZavezev"));
     QApplication::setApplicationDisplayName(GetProductTitle());
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    // One instance per user and program folder: a later start hands its command line over and
+    // ends without showing anything.
+    RequestChannel channel(RequestChannelPlaceFor(ProgramFolder::path()));
+    if (channel.open() == RequestChannel::Role::Client) {
+        HandRequestTextOver(channel.place().socketPath, RequestTopicOrder(),
+                            HandOverText(arguments, QDir::currentPath()));
+        return 0;
+    }
+
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     InstallFontSubstitutions();
     InstallChineseTranslations();
-    setUi(std::make_unique<QtUiServices>());
+    InstallProgramUi();
     ProgramFolder::seedFromShipped();
     ShowRegistryNotice();
     InstallPrintingWindowPrintCommands();
     InstallPrintingWindowListEditors();
+    InstallRequestTopicHandlers();
 
     auto *login = new LoginWindow;
     // Closing the main window ends the program at once, whatever other windows are open.
     QObject::connect(login, &LoginWindow::mainWindowOpened, &app, [](UnitListWindow *main) {
         QObject::connect(main, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+        InstallCounterpartyChoice(main);
     });
     login->show();
     if (!login->load())
         return 1;
-    if (qEnvironmentVariableIsSet("RARIZAVEZEV_STARTUP_PROBE"))
-        QTimer::singleShot(0, login, [login] { probeLoginWindow(login); });
+    ProbeLoginWindow(login);
+    scheduleShellRegistration();
+    if (!arguments.isEmpty()) {
+        const QString text = HandOverText(arguments, QDir::currentPath());
+        login->receiveRequest(ReadReceivedText(text, RequestSource::CommandLine, [] { return ui().clipboardText(); }));
+    }
     return app.exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
@@ -60,6 +61,22 @@ AboutBox::AboutBox(QWidget *mainWindow, Hooks hooks) : QWidget(nullptr), hooks_(
 
 AboutBox::~AboutBox()
 {
+    // Nothing is shown or reported any more.
+    if (reply_)
+        reply_->disconnect(this);
+    stopDownload();
+}
+
+void AboutBox::closeEvent(QCloseEvent *event)
+{
+    stopDownload();
+    QWidget::closeEvent(event);
+}
+
+void AboutBox::stopDownload()
+{
+    if (deadlineTimer_)
+        deadlineTimer_->stop();
     if (reply_)
         reply_->abort();
 }
@@ -142,26 +159,53 @@ void AboutBox::startDownload()
     QNetworkAccessManager *network = hooks_.network ? hooks_.network : ownNetwork_;
     QNetworkRequest request(url);
     request.setTransferTimeout(hooks_.transferTimeoutMs);
+    body_.clear();
     reply_ = network->get(request);
-    // A picture that grows past the limit is cut off at once instead of being held in memory.
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if ((received >= kStatusPictureMaxBytes || total >= kStatusPictureMaxBytes) && reply_)
+    // Qt holds no more than this much unread; the rest waits in the connection.
+    reply_->setReadBufferSize(64 * 1024);
+    connect(reply_, &QNetworkReply::readyRead, this, &AboutBox::readArrived);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        if (reply_ && reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong() >= kStatusPictureMaxBytes)
             reply_->abort();
     });
     connect(reply_, &QNetworkReply::finished, this, &AboutBox::onDownloadFinished);
+    if (!deadlineTimer_) {
+        deadlineTimer_ = new QTimer(this);
+        deadlineTimer_->setSingleShot(true);
+        connect(deadlineTimer_, &QTimer::timeout, this, [this] {
+            if (reply_)
+                reply_->abort();
+        });
+    }
+    deadlineTimer_->start(hooks_.deadlineMs);
+}
+
+void AboutBox::readArrived()
+{
+    if (!reply_)
+        return;
+    // A body that reaches the limit is no picture to keep, whatever the server announced.
+    body_ += reply_->read(kStatusPictureMaxBytes - body_.size());
+    if (body_.size() >= kStatusPictureMaxBytes)
+        reply_->abort();
 }
 
 void AboutBox::onDownloadFinished()
 {
     QNetworkReply *reply = reply_;
     reply_.clear();
+    if (deadlineTimer_)
+        deadlineTimer_->stop();
     if (!reply)
         return;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     bool replaced = false;
-    if (reply->error() == QNetworkReply::NoError && status == 200)
-        replaced = StoreStatusPicture(reply->readAll());
+    if (reply->error() == QNetworkReply::NoError && status == 200) {
+        body_ += reply->read(kStatusPictureMaxBytes - body_.size());
+        replaced = body_.size() < kStatusPictureMaxBytes && StoreStatusPicture(body_);
+    }
+    body_.clear();
     showStatusPicture();
     emit statusPictureDone(replaced);
 }

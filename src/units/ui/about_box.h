@@ -1,7 +1,9 @@
 #pragma once
 // The about box FormGY (关于): the product title, links to the maker's home page and chat, and
 // the maker's online-status picture, downloaded again at each opening without holding up the
-// window. A download replaces "QQ.gif" only when it is a whole GIF under 1 MB.
+// window. The download is bounded as it is read: at most 1 MB is taken whatever the server
+// says, the whole download has one deadline, and closing the box ends it. It replaces "QQ.gif"
+// only when it is a whole GIF under 1 MB.
 #include "units/status_picture.h"
 
 #include <QPointer>
@@ -24,7 +26,8 @@ public:
     // Seams for tests; members left empty take the program's own.
     struct Hooks {
         QNetworkAccessManager *network = nullptr;
-        int transferTimeoutMs = kStatusPictureTimeoutMs;
+        int transferTimeoutMs = kStatusPictureTimeoutMs; // a server that stops sending
+        int deadlineMs = kStatusPictureTimeoutMs;        // the whole download
     };
 
     explicit AboutBox(QWidget *mainWindow = nullptr);
@@ -45,11 +48,14 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
     void startDownload();
     void onDownloadFinished();
+    void readArrived();
+    void stopDownload();
     void showStatusPicture();
     void openLink(const QString &address);
 
@@ -57,6 +63,8 @@ private:
     MakerContact contact_;
     QNetworkAccessManager *ownNetwork_ = nullptr;
     QPointer<QNetworkReply> reply_;
+    QByteArray body_;                 // what has arrived, never more than the limit
+    QTimer *deadlineTimer_ = nullptr; // ends the download, however it is going
     QTimer *downloadTimer_ = nullptr; // Timer1
     QLabel *statusPicture_ = nullptr; // Gif89a1
     QMovie *movie_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -70,7 +71,9 @@ void DeleteTickedUnits(QWidget *mainWindow, const QStringList &numbers, const st
 void ShowHelp()
 {
     if (QFileInfo::exists(HelpFilePath())) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath())))
+            ui().message(QStringLiteral("没有可以打开帮助文件的程序：\n") + QDir::toNativeSeparators(HelpFilePath()),
+                         kNoticeTitle, MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
     ui().message(QStringLiteral("无法找到帮助文件"), kNoticeTitle, MsgButtons::Ok, MsgIcon::Exclamation);

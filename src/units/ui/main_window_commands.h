@@ -16,7 +16,8 @@ void OpenDesignerWindow();
 // list through refreshList (全部) and reports "操作完成!". A database failure deletes none.
 void DeleteTickedUnits(QWidget *mainWindow, const QStringList &numbers, const std::function<void()> &refreshList);
 
-// 使用帮助: the help file through the desktop; without it a message and the maker's home page.
+// 使用帮助: the help file through the desktop, or a message when the desktop has nothing to
+// open it with; without the file a message and the maker's home page.
 void ShowHelp();
 
 // 在线升级: writes the version for the updater and starts it with today's token. True when the

@@ -7,20 +7,32 @@
 
 namespace rz {
 
+namespace {
+
+// The open window's hand-over, which a new one follows on from (a request's "-1"), or a fresh one.
+PrintingHandOver currentHandOver()
+{
+    const PrintingWindow *open = OpenPrintingWindow();
+    return open ? open->handOver() : PrintingHandOver();
+}
+
+} // namespace
+
 PrintingWindow *HandOverUnitToPrinting(const HandedUnit &unit, HandOverSource source)
 {
-    HandOverUnit(unit, source);
-    return ShowPrintingWindowForHandOver();
+    PrintingHandOver handOver = currentHandOver();
+    HandOverUnit(unit, source, handOver);
+    return ShowPrintingWindowFor(handOver);
 }
 
 PrintingWindow *HandOverTickedUnitsToPrinting(QWidget *mainWindow, const QList<HandedUnit> &units)
 {
-    const bool wasOpen = OpenPrintingWindow() != nullptr;
+    PrintingHandOver handOver = currentHandOver();
     BatchHandOverResult result;
     if (mainWindow)
         mainWindow->setCursor(Qt::WaitCursor);
     try {
-        result = HandOverBatch(units, TempDatabasePath());
+        result = HandOverBatch(units, TempDatabasePath(), handOver);
     } catch (const AppError &e) {
         if (mainWindow)
             mainWindow->unsetCursor();
@@ -30,15 +42,15 @@ PrintingWindow *HandOverTickedUnitsToPrinting(QWidget *mainWindow, const QList<H
     if (mainWindow)
         mainWindow->unsetCursor();
     if (result.unitCount == 0) {
+        // An open window prints nothing now until the next hand-over; its fields stay.
+        if (PrintingWindow *open = OpenPrintingWindow())
+            open->takeHandOver(handOver, HandOverFill::KeepFields);
         ui().message(QStringLiteral("没有选中任何单位!\n请在需要打印的单位前面小方框内打勾!"), QStringLiteral("提示"),
                      MsgButtons::Ok, MsgIcon::Information);
         return nullptr;
     }
-    PrintingWindow *window = ShowPrintingWindowForHandOver();
     // An open window keeps its fields otherwise, and would print its old counterparty first.
-    if (wasOpen && window)
-        window->startRequestFill();
-    return window;
+    return ShowPrintingWindowFor(handOver, HandOverFill::Refill);
 }
 
 } // namespace rz

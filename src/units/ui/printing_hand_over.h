@@ -1,7 +1,7 @@
 #pragma once
 // The three hand-overs to the printing window: a double click on a list row, the ticked batch
-// (打印所有勾选单位) and the unit editor's 打印单据. The session and Temp are written by
-// units/unit_hand_over; this shows the printing window afterwards.
+// (打印所有勾选单位) and the unit editor's 打印单据. units/unit_hand_over makes the hand-over and
+// writes Temp; this gives it to the printing window.
 #include "units/unit_hand_over.h"
 
 #include <QList>

@@ -20,12 +20,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
 namespace rz {
 
 namespace {
+
+// The items of the installable commands, with the entry behind each.
+struct InstalledCommandItem {
+    QAction *UnitListMenus::*action;
+    std::function<void(UnitListWindow &)> UnitListCommands::*command;
+};
+constexpr InstalledCommandItem kInstalledCommandItems[] = {
+    {&UnitListMenus::printRecords, &UnitListCommands::printRecords},
+    {&UnitListMenus::backup, &UnitListCommands::backup},
+    {&UnitListMenus::restore, &UnitListCommands::restore},
+    {&UnitListMenus::importUnits, &UnitListCommands::importUnits},
+    {&UnitListMenus::exportUnits, &UnitListCommands::exportUnits},
+};
 
 // The list column that shows a khxx column, 0 when none does.
 int listColumnOf(const QString &field)
@@ -56,16 +70,42 @@ HandedUnit handedUnitOf(const UnitRecord &unit)
 
 } // namespace
 
+UnitListCommands &UnitListWindowCommands()
+{
+    // Built commands are in place from the start.
+    static UnitListCommands commands{
+        .printRecords = [](UnitListWindow &) { ShowPrintRecordsBrowser(); },
+        .backup = [](UnitListWindow &w) { BackupCommand(&w); },
+        .restore = [](UnitListWindow &w) { RestoreCommand(&w); },
+        .importUnits = [](UnitListWindow &w) { ImportUnitsCommand(&w); },
+        .exportUnits = [](UnitListWindow &w) { ExportUnitsCommand(&w); },
+    };
+    return commands;
+}
+
+void UnitListWindow::enableInstalledCommands()
+{
+    for (const InstalledCommandItem &item : kInstalledCommandItems)
+        (menus_.*item.action)->setEnabled(static_cast<bool>(UnitListWindowCommands().*item.command));
+}
+
 void UnitListWindow::connectCommands()
 {
     const UnitListMenus &m = menus_;
+    for (const InstalledCommandItem &item : kInstalledCommandItems)
+        connect(menus_.*item.action, &QAction::triggered, this, Guarded(this, [this, command = item.command] {
+                    // Looked up when used: a command installed after the window was built counts.
+                    if (const auto &run = UnitListWindowCommands().*command)
+                        run(*this);
+                }));
+    connect(m.system, &QMenu::aboutToShow, this, &UnitListWindow::enableInstalledCommands);
+    enableInstalledCommands();
     // Every command reaches the data files or opens a window that loads from them.
     auto command = [this](QAction *action, auto handler) {
         connect(action, &QAction::triggered, this, Guarded(this, std::move(handler)));
     };
     command(m.ownUnitSettings, &UnitListWindow::editOwnUnit);
     command(m.designer, [] { OpenDesignerWindow(); });
-    command(m.printRecords, [] { ShowPrintRecordsBrowser(); });
     command(m.editUnit, &UnitListWindow::editCurrentUnit);
     command(m.printTicked, &UnitListWindow::handOverTicked);
     command(m.tickAll, [this] {
@@ -79,10 +119,6 @@ void UnitListWindow::connectCommands()
         QApplication::restoreOverrideCursor();
     });
     command(m.deleteTicked, &UnitListWindow::deleteTicked);
-    command(m.exportUnits, [this] { ExportUnitsCommand(this); });
-    command(m.importUnits, [this] { ImportUnitsCommand(this); });
-    command(m.backup, [this] { BackupCommand(this); });
-    command(m.restore, [this] { RestoreCommand(this); });
     command(m.changePassword, [this] { OpenPasswordWindow(this); });
     command(m.userManagement, [this] { OpenUsersWindow(this); });
     command(m.helpContents, [] { ShowHelp(); });

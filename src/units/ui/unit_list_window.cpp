@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTableView>
@@ -42,6 +43,8 @@ namespace {
 
 // Key releases in the pinyin box within this time give one search, with the box's final text.
 constexpr int kPinyinSearchDelayMs = 60;
+// Longer than any text the searched columns hold (255 characters at most).
+constexpr int kSearchTextLimit = 255;
 
 int pixels(const QWidget *w, double twips) { return ToPixels(w, Twips(twips)); }
 
@@ -53,6 +56,22 @@ QFont controlFont()
 }
 
 QString dataPath() { return MainDatabasePath(); }
+
+// A click into the search box selects its whole text, so the next search is typed over it.
+class SelectAllOnClick : public QObject {
+public:
+    explicit SelectAllOnClick(QLineEdit *box) : QObject(box), box_(box) { box->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            box_->selectAll();
+        return false;
+    }
+
+private:
+    QLineEdit *box_;
+};
 
 // Swallows the list's right-button release to show the pop-up menu where it happened.
 class RightReleaseFilter : public QObject {
@@ -221,6 +240,8 @@ void UnitListWindow::buildSearchRow()
     categoriesButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
     label(QStringLiteral("查找"), "Label2_0", 2160, 140);
     searchBox_ = new QLineEdit(searchRow_);
+    searchBox_->setMaxLength(kSearchTextLimit);
+    new SelectAllOnClick(searchBox_);
     place(searchBox_, "txtCZ", 2640, 120, 1335, 320);
     searchButton_ = new QPushButton(QStringLiteral("查找(&F)"), searchRow_);
     place(searchButton_, "cmdCZ", 4080, 120, 1095, 375);
@@ -228,6 +249,7 @@ void UnitListWindow::buildSearchRow()
     place(allButton_, "cmdQC", 5280, 120, 1095, 375);
     label(QStringLiteral("拼音查找"), "Label2_2", 6600, 140)->resize(pixels(this, 960), pixels(this, 300));
     pinyinBox_ = new PinyinBox(searchRow_);
+    pinyinBox_->setMaxLength(kSearchTextLimit);
     place(pinyinBox_, "Text1", 7560, 120, 855, 320);
     pinyinBox_->setToolTip(QStringLiteral("按单位名称拼音缩写查找"));
     searchRow_->resize(pixels(this, 8535), pixels(this, 495));
@@ -246,6 +268,8 @@ void UnitListWindow::buildSearchRow()
     connect(categoryBox_->lineEdit(), &QLineEdit::textEdited, this, &UnitListWindow::quickSearchByKind);
     connect(categoryBox_, &QComboBox::textActivated, this, &UnitListWindow::quickSearchByKind);
     connect(allButton_, &QPushButton::clicked, this, &UnitListWindow::showAllUnits);
+    // 退出 is the window's cancel button: Esc presses it (its own Alt+X stays).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, exitButton_, &QPushButton::click);
     connect(categoriesButton_, &QPushButton::clicked, this, Guarded(this, &UnitListWindow::openSearchCategories));
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -335,10 +359,10 @@ QString UnitListWindow::statusText() const { return statusPanel_->text(); }
 
 void UnitListWindow::loadCustomerList()
 {
-    std::vector<UnitRow> rows = source_.load(dataPath(), query_);
-    const qint64 found = static_cast<qint64>(rows.size());
-    model_->appendRows(std::move(rows));
-    statusPanel_->setText(FoundRowsText(found));
+    FoundUnits found = source_.find(dataPath(), query_);
+    const auto count = static_cast<qint64>(found.units.size());
+    model_->appendUnits(std::move(found));
+    statusPanel_->setText(FoundRowsText(count));
 }
 
 void UnitListWindow::refill(const CustomerListQuery &query)

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -55,6 +57,19 @@ struct UnitListMenus {
     QAction *onlineUpgrade = nullptr;   // LMZXSJ
     QAction *about = nullptr;           // LMGY
 };
+
+class UnitListWindow;
+
+// The commands of the main window's menus that other parts of the program install. An item
+// whose entry is empty is shown disabled; installing the command enables it.
+struct UnitListCommands {
+    std::function<void(UnitListWindow &)> printRecords; // 打印记录 (LMDYJL)
+    std::function<void(UnitListWindow &)> backup;       // 数据备份 (LMSJBF)
+    std::function<void(UnitListWindow &)> restore;      // 数据恢复 (LMSJHF)
+    std::function<void(UnitListWindow &)> importUnits;  // 从EXCEL导入单位信息 (LMDR)
+    std::function<void(UnitListWindow &)> exportUnits;  // 单位信息导出到EXCEL (LMDC)
+};
+UnitListCommands &UnitListWindowCommands();
 
 class UnitListWindow : public QMainWindow {
     Q_OBJECT
@@ -115,6 +130,8 @@ protected:
 private:
     void buildMenus();
     void connectCommands();
+    // Enables the items of installed commands (every time the 系统 menu opens).
+    void enableInstalledCommands();
     void watchEditor(UnitEditorWindow *editor);
     void handOverEditorUnit();
     void guardedHandOverEditorUnit(); // a member slot, so that the editor's connection stays unique

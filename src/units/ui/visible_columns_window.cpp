@@ -1,10 +1,10 @@
 #include "units/ui/visible_columns_window.h"
 
-#include "platform/install_settings.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/ini_settings.h"
 #include "shared/product.h"
+#include "units/status_picture.h"
 #include "units/ui/unit_list_window.h"
 #include "units/unit_columns.h"
 
@@ -108,9 +108,10 @@ void VisibleColumnsWindow::restoreDefaults() { showForm(DefaultVisibleColumns())
 
 void VisibleColumnsWindow::showNote()
 {
-    ui().message(
-        VisibleColumnsNote(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
-        QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+    // The maker's address and number as the about box shows them.
+    const MakerContact maker = MakerContact::fromInstallSettings();
+    ui().message(VisibleColumnsNote(maker.homePage, maker.contactNumber), QStringLiteral("提示"), MsgButtons::Ok,
+                 MsgIcon::Information);
 }
 
 } // namespace rz

@@ -1,0 +1,203 @@
+#include "platform/request_channel.h"
+
+#include "platform/request_topics.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+#include <unistd.h>
+
+#include <memory>
+
+namespace rz {
+
+namespace {
+
+constexpr char kAccepted = 'A';
+constexpr char kRefused = 'R';
+// A connection that sends nothing whole for this long is dropped.
+constexpr int kIdleConnectionMs = 30000;
+constexpr int kElectionRetryMs = 20;
+constexpr int kHandOverRetryMs = 100;
+
+void appendPart(QByteArray &out, const QByteArray &part)
+{
+    char length[4];
+    qToBigEndian(static_cast<quint32>(part.size()), length);
+    out.append(length, 4);
+    out.append(part);
+}
+
+} // namespace
+
+RequestChannelPlace RequestChannelPlaceFor(const QString &programFolder)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath()).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(12));
+    const QString base =
+        folder + QStringLiteral("/RariZavezev-") + QString::number(::getuid()) + QLatin1Char('-') + key;
+    return {base + QStringLiteral(".socket"), base + QStringLiteral(".lock")};
+}
+
+QByteArray EncodeRequestMessage(const QString &topic, const QString &text)
+{
+    QByteArray out;
+    appendPart(out, topic.toUtf8());
+    appendPart(out, text.toUtf8());
+    return out;
+}
+
+RequestMessageReader::Result RequestMessageReader::next(QString &topic, QString &text)
+{
+    auto lengthAt = [this](qsizetype at) {
+        return static_cast<qsizetype>(qFromBigEndian<quint32>(buffer_.constData() + at));
+    };
+    if (buffer_.size() < 4)
+        return Result::NeedMore;
+    const qsizetype topicBytes = lengthAt(0);
+    if (topicBytes > kMaxRequestTopicBytes)
+        return Result::Broken;
+    if (buffer_.size() < 4 + topicBytes + 4)
+        return Result::NeedMore;
+    const qsizetype textBytes = lengthAt(4 + topicBytes);
+    if (textBytes > kMaxRequestTextBytes)
+        return Result::Broken;
+    const qsizetype total = 4 + topicBytes + 4 + textBytes;
+    if (buffer_.size() < total)
+        return Result::NeedMore;
+    topic = QString::fromUtf8(buffer_.constData() + 4, topicBytes);
+    text = QString::fromUtf8(buffer_.constData() + 4 + topicBytes + 4, textBytes);
+    buffer_.remove(0, total);
+    return Result::Message;
+}
+
+RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &topic, const QString &text,
+                                     int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
+        return RequestChannelAnswer::NoServer;
+    socket.write(EncodeRequestMessage(topic, text));
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+            return RequestChannelAnswer::NoServer;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            return RequestChannelAnswer::NoServer;
+    char answer = 0;
+    socket.getChar(&answer);
+    socket.disconnectFromServer();
+    return answer == kAccepted ? RequestChannelAnswer::Accepted : RequestChannelAnswer::Refused;
+}
+
+bool HandRequestTextOver(const QString &socketPath, const QStringList &topics, const QString &text, int patienceMs)
+{
+    const QDeadlineTimer deadline(patienceMs);
+    for (;;) {
+        bool refused = false;
+        for (const QString &topic : topics) {
+            const RequestChannelAnswer answer = SendRequestText(socketPath, topic, text);
+            if (answer == RequestChannelAnswer::Accepted)
+                return true;
+            refused = refused || answer == RequestChannelAnswer::Refused;
+        }
+        if (!refused || deadline.hasExpired())
+            return false;
+        QThread::msleep(kHandOverRetryMs);
+    }
+}
+
+RequestChannel::RequestChannel(RequestChannelPlace place, QObject *parent)
+    : QObject(parent), place_(std::move(place)), lock_(place_.lockPath)
+{
+    // The lock lasts as long as this start runs; only a dead holder makes it stale.
+    lock_.setStaleLockTime(0);
+}
+
+RequestChannel::~RequestChannel()
+{
+    if (server_)
+        server_->close();
+    if (lock_.isLocked())
+        lock_.unlock();
+}
+
+bool RequestChannel::serverAnswers() const
+{
+    QLocalSocket probe;
+    probe.connectToServer(place_.socketPath);
+    const bool connected = probe.waitForConnected(500);
+    probe.abort();
+    return connected;
+}
+
+RequestChannel::Role RequestChannel::open(int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    QDir().mkpath(QFileInfo(place_.socketPath).absolutePath());
+    for (;;) {
+        if (serverAnswers())
+            return Role::Client;
+        if (lock_.tryLock(0)) {
+            // Holding the lock, any socket file left is a dead start's.
+            QLocalServer::removeServer(place_.socketPath);
+            server_ = new QLocalServer(this);
+            server_->setSocketOptions(QLocalServer::UserAccessOption);
+            if (!server_->listen(place_.socketPath)) {
+                delete server_;
+                server_ = nullptr;
+                lock_.unlock();
+                return Role::Alone;
+            }
+            connect(server_, &QLocalServer::newConnection, this, &RequestChannel::onNewConnection);
+            return Role::Server;
+        }
+        if (lock_.error() == QLockFile::PermissionError || lock_.error() == QLockFile::UnknownError
+            || deadline.hasExpired())
+            return Role::Alone;
+        // Another start holds the lock and is about to serve.
+        QThread::msleep(kElectionRetryMs);
+    }
+}
+
+void RequestChannel::onNewConnection()
+{
+    while (QLocalSocket *socket = server_->nextPendingConnection()) {
+        auto reader = std::make_shared<RequestMessageReader>();
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, socket, [socket, reader] {
+            reader->feed(socket->readAll());
+            QString topic, text;
+            for (;;) {
+                const RequestMessageReader::Result result = reader->next(topic, text);
+                if (result == RequestMessageReader::Result::NeedMore)
+                    return;
+                if (result == RequestMessageReader::Result::Broken) {
+                    socket->abort();
+                    return;
+                }
+                socket->putChar(AnswerRequestText(topic, text) ? kAccepted : kRefused);
+                socket->flush();
+            }
+        });
+        QTimer::singleShot(kIdleConnectionMs, socket, [socket] { socket->abort(); });
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,86 @@
+#pragma once
+// The request channel between starts of the program: one local socket per user and program
+// folder, in the user's runtime folder. The first start serves it; a later start finds it,
+// hands its text over and ends. A message is a topic and a text, each preceded by its length;
+// the answer is one byte, accept or refuse (see request_topics.h for what the server does).
+#include <QByteArray>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+
+namespace rz {
+
+inline constexpr qsizetype kMaxRequestTopicBytes = 256;
+inline constexpr qsizetype kMaxRequestTextBytes = 4 * 1024 * 1024;
+
+// Where the channel of a program folder lives: the socket and the lock that elects its server.
+struct RequestChannelPlace {
+    QString socketPath;
+    QString lockPath;
+};
+// In $XDG_RUNTIME_DIR (else the runtime folder Qt picks), named with the user id and a digest
+// of the program folder, so two program folders are two programs.
+RequestChannelPlace RequestChannelPlaceFor(const QString &programFolder);
+
+// One message on the wire: 32-bit big-endian length and UTF-8 bytes of the topic, then the same
+// for the text.
+QByteArray EncodeRequestMessage(const QString &topic, const QString &text);
+
+// Takes the bytes of a connection as they arrive and cuts messages out of them.
+class RequestMessageReader {
+public:
+    enum class Result {
+        NeedMore, // no whole message yet
+        Message,  // topic and text set
+        Broken,   // a length beyond the limits: the connection is dropped
+    };
+    void feed(const QByteArray &bytes) { buffer_ += bytes; }
+    Result next(QString &topic, QString &text);
+
+private:
+    QByteArray buffer_;
+};
+
+enum class RequestChannelAnswer { Accepted, Refused, NoServer };
+
+// Sends one text to one topic and waits at most timeoutMs for the answer (blocking).
+RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &topic, const QString &text,
+                                     int timeoutMs = 5000);
+
+// A start's text to the running instance: each topic in turn until one takes it. While every
+// topic refuses (an instance still starting offers none yet) the round is tried again until
+// patienceMs have passed. True when a topic took the text.
+bool HandRequestTextOver(const QString &socketPath, const QStringList &topics, const QString &text,
+                         int patienceMs = 3000);
+
+class RequestChannel : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        Server, // this start serves the channel
+        Client, // another start serves it: hand the text over and end
+        Alone,  // no channel could be served or found; the program runs on without one
+    };
+
+    explicit RequestChannel(RequestChannelPlace place, QObject *parent = nullptr);
+    ~RequestChannel() override;
+
+    // Finds the running server or becomes it. The lock elects one server among starts at the
+    // same moment; a lock or socket left by a start that died is cleared. Waits at most waitMs
+    // for a start that holds the lock to begin serving.
+    Role open(int waitMs = 5000);
+    const RequestChannelPlace &place() const { return place_; }
+
+private:
+    void onNewConnection();
+    bool serverAnswers() const;
+
+    RequestChannelPlace place_;
+    QLockFile lock_;
+    QLocalServer *server_ = nullptr;
+};
+
+} // namespace rz

@@ -1,0 +1,344 @@
+// The request channel: messages on the wire, the election of one server, the topics' answers
+// given at once and the texts run afterwards from the event loop, one at a time.
+#include "rz_test.h"
+
+#include "platform/request_channel.h"
+#include "platform/request_topics.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <QtEndian>
+
+#include <unistd.h>
+
+using namespace rz;
+
+namespace {
+
+const QString kTopic = QStringLiteral("TestTopic");
+
+struct Sent {
+    QString topic;
+    QString text;
+};
+
+// A client in a thread of its own, as a second start would be; the server's thread keeps
+// running its events meanwhile.
+RequestChannelAnswer sendFromElsewhere(const QString &socketPath, const QString &topic, const QString &text)
+{
+    RequestChannelAnswer answer = RequestChannelAnswer::NoServer;
+    std::unique_ptr<QThread> client(QThread::create([&] { answer = SendRequestText(socketPath, topic, text, 5000); }));
+    client->start();
+    while (!client->wait(5))
+        QCoreApplication::processEvents();
+    return answer;
+}
+
+// The pid of a process that has ended.
+qint64 deadProcessId()
+{
+    QProcess p;
+    qint64 pid = 0;
+    QObject::connect(&p, &QProcess::started, [&] { pid = p.processId(); });
+    p.start(QStringLiteral("true"), {});
+    p.waitForFinished();
+    return pid;
+}
+
+} // namespace
+
+class TestRequestChannel : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        runtime_ = std::make_unique<QTemporaryDir>();
+        place_ = {runtime_->filePath("channel.socket"), runtime_->filePath("channel.lock")};
+        received_.clear();
+        window_ = std::make_unique<QObject>();
+        OfferRequestTopic(kTopic, window_.get(), [this] { return accepting_; });
+        SetRequestTopicHandler(kTopic, [this](QObject *w, const QString &text) {
+            QCOMPARE(w, window_.get());
+            received_ << text;
+        });
+        accepting_ = true;
+    }
+
+    void cleanup()
+    {
+        SetRequestTopicHandler(kTopic, {});
+        window_.reset();
+        QTRY_COMPARE(PendingRequestTexts(), 0);
+    }
+
+    void wireMessages_data()
+    {
+        QTest::addColumn<int>("chunkSize");
+        QTest::newRow("byte by byte") << 1;
+        QTest::newRow("seven bytes at a time") << 7;
+        QTest::newRow("all at once") << 100000;
+    }
+
+    // Messages come out whole and in order however the bytes arrive.
+    void wireMessages()
+    {
+        QFETCH(int, chunkSize);
+        const QList<Sent> sent{{kLoginTopic, QStringLiteral("0,快递单,1,张三,李四,用途")},
+                               {kPrintTopic, QString()},
+                               {kMainTopic, QString(5000, QChar(u'票'))}};
+        QByteArray wire;
+        for (const Sent &s : sent)
+            wire += EncodeRequestMessage(s.topic, s.text);
+        RequestMessageReader reader;
+        QList<Sent> got;
+        for (qsizetype at = 0; at < wire.size(); at += chunkSize) {
+            reader.feed(wire.mid(at, chunkSize));
+            QString topic, text;
+            RequestMessageReader::Result r;
+            while ((r = reader.next(topic, text)) == RequestMessageReader::Result::Message)
+                got << Sent{topic, text};
+            QCOMPARE(r, RequestMessageReader::Result::NeedMore);
+        }
+        QCOMPARE(got.size(), sent.size());
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            QCOMPARE(got[i].topic, sent[i].topic);
+            QCOMPARE(got[i].text, sent[i].text);
+        }
+    }
+
+    void brokenLengths_data()
+    {
+        QTest::addColumn<quint32>("topicBytes");
+        QTest::addColumn<quint32>("textBytes");
+        QTest::newRow("topic too long") << quint32(kMaxRequestTopicBytes + 1) << 0u;
+        QTest::newRow("text too long") << 4u << quint32(kMaxRequestTextBytes + 1);
+        QTest::newRow("4 GB text") << 4u << 0xFFFFFFFFu;
+    }
+
+    // A length beyond the limits breaks the connection before any of it is held in memory.
+    void brokenLengths()
+    {
+        QFETCH(quint32, topicBytes);
+        QFETCH(quint32, textBytes);
+        QByteArray wire(4, '\0');
+        qToBigEndian(topicBytes, wire.data());
+        wire += QByteArray(qMin<quint32>(topicBytes, 300), 'T');
+        QByteArray text(4, '\0');
+        qToBigEndian(textBytes, text.data());
+        wire += text;
+        RequestMessageReader reader;
+        reader.feed(wire);
+        QString topic, body;
+        QCOMPARE(reader.next(topic, body), RequestMessageReader::Result::Broken);
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("accepting");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("offered, taking texts") << kTopic << true << true;
+        QTest::newRow("offered, window hidden") << kTopic << false << false;
+        QTest::newRow("nobody offers it") << QStringLiteral("RariZavezevNone") << true << false;
+    }
+
+    // The answer depends on the topic alone; the text runs afterwards, once.
+    void answers()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, accepting);
+        QFETCH(bool, accepted);
+        accepting_ = accepting;
+        QCOMPARE(AnswerRequestText(topic, QStringLiteral("text")), accepted);
+        QVERIFY(received_.isEmpty()); // never inside the answer
+        QTest::qWait(50);
+        QCOMPARE(received_, accepted ? QStringList{"text"} : QStringList());
+    }
+
+    void topicWithoutHandlerRefuses()
+    {
+        SetRequestTopicHandler(kTopic, {});
+        QVERIFY(!AnswerRequestText(kTopic, QStringLiteral("text")));
+    }
+
+    void withdrawnOrGoneTopicRefuses()
+    {
+        WithdrawRequestTopic(kTopic, this); // not the window that offered it: stays
+        QVERIFY(AnswerRequestText(kTopic, QStringLiteral("a")));
+        WithdrawRequestTopic(kTopic, window_.get());
+        QVERIFY(!AnswerRequestText(kTopic, QStringLiteral("b")));
+        QTRY_COMPARE(received_, QStringList{"a"});
+        OfferRequestTopic(kTopic, window_.get(), {});
+        window_.reset();
+        QVERIFY(!AnswerRequestText(kTopic, QStringLiteral("c")));
+    }
+
+    // A window closed before its text's turn takes the text with it.
+    void windowGoneBeforeItsTurn()
+    {
+        QVERIFY(AnswerRequestText(kTopic, QStringLiteral("late")));
+        window_.reset();
+        QTest::qWait(50);
+        QVERIFY(received_.isEmpty());
+    }
+
+    // Texts wait while a modal window is up (a message box), then run in the order they came.
+    void waitForModalWindow()
+    {
+        QWindow box;
+        box.setModality(Qt::ApplicationModal);
+        box.show();
+        QTRY_VERIFY(QGuiApplication::modalWindow());
+        QVERIFY(AnswerRequestText(kTopic, QStringLiteral("first")));
+        QVERIFY(AnswerRequestText(kTopic, QStringLiteral("second")));
+        QTest::qWait(200);
+        QVERIFY(received_.isEmpty());
+        box.close();
+        QTRY_COMPARE(received_, (QStringList{"first", "second"}));
+    }
+
+    // Nor do they run inside a handler that runs an event loop of its own.
+    void waitForNestedEventLoop()
+    {
+        QStringList seenInside{"not run"};
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(AnswerRequestText(kTopic, QStringLiteral("text")));
+            QEventLoop inner;
+            QTimer::singleShot(200, &inner, &QEventLoop::quit);
+            inner.exec();
+            seenInside = received_;
+        });
+        QEventLoop outer;
+        QTimer::singleShot(400, &outer, &QEventLoop::quit);
+        outer.exec();
+        QCOMPARE(seenInside, QStringList());
+        QTRY_COMPARE(received_, QStringList{"text"});
+    }
+
+    // The first start serves; a later one finds it and its text arrives with an answer.
+    void serverAndClient()
+    {
+        RequestChannel first(place_);
+        QCOMPARE(first.open(), RequestChannel::Role::Server);
+        RequestChannel second(place_);
+        QCOMPARE(second.open(), RequestChannel::Role::Client);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("请求")), RequestChannelAnswer::Accepted);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kPrintTopic, QStringLiteral("x")), RequestChannelAnswer::Refused);
+        QTRY_COMPARE(received_, QStringList{"请求"});
+        // The socket is for this user only.
+        QCOMPARE(QFile::permissions(place_.socketPath)
+                     & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                 QFile::Permissions());
+    }
+
+    // A sender that breaks the format is cut off; the server goes on serving.
+    void brokenSenderIsCutOff()
+    {
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        QLocalSocket bad;
+        bad.connectToServer(place_.socketPath);
+        QVERIFY(bad.waitForConnected(2000));
+        bad.write(QByteArray("\xff\xff\xff\xff", 4));
+        bad.flush();
+        QTRY_COMPARE(bad.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("good")), RequestChannelAnswer::Accepted);
+    }
+
+    // An instance still starting offers its topic a moment later: the text still arrives, once.
+    void handOverWaitsForAStartingInstance()
+    {
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        WithdrawRequestTopic(kTopic, window_.get());
+        QTimer::singleShot(300, window_.get(), [this] { OfferRequestTopic(kTopic, window_.get(), {}); });
+        bool taken = false;
+        std::unique_ptr<QThread> client(QThread::create([&] {
+            taken = HandRequestTextOver(place_.socketPath, {kLoginTopic, kTopic}, QStringLiteral("请求"), 3000);
+        }));
+        client->start();
+        while (!client->wait(5))
+            QCoreApplication::processEvents();
+        QVERIFY(taken);
+        QTRY_COMPARE(received_, QStringList{"请求"});
+    }
+
+    void handOverGivesUp()
+    {
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        bool taken = true;
+        std::unique_ptr<QThread> client(QThread::create(
+            [&] { taken = HandRequestTextOver(place_.socketPath, {kLoginTopic}, QStringLiteral("x"), 300); }));
+        client->start();
+        while (!client->wait(5))
+            QCoreApplication::processEvents();
+        QVERIFY(!taken);
+        QVERIFY(!HandRequestTextOver(runtime_->filePath("none.socket"), {kTopic}, QStringLiteral("x"), 300));
+    }
+
+    void noServerNoAnswer()
+    {
+        QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("x"), 500), RequestChannelAnswer::NoServer);
+    }
+
+    // A start that died left its lock and its socket file: the next start serves.
+    void deadStartIsReplaced()
+    {
+        {
+            QLockFile lock(place_.lockPath);
+            QVERIFY(lock.tryLock(0));
+            QFile f(place_.lockPath);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines = f.readAll().split('\n');
+            f.close();
+            lines[0] = QByteArray::number(deadProcessId());
+            // A lock file as a killed start leaves it: the holder never unlocked.
+            QFile::remove(place_.lockPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(lines.join('\n'));
+            f.close();
+            QFile socketFile(place_.socketPath);
+            QVERIFY(socketFile.open(QIODevice::WriteOnly));
+        }
+        RequestChannel next(place_);
+        QCOMPARE(next.open(1000), RequestChannel::Role::Server);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("after")), RequestChannelAnswer::Accepted);
+    }
+
+    // A live holder of the lock that never serves: the start gives up waiting and runs alone.
+    void liveLockWithoutServer()
+    {
+        QLockFile held(place_.lockPath);
+        QVERIFY(held.tryLock(0));
+        RequestChannel other(place_);
+        QCOMPARE(other.open(300), RequestChannel::Role::Alone);
+    }
+
+    void placeIsPerUserAndFolder()
+    {
+        const RequestChannelPlace a = RequestChannelPlaceFor(QStringLiteral("/home/u/a"));
+        const RequestChannelPlace b = RequestChannelPlaceFor(QStringLiteral("/home/u/b"));
+        QCOMPARE(RequestChannelPlaceFor(QStringLiteral("/home/u/a/")).socketPath, a.socketPath);
+        QVERIFY(a.socketPath != b.socketPath);
+        QVERIFY(a.socketPath.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/"));
+        QVERIFY(a.socketPath.contains(QStringLiteral("-%1-").arg(::getuid())));
+        QVERIFY(a.lockPath != a.socketPath);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> runtime_;
+    RequestChannelPlace place_;
+    std::unique_ptr<QObject> window_;
+    QStringList received_;
+    bool accepting_ = true;
+};
+
+RZ_TEST_MAIN(TestRequestChannel)
+#include "tst_request_channel.moc"

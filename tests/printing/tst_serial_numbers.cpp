@@ -1,0 +1,243 @@
+// Serial numbers are never printed twice: each printed document stores the next number with its
+// print record, under the template's lock. A run killed part way keeps the numbers of what it
+// printed, two programs printing one template at once print distinct numbers, and a window whose
+// number another program has used prints the next one. The second program is this test program
+// started again on the same program folder (its childRun slot).
+#include "printing_fixture.h"
+
+#include "../print/pdf_reading.h"
+
+#include "platform/sql_connection.h"
+#include "print/print_job.h"
+#include "print/printer_seam.h"
+#include "printing/batch_rows.h"
+#include "printing/print_records.h"
+#include "printing/printing_document.h"
+#include "print/serial_number.h"
+#include "printing/printing_template_load.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace rz;
+using namespace rz::test;
+
+namespace {
+
+const QString kDocument = QStringLiteral("运单");
+enum : int { Name = 1, Serial = 2 };
+
+void writeWaybill()
+{
+    TemplateDocument doc;
+    doc.header.WH = QStringLiteral("230");
+    doc.header.HT = QStringLiteral("127");
+    addKind(doc, Name, QStringLiteral("单位名称_对方"));
+    addKind(doc, Serial, QStringLiteral("连续编号"));
+    remember(writeTemplate(kDocument, doc), Serial, QStringLiteral("0009"));
+}
+
+// The serial-number texts of the print records, in the order they were kept.
+QStringList recordedNumbers()
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
+    SqlStatement rows(*conn, QStringLiteral("SELECT TX2 FROM Record ORDER BY xh"));
+    QStringList numbers;
+    while (rows.step())
+        numbers << rows.value(0).toString();
+    return numbers;
+}
+
+QString storedNumber()
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
+    SqlStatement st(*conn, QStringLiteral("SELECT initialize FROM List WHERE Id = '2'"));
+    return st.step() ? st.value(0).toString() : QStringLiteral("<no row>");
+}
+
+// A printing window's document on the template as it is in the file now.
+struct OpenDocument {
+    PrintingDocument doc;
+    PrintingHandOver handOver;
+
+    OpenDocument()
+    {
+        const PrintingTemplate t = ReadTemplateForPrinting(kDocument, QString());
+        if (t.status != TemplateLoadStatus::Loaded)
+            qFatal("template not loaded");
+        doc.load(t.doc, t.startValues);
+        handOver.counterparty.slot(1) = QStringLiteral("远方");
+        doc.deriveAll(handOver.counterparty, QTime(9, 7));
+    }
+    // 打印 of `count` documents with print records, as the window runs it.
+    PrintOutcome print(qint64 count, const QString &pdf, qint64 dieAt = 0)
+    {
+        PdfPrinterSeam seam(pdf);
+        PrintJob job(seam);
+        RunRecordSink records(kDocument, [] { return QStringLiteral("0"); });
+        job.setRecordSink(&records);
+        QObject::connect(&job, &PrintJob::recordStarted, &job, [dieAt](qint64 record) {
+            if (record == dieAt)
+                std::raise(SIGKILL); // no clean-up of any kind, as a killed program
+        });
+        PrintRun run;
+        run.recordCount = count;
+        run.documentName = kDocument;
+        RenderDocument base;
+        DocumentBatchSource source(doc, base, TempDatabasePath(), {}, handOver.counterparty);
+        return job.run(source, run);
+    }
+};
+
+// This program started again as a second program on `folder`, printing `count` documents.
+std::unique_ptr<QProcess> startSecondProgram(const QString &folder, qint64 count, qint64 dieAt, const QString &pdf)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RZ_CHILD_FOLDER"), folder);
+    env.insert(QStringLiteral("RZ_CHILD_DOCUMENTS"), QString::number(count));
+    env.insert(QStringLiteral("RZ_CHILD_DIE_AT"), QString::number(dieAt));
+    env.insert(QStringLiteral("RZ_CHILD_PDF"), pdf);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
+    return p;
+}
+
+} // namespace
+
+class TestSerialNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        folder_ = std::make_unique<TempProgramFolder>();
+        writeWaybill();
+    }
+    void cleanup() { folder_.reset(); }
+
+    // What a second program does when the others start it.
+    void childRun()
+    {
+        const QString folder = qEnvironmentVariable("RZ_CHILD_FOLDER");
+        if (folder.isEmpty())
+            QSKIP("the second program of the other cases");
+        folder_.reset();
+        ProgramFolder::setOverride(folder);
+        OpenDocument window;
+        const PrintOutcome out =
+            window.print(qEnvironmentVariableIntValue("RZ_CHILD_DOCUMENTS"), qEnvironmentVariable("RZ_CHILD_PDF"),
+                         qEnvironmentVariableIntValue("RZ_CHILD_DIE_AT"));
+        QVERIFY2(out.status == PrintOutcome::Status::Completed, qPrintable(out.message));
+    }
+
+    // Killed as document 4 starts: documents 1 to 3 keep their records and their numbers, and the
+    // next run goes on after them.
+    void killedRunKeepsWhatItPrinted()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<QProcess> killed = startSecondProgram(folder_->path(), 6, 4, dir.filePath("killed.pdf"));
+        QVERIFY(killed->waitForFinished(60000));
+        QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011"}));
+        QCOMPARE(storedNumber(), QStringLiteral("0012"));
+
+        OpenDocument window;
+        QCOMPARE(window.print(2, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011", "0012", "0013"}));
+        QCOMPARE(storedNumber(), QStringLiteral("0014"));
+        // The files are back on their journal, which the killed run had left for its log.
+        for (const QString &file : {TemplatePathFor(kDocument), RecordDatabasePath()}) {
+            QVERIFY2(!QFile::exists(file + QStringLiteral("-wal")), qPrintable(file));
+            std::unique_ptr<SqlConnection> conn = SqlConnection::open(file);
+            SqlStatement mode(*conn, QStringLiteral("PRAGMA journal_mode"));
+            QVERIFY(mode.step());
+            QCOMPARE(mode.value(0).toString(), QStringLiteral("delete"));
+        }
+    }
+
+    // Two programs printing the same template at the same time never print the same number.
+    void twoProgramsPrintDistinctNumbers()
+    {
+        QTemporaryDir dir;
+        constexpr int kEach = 25;
+        std::unique_ptr<QProcess> first = startSecondProgram(folder_->path(), kEach, 0, dir.filePath("1.pdf"));
+        std::unique_ptr<QProcess> second = startSecondProgram(folder_->path(), kEach, 0, dir.filePath("2.pdf"));
+        QVERIFY(first->waitForFinished(120000) && second->waitForFinished(120000));
+        QCOMPARE(first->exitCode(), 0);
+        QCOMPARE(second->exitCode(), 0);
+        QStringList numbers = recordedNumbers();
+        QCOMPARE(numbers.size(), 2 * kEach);
+        numbers.sort();
+        numbers.removeDuplicates();
+        QCOMPARE(numbers.size(), 2 * kEach);
+        QCOMPARE(numbers.first(), QStringLiteral("0009"));
+        QCOMPARE(numbers.last(), QStringLiteral("0058"));
+        QCOMPARE(storedNumber(), QStringLiteral("0059"));
+        // Each program's PDF holds the numbers of its own records.
+        const QList<PdfWord> words = pdfWords(dir.filePath("1.pdf")) + pdfWords(dir.filePath("2.pdf"));
+        QStringList printed;
+        for (const PdfWord &w : words)
+            if (w.text.startsWith(QLatin1String("00")))
+                printed << w.text;
+        printed.sort();
+        QCOMPARE(printed, numbers);
+    }
+
+    // A document that fails while it is drawn leaves no record and uses no number.
+    void failedDocumentLeavesNothing()
+    {
+        QTemporaryDir dir;
+        OpenDocument window;
+        PdfPrinterSeam seam(dir.filePath(QStringLiteral("failed.pdf")));
+        PrintJob job(seam);
+        RunRecordSink records(kDocument, [] { return QStringLiteral("0"); });
+        job.setRecordSink(&records);
+        // Document 2 gives its name a spacing pitch that is no number: the renderer refuses it.
+        QObject::connect(&job, &PrintJob::recordStarted, &job, [&](qint64 record) {
+            window.doc.tmpl.fields[Name].JJ = record == 2 ? QStringLiteral("1x") : QStringLiteral("0");
+        });
+        PrintRun run;
+        run.recordCount = 3;
+        run.documentName = kDocument;
+        DocumentBatchSource source(window.doc, RenderDocument(), TempDatabasePath(), {}, window.handOver.counterparty);
+        QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Failed);
+        QCOMPARE(recordedNumbers(), QStringList{"0009"});
+        QCOMPARE(storedNumber(), QStringLiteral("0010"));
+    }
+
+    // A window opened before another program printed shows a number that is used now: it prints
+    // the template's next one. A number the user typed in prints as typed.
+    void usedNumberIsNotPrintedAgain_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("shown number used elsewhere") << QString() << "0012";
+        QTest::newRow("typed over") << "0500"
+                                    << "0500";
+    }
+    void usedNumberIsNotPrintedAgain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, printed);
+        QTemporaryDir dir;
+        OpenDocument early;
+        QCOMPARE(early.doc.field(Serial)->value, QStringLiteral("0009"));
+        OpenDocument other;
+        QCOMPARE(other.print(3, dir.filePath("other.pdf")).status, PrintOutcome::Status::Completed);
+        if (!typed.isEmpty())
+            early.doc.setFieldText(Serial, typed);
+        QCOMPARE(early.print(1, dir.filePath("early.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), printed);
+        QCOMPARE(storedNumber(), NextSerialNumber(printed));
+        QCOMPARE(early.doc.field(Serial)->value, NextSerialNumber(printed));
+    }
+
+private:
+    std::unique_ptr<TempProgramFolder> folder_;
+};
+
+RZ_TEST_MAIN(TestSerialNumbers)
+#include "tst_serial_numbers.moc"

@@ -1,0 +1,299 @@
+// The unit list's searches and orders answered from the texts kept beside the unit table give
+// the units, and the order, that the list's statement gives the database: on a table of odd
+// units (NULL and empty texts, letters in both cases, wildcards, characters outside the basic
+// plane, texts the collation ignores), after changes made through the unit table and by others,
+// and for the texts the database's LIKE cannot take (a NUL, a very long text).
+#include "rz_test.h"
+
+#include "platform/chinese_collation.h"
+#include "platform/sql_connection.h"
+#include "shared/customer_list_query.h"
+#include "shared/search_pattern.h"
+#include "shared/unit_list_source.h"
+#include "shared/unit_table.h"
+
+#include <QCollator>
+#include <QFile>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <cstring>
+
+using namespace rz;
+
+namespace {
+
+const QVariant Null;
+
+// BH, DWMC, DWJC, LXDZ, LXR, SF, DS, BZ, KH, GYS, PYM, Mail; the other columns stay NULL.
+const QList<QVariantList> kUnits{
+    {"S01", "中国银行", "中行", "北京市西城区", "王五", "北京", "北京", "打50%折", "是", "否", "ZGYH", "b@x.cn"},
+    {"S02", "北京饭店", "北京饭店", "北京市东城区", "李四", "北京", "北京", "50%以上x", "否", "是", "BJFD", "c@x.cn"},
+    {"S03", "O'Brien Ltd", "obrien", "", "O'Neil", "", "", "", "是", "是", "OBL", Null},
+    {"S04", "\"引号\"公司", "丁", "上海", "", "上海", "上海", "a_c", "否", "否", "YHGS", ""},
+    {"S05", "abc商行", "ABC", "", "张三", "", "", "abc", "是", "否", "ABCSH", "a@x.cn"},
+    {"S06", "ABC商行", "abc", "", "章三", "", "", "ABC", "否", "是", "abcsh", "A@x.cn"},
+    {"S07", "中国工商银行", "中行", "", "王五", "", "", "", "是", "否", "ZGGSYH", "b@x.cn"},
+    {"S08", "无简称", Null, Null, Null, Null, Null, Null, Null, Null, Null, Null},
+    {"S09", "空简称", "", "", "", "", "", "", "", "", "", ""},
+    {"S10", "\u0001", "\u0001", "", "", "", "", "\u0001", "是", "否", "", ""},
+    {"S11", "𠀀汉字", "𠀀", "x𠀀y", "", "", "", "x𠀀y", "否", "否", "HZ", ""},
+    {"S12", "Ｆｕｌｌ公司", "Ｆｕｌｌ", "", "", "", "", "ｆｕｌｌ", "否", "否", "GS", ""},
+    {"S13", "École", "école", "", "", "", "", "É", "是", "是", "EC", "é"},
+    {"S14", "长城宽带", "长城", "长城路", "张三", "河北", "张家口", "50", "否", "否", "CCKD", "z@x.cn"},
+    {"S15", "中国银行", "中行", "北京", "王五", "北京", "北京", "", "是", "否", "ZGYH", "b@x.cn"},
+};
+
+void addUnits(const QString &db, const QList<QVariantList> &units)
+{
+    auto conn = SqlConnection::open(db);
+    for (const QVariantList &u : units)
+        conn->executeNative(QStringLiteral("INSERT INTO khxx (BH, DWMC, DWJC, LXDZ, LXR, SF, DS, BZ, KH, GYS, PYM, "
+                                           "Mail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            u);
+}
+
+// The numbers the list's statement lists, in its order: the list as it was before.
+QStringList numbersBySql(const QString &db, const CustomerListQuery &query)
+{
+    static std::unique_ptr<SqlConnection> conn;
+    if (!conn || conn->path() != db || !QFile::exists(db))
+        conn = SqlConnection::open(db);
+    const BoundSql q = CustomerListSql(query);
+    SqlStatement st(*conn, q.sql);
+    st.bind(q.params);
+    QStringList numbers;
+    while (st.step())
+        numbers << st.value(0).toString();
+    return numbers;
+}
+
+QStringList numbersFound(const QString &db, const CustomerListQuery &query)
+{
+    const FoundUnits found = UnitListSource().find(db, query);
+    QStringList numbers;
+    for (UnitTexts::Slot s : found.units)
+        numbers << found.texts->text(s, 1).toString();
+    return numbers;
+}
+
+// Every searchable column, the pinyin initials included.
+const QList<int> kSearchedColumns{2, 3, 4, 6, 10, 11, 13, 14, 15, PinyinColumn};
+
+} // namespace
+
+class TestUnitListSearch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempProgramFolder> folder_;
+    QString db_;
+
+private slots:
+    void init()
+    {
+        folder_ = std::make_unique<test::TempProgramFolder>();
+        db_ = MainDatabasePath();
+        addUnits(db_, kUnits);
+    }
+    void cleanup() { folder_.reset(); }
+
+    void searchesAsTheStatement_data()
+    {
+        // One row per line, as tables read best.
+        // clang-format off
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty: every value that is not NULL") << "";
+        QTest::newRow("Chinese") << "北京";
+        QTest::newRow("percent is a wildcard") << "50%";
+        QTest::newRow("percent alone") << "%";
+        QTest::newRow("underscore is a wildcard") << "a_c";
+        QTest::newRow("underscore alone: one character") << "_";
+        QTest::newRow("underscore takes a character outside the basic plane") << "x_y";
+        QTest::newRow("character outside the basic plane") << "𠀀";
+        QTest::newRow("wildcards together") << "%_%";
+        QTest::newRow("letters in another case") << "abc";
+        QTest::newRow("upper-case letters") << "OBRIEN";
+        QTest::newRow("apostrophe") << "o'n";
+        QTest::newRow("double quote") << "\"";
+        QTest::newRow("full-width letters keep their case") << "ｆｕｌｌ";
+        QTest::newRow("accented letters keep their case") << "é";
+        QTest::newRow("blank counts") << " ";
+        QTest::newRow("customer flag") << "是";
+        QTest::newRow("supplier flag") << "否";
+        QTest::newRow("pinyin, upper case") << "ZG";
+        QTest::newRow("pinyin, lower case") << "zg";
+        QTest::newRow("pinyin box question mark") << "?";
+        QTest::newRow("ignored by the collation") << "\u0001";
+        QTest::newRow("nothing found") << "没有这个";
+        QTest::newRow("statement text") << "'; DELETE FROM khxx; --";
+        // clang-format on
+    }
+    void searchesAsTheStatement()
+    {
+        QFETCH(QString, text);
+        for (int column : kSearchedColumns) {
+            const CustomerListQuery query = CustomerListQuery::containing(column, text);
+            QCOMPARE(numbersFound(db_, query), numbersBySql(db_, query));
+        }
+    }
+
+    // Every column, both ways: NULL first ascending and last descending, "" before a text the
+    // collation ignores, equal texts in the order they were added.
+    void ordersAsTheStatement()
+    {
+        for (int column = 0; column <= UnitColumnCount + 2; ++column) // 0 and 22, 23: unknown
+            for (bool descending : {false, true}) {
+                const CustomerListQuery query = CustomerListQuery::everything(column, descending);
+                QCOMPARE(numbersFound(db_, query), numbersBySql(db_, query));
+            }
+    }
+
+    void filterColumnsOutsideTheTableListEverything()
+    {
+        for (int column : {0, 1, 21, 23, -1}) {
+            const CustomerListQuery query = CustomerListQuery::containing(column, "中行");
+            QCOMPARE(numbersFound(db_, query), numbersBySql(db_, query));
+        }
+    }
+
+    // The header click sorts as the list did with sort keys of the texts: stable, NULL as "".
+    void headerSortByRanks()
+    {
+        const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        const FoundUnits found = UnitListSource().find(db_, CustomerListQuery::everything());
+        for (int column = 1; column <= UnitColumnCount; ++column) {
+            const UnitTexts::Ranks &ranks = found.texts->ranks(column);
+            for (UnitTexts::Slot a : found.units)
+                for (UnitTexts::Slot b : found.units) {
+                    const int byKey = collator.sortKey(found.texts->text(a, column).toString())
+                                          .compare(collator.sortKey(found.texts->text(b, column).toString()));
+                    const int byRank = ranks.ofSlot[a] < ranks.ofSlot[b] ? -1 : ranks.ofSlot[a] > ranks.ofSlot[b];
+                    QCOMPARE(byRank, (byKey > 0) - (byKey < 0));
+                }
+        }
+    }
+
+    void sortKeysOrderAsTheCollation()
+    {
+        const QStringList texts{"",  "\u0001",  "a",  "A", "ab", "中", "中国", "中國", "阿",       "啊", "Ｆ", "F",
+                                "é", "e\u0301", "𠀀", "1", "10", "9",  " ",    "北京", "北京饭店", "长", "張", "张"};
+        const ChineseCollation &collation = ChineseCollation::instance();
+        for (const QString &a : texts)
+            for (const QString &b : texts) {
+                std::string ka, kb;
+                collation.appendSortKey(a, ka);
+                collation.appendSortKey(b, kb);
+                const int byKey = std::strcmp(ka.c_str(), kb.c_str());
+                int byCompare = collation.compare(a, b);
+                // The one difference: "" against a text of ignored characters only.
+                if ((a.isEmpty() || b.isEmpty()) && byKey == 0)
+                    byCompare = 0;
+                QCOMPARE((byKey > 0) - (byKey < 0), (byCompare > 0) - (byCompare < 0));
+            }
+    }
+
+    // The searches and the database's LIKE agree on single values too.
+    void patternAsTheDatabase()
+    {
+        const QStringList values{"",         "abc",      "ABC",      "a_c",      "a%c",  "abbc",       "x𠀀y",     "xy",
+                                 "x\u00e9y", "X\u00c9Y", "ｆｕｌｌ", "中国银行", "中国", "aaaaaaaaab", "aaaaaaaaa"};
+        const QStringList texts{"",       "a",    "B",  "_",   "__", "%",       "a%c",   "a_c", "x_y",
+                                "\u00e9", "ＦＵ", "中", "国_", "%%", "a%a%a%b", "_%_%_", "%b%", "ba"};
+        auto conn = SqlConnection::open(db_);
+        SqlStatement st(*conn, "SELECT ? LIKE '%' || ? || '%'");
+        for (const QString &text : texts) {
+            const SearchPattern pattern(text);
+            for (const QString &value : values) {
+                sqlite3_reset(st.get());
+                st.bind({value, text});
+                QVERIFY(st.step());
+                QVERIFY2(pattern.foundIn(value) == st.value(0).toBool(), qPrintable(value + " / " + text));
+            }
+        }
+    }
+
+    // A NUL is part of the text: no cut after it that would list units without the rest.
+    void nulInTheTextIsTakenWhole()
+    {
+        addUnits(db_, {{"S20", "甲乙", "甲乙", "", "", "", "", QString("x") + QChar(0) + "y", "否", "否", "JY", ""}});
+        QCOMPARE(numbersFound(db_, CustomerListQuery::containing(2, QString("甲") + QChar(0) + "乙")), QStringList{});
+        QCOMPARE(numbersFound(db_, CustomerListQuery::containing(13, QString("x") + QChar(0))), QStringList{"S20"});
+        QCOMPARE(numbersFound(db_, CustomerListQuery::containing(13, QString(QChar(0)) + "y")), QStringList{"S20"});
+    }
+
+    // Far beyond what the database's LIKE takes ("LIKE or GLOB pattern too complex").
+    void veryLongTextsSearch()
+    {
+        const QString longAscii(60000, QLatin1Char('a'));
+        const QString longChinese(20000, QChar(u'中'));
+        addUnits(db_, {{"S21", "长", "长", "", "", "", "", longAscii + "!", "否", "否", "C", ""}});
+        QCOMPARE(numbersFound(db_, CustomerListQuery::containing(13, longAscii)), QStringList{"S21"});
+        QCOMPARE(numbersFound(db_, CustomerListQuery::containing(13, longChinese)), QStringList{});
+        QCOMPARE(numbersFound(db_, CustomerListQuery::containing(13, longAscii + "%!")), QStringList{"S21"});
+    }
+
+    // Units saved, changed or deleted through the unit table, or by anyone else, show in or leave
+    // the next search, which still agrees with the statement.
+    void followsChanges()
+    {
+        const auto agrees = [this] {
+            for (const CustomerListQuery &q :
+                 {CustomerListQuery::everything(), CustomerListQuery::everything(2, true),
+                  CustomerListQuery::containing(PinyinColumn, "ZG"), CustomerListQuery::containing(3, "中")})
+                if (numbersFound(db_, q) != numbersBySql(db_, q))
+                    return false;
+            return true;
+        };
+        QVERIFY(agrees());
+        const FoundUnits before = UnitListSource().find(db_, CustomerListQuery::everything());
+
+        UnitRecord added;
+        added.name = "中关村科技";
+        added.shortName = "中关村";
+        added.pinyinCode = "ZGCKJ";
+        const UnitSaveOutcome saved = SaveUnit(added, UnitEditTarget::newUnit());
+        QVERIFY(saved.saved);
+        QVERIFY(numbersFound(db_, CustomerListQuery::containing(PinyinColumn, "ZGC")).contains(saved.number));
+        QVERIFY(agrees());
+
+        UnitRecord renamed = saved.stored;
+        renamed.shortName = "阿中关村"; // to the top
+        QVERIFY(SaveUnit(renamed, UnitEditTarget::unit(saved.stored)).saved);
+        const QStringList all = numbersFound(db_, CustomerListQuery::everything());
+        QVERIFY(all.indexOf(saved.number) < all.indexOf("S14")); // 阿 before 长
+        QVERIFY(agrees());
+
+        QCOMPARE(DeleteUnits({"S01", "S14", "S99"}), qint64(2));
+        QVERIFY(!numbersFound(db_, CustomerListQuery::everything()).contains("S01"));
+        QVERIFY(agrees());
+
+        // Another connection's changes.
+        {
+            auto conn = SqlConnection::open(db_);
+            conn->executeNative("UPDATE khxx SET DWJC = '啊' WHERE BH = 'S05'");
+            conn->executeNative("INSERT INTO khxx (BH, DWMC, DWJC, PYM) VALUES ('S30', '中山', '中山', 'ZS')");
+            conn->executeNative("DELETE FROM khxx WHERE BH = 'S02'");
+        }
+        const QStringList now = numbersFound(db_, CustomerListQuery::everything());
+        QVERIFY(now.contains("S30") && !now.contains("S02"));
+        QVERIFY(agrees());
+
+        // A file put in the data file's place.
+        const QString copy = folder_->file("data/copy.mdb");
+        QVERIFY(QFile::copy(db_, copy));
+        {
+            auto conn = SqlConnection::open(copy);
+            conn->executeNative("DELETE FROM khxx WHERE BH <> 'S30'");
+        }
+        QVERIFY(QFile::remove(db_));
+        QVERIFY(QFile::rename(copy, db_));
+        QCOMPARE(numbersFound(db_, CustomerListQuery::everything()), QStringList{"S30"});
+
+        // What a list found before all this stays readable.
+        QCOMPARE(before.texts->text(before.units.front(), 1).isEmpty(), false);
+    }
+};
+
+RZ_TEST_MAIN(TestUnitListSearch)
+#include "tst_unit_list_search.moc"
