@@ -12,6 +12,7 @@
 #include "document/field_kinds.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPrinter>
 #include <QTimer>
@@ -22,6 +23,10 @@ namespace {
 
 const QString kCancelledNote = QStringLiteral("打印已取消，已打印 %1/%2 份单据。");
 const QString kPaperRefused = QStringLiteral("不能自定义纸张！");
+
+// The progress window and 取消 are served at most this often: served after every page, they cost
+// a run of small documents more than drawing them.
+constexpr qint64 kEventIntervalMs = 40;
 
 QString failureText(const AppError &e) { return QStringLiteral("错误%1:%2").arg(e.number()).arg(e.description()); }
 
@@ -146,6 +151,15 @@ struct PrintJob::RunState {
     bool failed = false;
     bool stopped = false;
     QString failure;
+    QElapsedTimer sinceEvents; // since pending events were last let in
+
+    void letEventsIn()
+    {
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventIntervalMs)
+            return;
+        QCoreApplication::processEvents();
+        sinceEvents.start();
+    }
 };
 
 PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device)
@@ -208,7 +222,7 @@ void PrintJob::printDocument(RunState &s, qint64 i)
 {
     const qint64 count = s.run.recordCount;
     emit recordStarted(i, count);
-    QCoreApplication::processEvents();
+    s.letEventsIn();
     if (cancelled_)
         return;
     if (count > 1 && i > 1) {
@@ -225,7 +239,7 @@ void PrintJob::printDocument(RunState &s, qint64 i)
             emit pagePrinted(i, c);
             // Under the template's lock nothing else runs: another window here might wait for it.
             if (!s.ledger->locked())
-                QCoreApplication::processEvents();
+                s.letEventsIn();
             if (cancelled_)
                 break;
         }

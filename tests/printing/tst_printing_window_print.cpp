@@ -1,6 +1,6 @@
-// 打印, 打印预览, 选项 and 保存至打印记录 of the real printing window, on the PDF printer seam:
-// the printed page, the raised serial number and what the run stores, a batch of units, the
-// print records, the preview and the options dialog.
+// 打印, 打印预览, 选项, 保存至打印记录 and 导入EXCEL数据打印 of the real printing window, on the
+// PDF printer seam: the printed page, the raised serial number and what the run stores, a batch
+// of units, a spreadsheet run, the print records, the preview and the options dialog.
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
 
@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace rz;
@@ -102,6 +103,45 @@ struct Fixture {
         return window;
     }
     ScriptedUi &ui() { return static_cast<ScriptedUi &>(rz::ui()); }
+    // Temp holds units ALPHA, BRAVO and CHARLIE, handed over as a batch that 打印 prints whole.
+    void stageUnits(PrintingWindow *w)
+    {
+        const QString temp = ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
+        execOn(temp, QStringLiteral("delete from [Temp]"));
+        for (const char *row : {"(1, 'ALPHA')", "(2, 'BRAVO')", "(3, 'CHARLIE')"})
+            execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values ") + QLatin1String(row));
+        PrintingHandOver batch = handOver;
+        batch.counterparty.slot(1) = QStringLiteral("ALPHA");
+        batch.printCount = 3;
+        w->takeHandOver(batch, HandOverFill::Refill);
+        QTRY_COMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA"));
+    }
+    // A sheet of print data: headings, then one row per name (A = number, B = field 1).
+    QString sheet(const QStringList &names)
+    {
+        QByteArray csv = "序号,名称,编号,备注\n";
+        for (qsizetype i = 0; i < names.size(); ++i)
+            csv += QByteArray::number(i + 1) + ',' + names.at(i).toUtf8() + ",,件\n";
+        return writeFile(QStringLiteral("data.csv"), csv);
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // 导入EXCEL数据打印 from the 文件 menu, the open-file dialog answered with `path`.
+    void importSheet(PrintingWindow *w, const std::optional<QString> &path)
+    {
+        ui().fileAnswers << path;
+        auto *item = child<QAction>(w, QStringLiteral("LMDJDYEXCEL"));
+        emit qobject_cast<QMenu *>(item->parent())->aboutToShow();
+        QVERIFY(item->isEnabled());
+        item->trigger();
+    }
+    QStringList pageNamesOf(const QStringList &names) { return pageNames(pdfWords(pdf), names); }
     QString stored(int id)
     {
         std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
@@ -134,6 +174,10 @@ private slots:
     void optionsApplyToTheDocumentShownAtOk();
     void copiesRefusalReturnsToTheCopiesBox();
     void previewFailureShowsWhileItLoads();
+    void importedSheetPrintsEveryRow();
+    void importWithoutDocumentsKeepsTheBatch_data();
+    void importWithoutDocumentsKeepsTheBatch();
+    void declinedImportLeavesLaterBatchesWhole();
 };
 
 void TestPrintingWindowPrint::initTestCase()
@@ -488,6 +532,95 @@ void TestPrintingWindowPrint::previewFailureShowsWhileItLoads()
             previews << p;
     for (const QPointer<PreviewWindow> &p : previews)
         delete p.data();
+}
+
+// Five rows print five documents in one run, row 1 in the window when it starts; afterwards
+// the window is back to one document, showing row 1.
+void TestPrintingWindowPrint::importedSheetPrintsEveryRow()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    const QStringList names{"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"};
+    auto *nameBox = child<QPlainTextEdit>(w, QStringLiteral("Text2_%1").arg(Name));
+    QStringList atStart;
+    const QMetaObject::Connection started = QObject::connect(&PrintingJob(), &PrintJob::runStarted, w, [&] {
+        atStart << w->renderDocument().values.value(Name) << nameBox->toPlainText();
+    });
+    f.importSheet(w, f.sheet(names));
+    QObject::disconnect(started);
+
+    QCOMPARE(f.ui().prompts.first().kind, QStringLiteral("open"));
+    QCOMPARE(f.ui().prompts.first().title, QStringLiteral("选择打印数据文件"));
+    QCOMPARE(f.ui().messageTexts(), QStringList({ConfirmPrintMessage, QStringLiteral("操作完成！")}));
+    QCOMPARE(atStart, QStringList({"ALPHA", "ALPHA"}));
+    QCOMPARE(pdfPageCount(f.pdf), 5);
+    QCOMPARE(f.pageNamesOf(names), names);
+    QCOMPARE(f.pageNamesOf({"No.0009", "No.0013"}), QStringList({"No.0009", "No.0013"}));
+    QCOMPARE(w->handOver().printCount, 1);
+    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+    QCOMPARE(nameBox->toPlainText(), QStringLiteral("ALPHA"));
+    QVERIFY(w->isEnabled());
+}
+
+// A sheet without documents, a cancelled dialog and an unreadable file print nothing; the batch
+// staged before stays whole and prints every unit at the next 打印.
+void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "" = the dialog is cancelled
+    QTest::addColumn<bool>("failure");
+    QTest::newRow("headings only") << QByteArray("序号,名称,编号,备注\n") << false;
+    QTest::newRow("row 2 empty in A, C, E") << QByteArray("h\n,ALPHA,,x\n9,ZULU,,x\n") << false;
+    QTest::newRow("cancelled") << QByteArray() << false;
+    QTest::newRow("unreadable") << QByteArray("PK\x03\x04 not a workbook") << true;
+}
+
+void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, failure);
+    Fixture f;
+    PrintingWindow *w = f.open();
+    f.stageUnits(w);
+    const QString name = failure ? QStringLiteral("data.xlsx") : QStringLiteral("data.csv");
+    f.importSheet(w, file.isEmpty() ? std::nullopt : std::optional(f.writeFile(name, file)));
+    if (failure) {
+        QCOMPARE(f.ui().messageTexts().size(), 1);
+        const ScriptedUi::Prompt shown = f.ui().prompts.last();
+        QVERIFY2(QRegularExpression(QStringLiteral("^错误\\d+:.+\n操作失败$")).match(shown.text).hasMatch(),
+                 qPrintable(shown.text));
+        QCOMPARE(shown.icon, MsgIcon::Information);
+        QCOMPARE(shown.title, QStringLiteral("提示"));
+    } else {
+        QCOMPARE(f.ui().messageTexts(), QStringList());
+    }
+    QVERIFY(!QFile::exists(f.pdf));
+    QCOMPARE(w->handOver().printCount, 3);
+    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+    QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA"));
+
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(f.pageNamesOf({"ALPHA", "BRAVO", "CHARLIE", "ZULU"}), QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
+}
+
+// 取消 at "确定打印吗？" after an import ends it: a batch of units handed over later prints all
+// of its documents, in the units' layout.
+void TestPrintingWindowPrint::declinedImportLeavesLaterBatchesWhole()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    f.ui().messageAnswers << MsgResult::Cancel;
+    f.importSheet(w, f.sheet({"ROW1", "ROW2", "ROW3", "ROW4", "ROW5"}));
+    QCOMPARE(f.ui().messageTexts(), QStringList{ConfirmPrintMessage});
+    QVERIFY(!QFile::exists(f.pdf));
+    QCOMPARE(w->handOver().printCount, 1);
+    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+
+    f.stageUnits(w);
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(pdfPageCount(f.pdf), 3);
+    QCOMPARE(f.pageNamesOf({"ALPHA", "BRAVO", "CHARLIE", "ROW1"}), QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
 }
 
 RZ_WIDGET_TEST_MAIN(TestPrintingWindowPrint)

@@ -1,6 +1,7 @@
 #include "printing/ui/printing_window_print.h"
 
 #include "platform/app_error.h"
+#include "platform/notice.h"
 #include "platform/ui_services.h"
 #include "print/print_job.h"
 #include "print/print_options.h"
@@ -8,6 +9,7 @@
 #include "print/ui/preview_window.h"
 #include "print/ui/print_command.h"
 #include "print/ui/print_options_dialog.h"
+#include "printing/print_data_import.h"
 #include "printing/print_records.h"
 #include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window.h"
@@ -127,6 +129,70 @@ void saveRecord(PrintingWindow &window)
     }
 }
 
+// The hourglass while a sheet is read, back to the default on every way out.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// 导入EXCEL数据打印: stages the sheet's rows in Temp, shows row 1 and presses 打印, whose run
+// prints every row. Until a sheet with documents is read, the staged batch and its count stay.
+void importSheet(PrintingWindow &window)
+{
+    if (PrintingJob().isRunning()) {
+        ui().message(RunBusyMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    // Without a template there is nothing to print the rows into; Temp keeps what it holds.
+    if (!window.hasPrintableDocument()) {
+        ui().message(NoDocumentMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    const std::optional<QString> path = ui().openFile(
+        {QStringLiteral("选择打印数据文件"), QStringLiteral("EXCEL打印数据文件 (*.xls *.xlsx *.csv)"), {}, {}});
+    if (!path)
+        return;
+    qint64 documents = 0;
+    try {
+        WaitCursor wait;
+        documents = ImportPrintDataSheet(*path, window.document().tmpl.fields.keys(), TempDatabasePath());
+    } catch (const AppError &e) {
+        ui().message(FailureText(e.number(), e.description(), QStringLiteral("操作失败")), PromptTitle, MsgButtons::Ok,
+                     MsgIcon::Information);
+        return;
+    }
+    PrintingHandOver &handOver = window.handOver();
+    SeriesState &series = window.series();
+    if (documents == 0) {
+        // An earlier import not printed yet is over too: its rows no longer make up a series.
+        EndImportedSeries(handOver, series);
+        return;
+    }
+    handOver.printCount = documents;
+    series.ImportBatchMode = true;
+    series.ImportAutoPrint = true;
+    QPointer<PrintingWindow> alive(&window);
+    auto dropUnstartedRun = [&] {
+        // A press that started no run (busy job, no template, a failure) leaves no import
+        // behind for the user's next 打印 or a later batch of units.
+        if (!alive || !series.ImportAutoPrint)
+            return;
+        series.ImportAutoPrint = false;
+        EndImportedSeries(handOver, series);
+    };
+    try {
+        window.fillFieldsFromTempRow(1);
+        window.printDocument();
+    } catch (...) {
+        dropUnstartedRun();
+        throw;
+    }
+    dropUnstartedRun();
+}
+
 } // namespace
 
 PrintJob &PrintingJob()
@@ -145,6 +211,7 @@ void InstallPrintingWindowPrintCommands(PrinterSeam *seam)
     c.printOptions = optionsDialog;
     c.saveRecord = saveRecord;
     c.recordsBrowser = [](PrintingWindow &) { ShowPrintRecordsBrowser(); };
+    c.importSheet = importSheet;
 }
 
 } // namespace rz

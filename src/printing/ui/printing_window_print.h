@@ -1,6 +1,6 @@
 #pragma once
 // Plugs the print job, the preview, the print options and the print records into the printing
-// window's commands: 打印, 打印预览, 选项, 保存至打印记录 and 打印记录.
+// window's commands: 打印, 打印预览, 选项, 保存至打印记录, 打印记录 and 导入EXCEL数据打印.
 namespace rz {
 
 class PrinterSeam;
