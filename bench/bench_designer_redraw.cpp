@@ -54,10 +54,10 @@ struct Bench {
             TemplateField f;
             f.id = id;
             f.LB = kinds[id % kinds.size()];
-            f.PX = 100 + (id % 10) * 1290;
-            f.PY = 100 + (id / 10) * 350;
-            f.WH = 1200;
-            f.HT = 330;
+            f.PX = Twips(100 + (id % 10) * 1290);
+            f.PY = Twips(100 + (id / 10) * 350);
+            f.WH = Twips(1200);
+            f.HT = Twips(330);
             if (id % 7 == 0)
                 f.JJ = QStringLiteral("4");
             if (id % 5 == 0) {

@@ -54,10 +54,10 @@ rz::PrintingHandOver prepare(const QString &name)
     for (int id = 0; id < 200; ++id) {
         const QString kind = id % 10 == 5 ? amountKinds[id % 3] : others[id % 5];
         TemplateField &f = rz::test::addKind(doc, id, kind);
-        f.PX = 100 + (id % 10) * 1300;
-        f.PY = 100 + (id / 10) * 350;
-        f.WH = 1250;
-        f.HT = 330;
+        f.PX = Twips(100 + (id % 10) * 1300);
+        f.PY = Twips(100 + (id / 10) * 350);
+        f.WH = Twips(1250);
+        f.HT = Twips(330);
         if (id == 15)
             f.JJ = QStringLiteral("5");
     }
@@ -131,19 +131,19 @@ rz::PrintingWindow *openChequeWindow()
                               QStringLiteral("年-月-日_小写")};
     for (int id = 0; id < 40; ++id) {
         TemplateField &f = test::addKind(doc, id, id < 20 ? amountKinds[id % 3] : others[id % 4]);
-        f.PX = 100 + (id % 8) * 1600;
-        f.PY = 100 + (id / 8) * 400;
-        f.WH = 1500;
-        f.HT = 330;
+        f.PX = Twips(100 + (id % 8) * 1600);
+        f.PY = Twips(100 + (id / 8) * 400);
+        f.WH = Twips(1500);
+        f.HT = Twips(330);
         if (id < 20 && id % 6 == 2)
             f.JJ = QStringLiteral("5");
     }
     for (int id = ChainHead; id <= ChainAmount; ++id) {
         TemplateField &f = test::addKind(doc, id, id == ChainAmount ? amountKinds[1] : QStringLiteral("输入框"));
-        f.PX = 100 + (id - ChainHead) * 1150;
-        f.PY = 2400;
-        f.WH = 1100;
-        f.HT = 330;
+        f.PX = Twips(100 + (id - ChainHead) * 1150);
+        f.PY = Twips(2400);
+        f.WH = Twips(1100);
+        f.HT = Twips(330);
         if (id > ChainHead)
             f.Formula = QStringLiteral("T%1X+1").arg(id - 1);
     }

@@ -19,10 +19,10 @@ void prepare(HeadlessView &v)
 {
     v.name = QStringLiteral("bench");
     for (int i = 1; i < 200; ++i) {
-        rz::TemplateField *f = v.doc.addField(13041);
+        rz::TemplateField *f = v.doc.addField(rz::Twips(13041));
         f->LB = i % 3 ? QStringLiteral("输入框") : QStringLiteral("单位名称_对方");
-        f->PX = 50.0 * i;
-        f->PY = 30.0 * i;
+        f->PX = rz::Twips(50.0 * i);
+        f->PY = rz::Twips(30.0 * i);
         f->Formula = i % 7 ? QString() : QStringLiteral("T1X+T2X");
         f->props.FieldPrefix = QStringLiteral("￥");
     }

@@ -47,10 +47,10 @@ inline TemplateDocument waybillForm(bool spacedAmounts)
         f.id = k + 1;
         f.LB = spaced ? QStringLiteral("金额_小写") : QStringLiteral("输入框");
         f.JJ = spaced ? QStringLiteral("4") : QStringLiteral("0");
-        f.PX = kBoxes[k].x * TwipsPerMm;
-        f.PY = kBoxes[k].y * TwipsPerMm;
-        f.WH = kBoxes[k].w * TwipsPerMm;
-        f.HT = kBoxes[k].h * TwipsPerMm;
+        f.PX = Twips(kBoxes[k].x * TwipsPerMm);
+        f.PY = Twips(kBoxes[k].y * TwipsPerMm);
+        f.WH = Twips(kBoxes[k].w * TwipsPerMm);
+        f.HT = Twips(kBoxes[k].h * TwipsPerMm);
         f.font.name = QStringLiteral("宋体");
         f.font.size = 10.5;
         f.props.FieldAlignLR = spaced ? QStringLiteral("0") : QStringLiteral("1");

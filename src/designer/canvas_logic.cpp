@@ -5,8 +5,14 @@
 #include <cmath>
 
 namespace rz {
+namespace {
 
-FieldPointer FieldPointerAt(double width, double height, double x, double y)
+// |distance| <= reach, as the magnet measures it.
+bool within(Twips distance, Twips reach) { return std::abs(distance.value()) <= reach.value(); }
+
+} // namespace
+
+FieldPointer FieldPointerAt(Twips width, Twips height, Twips x, Twips y)
 {
     const bool right = x > width - FieldEdgeZone;
     const bool bottom = y > height - FieldEdgeZone;
@@ -21,8 +27,8 @@ FieldPointer FieldPointerAt(double width, double height, double x, double y)
     return FieldPointer::Move;
 }
 
-bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, double x,
-                  double y)
+bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, Twips x,
+                  Twips y)
 {
     if (st.formulaPickMode)
         return false;
@@ -37,23 +43,28 @@ bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPre
     press.FieldPressY = y;
     if (y > f->HT - FieldEdgeZone)
         press.ResizeBottom = true;
-    if (x > 0) {
+    if (x > Twips(0)) {
         press.FieldClickX = x;
         press.FieldClickY = y;
     }
     return true;
 }
 
-void ClampFieldToPaper(TemplateField &f, double paperWidth, double paperHeight)
+void ClampBoxToPaper(Twips &left, Twips &top, TwipsSize box, TwipsSize paper)
 {
-    if (f.PY < 0)
-        f.PY = 0;
-    if (f.PY + f.HT > paperHeight)
-        f.PY = paperHeight - f.HT;
-    if (f.PX < 0)
-        f.PX = 0;
-    if (f.PX + f.WH > paperWidth)
-        f.PX = paperWidth - f.WH;
+    if (top < Twips(0))
+        top = Twips(0);
+    if (top + box.height > paper.height)
+        top = paper.height - box.height;
+    if (left < Twips(0))
+        left = Twips(0);
+    if (left + box.width > paper.width)
+        left = paper.width - box.width;
+}
+
+void ClampFieldToPaper(TemplateField &f, Twips paperWidth, Twips paperHeight)
+{
+    ClampBoxToPaper(f.PX, f.PY, {f.WH, f.HT}, {paperWidth, paperHeight});
 }
 
 void ApplyMagnet(TemplateDocument &doc, int draggedId)
@@ -69,26 +80,26 @@ void ApplyMagnet(TemplateDocument &doc, int draggedId)
         const TemplateField &b = it.value();
         const bool columns = b.PX + b.WH >= a->PX && a->PX + a->WH >= b.PX;
         const bool rows = b.PY + b.HT >= a->PY && a->PY + a->HT >= b.PY;
-        if (rows && std::abs(b.PX - (a->PX + a->WH)) <= MagnetReach) {
-            const double target = b.PX - a->WH;
+        if (rows && within(b.PX - (a->PX + a->WH), MagnetReach)) {
+            const Twips target = b.PX - a->WH;
             if (!horizontalDone || target < a->PX)
                 a->PX = target;
             horizontalDone = true;
         }
-        if (rows && std::abs(b.PX + b.WH - a->PX) <= MagnetReach) {
-            const double target = b.PX + b.WH;
+        if (rows && within(b.PX + b.WH - a->PX, MagnetReach)) {
+            const Twips target = b.PX + b.WH;
             if (!horizontalDone || target > a->PX)
                 a->PX = target;
             horizontalDone = true;
         }
-        if (columns && std::abs(b.PY - (a->PY + a->HT)) <= MagnetReach) {
-            const double target = b.PY - a->HT;
+        if (columns && within(b.PY - (a->PY + a->HT), MagnetReach)) {
+            const Twips target = b.PY - a->HT;
             if (!verticalDone || target < a->PY)
                 a->PY = target;
             verticalDone = true;
         }
-        if (columns && std::abs(b.PY + b.HT - a->PY) <= MagnetReach) {
-            const double target = b.PY + b.HT;
+        if (columns && within(b.PY + b.HT - a->PY, MagnetReach)) {
+            const Twips target = b.PY + b.HT;
             if (!verticalDone || target > a->PY)
                 a->PY = target;
             verticalDone = true;
@@ -97,7 +108,7 @@ void ApplyMagnet(TemplateDocument &doc, int draggedId)
 }
 
 QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, int buttons,
-                         double x, double y, bool magnet, double paperWidth, double paperHeight)
+                         Twips x, Twips y, bool magnet, Twips paperWidth, Twips paperHeight)
 {
     QList<int> changed;
     if (st.formulaPickMode)
@@ -107,8 +118,8 @@ QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPr
         return changed;
 
     if (buttons == mouse::LeftButton && !press.ResizeRight && !press.ResizeBottom) {
-        const double dx = x - press.FieldPressX;
-        const double dy = y - press.FieldPressY;
+        const Twips dx = x - press.FieldPressX;
+        const Twips dy = y - press.FieldPressY;
         if (st.selectedFieldIds.contains(id)) {
             for (auto it = doc.fields.begin(); it != doc.fields.end(); ++it) {
                 if (!st.selectedFieldIds.contains(it.key()))
@@ -130,7 +141,7 @@ QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPr
     }
 
     if (press.ResizeRight) {
-        const double width = f->WH + x - press.FieldPressX;
+        const Twips width = f->WH + x - press.FieldPressX;
         if (width >= FieldMinimumSize) {
             f->WH = width;
             press.FieldPressX = x;
@@ -141,7 +152,7 @@ QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPr
             changed << id;
     }
     if (press.ResizeBottom) {
-        const double height = f->HT + y - press.FieldPressY;
+        const Twips height = f->HT + y - press.FieldPressY;
         if (height >= FieldMinimumSize) {
             f->HT = height;
             press.FieldPressY = y;
@@ -155,7 +166,7 @@ QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPr
 }
 
 FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, FieldPressState &press, int id, int button,
-                            int modifiers, double x, double y)
+                            int modifiers, Twips x, Twips y)
 {
     if (st.formulaPickMode)
         return FieldRelease::Ignored;
@@ -187,13 +198,13 @@ bool FormulaPickAccepts(const DesignerState &st, int id)
     return st.formulaPickMode && st.formulaPickClickAllowed && id != st.menuFieldId;
 }
 
-RubberBand RubberBandAt(const DesignerState &st, int buttons, double x, double y)
+RubberBand RubberBandAt(const DesignerState &st, int buttons, Twips x, Twips y)
 {
     RubberBand band;
-    if (!(st.paperPressX > 0 && st.paperPressY > 0 && buttons == mouse::LeftButton))
+    if (!(st.paperPressX > Twips(0) && st.paperPressY > Twips(0) && buttons == mouse::LeftButton))
         return band;
     band.visible = true;
-    double left, width, top, height;
+    Twips left, width, top, height;
     if (st.paperPressX >= x) {
         left = x;
         width = st.paperPressX - x;
@@ -208,18 +219,18 @@ RubberBand RubberBandAt(const DesignerState &st, int buttons, double x, double y
         top = st.paperPressY;
         height = y - st.paperPressY;
     }
-    band.rect = QRectF(left, top, width, height);
+    band.rect = QRectF(left.value(), top.value(), width.value(), height.value());
     return band;
 }
 
-bool SelectFieldsInBand(const TemplateDocument &doc, DesignerState &st, double x, double y)
+bool SelectFieldsInBand(const TemplateDocument &doc, DesignerState &st, Twips x, Twips y)
 {
     if (x == st.paperPressX || y == st.paperPressY)
         return false;
-    const double left = std::min(x, st.paperPressX);
-    const double right = std::max(x, st.paperPressX);
-    const double top = std::min(y, st.paperPressY);
-    const double bottom = std::max(y, st.paperPressY);
+    const Twips left = std::min(x, st.paperPressX);
+    const Twips right = std::max(x, st.paperPressX);
+    const Twips top = std::min(y, st.paperPressY);
+    const Twips bottom = std::max(y, st.paperPressY);
     st.selectedFieldIds.clear();
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
         const TemplateField &f = it.value();

@@ -12,9 +12,9 @@
 
 namespace rz {
 
-inline constexpr double FieldEdgeZone = 80;     // twips: the resize zone along the right and bottom edges
-inline constexpr double FieldMinimumSize = 180; // twips: the smallest width or height a resize leaves
-inline constexpr double MagnetReach = 80;       // twips
+inline constexpr Twips FieldEdgeZone(80);     // the resize zone along the right and bottom edges
+inline constexpr Twips FieldMinimumSize(180); // the smallest width or height a resize leaves
+inline constexpr Twips MagnetReach(80);
 
 namespace mouse {
 inline constexpr int LeftButton = 1;
@@ -27,29 +27,30 @@ inline constexpr int Alt = 4;
 
 // Press state of the canvas, kept from one press on a field box to the next.
 struct FieldPressState {
-    double FieldPressX = 0, FieldPressY = 0;      // pointer inside the box: reference of drag and resize
-    double FieldPressLeft = 0, FieldPressTop = 0; // the box's place at the press
+    Twips FieldPressX, FieldPressY;      // pointer inside the box: reference of drag and resize
+    Twips FieldPressLeft, FieldPressTop; // the box's place at the press
     bool ResizeRight = false, ResizeBottom = false;
-    double FieldClickX = 0, FieldClickY = 0; // kept for the click test; only recorded when x > 0
+    Twips FieldClickX, FieldClickY; // kept for the click test; only recorded when x > 0
 };
 
 // Pointer over a box, from the position inside it.
 enum class FieldPointer { Move, SizeWE, SizeNS, SizeNWSE };
-FieldPointer FieldPointerAt(double width, double height, double x, double y);
+FieldPointer FieldPointerAt(Twips width, Twips height, Twips x, Twips y);
 
 // Press on box `id`. Returns false (and changes nothing) in formula-pick mode or for an unknown
 // id; true when the press was taken and the box is to be raised over every other field.
-bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, double x,
-                  double y);
+bool PressOnField(const TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, Twips x,
+                  Twips y);
 
 // Move over box `id` with `buttons` held: drag (left alone), then width and height resize.
 // Returns the ids that moved or changed size, in the order they did; each gets the quick redraw.
 QList<int> MoveOverField(TemplateDocument &doc, const DesignerState &st, FieldPressState &press, int id, int buttons,
-                         double x, double y, bool magnet, double paperWidth, double paperHeight);
+                         Twips x, Twips y, bool magnet, Twips paperWidth, Twips paperHeight);
 
-// Keeps a box on the paper; a box larger than the paper ends on the right or bottom edge with a
-// negative Left or Top.
-void ClampFieldToPaper(TemplateField &field, double paperWidth, double paperHeight);
+// Keeps a box on the paper: top, bottom, left, right in that order, the size unchanged. A box
+// larger than the paper ends on the right or bottom edge with a negative Left or Top.
+void ClampBoxToPaper(Twips &left, Twips &top, TwipsSize box, TwipsSize paper);
+void ClampFieldToPaper(TemplateField &field, Twips paperWidth, Twips paperHeight);
 
 // Makes the edges of field `draggedId` meet those of neighbours within MagnetReach. Neighbours
 // are visited in ascending id; the first snap of each direction wins unless a later one moves
@@ -65,7 +66,7 @@ enum class FieldRelease {
 // box and sits on the press point flips the field's selection; without Ctrl alone it also
 // clears every other selection.
 FieldRelease ReleaseOnField(const TemplateDocument &doc, DesignerState &st, FieldPressState &press, int id, int button,
-                            int modifiers, double x, double y);
+                            int modifiers, Twips x, Twips y);
 
 // The click that follows a release: in formula-pick mode it picks `id` as an operand when the
 // editor allows one and `id` is not the field being edited. Sets lastPickedOperandId; the caller passes the
@@ -76,13 +77,13 @@ bool FormulaPickAccepts(const DesignerState &st, int id);
 // paper lies at x > 0 and y > 0 and the left button alone is held.
 struct RubberBand {
     bool visible = false;
-    QRectF rect;
+    QRectF rect; // twips
 };
-RubberBand RubberBandAt(const DesignerState &st, int buttons, double x, double y);
+RubberBand RubberBandAt(const DesignerState &st, int buttons, Twips x, Twips y);
 
 // Release on the paper at (x, y): when both differ from the press point, the fields strictly
 // inside the rectangle become the selection. Returns whether the selection was replaced.
-bool SelectFieldsInBand(const TemplateDocument &doc, DesignerState &st, double x, double y);
+bool SelectFieldsInBand(const TemplateDocument &doc, DesignerState &st, Twips x, Twips y);
 
 // Check marks and enabled states of the field menu, set just before it opens for `id`.
 struct FieldMenuState {

@@ -20,7 +20,10 @@ SizeKeyVerdict FilterSizeKey(QChar key, const QString &currentText)
     return SizeKeyVerdict::Refuse;
 }
 
-double PaperMillimetres(const QString &boxText) { return std::clamp(LeadingNumber(boxText), 0.0, MaxPaperMm); }
+Millimetres PaperMillimetres(const QString &boxText)
+{
+    return Millimetres(std::clamp(LeadingNumber(boxText), 0.0, MaxPaperMm));
+}
 
 bool PaperSizeNeedsClamp(const QString &boxText)
 {
@@ -28,25 +31,11 @@ bool PaperSizeNeedsClamp(const QString &boxText)
     return v < 0 || v > MaxPaperMm;
 }
 
-QString ClampedPaperText(const QString &boxText) { return QString::number(PaperMillimetres(boxText), 'g', 10); }
+QString ClampedPaperText(const QString &boxText) { return QString::number(PaperMillimetres(boxText).value(), 'g', 10); }
 
-bool PaperSizeChanged(double currentTwips, double newTwips)
+bool PaperSizeChanged(Twips current, Twips wanted)
 {
-    return newTwips < currentTwips - PaperSizeThreshold || newTwips > currentTwips + PaperSizeThreshold;
-}
-
-double ScrolledPaperLeft(double frameWidth, double paperWidth, int value)
-{
-    if (paperWidth > frameWidth)
-        return (frameWidth - paperWidth) * value * PaperScrollFactor;
-    return 0;
-}
-
-double ScrolledPaperTop(double frameHeight, double paperHeight, int value)
-{
-    if (paperHeight > frameHeight)
-        return (frameHeight - paperHeight) * value * PaperScrollFactor + PaperTopInFrame;
-    return PaperTopInFrame;
+    return wanted < current - PaperSizeThreshold || wanted > current + PaperSizeThreshold;
 }
 
 double GridSpacingMm(const QString &comboText, double minimumMm)

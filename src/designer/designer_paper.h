@@ -1,18 +1,16 @@
 #pragma once
-// Arithmetic of the designer's paper: size boxes, scrolling and the display grid.
+// Arithmetic of the designer's paper: size boxes and the display grid (scrolling is the
+// shared paper frame's).
 #include "platform/lengths.h"
+#include "shared/paper_scrolling.h"
 
 #include <QList>
 #include <QString>
 
 namespace rz {
 
-inline constexpr double PaperTopInFrame = 100;     // twips: the paper's Top when not scrolled
-inline constexpr double PaperSizeThreshold = 50;   // twips: smaller size changes are ignored
-inline constexpr double PaperScrollFactor = 0.011; // a full bar moves the paper 1.1 × its overflow
-inline constexpr double MaxPaperMm = 1000;         // larger sizes are clamped
-inline constexpr int ScrollBarMax = 100;
-inline constexpr int ScrollBarLargeChange = 5;
+inline constexpr Twips PaperSizeThreshold(50); // smaller size changes are ignored
+inline constexpr double MaxPaperMm = 1000;     // larger sizes are clamped
 
 // Key filter of the width and height boxes.
 enum class SizeKeyVerdict {
@@ -24,20 +22,14 @@ enum class SizeKeyVerdict {
 SizeKeyVerdict FilterSizeKey(QChar key, const QString &currentText);
 
 // Millimetres of a size box's text (its leading number), clamped to 0..MaxPaperMm.
-double PaperMillimetres(const QString &boxText);
+Millimetres PaperMillimetres(const QString &boxText);
 // True when the box's text lies outside 0..MaxPaperMm (the box then shows the clamped value).
 bool PaperSizeNeedsClamp(const QString &boxText);
 // The text a box shows after its value was clamped.
 QString ClampedPaperText(const QString &boxText);
 
 // Apply-the-size test: true when the new size differs by more than 50 twips.
-bool PaperSizeChanged(double currentTwips, double newTwips);
-
-// Paper Left / Top for a scroll bar value; no overflow gives 0 / 100.
-double ScrolledPaperLeft(double frameWidth, double paperWidth, int value);
-double ScrolledPaperTop(double frameHeight, double paperHeight, int value);
-// Whether a direction needs its scroll bar.
-inline bool NeedsScrollBar(double paperSize, double frameSize) { return paperSize > frameSize; }
+bool PaperSizeChanged(Twips current, Twips wanted);
 
 // Grid spacing in mm from the spacing box: the leading number, 5 when not above 0, and never
 // closer than `minimumMm` (one screen pixel), so a grid never holds more lines than pixels.

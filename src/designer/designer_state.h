@@ -1,5 +1,7 @@
 #pragma once
 // State of the designer window that its canvas, commands and dialogs share.
+#include "platform/lengths.h"
+
 #include <QSet>
 #include <QString>
 
@@ -12,8 +14,8 @@ struct DesignerState {
     bool formulaPickClickAllowed = false; // the next field click may become an operand (GLGSClkENB)
     int lastPickedOperandId = 0;          // the operand picked last, framed in red (GLGSID)
     QSet<int> selectedFieldIds;           // ids of the selected fields (FieldSelected)
-    double paperPressX = 0;               // last press on the paper, twips
-    double paperPressY = 0;
+    Twips paperPressX;                    // last press on the paper
+    Twips paperPressY;
 };
 
 } // namespace rz

@@ -28,8 +28,8 @@ void text(FieldDrawing &d, const QString &t, double x, double y, double size, co
 void planPlain(FieldDrawing &d, TemplateField &f, const FieldDrawContext &ctx, FieldRedraw redraw,
                const SampleMetrics &m)
 {
-    const double W = f.WH;
-    const double H = f.HT;
+    const double W = f.WH.value();
+    const double H = f.HT.value();
     const FieldKindInfo *kind = f.kind().info();
     const DesignerSample sample = kind ? kind->sample : DesignerSample::KindAndIndex;
 
@@ -78,10 +78,10 @@ void planPlain(FieldDrawing &d, TemplateField &f, const FieldDrawContext &ctx, F
 
 void planSpaced(FieldDrawing &d, TemplateField &f, const SampleMetrics &m)
 {
-    const double W = f.WH;
-    const double H = f.HT;
+    const double W = f.WH.value();
+    const double H = f.HT.value();
     const double size = f.font.size;
-    const double pitch = prop(f.JJ) * TwipsPerMm;
+    const double pitch = ToTwips(f.pitch()).value();
     const FieldKindInfo *kind = f.kind().info();
     QString sample = kind ? QString::fromUtf8(kind->spacedSample) : QStringLiteral("0123456789");
     const QString last = sample.right(1);
@@ -123,16 +123,16 @@ void planLineKind(FieldDrawing &d, TemplateField &f)
     switch (kind->line) {
     case DesignerLine::None: break;
     case DesignerLine::Horizontal:
-        f.HT = 50;
-        line(d, 0, 0, f.WH, 0, c, Qt::SolidLine);
+        f.HT = Twips(50);
+        line(d, 0, 0, f.WH.value(), 0, c, Qt::SolidLine);
         break;
     case DesignerLine::Vertical:
-        f.WH = 50;
-        line(d, 0, 0, 0, f.HT - 20, c, Qt::SolidLine);
+        f.WH = Twips(50);
+        line(d, 0, 0, 0, f.HT.value() - 20, c, Qt::SolidLine);
         break;
-    case DesignerLine::LeftDiagonal: line(d, 0, 0, f.WH, f.HT - 20, c, Qt::SolidLine); break;
+    case DesignerLine::LeftDiagonal: line(d, 0, 0, f.WH.value(), f.HT.value() - 20, c, Qt::SolidLine); break;
     case DesignerLine::RightDiagonal:
-        line(d, f.WH, 0, 0, f.HT - 20, c, Qt::SolidLine);
+        line(d, f.WH.value(), 0, 0, f.HT.value() - 20, c, Qt::SolidLine);
         d.sendToBottom = true;
         break;
     }
@@ -163,8 +163,6 @@ QString DesignerSampleText(const TemplateField &f, const QDateTime &now, FieldRe
     return defaultSample(f);
 }
 
-bool IsSpacedInDesigner(const TemplateField &f) { return prop(f.JJ) != 0; }
-
 QColor FieldStateColour(const TemplateField &f, const DesignerState &st, FieldRedraw redraw)
 {
     if (st.formulaPickMode && f.id == st.lastPickedOperandId && f.id != st.menuFieldId)
@@ -177,7 +175,7 @@ QColor FieldStateColour(const TemplateField &f, const DesignerState &st, FieldRe
 FieldDrawing PlanFieldDrawing(TemplateField &f, const FieldDrawContext &ctx, FieldRedraw redraw, const SampleMetrics &m)
 {
     FieldDrawing d;
-    if (IsSpacedInDesigner(f))
+    if (f.spaced())
         planSpaced(d, f, m);
     else
         planPlain(d, f, ctx, redraw, m);
@@ -186,8 +184,8 @@ FieldDrawing PlanFieldDrawing(TemplateField &f, const FieldDrawContext &ctx, Fie
     const DesignerState &st = ctx.state ? *ctx.state : noState;
     const QColor colour = FieldStateColour(f, st, redraw);
     const Qt::PenStyle pen = redraw == FieldRedraw::Full ? Qt::DashDotDotLine : Qt::DotLine;
-    const double W = f.WH;
-    const double H = f.HT;
+    const double W = f.WH.value();
+    const double H = f.HT.value();
     line(d, 0, 0, W, 0, colour, pen);
     line(d, W - 20, 0, W - 20, H - 20, colour, pen);
     line(d, W - 20, H - 20, 0, H - 20, colour, pen);

@@ -76,9 +76,6 @@ struct FieldDrawContext {
 // (the line kinds; 多行表格线 in the quick redraw; 作者网址, which draws its title instead).
 QString DesignerSampleText(const TemplateField &field, const QDateTime &now, FieldRedraw redraw);
 
-// Whether the field takes the spaced path: its pitch (JJ) is a number other than 0.
-bool IsSpacedInDesigner(const TemplateField &field);
-
 // Plans the drawing of one box and applies what a redraw leaves on the field: a spaced amount
 // field with FieldAlignLR "0" gets "3"; the 作者网址 box keeps font size 8.5; a 横线 or 竖线 box
 // becomes 50 twips high or wide in the quick redraw.

@@ -10,7 +10,7 @@
 
 namespace rz {
 
-int AddDesignerField(TemplateDocument &doc, DesignerState &st, double paperWidth)
+int AddDesignerField(TemplateDocument &doc, DesignerState &st, Twips paperWidth)
 {
     TemplateField *f = doc.addField(paperWidth);
     if (!f)
@@ -19,7 +19,7 @@ int AddDesignerField(TemplateDocument &doc, DesignerState &st, double paperWidth
     return f->id;
 }
 
-Outcome<QList<int>> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double paperWidth, double paperHeight)
+Outcome<QList<int>> CopySelectedFields(TemplateDocument &doc, DesignerState &st, Twips paperWidth, Twips paperHeight)
 {
     QList<int> sources;
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
@@ -31,8 +31,8 @@ Outcome<QList<int>> CopySelectedFields(TemplateDocument &doc, DesignerState &st,
     QList<int> copies;
     if (sources.isEmpty())
         return {copies, Notice{QStringLiteral("复制前请先选中字段!"), QStringLiteral("提示"), MsgIcon::Exclamation}};
-    const double firstLeft = doc.find(sources.first())->PX;
-    const double firstTop = doc.find(sources.first())->PY;
+    const Twips firstLeft = doc.find(sources.first())->PX;
+    const Twips firstTop = doc.find(sources.first())->PY;
     for (int s : std::as_const(sources)) {
         const int j = doc.lowestFreeId();
         if (j < 0)
@@ -86,17 +86,17 @@ QList<int> AlignSelectedFields(TemplateDocument &doc, const DesignerState &st, F
         case FieldAlignment::EqualWidth: return f.WH;
         case FieldAlignment::EqualHeight: return f.HT;
         }
-        return 0.0;
+        return Twips(0);
     };
     const bool smallest = how == FieldAlignment::Left || how == FieldAlignment::Top;
 
     QList<int> changed;
     bool any = false;
-    double reference = 0;
+    Twips reference;
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
         if (!st.selectedFieldIds.contains(it.key()))
             continue;
-        const double v = measure(it.value());
+        const Twips v = measure(it.value());
         if (!any)
             reference = v;
         else
@@ -110,7 +110,7 @@ QList<int> AlignSelectedFields(TemplateDocument &doc, const DesignerState &st, F
         if (!st.selectedFieldIds.contains(it.key()))
             continue;
         TemplateField &f = it.value();
-        const double v = measure(f);
+        const Twips v = measure(f);
         if (smallest ? !(v > reference) : !(v < reference))
             continue;
         switch (how) {

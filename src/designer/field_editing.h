@@ -13,13 +13,13 @@ namespace rz {
 
 // 增加打印内容: a field at the lowest free id with the defaults of a new field, centred at the top
 // of the paper, unselected. Returns its id, -1 when every id is taken.
-int AddDesignerField(TemplateDocument &doc, DesignerState &st, double paperWidth);
+int AddDesignerField(TemplateDocument &doc, DesignerState &st, Twips paperWidth);
 
 // 复制选中字段: copies the selected fields (ascending id) so that the copy of the lowest one lands
 // on the last press on the paper and the others keep their offsets from it; each copy is kept on
 // the paper by itself. The selection moves to the copies. Gives the new ids; with nothing
 // selected none, refused with "复制前请先选中字段!".
-Outcome<QList<int>> CopySelectedFields(TemplateDocument &doc, DesignerState &st, double paperWidth, double paperHeight);
+Outcome<QList<int>> CopySelectedFields(TemplateDocument &doc, DesignerState &st, Twips paperWidth, Twips paperHeight);
 
 // 删除 on field menuFieldId: every selected field but field 0 when menuFieldId is selected, else field
 // menuFieldId alone; on an unselected field 0 refused with "不能删除该标签！". Gives the deleted ids.

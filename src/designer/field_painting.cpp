@@ -60,8 +60,6 @@ double FontSampleMetrics::textHeight(const QString &, double pointSize) const
     return metrics(pointSize).height() * tpp_;
 }
 
-int TwipsToPixel(double twips, double twipsPerPixel) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
-
 QImage NewBoxImage(const QSize &pixels, double twipsPerPixel)
 {
     QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -122,11 +120,12 @@ void PaintFieldDrawing(QImage &image, const FieldDrawing &drawing, const FieldFo
                 fm.emplace(f, &image);
             }
             p->setPen(t->colour);
-            p->drawText(QPointF(TwipsToPixel(t->at.x(), tpp), TwipsToPixel(t->at.y(), tpp) + fm->ascent()), t->text);
+            p->drawText(QPointF(ToPixels(Twips(t->at.x()), tpp), ToPixels(Twips(t->at.y()), tpp) + fm->ascent()),
+                        t->text);
         } else if (const auto *l = std::get_if<DrawLineStep>(&step)) {
             p->setPen(QPen(l->colour, 0, l->style));
-            p->drawLine(QPoint(TwipsToPixel(l->line.x1(), tpp), TwipsToPixel(l->line.y1(), tpp)),
-                        QPoint(TwipsToPixel(l->line.x2(), tpp), TwipsToPixel(l->line.y2(), tpp)));
+            p->drawLine(QPoint(ToPixels(Twips(l->line.x1()), tpp), ToPixels(Twips(l->line.y1()), tpp)),
+                        QPoint(ToPixels(Twips(l->line.x2()), tpp), ToPixels(Twips(l->line.y2()), tpp)));
         }
     }
 }

@@ -3,6 +3,7 @@
 // box, then the steps of the plan converted from twips to pixels. Text is measured the same way
 // it is painted, in the field's font at the screen's resolution.
 #include "designer/field_drawing.h"
+#include "platform/pixels.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -30,9 +31,6 @@ private:
     double tpp_;
     mutable QHash<double, QFontMetricsF> cache_;
 };
-
-// Pixel of a twips coordinate (nearest whole pixel).
-int TwipsToPixel(double twips, double twipsPerPixel);
 
 // An image of the box's pixel size whose resolution matches the screen's.
 QImage NewBoxImage(const QSize &pixels, double twipsPerPixel);

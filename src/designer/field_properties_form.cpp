@@ -65,7 +65,7 @@ FieldPropertiesForm OpenFieldPropertiesForm(const TemplateField &field, FieldKin
 
     if (LeadingNumber(field.diminish) == 1)
         SetShrink(form, true);
-    if (LeadingNumber(field.JJ) > 0) {
+    if (field.pitch() > Millimetres(0)) {
         SetSpacing(form, true);
         if (form.spacing.ticked)
             form.spacing.text = field.JJ;

@@ -39,7 +39,10 @@ QString MillimetreText(double millimetres)
     return text;
 }
 
-QString TwipsAsMillimetreText(double twips) { return MillimetreText(std::nearbyint(twips / TwipsPerMm * 100) / 100); }
+QString TwipsAsMillimetreText(Twips length)
+{
+    return MillimetreText(std::nearbyint(ToMillimetres(length).value() * 100) / 100);
+}
 
 std::optional<double> ReadMillimetreText(const QString &text)
 {
@@ -52,6 +55,6 @@ std::optional<double> ReadMillimetreText(const QString &text)
     return value;
 }
 
-double MillimetresToTwips(double millimetres) { return std::nearbyint(millimetres * TwipsPerMm); }
+Twips MillimetresToTwips(Millimetres length) { return Twips(std::nearbyint(ToTwips(length).value())); }
 
 } // namespace rz

@@ -1,6 +1,8 @@
 #pragma once
 // Millimetre values in the designer's dialog boxes: the key filter of the boxes, and the
 // conversion between twips and the texts the boxes show (56.7 twips per millimetre).
+#include "platform/lengths.h"
+
 #include <QChar>
 #include <QString>
 
@@ -23,12 +25,12 @@ MillimetreKey FilterMillimetreKey(QChar key, const QString &boxText);
 QString MillimetreText(double millimetres);
 
 // A twips value as a box shows it: twips / 56.7 rounded half to even to 2 decimals.
-QString TwipsAsMillimetreText(double twips);
+QString TwipsAsMillimetreText(Twips length);
 
 // A box text read strictly: the whole text must be a number; nullopt otherwise (empty too).
 std::optional<double> ReadMillimetreText(const QString &text);
 
 // Millimetres to whole twips, rounded half to even (18.64 mm gives 1057).
-double MillimetresToTwips(double millimetres);
+Twips MillimetresToTwips(Millimetres length);
 
 } // namespace rz

@@ -1,5 +1,6 @@
 #include "designer/position_tuning.h"
 
+#include "designer/canvas_logic.h"
 #include "designer/designer_paper.h"
 #include "designer/millimetre_text.h"
 
@@ -12,7 +13,7 @@ namespace rz {
 PositionBoxes PositionBoxesOf(const TemplateField &field)
 {
     return {TwipsAsMillimetreText(field.PX), TwipsAsMillimetreText(field.PY), TwipsAsMillimetreText(field.WH),
-            TwipsAsMillimetreText(std::nearbyint(field.HT))};
+            TwipsAsMillimetreText(Twips(std::nearbyint(field.HT.value())))};
 }
 
 std::optional<QString> StepMillimetreBox(const QString &boxText, double delta)
@@ -26,31 +27,23 @@ std::optional<QString> StepMillimetreBox(const QString &boxText, double delta)
 PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateField &field, TwipsSize paper)
 {
     const QString *texts[] = {&boxes.left, &boxes.top, &boxes.width, &boxes.height};
-    const double current[] = {field.PX, field.PY, field.WH, field.HT};
-    double result[4];
+    const Twips current[] = {field.PX, field.PY, field.WH, field.HT};
+    Twips result[4];
     for (int i = 0; i < 4; ++i) {
         const std::optional<double> mm = ReadMillimetreText(*texts[i]);
         if (!mm)
             return {std::nullopt, QStringLiteral("请输入正确的数字！")};
-        result[i] = TwipsAsMillimetreText(current[i]) == *texts[i] ? current[i] : MillimetresToTwips(*mm);
+        result[i] = TwipsAsMillimetreText(current[i]) == *texts[i] ? current[i] : MillimetresToTwips(Millimetres(*mm));
     }
     FieldGeometry g{result[0], result[1], result[2], result[3]};
     // A box cannot take a size of nothing or less; the "-" steps could ask for one.
-    if (g.WH <= 0 || g.HT <= 0)
+    if (g.WH <= Twips(0) || g.HT <= Twips(0))
         return {std::nullopt, QStringLiteral("宽度和高度必须大于0！")};
     // Never larger than the largest paper: the designer draws each box as a picture.
-    constexpr double largest = MaxPaperMm * TwipsPerMm;
+    constexpr Twips largest = ToTwips(Millimetres(MaxPaperMm));
     g.WH = std::min(g.WH, largest);
     g.HT = std::min(g.HT, largest);
-    const double paperW = paper.width.value(), paperH = paper.height.value();
-    if (g.PY < 0)
-        g.PY = 0;
-    if (g.PY + g.HT > paperH)
-        g.PY = paperH - g.HT;
-    if (g.PX < 0)
-        g.PX = 0;
-    if (g.PX + g.WH > paperW)
-        g.PX = paperW - g.WH;
+    ClampBoxToPaper(g.PX, g.PY, {g.WH, g.HT}, paper);
     return {g, QString()};
 }
 

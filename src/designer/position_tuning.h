@@ -26,7 +26,7 @@ PositionBoxes PositionBoxesOf(const TemplateField &field);
 std::optional<QString> StepMillimetreBox(const QString &boxText, double delta);
 
 struct FieldGeometry {
-    double PX = 0, PY = 0, WH = 0, HT = 0; // twips
+    Twips PX, PY, WH, HT;
 
     bool operator==(const FieldGeometry &) const = default;
 };

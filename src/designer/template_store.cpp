@@ -164,8 +164,7 @@ void placePaper(DesignerStoreView &view)
         if (PaperSizeNeedsClamp(text))
             (view.*set)(ClampedPaperText(text));
     }
-    view.setPaperSize(PaperMillimetres(view.widthText()) * TwipsPerMm,
-                      PaperMillimetres(view.heightText()) * TwipsPerMm);
+    view.setPaperSize(ToTwips(PaperMillimetres(view.widthText())), ToTwips(PaperMillimetres(view.heightText())));
     view.placeScrollBars();
 }
 
@@ -178,8 +177,8 @@ void resetDocument(DesignerStoreView &view)
     view.setNameText(QString());
     view.setWidthText(QStringLiteral("230"));
     view.setHeightText(QStringLiteral("127"));
-    const double paperW = DefaultPaperWidthMm * TwipsPerMm;
-    const double paperH = DefaultPaperHeightMm * TwipsPerMm;
+    const Twips paperW = ToTwips(DefaultPaperWidth);
+    const Twips paperH = ToTwips(DefaultPaperHeight);
     view.setPaperSize(paperW, paperH);
 
     TemplateDocument &doc = view.document();

@@ -41,7 +41,7 @@ public:
     virtual void redrawAllFieldsNow() {} // the full redraw, run at once
     virtual void requestRedraw() {}      // Timer1: the full redraw 50 ms later
     // Paper Width/Height in twips; Left 0, Top 100.
-    virtual void setPaperSize(double, double) {}
+    virtual void setPaperSize(Twips, Twips) {}
     // Scroll bars shown or hidden by the paper's size against the frame.
     virtual void placeScrollBars() {}
     virtual void clearPaperPicture() {}

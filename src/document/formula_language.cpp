@@ -104,58 +104,113 @@ QList<FormulaToken> TokenizeFormula(const QString &formula)
     return tokens;
 }
 
-FormulaResult EvaluateFormula(const QString &formula, const FieldTextLookup &fieldText)
-{
-    if (formula.isEmpty())
-        return failed(FormulaFailure::EmptyFormula);
+namespace {
 
-    // Pass 1: operands into numbered slots; each operator opens the next slot, and an operand that
-    // follows another without an operator between them takes its place.
+// Pass 1: operands into numbered slots; each operator opens the next slot, and an operand that
+// follows another without an operator between them takes its place.
+struct OperandSlots {
     std::vector<std::optional<Value>> operands;
     QList<QChar> operators;
     int lastFilled = -1;
-    auto fill = [&](Value v) {
+
+    void fill(Value v)
+    {
         const int c = static_cast<int>(operators.size());
         // std::vector grows geometrically here; QList::resize would copy every slot per operand.
         if (operands.size() <= static_cast<std::size_t>(c))
             operands.resize(static_cast<std::size_t>(c) + 1);
         operands[static_cast<std::size_t>(c)] = std::move(v);
         lastFilled = c;
-    };
+    }
+};
+
+FormulaFailure collectOperands(const QString &formula, const FieldTextLookup &fieldText, OperandSlots &parsed)
+{
     const QList<FormulaToken> tokens = TokenizeFormula(formula);
-    operands.reserve(static_cast<std::size_t>(tokens.size()) + 1);
+    parsed.operands.reserve(static_cast<std::size_t>(tokens.size()) + 1);
     for (const FormulaToken &t : tokens) {
         switch (t.kind) {
-        case FormulaToken::Kind::BrokenField: return failed(FormulaFailure::BrokenField);
+        case FormulaToken::Kind::BrokenField: return FormulaFailure::BrokenField;
         case FormulaToken::Kind::Field: {
             const std::optional<QString> text = fieldText ? fieldText(t.fieldId) : std::nullopt;
             if (!text)
-                return failed(FormulaFailure::UnknownField);
-            fill(Value::ofText(*text));
+                return FormulaFailure::UnknownField;
+            parsed.fill(Value::ofText(*text));
             break;
         }
         case FormulaToken::Kind::Number: {
             const std::optional<double> v = FormulaLeadingNumber(t.source);
             if (!v)
-                return failed(FormulaFailure::Overflow);
-            fill(Value::ofNumber(*v));
+                return FormulaFailure::Overflow;
+            parsed.fill(Value::ofNumber(*v));
             break;
         }
-        case FormulaToken::Kind::Operator: operators.append(t.source.at(0)); break;
+        case FormulaToken::Kind::Operator: parsed.operators.append(t.source.at(0)); break;
         }
     }
-    if (lastFilled < 0)
-        return failed(FormulaFailure::NoOperand);
-    if (operators.size() > lastFilled)
-        return failed(FormulaFailure::EndsWithOperator);
+    if (parsed.lastFilled < 0)
+        return FormulaFailure::NoOperand;
+    if (parsed.operators.size() > parsed.lastFilled)
+        return FormulaFailure::EndsWithOperator;
+    return FormulaFailure::None;
+}
 
-    const Value kEmpty = Value::ofText(QString());
+// One of + - * / on the running value; a join never comes here.
+FormulaFailure applyArithmetic(QChar op, Value &running, const Value &rhs)
+{
+    const std::optional<double> a = running.asNumber();
+    const std::optional<double> b = rhs.asNumber();
+    if (!a || !b)
+        return FormulaFailure::Overflow;
+    // Decimal places the exact decimal result can have; none for a quotient.
+    const int placesA = FormulaDecimalPlaces(*a);
+    const int placesB = FormulaDecimalPlaces(*b);
+    double r = 0;
+    int places = -1;
+    switch (op.unicode()) {
+    case '+':
+        r = *a + *b;
+        places = std::max(placesA, placesB);
+        break;
+    case '-':
+        r = *a - *b;
+        places = std::max(placesA, placesB);
+        break;
+    case '*':
+        r = *a * *b;
+        places = placesA + placesB;
+        break;
+    default:
+        if (*b == 0)
+            return FormulaFailure::DivisionByZero;
+        r = *a / *b;
+        break;
+    }
+    if (!std::isfinite(r))
+        return FormulaFailure::Overflow;
+    r = FormulaRoundDecimal(r, places);
+    if (!std::isfinite(r))
+        return FormulaFailure::Overflow;
+    running = r < 0 ? Value::ofText(FormulaNegativeText(r)) : Value::ofNumber(r);
+    return FormulaFailure::None;
+}
+
+} // namespace
+
+FormulaResult EvaluateFormula(const QString &formula, const FieldTextLookup &fieldText)
+{
+    if (formula.isEmpty())
+        return failed(FormulaFailure::EmptyFormula);
+    OperandSlots parsed;
+    if (const FormulaFailure why = collectOperands(formula, fieldText, parsed); why != FormulaFailure::None)
+        return failed(why);
 
     // Pass 2: strictly left to right.
-    Value running = operands.front().value_or(kEmpty);
-    for (qsizetype k = 1; k <= operators.size(); ++k) {
-        const QChar op = operators.at(k - 1);
-        const std::optional<Value> &slot = operands[static_cast<std::size_t>(k)];
+    const Value kEmpty = Value::ofText(QString());
+    Value running = parsed.operands.front().value_or(kEmpty);
+    for (qsizetype k = 1; k <= parsed.operators.size(); ++k) {
+        const QChar op = parsed.operators.at(k - 1);
+        const std::optional<Value> &slot = parsed.operands[static_cast<std::size_t>(k)];
         const Value &rhs = slot ? *slot : kEmpty;
         if (op == QLatin1Char('&')) {
             // Appended in place: a chain of joins costs the length of its result, not its square.
@@ -164,40 +219,8 @@ FormulaResult EvaluateFormula(const QString &formula, const FieldTextLookup &fie
             running.text += rhs.asText();
             continue;
         }
-        const std::optional<double> a = running.asNumber();
-        const std::optional<double> b = rhs.asNumber();
-        if (!a || !b)
-            return failed(FormulaFailure::Overflow);
-        // Decimal places the exact decimal result can have; none for a quotient.
-        const int placesA = FormulaDecimalPlaces(*a);
-        const int placesB = FormulaDecimalPlaces(*b);
-        double r = 0;
-        int places = -1;
-        switch (op.unicode()) {
-        case '+':
-            r = *a + *b;
-            places = std::max(placesA, placesB);
-            break;
-        case '-':
-            r = *a - *b;
-            places = std::max(placesA, placesB);
-            break;
-        case '*':
-            r = *a * *b;
-            places = placesA + placesB;
-            break;
-        default:
-            if (*b == 0)
-                return failed(FormulaFailure::DivisionByZero);
-            r = *a / *b;
-            break;
-        }
-        if (!std::isfinite(r))
-            return failed(FormulaFailure::Overflow);
-        r = FormulaRoundDecimal(r, places);
-        if (!std::isfinite(r))
-            return failed(FormulaFailure::Overflow);
-        running = r < 0 ? Value::ofText(FormulaNegativeText(r)) : Value::ofNumber(r);
+        if (const FormulaFailure why = applyArithmetic(op, running, rhs); why != FormulaFailure::None)
+            return failed(why);
     }
     return FormulaResult{running.asText(), FormulaFailure::None};
 }

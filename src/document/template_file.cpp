@@ -13,13 +13,11 @@ namespace rz {
 namespace {
 
 // A file could ask for a box large enough to exhaust memory when drawn.
-constexpr double kMaxFieldTwips = MaxFieldTwips;
-
-double withinPaperLimit(double twips, double lowest, double fallback)
+Twips withinPaperLimit(double twips, Twips lowest, Twips fallback)
 {
     if (!std::isfinite(twips))
         return fallback;
-    return std::clamp(twips, lowest, kMaxFieldTwips);
+    return Twips(std::clamp(twips, lowest.value(), MaxFieldSize.value()));
 }
 
 std::optional<QString> optText(const Recordset &rs, const char *column)
@@ -39,6 +37,12 @@ std::optional<double> optNumber(const Recordset &rs, const char *column)
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? std::optional<double>(d) : std::optional<double>(LeadingNumber(v.toString()));
+}
+
+std::optional<Millimetres> optMillimetres(const Recordset &rs, const char *column)
+{
+    const std::optional<double> mm = optNumber(rs, column);
+    return mm ? std::optional<Millimetres>(Millimetres(*mm)) : std::nullopt;
 }
 
 QString textOr(const Recordset &rs, const char *column, const QString &fallback = QString())
@@ -88,10 +92,10 @@ TemplateField readField(const Recordset &rs, int id)
     f.diminish = textOr(rs, "diminish");
     f.JJ = textOr(rs, "JJ");
     f.Formula = textOr(rs, "Formula");
-    f.PX = withinPaperLimit(numberOr(rs, "PX", 0), -kMaxFieldTwips, 0);
-    f.PY = withinPaperLimit(numberOr(rs, "PY", 0), -kMaxFieldTwips, 0);
-    f.WH = withinPaperLimit(numberOr(rs, "WH", NewFieldWidth), 0, NewFieldWidth);
-    f.HT = withinPaperLimit(numberOr(rs, "HT", NewFieldHeight), 0, NewFieldHeight);
+    f.PX = withinPaperLimit(numberOr(rs, "PX", 0), -MaxFieldSize, Twips(0));
+    f.PY = withinPaperLimit(numberOr(rs, "PY", 0), -MaxFieldSize, Twips(0));
+    f.WH = withinPaperLimit(numberOr(rs, "WH", NewFieldWidth.value()), Twips(0), NewFieldWidth);
+    f.HT = withinPaperLimit(numberOr(rs, "HT", NewFieldHeight.value()), Twips(0), NewFieldHeight);
     f.font.name = textOr(rs, "Font", FieldFont().name);
     f.font.size = numberOr(rs, "FontSize", FieldFont().size);
     f.font.bold = flag(rs, "FontBold");
@@ -118,10 +122,10 @@ void readHeader(Recordset &rs, TemplateHeader &h)
     h.PRTname = optText(rs, "PRTname");
     h.PRTPaperSize = optText(rs, "PRTPaperSize");
     h.PRTmod = optText(rs, "PRTmod");
-    h.PRThpx = optNumber(rs, "PRThpx");
-    h.PRThpy = optNumber(rs, "PRThpy");
-    h.PRTzpx = optNumber(rs, "PRTzpx");
-    h.PRTzpy = optNumber(rs, "PRTzpy");
+    h.PRThpx = optMillimetres(rs, "PRThpx");
+    h.PRThpy = optMillimetres(rs, "PRThpy");
+    h.PRTzpx = optMillimetres(rs, "PRTzpx");
+    h.PRTzpy = optMillimetres(rs, "PRTzpy");
     // A 16-bit column in our files; a foreign value outside it counts as not set.
     if (auto otn = optNumber(rs, "PRTotn"); otn && std::isfinite(*otn) && *otn >= -32768 && *otn <= 32767)
         h.PRTotn = static_cast<int>(*otn);
@@ -210,8 +214,9 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
         for (const TemplateField &f : doc.fields) {
             QVariantList p;
             p.reserve(columns);
-            p << QString::number(f.id) << f.LB.text() << f.diminish << f.PX << f.PY << f.WH << f.HT << f.font.name
-              << f.font.bold << f.font.italic << f.font.strikethrough << f.font.underline << f.Formula;
+            p << QString::number(f.id) << f.LB.text() << f.diminish << f.PX.value() << f.PY.value() << f.WH.value()
+              << f.HT.value() << f.font.name << f.font.bold << f.font.italic << f.font.strikethrough << f.font.underline
+              << f.Formula;
             for (const FieldPropertyColumn &c : FieldPropertyColumns())
                 p << f.props.*c.member;
             p << f.font.size << f.JJ << blobOrNull(f.Pic);

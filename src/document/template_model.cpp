@@ -36,8 +36,8 @@ TemplateDocument TemplateDocument::blank()
     author.LB = FieldKindId::Author;
     author.WH = AuthorFieldWidth;
     author.HT = AuthorFieldHeight;
-    const double paperW = DefaultPaperWidthMm * TwipsPerMm;
-    const double paperH = DefaultPaperHeightMm * TwipsPerMm;
+    const Twips paperW = ToTwips(DefaultPaperWidth);
+    const Twips paperH = ToTwips(DefaultPaperHeight);
     author.PX = (paperW - author.WH) / 2;
     author.PY = (paperH - author.HT) * 0.35;
     doc.fields.insert(0, author);
@@ -69,7 +69,7 @@ int TemplateDocument::lowestFreeId() const
     return expected > MaxFieldId ? -1 : expected;
 }
 
-TemplateField *TemplateDocument::addField(double paperWidth)
+TemplateField *TemplateDocument::addField(Twips paperWidth)
 {
     const int id = lowestFreeId();
     if (id < 0)
@@ -77,7 +77,7 @@ TemplateField *TemplateDocument::addField(double paperWidth)
     TemplateField f;
     f.id = id;
     f.PX = (paperWidth - f.WH) / 2;
-    f.PY = 0;
+    f.PY = Twips(0);
     return &fields.insert(id, f).value();
 }
 

@@ -16,15 +16,15 @@
 
 namespace rz {
 
-inline constexpr double DefaultPaperWidthMm = 230;
-inline constexpr double DefaultPaperHeightMm = 127;
-inline constexpr double NewFieldWidth = 1200; // twips, a field added in the designer
-inline constexpr double NewFieldHeight = 375;
-inline constexpr double AuthorFieldWidth = 1215; // field 0 as the designer window creates it
-inline constexpr double AuthorFieldHeight = 375;
+inline constexpr Millimetres DefaultPaperWidth(230);
+inline constexpr Millimetres DefaultPaperHeight(127);
+inline constexpr Twips NewFieldWidth(1200); // a field added in the designer
+inline constexpr Twips NewFieldHeight(375);
+inline constexpr Twips AuthorFieldWidth(1215); // field 0 as the designer window creates it
+inline constexpr Twips AuthorFieldHeight(375);
 inline constexpr int MaxFieldId = 32767; // ids are 16-bit signed, at least 0
 // A field's size and place from a file stay within the largest paper the designer takes (1000 mm).
-inline constexpr double MaxFieldTwips = 1000 * TwipsPerMm;
+inline constexpr Twips MaxFieldSize = ToTwips(Millimetres(1000));
 
 // The 17 per-field print properties, named like the shared arrays of the original program.
 // Each mirrors the List column of the same name without the "Field" prefix.
@@ -76,16 +76,20 @@ struct TemplateField {
     int id = 0;                             // List Id (stored as text)
     FieldKind LB = FieldKindId::OwnName;    // kind: the stored text, resolved at load
     QString diminish = QStringLiteral("0"); // "1" = shrink the font to fit
-    QString JJ = QStringLiteral("0");       // spacing pitch in mm; number not above 0 = not spaced
+    QString JJ = QStringLiteral("0");       // spacing pitch in mm as typed, see pitch()
     QString Formula;                        // formula text; "" = none
-    double PX = 0, PY = 0;                  // twips from the paper's top-left corner
-    double WH = NewFieldWidth, HT = NewFieldHeight;
+    Twips PX, PY;                           // from the paper's top-left corner
+    Twips WH = NewFieldWidth, HT = NewFieldHeight;
     FieldFont font;
     FieldProperties props;
     QByteArray Pic;                    // 图片 fields: JPEG bytes; empty = Null
     std::optional<QString> initialize; // remembered content; nullopt = Null
 
     const FieldKind &kind() const { return LB; }
+    // The spacing pitch: JJ's leading number. A field whose pitch is not 0 prints one character
+    // per pitch (spaced); the properties dialog ticks 均列打印 only for a pitch above 0.
+    Millimetres pitch() const { return Millimetres(LeadingNumber(JJ)); }
+    bool spaced() const { return pitch() != Millimetres(0); }
 
     bool operator==(const TemplateField &) const = default;
 };
@@ -100,8 +104,8 @@ struct TemplateHeader {
     std::optional<QString> PRTname;
     std::optional<QString> PRTPaperSize;
     std::optional<QString> PRTmod;
-    std::optional<double> PRThpx, PRThpy; // mm, offsets used when PRTotn is 1
-    std::optional<double> PRTzpx, PRTzpy; // mm, offsets used when PRTotn is 2
+    std::optional<Millimetres> PRThpx, PRThpy; // offsets used when PRTotn is 1
+    std::optional<Millimetres> PRTzpx, PRTzpy; // offsets used when PRTotn is 2
     // 1 = 横向打印: printed with the printer in portrait on a form of the document's size;
     // 2 = 纵向打印: printed with the printer in landscape.
     std::optional<int> PRTotn;
@@ -134,8 +138,8 @@ public:
     int lowestFreeId() const;
 
     // Adds a field at the lowest free id with the defaults of a new field, centred at the top
-    // of a paper `paperWidth` twips wide. Returns nullptr when no id is free.
-    TemplateField *addField(double paperWidth);
+    // of a paper `paperWidth` wide. Returns nullptr when no id is free.
+    TemplateField *addField(Twips paperWidth);
     // Removes a field; field 0 is never removed (returns false).
     bool removeField(int id);
 

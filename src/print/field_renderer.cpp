@@ -8,6 +8,7 @@
 #include "print/spaced_field.h"
 #include "print/table_field.h"
 #include "print/text_field.h"
+#include "shared/blank_text.h"
 #include "shared/number_text.h"
 #include "shared/product.h"
 #include "document/field_kinds.h"
@@ -29,16 +30,6 @@ double propNumber(const QString &text)
             return c - u'0';
     }
     return LeadingNumber(text);
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return (b == 0 && e == text.size()) ? text : text.mid(b, e - b);
 }
 
 // The pitch: tested by its leading number, then converted whole for the arithmetic.
@@ -81,7 +72,7 @@ void RenderDocument::useInstallDefaults()
 
 QString BuildPrintedText(const TemplateField &field, const QString &value)
 {
-    QString text = trimBlanks(value);
+    QString text = TrimBlanks(value);
     if (text.isEmpty())
         return text;
     const FieldProperties &p = field.props;
@@ -89,9 +80,9 @@ QString BuildPrintedText(const TemplateField &field, const QString &value)
         text = FormatWithPattern(text, p.FieldFormat);
     QString out;
     if (p.FieldPrefix.isEmpty() && p.FieldSuffix.isEmpty())
-        out = trimBlanks(text);
+        out = TrimBlanks(text);
     else
-        out = trimBlanks(p.FieldPrefix) + trimBlanks(text) + trimBlanks(p.FieldSuffix);
+        out = TrimBlanks(p.FieldPrefix) + TrimBlanks(text) + TrimBlanks(p.FieldSuffix);
     if (out.contains(QLatin1Char('_')))
         out.replace(QLatin1Char('_'), QLatin1Char(' '));
     return out;
@@ -111,10 +102,10 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         FieldDraw f;
         f.id = field.id;
         f.kind = field.kind();
-        f.left = ToMillimetres(Twips(field.PX));
-        f.top = ToMillimetres(Twips(field.PY));
-        f.width = ToMillimetres(Twips(field.WH));
-        f.height = ToMillimetres(Twips(field.HT));
+        f.left = ToMillimetres(field.PX);
+        f.top = ToMillimetres(field.PY);
+        f.width = ToMillimetres(field.WH);
+        f.height = ToMillimetres(field.HT);
         f.off = off;
         f.mode = mode;
 

@@ -213,163 +213,195 @@ void roundedFigures(const DecimalNumber &value, int places, QString &whole, QStr
         whole.clear();
 }
 
+bool isPlaceholder(const NumToken &t) { return t.kind == NumToken::Zero || t.kind == NumToken::Hash; }
+
+// Where a number section's parts are, and what its commas and % ask of the value.
+struct NumberLayout {
+    qsizetype pointAt = -1, expAt = -1;
+    qsizetype intEnd = 0, fracEnd = 0;
+    bool percent = false;
+    int intPlaces = 0;
+    bool grouping = false;
+    int scaleCommas = 0;
+    int fracPlaces = 0;
+};
+
+NumberLayout layoutOf(const QList<NumToken> &toks)
+{
+    NumberLayout l;
+    for (qsizetype i = 0; i < toks.size(); ++i) {
+        if (toks[i].kind == NumToken::Point && l.pointAt < 0)
+            l.pointAt = i;
+        if (toks[i].kind == NumToken::Exponent && l.expAt < 0)
+            l.expAt = i;
+        if (toks[i].kind == NumToken::Percent)
+            l.percent = true;
+    }
+    l.intEnd = l.pointAt >= 0 ? l.pointAt : (l.expAt >= 0 ? l.expAt : toks.size());
+    l.fracEnd = l.expAt >= 0 ? l.expAt : toks.size();
+
+    // Integer placeholders, grouping and scaling commas.
+    qsizetype lastIntDigit = -1;
+    for (qsizetype i = 0; i < l.intEnd; ++i)
+        if (isPlaceholder(toks[i])) {
+            ++l.intPlaces;
+            lastIntDigit = i;
+        }
+    for (qsizetype i = 0; i < l.intEnd; ++i) {
+        if (toks[i].kind != NumToken::Comma)
+            continue;
+        if (i < lastIntDigit)
+            l.grouping = true;
+        else
+            ++l.scaleCommas;
+    }
+    for (qsizetype i = l.pointAt + 1; l.pointAt >= 0 && i < l.fracEnd; ++i)
+        if (isPlaceholder(toks[i]))
+            ++l.fracPlaces;
+    return l;
+}
+
+// Scientific: as many whole figures as the pattern has whole places (at least one). Returns the
+// exponent's text.
+QString scientificFigures(const DecimalNumber &value, const NumberLayout &l, const NumToken &et, QString &whole,
+                          QString &fraction)
+{
+    const int lead = std::max(l.intPlaces, 1);
+    int e10 = 0;
+    if (!value.isZero()) {
+        const int magnitude = int(value.digits.size()) + value.exponent - 1;
+        e10 = magnitude - (lead - 1);
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        roundedFigures(value.scaled(-e10), l.fracPlaces, whole, fraction);
+        if (whole.size() <= lead)
+            break;
+        ++e10; // 9.99 rounded up to 10.0
+    }
+    QString digits = QString::number(std::abs(e10));
+    if (digits.size() < et.expZeros)
+        digits = QString(et.expZeros - digits.size(), QLatin1Char('0')) + digits;
+    const QChar sign = e10 < 0 ? QLatin1Char('-') : (et.text.endsWith(QLatin1Char('+')) ? QLatin1Char('+') : QChar());
+    return QString(et.text.at(0)) + (sign.isNull() ? QString() : QString(sign)) + digits;
+}
+
+// Whole part with thousands grouping: all figures at the first placeholder.
+QString groupedWholePart(const QList<NumToken> &toks, qsizetype intEnd, const QString &whole)
+{
+    int zeros = 0;
+    for (qsizetype i = 0; i < intEnd; ++i)
+        if (toks[i].kind == NumToken::Zero)
+            ++zeros;
+    QString figs = whole;
+    if (figs.size() < zeros)
+        figs = QString(zeros - figs.size(), QLatin1Char('0')) + figs;
+    QString out;
+    bool placed = false;
+    for (qsizetype i = 0; i < intEnd; ++i) {
+        const NumToken &t = toks[i];
+        if (t.kind == NumToken::Literal)
+            out += t.text;
+        else if (t.kind == NumToken::Percent)
+            out += QLatin1Char('%');
+        else if (isPlaceholder(t) && !placed) {
+            out += groupThousands(figs);
+            placed = true;
+        }
+    }
+    return out;
+}
+
+// Whole part: figures fill the placeholders from the right; extra figures go to the first.
+QString placedWholePart(const QList<NumToken> &toks, qsizetype intEnd, const QString &whole)
+{
+    QStringList cells(intEnd);
+    qsizetype next = whole.size() - 1;
+    qsizetype firstDigit = -1;
+    for (qsizetype i = intEnd - 1; i >= 0; --i) {
+        const NumToken &t = toks[i];
+        if (isPlaceholder(t)) {
+            firstDigit = i;
+            if (next >= 0)
+                cells[i] = whole.at(next--);
+            else if (t.kind == NumToken::Zero)
+                cells[i] = QStringLiteral("0");
+        } else if (t.kind == NumToken::Literal) {
+            cells[i] = t.text;
+        } else if (t.kind == NumToken::Percent) {
+            cells[i] = QStringLiteral("%");
+        }
+    }
+    if (next >= 0) {
+        const QString extra = whole.left(next + 1);
+        if (firstDigit >= 0)
+            cells[firstDigit].prepend(extra);
+        else
+            cells.append(extra);
+    }
+    return cells.join(QString());
+}
+
+// The point and what follows it up to the exponent. Optional (#) places drop trailing zeros;
+// required (0) places keep them.
+QString fractionPart(const QList<NumToken> &toks, const NumberLayout &l, const QString &fraction)
+{
+    QString out(QLatin1Char('.'));
+    int required = 0, seen = 0;
+    for (qsizetype i = l.pointAt + 1; i < l.fracEnd; ++i) {
+        if (isPlaceholder(toks[i])) {
+            ++seen;
+            if (toks[i].kind == NumToken::Zero)
+                required = seen;
+        }
+    }
+    int keep = int(fraction.size());
+    while (keep > required && fraction.at(keep - 1) == QLatin1Char('0'))
+        --keep;
+    int place = 0;
+    for (qsizetype i = l.pointAt + 1; i < l.fracEnd; ++i) {
+        const NumToken &t = toks[i];
+        if (isPlaceholder(t)) {
+            if (place < keep)
+                out += fraction.at(place);
+            ++place;
+        } else if (t.kind == NumToken::Literal) {
+            out += t.text;
+        } else if (t.kind == NumToken::Percent) {
+            out += QLatin1Char('%');
+        }
+    }
+    return out;
+}
+
 // Formats the magnitude of `value` with one number section; `isZero` reports whether every
 // printed figure is 0 (so that no "-0.00" appears).
 QString formatNumberSection(const DecimalNumber &valueIn, const QString &section, bool *isZero)
 {
     const QList<NumToken> toks = tokenizeNumber(section);
-    qsizetype pointAt = -1, expAt = -1;
-    bool percent = false;
-    for (qsizetype i = 0; i < toks.size(); ++i) {
-        if (toks[i].kind == NumToken::Point && pointAt < 0)
-            pointAt = i;
-        if (toks[i].kind == NumToken::Exponent && expAt < 0)
-            expAt = i;
-        if (toks[i].kind == NumToken::Percent)
-            percent = true;
-    }
-    const qsizetype intEnd = pointAt >= 0 ? pointAt : (expAt >= 0 ? expAt : toks.size());
-    const qsizetype fracEnd = expAt >= 0 ? expAt : toks.size();
-
-    // Integer placeholders, grouping and scaling commas.
-    int intPlaces = 0;
-    bool grouping = false;
-    int scaleCommas = 0;
-    qsizetype lastIntDigit = -1;
-    for (qsizetype i = 0; i < intEnd; ++i)
-        if (toks[i].kind == NumToken::Zero || toks[i].kind == NumToken::Hash) {
-            ++intPlaces;
-            lastIntDigit = i;
-        }
-    for (qsizetype i = 0; i < intEnd; ++i) {
-        if (toks[i].kind != NumToken::Comma)
-            continue;
-        if (i < lastIntDigit)
-            grouping = true;
-        else
-            ++scaleCommas;
-    }
-    int fracPlaces = 0;
-    for (qsizetype i = pointAt + 1; pointAt >= 0 && i < fracEnd; ++i)
-        if (toks[i].kind == NumToken::Zero || toks[i].kind == NumToken::Hash)
-            ++fracPlaces;
+    const NumberLayout l = layoutOf(toks);
 
     DecimalNumber value = valueIn;
     value.negative = false;
-    if (percent)
+    if (l.percent)
         value = value.scaled(2);
-    if (scaleCommas > 0)
-        value = value.scaled(-3 * scaleCommas);
+    if (l.scaleCommas > 0)
+        value = value.scaled(-3 * l.scaleCommas);
 
     QString whole, fraction;
     QString expText;
-    if (expAt >= 0) {
-        // Scientific: as many whole figures as the pattern has whole places (at least one).
-        const int lead = std::max(intPlaces, 1);
-        int e10 = 0;
-        if (!value.isZero()) {
-            const int magnitude = int(value.digits.size()) + value.exponent - 1;
-            e10 = magnitude - (lead - 1);
-        }
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            roundedFigures(value.scaled(-e10), fracPlaces, whole, fraction);
-            if (whole.size() <= lead)
-                break;
-            ++e10; // 9.99 rounded up to 10.0
-        }
-        const NumToken &et = toks[expAt];
-        QString digits = QString::number(std::abs(e10));
-        if (digits.size() < et.expZeros)
-            digits = QString(et.expZeros - digits.size(), QLatin1Char('0')) + digits;
-        const QChar sign =
-            e10 < 0 ? QLatin1Char('-') : (et.text.endsWith(QLatin1Char('+')) ? QLatin1Char('+') : QChar());
-        expText = QString(et.text.at(0)) + (sign.isNull() ? QString() : QString(sign)) + digits;
-    } else {
-        roundedFigures(value, fracPlaces, whole, fraction);
-    }
+    if (l.expAt >= 0)
+        expText = scientificFigures(value, l, toks[l.expAt], whole, fraction);
+    else
+        roundedFigures(value, l.fracPlaces, whole, fraction);
     *isZero = !whole.contains(QRegularExpression(QStringLiteral("[1-9]")))
               && !fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
 
-    QString out;
-    // Whole part: figures fill the placeholders from the right; extra figures go to the first.
-    if (grouping) {
-        int zeros = 0;
-        for (qsizetype i = 0; i < intEnd; ++i)
-            if (toks[i].kind == NumToken::Zero)
-                ++zeros;
-        QString figs = whole;
-        if (figs.size() < zeros)
-            figs = QString(zeros - figs.size(), QLatin1Char('0')) + figs;
-        bool placed = false;
-        for (qsizetype i = 0; i < intEnd; ++i) {
-            const NumToken &t = toks[i];
-            if (t.kind == NumToken::Literal)
-                out += t.text;
-            else if (t.kind == NumToken::Percent)
-                out += QLatin1Char('%');
-            else if ((t.kind == NumToken::Zero || t.kind == NumToken::Hash) && !placed) {
-                out += groupThousands(figs);
-                placed = true;
-            }
-        }
-    } else {
-        QStringList cells(intEnd);
-        qsizetype next = whole.size() - 1;
-        qsizetype firstDigit = -1;
-        for (qsizetype i = intEnd - 1; i >= 0; --i) {
-            const NumToken &t = toks[i];
-            if (t.kind == NumToken::Zero || t.kind == NumToken::Hash) {
-                firstDigit = i;
-                if (next >= 0)
-                    cells[i] = whole.at(next--);
-                else if (t.kind == NumToken::Zero)
-                    cells[i] = QStringLiteral("0");
-            } else if (t.kind == NumToken::Literal) {
-                cells[i] = t.text;
-            } else if (t.kind == NumToken::Percent) {
-                cells[i] = QStringLiteral("%");
-            }
-        }
-        if (next >= 0) {
-            const QString extra = whole.left(next + 1);
-            if (firstDigit >= 0)
-                cells[firstDigit].prepend(extra);
-            else
-                cells.append(extra);
-        }
-        out += cells.join(QString());
-    }
-    if (pointAt >= 0) {
-        out += QLatin1Char('.');
-        // Optional (#) places drop trailing zeros; required (0) places keep them.
-        int required = 0, seen = 0;
-        for (qsizetype i = pointAt + 1; i < fracEnd; ++i) {
-            if (toks[i].kind == NumToken::Zero || toks[i].kind == NumToken::Hash) {
-                ++seen;
-                if (toks[i].kind == NumToken::Zero)
-                    required = seen;
-            }
-        }
-        int keep = int(fraction.size());
-        while (keep > required && fraction.at(keep - 1) == QLatin1Char('0'))
-            --keep;
-        int place = 0;
-        for (qsizetype i = pointAt + 1; i < fracEnd; ++i) {
-            const NumToken &t = toks[i];
-            if (t.kind == NumToken::Zero || t.kind == NumToken::Hash) {
-                if (place < keep)
-                    out += fraction.at(place);
-                ++place;
-            } else if (t.kind == NumToken::Literal) {
-                out += t.text;
-            } else if (t.kind == NumToken::Percent) {
-                out += QLatin1Char('%');
-            }
-        }
-    }
-    if (expAt >= 0) {
+    QString out = l.grouping ? groupedWholePart(toks, l.intEnd, whole) : placedWholePart(toks, l.intEnd, whole);
+    if (l.pointAt >= 0)
+        out += fractionPart(toks, l, fraction);
+    if (l.expAt >= 0) {
         out += expText;
-        for (qsizetype i = expAt + 1; i < toks.size(); ++i) {
+        for (qsizetype i = l.expAt + 1; i < toks.size(); ++i) {
             if (toks[i].kind == NumToken::Literal)
                 out += toks[i].text;
             else if (toks[i].kind == NumToken::Percent)
@@ -427,131 +459,126 @@ QString shortDate(const DateTimeValue &v) { return formatDateSection(v, QStringL
 QString longDate(const DateTimeValue &v) { return formatDateSection(v, QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")); }
 QString longTime(const DateTimeValue &v) { return formatDateSection(v, QStringLiteral("h:nn:ss")); }
 
-QString formatDateSection(const DateTimeValue &v, const QString &section)
+// Quoted text, an escaped character, the AM/PM markers and any other character that is not a
+// date letter: added to `out`, and `i` moved past. False at a date letter.
+bool takeDateLiteral(const QString &section, qsizetype &i, const QTime &t, QString &out)
+{
+    const QChar c = section.at(i);
+    if (c == QLatin1Char('"')) {
+        const qsizetype end = section.indexOf(QLatin1Char('"'), i + 1);
+        const qsizetype stop = end < 0 ? section.size() : end;
+        out += section.mid(i + 1, stop - i - 1);
+        i = stop + 1;
+        return true;
+    }
+    if (c == QLatin1Char('\\')) {
+        if (i + 1 < section.size())
+            out += section.at(i + 1);
+        i += 2;
+        return true;
+    }
+    if (section.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+        const QString s = t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        out += c.isLower() ? s.toLower() : s;
+        i += 5;
+        return true;
+    }
+    if (section.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+        const QString s = t.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
+        out += c.isLower() ? s.toLower() : s;
+        i += 3;
+        return true;
+    }
+    if (section.mid(i, 4).compare(QLatin1String("AMPM"), Qt::CaseInsensitive) == 0) {
+        out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        i += 4;
+        return true;
+    }
+    if (!isDateLetter(c)) {
+        out += c;
+        ++i;
+        return true;
+    }
+    return false;
+}
+
+// A run of `run` equal date letters `c`; "m" right after an hour shows minutes.
+QString dateLetterRun(const DateTimeValue &v, const QTime &t, QChar c, qsizetype run, bool twelveHour, bool afterHour)
 {
     const QDate &d = v.date;
+    switch (c.toLower().unicode()) {
+    case 'd':
+        if (run == 1)
+            return QString::number(d.day());
+        if (run == 2)
+            return twoDigits(d.day());
+        if (run == 3)
+            return dayName(d.dayOfWeek(), true);
+        if (run == 4)
+            return dayName(d.dayOfWeek(), false);
+        if (run == 5)
+            return shortDate(v);
+        return longDate(v);
+    case 'm':
+        if (afterHour && run <= 2)
+            return run == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
+        if (run == 1)
+            return QString::number(d.month());
+        if (run == 2)
+            return twoDigits(d.month());
+        return monthName(d.month(), run == 3);
+    case 'y':
+        if (run == 1)
+            return QString::number(d.dayOfYear());
+        if (run == 2)
+            return twoDigits(d.year() % 100);
+        return QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+    case 'h': {
+        const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+        const int h = twelveHour ? hour12 : t.hour();
+        return run == 1 ? QString::number(h) : twoDigits(h);
+    }
+    case 'n': return run == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
+    case 's': return run == 1 ? QString::number(t.second()) : twoDigits(t.second());
+    case 'w': {
+        if (run == 1)
+            return QString::number(weekdaySundayFirst(d));
+        const QDate jan1(d.year(), 1, 1);
+        const int week = (d.dayOfYear() - 1 + weekdaySundayFirst(jan1) - 1) / 7 + 1;
+        return QString::number(week);
+    }
+    case 'q': return QString::number((d.month() - 1) / 3 + 1);
+    case 'c':
+        if (t != QTime(0, 0))
+            return shortDate(v) + QLatin1Char(' ') + longTime(v);
+        return shortDate(v);
+    case 't':
+        if (run >= 5)
+            return longTime(v);
+        return QString(run, c);
+    default: return QString();
+    }
+}
+
+QString formatDateSection(const DateTimeValue &v, const QString &section)
+{
     const QTime t = v.time.isValid() ? v.time : QTime(0, 0);
     const bool twelveHour = section.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
                             || section.contains(QLatin1String("A/P"), Qt::CaseInsensitive)
                             || section.contains(QLatin1String("AMPM"), Qt::CaseInsensitive);
-    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-
     QString out;
     bool afterHour = false; // "m" right after an hour shows minutes
     for (qsizetype i = 0; i < section.size();) {
+        if (takeDateLiteral(section, i, t, out))
+            continue;
         const QChar c = section.at(i);
-        const QChar lc = c.toLower();
-        if (c == QLatin1Char('"')) {
-            const qsizetype end = section.indexOf(QLatin1Char('"'), i + 1);
-            const qsizetype stop = end < 0 ? section.size() : end;
-            out += section.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        if (c == QLatin1Char('\\')) {
-            if (i + 1 < section.size())
-                out += section.at(i + 1);
-            i += 2;
-            continue;
-        }
-        if (section.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
-            const QString s = t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-            out += c.isLower() ? s.toLower() : s;
-            i += 5;
-            continue;
-        }
-        if (section.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
-            const QString s = t.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
-            out += c.isLower() ? s.toLower() : s;
-            i += 3;
-            continue;
-        }
-        if (section.mid(i, 4).compare(QLatin1String("AMPM"), Qt::CaseInsensitive) == 0) {
-            out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-            i += 4;
-            continue;
-        }
-        if (!isDateLetter(c)) {
-            out += c;
-            ++i;
-            continue;
-        }
         qsizetype run = 1;
-        while (i + run < section.size() && section.at(i + run).toLower() == lc)
+        while (i + run < section.size() && section.at(i + run).toLower() == c.toLower())
             ++run;
         i += run;
-        bool hourToken = false;
-        switch (lc.unicode()) {
-        case 'd':
-            if (run == 1)
-                out += QString::number(d.day());
-            else if (run == 2)
-                out += twoDigits(d.day());
-            else if (run == 3)
-                out += dayName(d.dayOfWeek(), true);
-            else if (run == 4)
-                out += dayName(d.dayOfWeek(), false);
-            else if (run == 5)
-                out += shortDate(v);
-            else
-                out += longDate(v);
-            break;
-        case 'm':
-            if (afterHour && run <= 2)
-                out += run == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
-            else if (run == 1)
-                out += QString::number(d.month());
-            else if (run == 2)
-                out += twoDigits(d.month());
-            else if (run == 3)
-                out += monthName(d.month(), true);
-            else
-                out += monthName(d.month(), false);
-            break;
-        case 'y':
-            if (run == 1)
-                out += QString::number(d.dayOfYear());
-            else if (run == 2)
-                out += twoDigits(d.year() % 100);
-            else
-                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
-            break;
-        case 'h': {
-            const int h = twelveHour ? hour12 : t.hour();
-            out += run == 1 ? QString::number(h) : twoDigits(h);
-            hourToken = true;
-            break;
-        }
-        case 'n': out += run == 1 ? QString::number(t.minute()) : twoDigits(t.minute()); break;
-        case 's': out += run == 1 ? QString::number(t.second()) : twoDigits(t.second()); break;
-        case 'w':
-            if (run == 1) {
-                out += QString::number(weekdaySundayFirst(d));
-            } else {
-                const QDate jan1(d.year(), 1, 1);
-                const int week = (d.dayOfYear() - 1 + weekdaySundayFirst(jan1) - 1) / 7 + 1;
-                out += QString::number(week);
-            }
-            break;
-        case 'q': out += QString::number((d.month() - 1) / 3 + 1); break;
-        case 'c':
-            out += shortDate(v);
-            if (t != QTime(0, 0))
-                out += QLatin1Char(' ') + longTime(v);
-            break;
-        case 't':
-            if (run >= 5)
-                out += longTime(v);
-            else
-                out += QString(run, c);
-            break;
-        default: break;
-        }
+        out += dateLetterRun(v, t, c, run, twelveHour, afterHour);
         // Separators between an hour and its minutes keep the minute reading.
-        if (hourToken)
-            afterHour = true;
-        else
-            afterHour = false;
+        afterHour = c.toLower() == QLatin1Char('h');
         while (afterHour && i < section.size()
                && (section.at(i) == QLatin1Char(':') || section.at(i) == QLatin1Char(' '))) {
             out += section.at(i);

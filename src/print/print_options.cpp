@@ -4,13 +4,44 @@
 #include "platform/sql_connection.h"
 #include "shared/data_access.h"
 #include "shared/ini_settings.h"
+#include "shared/number_text.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace rz {
+
+AmountCapitalsFormat AmountCapitalsFormatOf(const QString &stored)
+{
+    const double v = LeadingNumber(stored);
+    for (int i = 0; i <= 3; ++i)
+        if (v == i)
+            return static_cast<AmountCapitalsFormat>(i);
+    return AmountCapitalsFormat::None;
+}
+
+MonthCapitalsFormat MonthCapitalsFormatOf(const QString &stored)
+{
+    return LeadingNumber(stored) == 1 ? MonthCapitalsFormat::Format2 : MonthCapitalsFormat::Format1;
+}
+
+QString StoredText(AmountCapitalsFormat format)
+{
+    return format == AmountCapitalsFormat::None ? QStringLiteral("-1") : QString::number(static_cast<int>(format));
+}
+
+QString StoredText(MonthCapitalsFormat format) { return QString::number(static_cast<int>(format)); }
+
+int SettingNumber(const QString &text)
+{
+    const double v = LeadingNumber(text);
+    if (!std::isfinite(v) || std::fabs(v) > 32767)
+        return 0;
+    return static_cast<int>(std::nearbyint(v));
+}
 
 QStringList PaperChoices() { return {papers::Custom, papers::A4, papers::B4, papers::A3, papers::PrinterDefault}; }
 
@@ -19,14 +50,30 @@ QStringList QualityChoices()
     return {QStringLiteral("差"), QStringLiteral("一般"), QStringLiteral("好"), QStringLiteral("最好")};
 }
 
-void StorePrintOptionsIni(const PrintOptions &o)
+PrintOptions ReadPrintOptionsIni(const QString &iniPath)
 {
-    const QString ini = DataIniPath();
-    auto put = [&](const char *key, const QString &value) {
-        WriteIniValue(ini, UnnamedSection, QString::fromLatin1(key), value);
+    auto key = [&iniPath](const char *name) {
+        return ReadIniValue(iniPath, UnnamedSection, QString::fromLatin1(name));
     };
-    put("DateCAP", o.DateCAP);
-    put("MoneyCAP", o.MoneyCAP);
+    PrintOptions o;
+    o.printer.PRTname = key("Printer");
+    o.printer.PRTPaperSize = key("Papersize");
+    o.printer.PRTmod = key("DYZL");
+    o.PRTMark = SettingNumber(key("PRTMark"));
+    o.ImportDataMode = SettingNumber(key("ImportDataMode"));
+    o.DateCAP = MonthCapitalsFormatOf(key("DateCAP"));
+    o.MoneyCAP = AmountCapitalsFormatOf(key("MoneyCAP"));
+    o.Record = SettingNumber(key("Record"));
+    return o;
+}
+
+void StorePrintOptionsIni(const QString &iniPath, const PrintOptions &o)
+{
+    auto put = [&](const char *key, const QString &value) {
+        WriteIniValue(iniPath, UnnamedSection, QString::fromLatin1(key), value);
+    };
+    put("DateCAP", StoredText(o.DateCAP));
+    put("MoneyCAP", StoredText(o.MoneyCAP));
     put("Printer", o.printer.PRTname);
     put("Papersize", o.printer.PRTPaperSize);
     put("DYZL", o.printer.PRTmod);

@@ -1,6 +1,7 @@
 #pragma once
-// The print options the printing window keeps and the options dialog edits, with their stores:
-// Data.ini (unnamed section) and the TT row of the document's template.
+// The print options the printing window keeps, the options dialog edits and the print job reads,
+// with their stores: Data.ini (unnamed section), read and written only here, and the TT row of
+// the document's template.
 #include "print/print_settings.h"
 
 #include <QMetaType>
@@ -9,21 +10,42 @@
 
 namespace rz {
 
+// MoneyCAP: the number 0..3 picks 格式一..格式四 of the amount capitals; any other number prints
+// no capitals (an amount capitals field keeps its value).
+enum class AmountCapitalsFormat { Format1, Format2, Format3, Format4, None };
+// DateCAP: the number 1 is 格式二 of the month capitals, anything else 格式一.
+enum class MonthCapitalsFormat { Format1, Format2 };
+
+AmountCapitalsFormat AmountCapitalsFormatOf(const QString &stored);
+MonthCapitalsFormat MonthCapitalsFormatOf(const QString &stored);
+// The stored texts: "0".."3" ("-1" for None, which reads back as None), and "0" or "1".
+QString StoredText(AmountCapitalsFormat format);
+QString StoredText(MonthCapitalsFormat format);
+
 struct PrintOptions {
-    PrintSettings printer;                  // PRTname .. PRTotn
-    int PRTMark = 0;                        // 1 = 按单据记忆打印机
-    int ImportDataMode = 0;                 // 1 = 完全导入模式
-    QString MoneyCAP = QStringLiteral("0"); // amount capitals 格式一 .. 格式四: "0" .. "3"
-    QString DateCAP = QStringLiteral("0");  // month capitals 格式一, 格式二: "0", "1"
-    int Record = 0;                         // 1 = 打印记录
+    PrintSettings printer;  // Printer, Papersize, DYZL; the template's offsets and orientation
+    int PRTMark = 0;        // above 0: a template's own printer is taken; 1 ticks 按单据记忆打印机
+    int ImportDataMode = 0; // 1: empty imported cells overwrite field values (完全导入模式)
+    AmountCapitalsFormat MoneyCAP = AmountCapitalsFormat::Format1;
+    MonthCapitalsFormat DateCAP = MonthCapitalsFormat::Format1;
+    int Record = 0; // 1: the print job writes a print record (打印记录)
+
+    bool operator==(const PrintOptions &) const = default;
 };
 
 // The paper texts and quality texts in list order.
 QStringList PaperChoices();
 QStringList QualityChoices();
 
+// A whole number from a setting's text: its leading number rounded, halves to even; 0 beyond
+// the 16-bit range.
+int SettingNumber(const QString &text);
+
+// Data.ini's keys Printer, Papersize, DYZL, PRTMark, ImportDataMode, DateCAP, MoneyCAP and Record;
+// each key replaces the default, empty or not.
+PrintOptions ReadPrintOptionsIni(const QString &iniPath);
 // Data.ini, in this order: DateCAP, MoneyCAP, Printer, Papersize, DYZL, Record, PRTMark, ImportDataMode.
-void StorePrintOptionsIni(const PrintOptions &options);
+void StorePrintOptionsIni(const QString &iniPath, const PrintOptions &options);
 
 // The TT row "0001" of the template: both offset pairs, the orientation, printer, paper and
 // quality. Throws DbError (a missing row among them).

@@ -24,6 +24,8 @@ struct PrintSettings {
     SingleMillimetres PRThpx, PRThpy;      // rightward, downward offset with PRTotn 1
     SingleMillimetres PRTzpx, PRTzpy;      // rightward, downward offset with PRTotn 2
     int PRTotn = 1;                        // 1 横向打印 (portrait on a form of the document's size), 2 纵向打印
+
+    bool operator==(const PrintSettings &) const = default;
 };
 
 } // namespace rz

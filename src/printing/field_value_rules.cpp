@@ -56,18 +56,6 @@ int writtenDecimals(const QString &text)
     return n;
 }
 
-bool isNumberZeroToThree(const QString &text, int &which)
-{
-    const double v = LeadingNumber(text);
-    for (int i = 0; i <= 3; ++i) {
-        if (v == i) {
-            which = i;
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 const QStringList &HighestPlaceItems()
@@ -86,8 +74,6 @@ std::optional<int> SealedPlaces(const QString &item)
         return std::nullopt;
     return places[i];
 }
-
-bool IsSpacedPitch(const QString &jj) { return LeadingNumber(jj) != 0; }
 
 QString AmountFigures(const QString &amount, bool withSign)
 {
@@ -147,14 +133,13 @@ Outcome<std::optional<QString>> SealedFigures(const QString &amount, const QStri
     return {figures.value, figures.refusal};
 }
 
-Outcome<std::optional<QString>> AmountCapitals(const QString &amount, const QString &moneyCap)
+Outcome<std::optional<QString>> AmountCapitals(const QString &amount, AmountCapitalsFormat format)
 {
-    int format = -1;
-    if (!isNumberZeroToThree(moneyCap, format))
+    if (format == AmountCapitalsFormat::None)
         return {};
     static Outcome<QString> (*const formats[])(const QString &) = {AmountToCapitalsFormat1, AmountToCapitalsFormat2,
                                                                    AmountToCapitalsFormat3, AmountToCapitalsFormat4};
-    const Outcome<QString> capitals = formats[format](amount);
+    const Outcome<QString> capitals = formats[static_cast<int>(format)](amount);
     return {capitals.value, capitals.refusal};
 }
 
@@ -215,13 +200,14 @@ std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const Count
 }
 
 std::optional<QString> DateFieldValue(const FieldKind &kind, const QString &dateText, const QString &fieldFormat,
-                                      const QString &dateCap)
+                                      MonthCapitalsFormat dateCap)
 {
     QString pattern;
     switch (kind.id()) {
     case FieldKindId::YearCapitals: return YearToCapitals(dateText);
     case FieldKindId::MonthCapitals:
-        return LeadingNumber(dateCap) == 1 ? MonthToCapitalsFormat2(dateText) : MonthToCapitalsFormat1(dateText);
+        return dateCap == MonthCapitalsFormat::Format2 ? MonthToCapitalsFormat2(dateText)
+                                                       : MonthToCapitalsFormat1(dateText);
     case FieldKindId::DayCapitals: return DayToCapitals(dateText);
     case FieldKindId::DateFigures: pattern = QStringLiteral("yyyy-mm-dd"); break;
     case FieldKindId::DateEnglish: pattern = QStringLiteral("d-mmm-yy"); break;

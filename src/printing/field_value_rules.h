@@ -5,6 +5,7 @@
 // Every rule answers std::nullopt where the field keeps the value it has.
 #include "document/field_kinds.h"
 #include "platform/notice.h"
+#include "print/print_options.h"
 #include "printing/printing_hand_over.h"
 
 #include <QString>
@@ -27,9 +28,9 @@ std::optional<int> SealedPlaces(const QString &item);
 
 // What the amount kinds read besides the amount itself.
 struct AmountSettings {
-    QString moneyCap;                           // MoneyCAP: "0".."3" picks the capitals format
-    bool sealing = false;                       // Check2 金额大写封位
-    QString highestPlace = DefaultHighestPlace; // Combo1
+    AmountCapitalsFormat moneyCap = AmountCapitalsFormat::Format1; // MoneyCAP
+    bool sealing = false;                                          // Check2 金额大写封位
+    QString highestPlace = DefaultHighestPlace;                    // Combo1
 };
 
 // A field's new value and, for 金额_大写, the amount it was made from (Check1 Tag).
@@ -56,8 +57,8 @@ std::optional<QString> AmountBoxTextAfterEdit(const QString &fieldText, const QS
 // a whole number (halves to even) has L < N figures; nullopt when the item is none of the five.
 // A refused amount gives its refusal with the crosses alone.
 Outcome<std::optional<QString>> SealedFigures(const QString &amount, const QString &highestPlace);
-// The capitals of an amount by MoneyCAP's number 0..3; nullopt for any other number.
-Outcome<std::optional<QString>> AmountCapitals(const QString &amount, const QString &moneyCap);
+// The capitals of an amount in a format; nullopt for None.
+Outcome<std::optional<QString>> AmountCapitals(const QString &amount, AmountCapitalsFormat format);
 
 // Own-unit kinds (_己方) from the record; 单位简称_己方 takes the name when shortAsFull,
 // 帐号_己方 loses its blanks.
@@ -66,7 +67,7 @@ std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRec
 std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartySlots &party, bool shortAsFull);
 // Date kinds from the date box: "" when the box holds no date. 时_小写 and 分_小写 are not date kinds here.
 std::optional<QString> DateFieldValue(const FieldKind &kind, const QString &dateText, const QString &fieldFormat,
-                                      const QString &dateCap);
+                                      MonthCapitalsFormat dateCap);
 // 时_小写 (hour "HH") and 分_小写 (minute "NN").
 std::optional<QString> ClockFieldValue(const FieldKind &kind, const QTime &now);
 
@@ -78,8 +79,5 @@ AmountOutcome ImportedFieldValue(const FieldKind &kind, const QString &v, bool s
 // The text a 连续编号 field starts with: its remembered number as stored ("0" when none). The
 // print job keeps the next number there, so showing it as stored never issues one twice.
 QString SerialStartValue(const std::optional<QString> &initialize);
-
-// The field prints one figure per box: its JJ reads as a number other than 0.
-bool IsSpacedPitch(const QString &jj);
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "printing/printing_document.h"
 
 #include "print/field_renderer.h"
+#include "shared/blank_text.h"
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
 #include "document/formula_language.h"
@@ -9,17 +10,6 @@ namespace rz {
 namespace {
 
 const QString kTick = QStringLiteral("√");
-
-// VB's Trim: leading and trailing blanks " " only.
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -46,7 +36,7 @@ FieldKind PrintingDocument::kindOf(int id) const
 bool PrintingDocument::spaced(int id) const
 {
     const TemplateField *f = tmpl.find(id);
-    return f && IsSpacedPitch(f->JJ);
+    return f && f->spaced();
 }
 
 void PrintingDocument::setValue(int id, const QString &value)
@@ -392,7 +382,7 @@ void PrintingDocument::applyRequestValues(const QStringList &values, int lastInd
 void PrintingDocument::applySheetRow(const QHash<int, QString> &cells, bool emptyOverwrites)
 {
     for (const int id : fields_.keys()) {
-        const QString v = trimBlanks(cells.value(id));
+        const QString v = TrimBlanks(cells.value(id));
         if (v.isEmpty() && !emptyOverwrites)
             continue;
         applyImportedValue(id, v);

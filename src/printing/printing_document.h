@@ -43,9 +43,9 @@ struct DocumentInputs {
     QString dateText;                            // 日期 box (Text4)
     QString amountText = QStringLiteral("0.00"); // 金额 box (Text5)
     AmountSettings amount;                       // MoneyCAP, 金额大写封位 (Check2), 最高位 (Combo1)
-    QString dateCap;                             // DateCAP
-    OwnUnitRecord ownUnit;                       // the own unit last read (OwnUnitRecord)
-    QString userName;                            // the logged-in user, for 发件人签名
+    MonthCapitalsFormat dateCap = MonthCapitalsFormat::Format1; // DateCAP
+    OwnUnitRecord ownUnit;                                      // the own unit last read (OwnUnitRecord)
+    QString userName;                                           // the logged-in user, for 发件人签名
 };
 
 class PrintingDocument : public QObject {

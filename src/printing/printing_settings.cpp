@@ -4,42 +4,20 @@
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
 
-#include <cmath>
-
 namespace rz {
 
-int SettingNumber(const QString &text)
-{
-    const double v = LeadingNumber(text);
-    if (!std::isfinite(v) || std::fabs(v) > 32767)
-        return 0;
-    return static_cast<int>(std::nearbyint(v));
-}
-
-OpeningSettings ReadOpeningSettings(const QString &iniPath, const QString &currentPrinter)
+OpeningSettings ReadOpeningSettings(const QString &iniPath)
 {
     auto key = [&iniPath](const char *name) {
         return ReadIniValue(iniPath, UnnamedSection, QString::fromLatin1(name));
     };
     OpeningSettings s;
-    PrintingOptions &o = s.options;
-    o.print.PRTname = currentPrinter;
-    o.print.PRTotn = 1;
-    // Each key replaces what the window started with (the current printer, the custom paper,
-    // quality "-4"), empty or not.
-    o.print.PRTname = key("Printer");
+    s.options = ReadPrintOptionsIni(iniPath);
     // No stored paper choice yet (a fresh installation): the document's own size, never the
     // printer's default paper, which would cut a form larger than it.
-    o.print.PRTPaperSize = key("Papersize");
-    if (o.print.PRTPaperSize.trimmed().isEmpty())
-        o.print.PRTPaperSize = papers::Custom;
-    o.print.PRTmod = key("DYZL");
-    o.PRTMark = SettingNumber(key("PRTMark"));
-    o.ImportDataMode = SettingNumber(key("ImportDataMode"));
-    o.DateCAP = key("DateCAP");
-    o.MoneyCAP = key("MoneyCAP");
+    if (s.options.printer.PRTPaperSize.trimmed().isEmpty())
+        s.options.printer.PRTPaperSize = papers::Custom;
     s.minFontSize = key("MinFontSize");
-    o.Record = SettingNumber(key("Record"));
     if (LeadingNumber(s.minFontSize) == 0)
         s.minFontSize = QStringLiteral("8.5");
     s.sealing = LeadingNumber(key("MLock")) == 1;
@@ -64,13 +42,13 @@ QString ChooseOpeningDocument(const QString &usualDocument, const QString &reque
 void TakeTemplatePrintSettings(const TemplateHeader &header, int prtMark, PrintSettings &print)
 {
     if (header.PRThpx)
-        print.PRThpx = SingleMillimetres(static_cast<float>(*header.PRThpx));
+        print.PRThpx = SingleMillimetres(static_cast<float>(header.PRThpx->value()));
     if (header.PRThpy)
-        print.PRThpy = SingleMillimetres(static_cast<float>(*header.PRThpy));
+        print.PRThpy = SingleMillimetres(static_cast<float>(header.PRThpy->value()));
     if (header.PRTzpx)
-        print.PRTzpx = SingleMillimetres(static_cast<float>(*header.PRTzpx));
+        print.PRTzpx = SingleMillimetres(static_cast<float>(header.PRTzpx->value()));
     if (header.PRTzpy)
-        print.PRTzpy = SingleMillimetres(static_cast<float>(*header.PRTzpy));
+        print.PRTzpy = SingleMillimetres(static_cast<float>(header.PRTzpy->value()));
     if (header.PRTotn)
         print.PRTotn = *header.PRTotn;
     auto notBlank = [](const std::optional<QString> &v) { return v && !v->trimmed().isEmpty(); };

@@ -1,26 +1,16 @@
 #pragma once
 // The printing window's settings: what it reads from data/Data.ini when it opens, the print
 // settings a template carries, and the choice of the document it opens with.
-#include "print/print_settings.h"
+#include "print/print_options.h"
 #include "document/template_model.h"
 
 #include <QString>
 
 namespace rz {
 
-// Public members of the window that the print job and the print options read and write.
-struct PrintingOptions {
-    PrintSettings print;    // PRTname, PRTPaperSize, PRTmod, offsets, PRTotn
-    int PRTMark = 0;        // above 0: a template's own printer is taken
-    int ImportDataMode = 0; // 1: empty imported cells overwrite field values
-    QString DateCAP;        // month capitals format
-    QString MoneyCAP;       // amount capitals format
-    int Record = 0;         // 1: the print job writes a print record
-};
-
 // What the window's boxes start with besides the options.
 struct OpeningSettings {
-    PrintingOptions options;
+    PrintOptions options;
     QString minFontSize = QStringLiteral("8.5"); // 最小字号 (Text3)
     bool sealing = false;                        // 金额大写封位 (Check2) from MLock
     QString highestPlace;                        // 最高位 (Combo1) from MMax, default 最高位 万
@@ -28,12 +18,9 @@ struct OpeningSettings {
     QString lastDocument;                        // DJMC
 };
 
-// Reads the keys of the unnamed section of Data.ini; `currentPrinter` is the system's current
-// printer ("" when there is none), which the key Printer replaces in any case.
-OpeningSettings ReadOpeningSettings(const QString &iniPath, const QString &currentPrinter);
-
-// A whole number from a setting's text: its leading number rounded, halves to even.
-int SettingNumber(const QString &text);
+// Reads the keys of the unnamed section of Data.ini: the print options and the window's boxes.
+// The key Printer names the printer, empty or not; the system's current printer plays no part.
+OpeningSettings ReadOpeningSettings(const QString &iniPath);
 
 // The document the window opens with: the unit's usual document, else the request's, else
 // the last one printed (a blank text counts as none).

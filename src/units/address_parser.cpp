@@ -1,5 +1,7 @@
 #include "units/address_parser.h"
 
+#include "shared/blank_text.h"
+
 #include <QFile>
 
 #include <array>
@@ -60,19 +62,6 @@ const QString kProvinceEnding = QStringLiteral("省");
 const QString kCityEnding = QStringLiteral("市");
 constexpr char16_t kCityChar = u'市';
 
-// Removes U+0020 at both ends, nothing else.
-void trimBlanks(QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == kBlank)
-        ++begin;
-    while (end > begin && text.at(end - 1) == kBlank)
-        --end;
-    if (begin > 0 || end < text.size())
-        text = text.mid(begin, end - begin);
-}
-
 bool removeLeading(QString &text, const QString &prefix)
 {
     if (prefix.isEmpty() || !text.startsWith(prefix))
@@ -129,15 +118,6 @@ bool holdsNumberWord(const QString &text)
     return text.contains(kMobileWord) || text.contains(kTelephoneWord) || text.contains(kPostCodeWord);
 }
 
-QStringView trimmedBlanks(QStringView text)
-{
-    while (!text.isEmpty() && text.front() == kBlank)
-        text = text.mid(1);
-    while (!text.isEmpty() && text.back() == kBlank)
-        text.chop(1);
-    return text;
-}
-
 // Level 0 cuts at line breaks: CR LF, a lone LF or a lone CR. Returns the position and length.
 std::pair<qsizetype, qsizetype> findSeparator(QStringView text, int level)
 {
@@ -164,10 +144,10 @@ void splitLevel(QStringView text, int level, QStringList &pieces)
     }
     QStringView rest = text;
     for (auto [at, length] = findSeparator(rest, level); at >= 0; std::tie(at, length) = findSeparator(rest, level)) {
-        splitLevel(trimmedBlanks(rest.left(at)), level + 1, pieces);
-        rest = trimmedBlanks(rest.mid(at + length));
+        splitLevel(TrimBlanks(rest.left(at)), level + 1, pieces);
+        rest = TrimBlanks(rest.mid(at + length));
     }
-    splitLevel(trimmedBlanks(rest), level + 1, pieces);
+    splitLevel(TrimBlanks(rest), level + 1, pieces);
 }
 
 } // namespace
@@ -193,7 +173,7 @@ QStringList SplitPastedAddress(const QString &text)
 AddressPasteResult ParsePastedAddress(const QString &text, const AddressPasteOptions &options)
 {
     AddressPieceParser parser(options);
-    for (const QString &piece : SplitPastedAddress(trimmedBlanks(QStringView(text)).toString()))
+    for (const QString &piece : SplitPastedAddress(TrimBlanks(QStringView(text)).toString()))
         parser.submitPiece(piece);
     return {parser.boxes(), parser.flags()};
 }
@@ -270,14 +250,14 @@ QString AddressPieceParser::findCityName(const QString &text) const
 
 QString AddressPieceParser::findDistrictName(QString &text) const
 {
-    trimBlanks(text);
+    text = TrimBlanks(text);
     const QString &city = boxes_.city;
     if (text.startsWith(city)) {
         text.remove(0, city.size());
-        trimBlanks(text);
+        text = TrimBlanks(text);
         if (!removeLeading(text, kCityEnding))
             text.prepend(city);
-        trimBlanks(text);
+        text = TrimBlanks(text);
     }
     QString choice;
     for (QChar ending : {QChar(u'市'), QChar(u'县'), QChar(u'镇'), QChar(u'区')}) {
@@ -293,7 +273,7 @@ QString AddressPieceParser::findDistrictName(QString &text) const
 
 void AddressPieceParser::parsePiece(QString piece)
 {
-    trimBlanks(piece);
+    piece = TrimBlanks(piece);
     if (piece.isEmpty())
         return;
     trimLineBreaks(piece);
@@ -301,11 +281,11 @@ void AddressPieceParser::parsePiece(QString piece)
         if (!piece.isEmpty() && piece.front() == label.front())
             removeLeading(piece, label);
     }
-    trimBlanks(piece);
+    piece = TrimBlanks(piece);
     removeLeading(piece, QStringLiteral(":"));
     removeLeading(piece, QStringLiteral("："));
     trimLineBreaks(piece);
-    trimBlanks(piece);
+    piece = TrimBlanks(piece);
     if (piece.isEmpty())
         return;
     if (parseNumberPiece(piece))
@@ -342,18 +322,18 @@ int AddressPieceParser::countRegions(QString copy) const
         if (city.isEmpty() || copy.indexOf(province) < copy.indexOf(city)) {
             n = 1;
             cutAfter(copy, province);
-            trimBlanks(copy);
+            copy = TrimBlanks(copy);
             removeLeading(copy, kProvinceEnding);
-            trimBlanks(copy);
+            copy = TrimBlanks(copy);
         }
     }
     const QString city = findCityName(copy);
     if (!city.isEmpty()) {
         ++n;
         cutAfter(copy, city);
-        trimBlanks(copy);
+        copy = TrimBlanks(copy);
         removeLeading(copy, kCityEnding);
-        trimBlanks(copy);
+        copy = TrimBlanks(copy);
     }
     const QString district = findDistrictName(copy);
     if (!district.isEmpty())
@@ -375,14 +355,14 @@ void AddressPieceParser::parseAddressLine(QString &piece)
             flags_.provincePending = false;
             if (!province.isEmpty())
                 cutAfter(piece, province);
-            trimBlanks(piece);
+            piece = TrimBlanks(piece);
             if (removeLeading(piece, kProvinceEnding) && !boxes_.province.isEmpty()) {
                 if (options_.addressHoldsRegion)
                     boxes_.address += kProvinceEnding;
                 if (options_.keepRegionEndings)
                     boxes_.province += kProvinceEnding;
             }
-            trimBlanks(piece);
+            piece = TrimBlanks(piece);
         }
     }
     if (!piece.isEmpty() && flags_.cityPending) {
@@ -393,14 +373,14 @@ void AddressPieceParser::parseAddressLine(QString &piece)
         flags_.cityPending = false;
         if (!boxes_.city.isEmpty())
             cutAfter(piece, boxes_.city);
-        trimBlanks(piece);
+        piece = TrimBlanks(piece);
         if (removeLeading(piece, kCityEnding) && !boxes_.city.isEmpty()) {
             if (options_.addressHoldsRegion)
                 boxes_.address += kCityEnding;
             if (options_.keepRegionEndings)
                 boxes_.city += kCityEnding;
         }
-        trimBlanks(piece);
+        piece = TrimBlanks(piece);
     }
     if (!piece.isEmpty() && flags_.districtPending) {
         boxes_.district = findDistrictName(piece);
@@ -411,13 +391,13 @@ void AddressPieceParser::parseAddressLine(QString &piece)
         flags_.districtPending = false;
         if (!boxes_.district.isEmpty())
             cutAfter(piece, boxes_.district);
-        trimBlanks(piece);
+        piece = TrimBlanks(piece);
         if (!piece.isEmpty() && QStringLiteral("区镇市").contains(piece.front())) {
             if (options_.addressHoldsRegion && !boxes_.city.isEmpty())
                 boxes_.address += piece.front();
             piece.remove(0, 1);
         }
-        trimBlanks(piece);
+        piece = TrimBlanks(piece);
     }
     if (!piece.isEmpty())
         boxes_.address += piece;
@@ -430,14 +410,14 @@ void AddressPieceParser::takeProvince(QString &piece, const QString &province)
         boxes_.address += province;
     flags_.provincePending = false;
     cutAfter(piece, province);
-    trimBlanks(piece);
+    piece = TrimBlanks(piece);
     if (removeLeading(piece, kProvinceEnding)) {
         if (options_.addressHoldsRegion)
             boxes_.address += kProvinceEnding;
         if (options_.keepRegionEndings)
             boxes_.province += kProvinceEnding;
     }
-    trimBlanks(piece);
+    piece = TrimBlanks(piece);
 }
 
 void AddressPieceParser::takeCity(QString &piece, const QString &city)
@@ -448,14 +428,14 @@ void AddressPieceParser::takeCity(QString &piece, const QString &city)
     flags_.provincePending = false;
     flags_.cityPending = false;
     cutAfter(piece, city);
-    trimBlanks(piece);
+    piece = TrimBlanks(piece);
     if (removeLeading(piece, kCityEnding)) {
         if (options_.addressHoldsRegion)
             boxes_.address += kCityEnding;
         if (options_.keepRegionEndings)
             boxes_.city += kCityEnding;
     }
-    trimBlanks(piece);
+    piece = TrimBlanks(piece);
 }
 
 // Labelled numbers, a single province, city or district, the contact name, or an address part.
@@ -465,7 +445,7 @@ void AddressPieceParser::parseOtherPiece(QString &piece)
         if (holdsNumberWord(piece)) {
             const QString labelled = piece;
             piece.remove(0, 2);
-            trimBlanks(piece);
+            piece = TrimBlanks(piece);
             removeLeading(piece, QStringLiteral(":"));
             removeLeading(piece, QStringLiteral("："));
             if (IsAddressNumberPiece(piece)) {
@@ -504,13 +484,13 @@ void AddressPieceParser::parseOtherPiece(QString &piece)
         flags_.cityPending = false;
         flags_.districtPending = false;
         cutAfter(piece, district);
-        trimBlanks(piece);
+        piece = TrimBlanks(piece);
         if (!piece.isEmpty() && QStringLiteral("市县区镇").contains(piece.front())) {
             if (options_.addressHoldsRegion && !boxes_.district.isEmpty())
                 boxes_.address += piece.front();
             piece.remove(0, 1);
         }
-        trimBlanks(piece);
+        piece = TrimBlanks(piece);
     }
     if (piece == asCut && piece.size() > 5) {
         boxes_.address += piece;

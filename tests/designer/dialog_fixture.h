@@ -34,10 +34,10 @@ struct DesignerFixture {
         TemplateField f;
         f.id = id;
         f.LB = kind;
-        f.PX = px;
-        f.PY = py;
-        f.WH = wh;
-        f.HT = ht;
+        f.PX = Twips(px);
+        f.PY = Twips(py);
+        f.WH = Twips(wh);
+        f.HT = Twips(ht);
         return doc.fields.insert(id, f).value();
     }
 };

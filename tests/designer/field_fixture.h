@@ -11,10 +11,10 @@ inline TemplateField box(int id, double left, double top, double width = 1200, d
 {
     TemplateField f;
     f.id = id;
-    f.PX = left;
-    f.PY = top;
-    f.WH = width;
-    f.HT = height;
+    f.PX = Twips(left);
+    f.PY = Twips(top);
+    f.WH = Twips(width);
+    f.HT = Twips(height);
     return f;
 }
 

@@ -49,7 +49,7 @@ private slots:
         QFETCH(double, x);
         QFETCH(double, y);
         QFETCH(int, expected);
-        QCOMPARE(int(FieldPointerAt(1200, 375, x, y)), expected);
+        QCOMPARE(int(FieldPointerAt(Twips(1200), Twips(375), Twips(x), Twips(y))), expected);
     }
 
     void pressRecordsReferenceAndZones()
@@ -57,26 +57,26 @@ private slots:
         TemplateDocument doc = docOf({box(0, 100, 200)});
         DesignerState st;
         FieldPressState press;
-        QVERIFY(PressOnField(doc, st, press, 0, 1150, 300));
-        QCOMPARE(press.FieldPressLeft, 100.0);
-        QCOMPARE(press.FieldPressTop, 200.0);
+        QVERIFY(PressOnField(doc, st, press, 0, Twips(1150), Twips(300)));
+        QCOMPARE(press.FieldPressLeft.value(), 100.0);
+        QCOMPARE(press.FieldPressTop.value(), 200.0);
         QVERIFY(press.ResizeRight);
         QVERIFY(press.ResizeBottom);
-        QCOMPARE(press.FieldClickX, 1150.0);
+        QCOMPARE(press.FieldClickX.value(), 1150.0);
 
         // A press at x = 0 keeps the previous click point.
         FieldPressState p2;
-        p2.FieldClickX = 7;
-        p2.FieldClickY = 8;
-        QVERIFY(PressOnField(doc, st, p2, 0, 0, 30));
-        QCOMPARE(p2.FieldClickX, 7.0);
-        QCOMPARE(p2.FieldClickY, 8.0);
-        QCOMPARE(p2.FieldPressY, 30.0);
+        p2.FieldClickX = Twips(7);
+        p2.FieldClickY = Twips(8);
+        QVERIFY(PressOnField(doc, st, p2, 0, Twips(0), Twips(30)));
+        QCOMPARE(p2.FieldClickX.value(), 7.0);
+        QCOMPARE(p2.FieldClickY.value(), 8.0);
+        QCOMPARE(p2.FieldPressY.value(), 30.0);
 
         st.formulaPickMode = true;
         FieldPressState p3;
-        QVERIFY(!PressOnField(doc, st, p3, 0, 50, 50));
-        QCOMPARE(p3.FieldPressX, 0.0);
+        QVERIFY(!PressOnField(doc, st, p3, 0, Twips(50), Twips(50)));
+        QCOMPARE(p3.FieldPressX.value(), 0.0);
     }
 
     void clickSelection_data()
@@ -102,8 +102,8 @@ private slots:
         DesignerState st;
         st.selectedFieldIds = setOf(before);
         FieldPressState press;
-        PressOnField(doc, st, press, 1, 50, 50);
-        const FieldRelease r = ReleaseOnField(doc, st, press, 1, button, modifiers, 50, 50);
+        PressOnField(doc, st, press, 1, Twips(50), Twips(50));
+        const FieldRelease r = ReleaseOnField(doc, st, press, 1, button, modifiers, Twips(50), Twips(50));
         QCOMPARE(st.selectedFieldIds, setOf(after));
         QCOMPARE(r, button == 2 ? FieldRelease::FieldMenu : FieldRelease::Redraw);
         if (button == 2)
@@ -115,14 +115,14 @@ private slots:
         TemplateDocument doc = docOf({box(1, 2000, 1000)});
         DesignerState st;
         FieldPressState press;
-        PressOnField(doc, st, press, 1, 50, 50);
+        PressOnField(doc, st, press, 1, Twips(50), Twips(50));
         // pointer released on another spot of the box
-        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 65, 50);
+        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, Twips(65), Twips(50));
         QVERIFY(st.selectedFieldIds.isEmpty());
         // box moved between press and release
-        PressOnField(doc, st, press, 1, 50, 50);
-        MoveOverField(doc, st, press, 1, mouse::LeftButton, 80, 50, false, PaperW, PaperH);
-        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 50, 50);
+        PressOnField(doc, st, press, 1, Twips(50), Twips(50));
+        MoveOverField(doc, st, press, 1, mouse::LeftButton, Twips(80), Twips(50), false, Twips(PaperW), Twips(PaperH));
+        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, Twips(50), Twips(50));
         QVERIFY(st.selectedFieldIds.isEmpty());
         QVERIFY(!press.ResizeRight && !press.ResizeBottom);
     }
@@ -132,14 +132,14 @@ private slots:
         TemplateDocument doc = docOf({box(1, 2000, 1000)});
         DesignerState st;
         FieldPressState press;
-        PressOnField(doc, st, press, 1, 40, 60);
-        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 0, 0); // no click: point differs
-        PressOnField(doc, st, press, 1, 0, 60);
-        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 0, 60);
+        PressOnField(doc, st, press, 1, Twips(40), Twips(60));
+        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, Twips(0), Twips(0)); // no click: point differs
+        PressOnField(doc, st, press, 1, Twips(0), Twips(60));
+        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, Twips(0), Twips(60));
         QVERIFY(st.selectedFieldIds.isEmpty());
         // the point of the earlier press still counts
-        PressOnField(doc, st, press, 1, 0, 10);
-        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, 40, 60);
+        PressOnField(doc, st, press, 1, Twips(0), Twips(10));
+        ReleaseOnField(doc, st, press, 1, mouse::LeftButton, 0, Twips(40), Twips(60));
         QCOMPARE(st.selectedFieldIds, QSet<int>{1});
     }
 
@@ -150,9 +150,11 @@ private slots:
         FieldPressState press;
         press.ResizeRight = true;
         st.formulaPickMode = true;
-        QCOMPARE(ReleaseOnField(doc, st, press, 1, mouse::RightButton, 0, 0, 0), FieldRelease::Ignored);
+        QCOMPARE(ReleaseOnField(doc, st, press, 1, mouse::RightButton, 0, Twips(0), Twips(0)), FieldRelease::Ignored);
         QVERIFY(press.ResizeRight);
-        QVERIFY(MoveOverField(doc, st, press, 1, mouse::LeftButton, 50, 50, true, PaperW, PaperH).isEmpty());
+        QVERIFY(MoveOverField(doc, st, press, 1, mouse::LeftButton, Twips(50), Twips(50), true, Twips(PaperW),
+                              Twips(PaperH))
+                    .isEmpty());
     }
 
     void groupDragMovesEverySelectedAndClampsEach()
@@ -162,16 +164,17 @@ private slots:
         DesignerState st;
         st.selectedFieldIds = {1, 2};
         FieldPressState press;
-        PressOnField(doc, st, press, 1, 500, 100);
-        const QList<int> moved = MoveOverField(doc, st, press, 1, mouse::LeftButton, 700, -300, true, PaperW, PaperH);
+        PressOnField(doc, st, press, 1, Twips(500), Twips(100));
+        const QList<int> moved = MoveOverField(doc, st, press, 1, mouse::LeftButton, Twips(700), Twips(-300), true,
+                                               Twips(PaperW), Twips(PaperH));
         QCOMPARE(moved, (QList<int>{1, 2}));
-        QCOMPARE(doc.find(1)->PX, 3200.0);
-        QCOMPARE(doc.find(1)->PY, 2600.0);
-        QCOMPARE(doc.find(2)->PX, 6200.0);
-        QCOMPARE(doc.find(2)->PY, 0.0); // stopped at the top edge by itself
-        QCOMPARE(doc.find(0)->PX, 100.0);
+        QCOMPARE(doc.find(1)->PX.value(), 3200.0);
+        QCOMPARE(doc.find(1)->PY.value(), 2600.0);
+        QCOMPARE(doc.find(2)->PX.value(), 6200.0);
+        QCOMPARE(doc.find(2)->PY.value(), 0.0); // stopped at the top edge by itself
+        QCOMPARE(doc.find(0)->PX.value(), 100.0);
         // the reference point does not follow the drag
-        QCOMPARE(press.FieldPressX, 500.0);
+        QCOMPARE(press.FieldPressX.value(), 500.0);
     }
 
     void magnet_data()
@@ -216,9 +219,10 @@ private slots:
             doc.fields.insert(i + 1, box(i + 1, others[i].x(), others[i].y(), others[i].width(), others[i].height()));
         DesignerState st;
         FieldPressState press;
-        PressOnField(doc, st, press, 9, 10, 10);
-        MoveOverField(doc, st, press, 9, mouse::LeftButton, dragTo.x() + 10, dragTo.y() + 10, magnet, PaperW, PaperH);
-        QCOMPARE(QPointF(doc.find(9)->PX, doc.find(9)->PY), expected);
+        PressOnField(doc, st, press, 9, Twips(10), Twips(10));
+        MoveOverField(doc, st, press, 9, mouse::LeftButton, Twips(dragTo.x() + 10), Twips(dragTo.y() + 10), magnet,
+                      Twips(PaperW), Twips(PaperH));
+        QCOMPARE(QPointF(doc.find(9)->PX.value(), doc.find(9)->PY.value()), expected);
     }
 
     void groupDragNeverSnaps()
@@ -227,9 +231,10 @@ private slots:
         DesignerState st;
         st.selectedFieldIds = {1};
         FieldPressState press;
-        PressOnField(doc, st, press, 1, 10, 10);
-        MoveOverField(doc, st, press, 1, mouse::LeftButton, 10 + 3760, 10, true, PaperW, PaperH);
-        QCOMPARE(doc.find(1)->PX, 3760.0);
+        PressOnField(doc, st, press, 1, Twips(10), Twips(10));
+        MoveOverField(doc, st, press, 1, mouse::LeftButton, Twips(10 + 3760), Twips(10), true, Twips(PaperW),
+                      Twips(PaperH));
+        QCOMPARE(doc.find(1)->PX.value(), 3760.0);
     }
 
     void clamp_data()
@@ -253,8 +258,8 @@ private slots:
         QFETCH(double, paperH);
         QFETCH(QPointF, expected);
         TemplateField f = box(1, field.x(), field.y(), field.width(), field.height());
-        ClampFieldToPaper(f, paperW, paperH);
-        QCOMPARE(QPointF(f.PX, f.PY), expected);
+        ClampFieldToPaper(f, Twips(paperW), Twips(paperH));
+        QCOMPARE(QPointF(f.PX.value(), f.PY.value()), expected);
     }
 
     void resizeStopsAtMinimumAndKeepsReference()
@@ -263,22 +268,24 @@ private slots:
         DesignerState st;
         st.selectedFieldIds = {1, 2};
         FieldPressState press;
-        PressOnField(doc, st, press, 1, 390, 100); // right edge zone
+        PressOnField(doc, st, press, 1, Twips(390), Twips(100)); // right edge zone
         QVERIFY(press.ResizeRight && !press.ResizeBottom);
-        QCOMPARE(MoveOverField(doc, st, press, 1, mouse::LeftButton, 350, 100, true, PaperW, PaperH), QList<int>{1});
-        QCOMPARE(doc.find(1)->WH, 360.0);
-        QCOMPARE(press.FieldPressX, 350.0);
+        QCOMPARE(MoveOverField(doc, st, press, 1, mouse::LeftButton, Twips(350), Twips(100), true, Twips(PaperW),
+                               Twips(PaperH)),
+                 QList<int>{1});
+        QCOMPARE(doc.find(1)->WH.value(), 360.0);
+        QCOMPARE(press.FieldPressX.value(), 350.0);
         // Going below 180 leaves 180 and keeps the last accepted reference point.
-        MoveOverField(doc, st, press, 1, mouse::LeftButton, 100, 100, true, PaperW, PaperH);
-        QCOMPARE(doc.find(1)->WH, 180.0);
-        QCOMPARE(press.FieldPressX, 350.0);
+        MoveOverField(doc, st, press, 1, mouse::LeftButton, Twips(100), Twips(100), true, Twips(PaperW), Twips(PaperH));
+        QCOMPARE(doc.find(1)->WH.value(), 180.0);
+        QCOMPARE(press.FieldPressX.value(), 350.0);
         // Back toward the edge: nothing grows until the pointer passes the reference point.
-        MoveOverField(doc, st, press, 1, mouse::LeftButton, 300, 100, true, PaperW, PaperH);
-        QCOMPARE(doc.find(1)->WH, 180.0);
-        MoveOverField(doc, st, press, 1, mouse::LeftButton, 370, 100, true, PaperW, PaperH);
-        QCOMPARE(doc.find(1)->WH, 200.0);
+        MoveOverField(doc, st, press, 1, mouse::LeftButton, Twips(300), Twips(100), true, Twips(PaperW), Twips(PaperH));
+        QCOMPARE(doc.find(1)->WH.value(), 180.0);
+        MoveOverField(doc, st, press, 1, mouse::LeftButton, Twips(370), Twips(100), true, Twips(PaperW), Twips(PaperH));
+        QCOMPARE(doc.find(1)->WH.value(), 200.0);
         // never moved, never clamped
-        QCOMPARE(doc.find(1)->PX, 1000.0);
+        QCOMPARE(doc.find(1)->PX.value(), 1000.0);
     }
 
     void cornerResizeBothWaysEvenWithRightButton()
@@ -286,11 +293,12 @@ private slots:
         TemplateDocument doc = docOf({box(1, 12800, 100, 1200, 375)}); // reaches past the paper
         DesignerState st;
         FieldPressState press;
-        PressOnField(doc, st, press, 1, 1190, 370);
-        MoveOverField(doc, st, press, 1, mouse::RightButton, 1290, 420, true, PaperW, PaperH);
-        QCOMPARE(doc.find(1)->WH, 1300.0);
-        QCOMPARE(doc.find(1)->HT, 425.0);
-        QCOMPARE(doc.find(1)->PX, 12800.0);
+        PressOnField(doc, st, press, 1, Twips(1190), Twips(370));
+        MoveOverField(doc, st, press, 1, mouse::RightButton, Twips(1290), Twips(420), true, Twips(PaperW),
+                      Twips(PaperH));
+        QCOMPARE(doc.find(1)->WH.value(), 1300.0);
+        QCOMPARE(doc.find(1)->HT.value(), 425.0);
+        QCOMPARE(doc.find(1)->PX.value(), 12800.0);
     }
 
     void rubberBand_data()
@@ -316,9 +324,9 @@ private slots:
         QFETCH(bool, visible);
         QFETCH(QRectF, rect);
         DesignerState st;
-        st.paperPressX = press.x();
-        st.paperPressY = press.y();
-        const RubberBand band = RubberBandAt(st, buttons, pointer.x(), pointer.y());
+        st.paperPressX = Twips(press.x());
+        st.paperPressY = Twips(press.y());
+        const RubberBand band = RubberBandAt(st, buttons, Twips(pointer.x()), Twips(pointer.y()));
         QCOMPARE(band.visible, visible);
         if (visible)
             QCOMPARE(band.rect, rect);
@@ -329,18 +337,18 @@ private slots:
         TemplateDocument doc = docOf({box(0, 1000, 1000), box(1, 1001, 2000), box(2, 5000, 1000), box(3, 1500, 1500)});
         DesignerState st;
         st.selectedFieldIds = {2};
-        st.paperPressX = 1000; // a box whose Left equals the band's left is not inside
-        st.paperPressY = 900;
-        QVERIFY(SelectFieldsInBand(doc, st, 3000, 2500));
+        st.paperPressX = Twips(1000); // a box whose Left equals the band's left is not inside
+        st.paperPressY = Twips(900);
+        QVERIFY(SelectFieldsInBand(doc, st, Twips(3000), Twips(2500)));
         QCOMPARE(st.selectedFieldIds, (QSet<int>{1, 3}));
 
-        st.paperPressX = 0;
-        st.paperPressY = 0; // a press on the paper's edge: no band shown, the release still selects
-        QVERIFY(SelectFieldsInBand(doc, st, 6300, 1400));
+        st.paperPressX = Twips(0);
+        st.paperPressY = Twips(0); // a press on the paper's edge: no band shown, the release still selects
+        QVERIFY(SelectFieldsInBand(doc, st, Twips(6300), Twips(1400)));
         QCOMPARE(st.selectedFieldIds, (QSet<int>{0, 2}));
         // a band that ends on the press's x changes nothing
-        st.paperPressX = 500;
-        QVERIFY(!SelectFieldsInBand(doc, st, 500, 9000));
+        st.paperPressX = Twips(500);
+        QVERIFY(!SelectFieldsInBand(doc, st, Twips(500), Twips(9000)));
         QCOMPARE(st.selectedFieldIds, (QSet<int>{0, 2}));
     }
 

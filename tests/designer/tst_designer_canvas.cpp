@@ -67,10 +67,10 @@ struct Designer {
         TemplateField f;
         f.id = id;
         f.LB = kind;
-        f.PX = left;
-        f.PY = top;
-        f.WH = width;
-        f.HT = height;
+        f.PX = Twips(left);
+        f.PY = Twips(top);
+        f.WH = Twips(width);
+        f.HT = Twips(height);
         w.document().fields.insert(id, f);
         return w.document().fields[id];
     }
@@ -182,8 +182,8 @@ private slots:
         // 116 px = 1740 twips: the right edge ends 60 twips short of field 2.
         QTest::mousePress(d.box(1), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(d.box(1), QPoint(126, 10));
-        QCOMPARE(d.field(1).PX, 4500.0 - 1200);
-        QCOMPARE(d.field(1).PY, 1500.0);
+        QCOMPARE(d.field(1).PX.value(), 4500.0 - 1200);
+        QCOMPARE(d.field(1).PY.value(), 1500.0);
         QCOMPARE(d.box(1)->x(), 220);
         QVERIFY(d.box(1)->image().cacheKey() != before1);
         QCOMPARE(d.box(2)->image().cacheKey(), before2);
@@ -196,12 +196,12 @@ private slots:
 
         // with 磁吸 unticked the box stays where the pointer puts it
         d.w.findChild<QCheckBox *>(QStringLiteral("Check2"))->setChecked(false);
-        d.field(1).PX = 1500;
+        d.field(1).PX = Twips(1500);
         d.show();
         QTest::mousePress(d.box(1), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(d.box(1), QPoint(126, 10));
         QTest::mouseRelease(d.box(1), Qt::LeftButton, {}, QPoint(126, 10));
-        QCOMPARE(d.field(1).PX, 1500.0 + 116 * 15);
+        QCOMPARE(d.field(1).PX.value(), 1500.0 + 116 * 15);
     }
 
     void groupDragMovesTheSelection()
@@ -215,9 +215,9 @@ private slots:
         QTest::mousePress(d.box(1), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(d.box(1), QPoint(30, -20)); // 300 right, 450 up
         QTest::mouseRelease(d.box(1), Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(QPointF(d.field(1).PX, d.field(1).PY), QPointF(1800, 1050));
-        QCOMPARE(QPointF(d.field(2).PX, d.field(2).PY), QPointF(4800, 0)); // stopped at the top
-        QCOMPARE(QPointF(d.field(3).PX, d.field(3).PY), QPointF(8000, 3000));
+        QCOMPARE(QPointF(d.field(1).PX.value(), d.field(1).PY.value()), QPointF(1800, 1050));
+        QCOMPARE(QPointF(d.field(2).PX.value(), d.field(2).PY.value()), QPointF(4800, 0)); // stopped at the top
+        QCOMPARE(QPointF(d.field(3).PX.value(), d.field(3).PY.value()), QPointF(8000, 3000));
         QCOMPARE(d.selected(), (QSet<int>{1, 2}));
     }
 
@@ -231,13 +231,13 @@ private slots:
         QTest::mousePress(b, Qt::LeftButton, {}, QPoint(78, 10));
         QTest::mouseMove(b, QPoint(98, 10));
         QCOMPARE(b->cursor().shape(), Qt::SizeHorCursor);
-        QCOMPARE(d.field(1).WH, 1500.0);
-        QCOMPARE(d.field(1).HT, 600.0);
+        QCOMPARE(d.field(1).WH.value(), 1500.0);
+        QCOMPARE(d.field(1).HT.value(), 600.0);
         QCOMPARE(b->width(), 100);
         QTest::mouseMove(b, QPoint(0, 10)); // far left: stops at 180
-        QCOMPARE(d.field(1).WH, 180.0);
+        QCOMPARE(d.field(1).WH.value(), 180.0);
         QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(0, 10));
-        QCOMPARE(d.field(1).PX, 1500.0);
+        QCOMPARE(d.field(1).PX.value(), 1500.0);
         QVERIFY(!d.w.canvas()->pressState().ResizeRight);
     }
 
@@ -277,8 +277,8 @@ private slots:
         QTest::mouseClick(d.w.paper(), Qt::RightButton, {}, QPoint(400, 300));
         QCOMPARE(d.menusShown, QStringList{QStringLiteral("LMSJPIC3")});
         QCOMPARE(d.w.document().fields.keys(), (QList<int>{0, 1, 2, 3, 4}));
-        QCOMPARE(QPointF(d.field(2).PX, d.field(2).PY), QPointF(6000, 4500));
-        QCOMPARE(QPointF(d.field(4).PX, d.field(4).PY), QPointF(7500, 5250));
+        QCOMPARE(QPointF(d.field(2).PX.value(), d.field(2).PY.value()), QPointF(6000, 4500));
+        QCOMPARE(QPointF(d.field(4).PX.value(), d.field(4).PY.value()), QPointF(7500, 5250));
         QCOMPARE(d.selected(), (QSet<int>{2, 4}));
         QVERIFY(d.box(2) && d.box(4));
         QCOMPARE(d.box(4)->geometry(), QRect(500, 350, 80, 25));
@@ -293,7 +293,7 @@ private slots:
         // 增加打印内容 adds at the top centre
         d.menuItemToRun = QStringLiteral("LMSJADD");
         QTest::mouseClick(d.w.paper(), Qt::RightButton, {}, QPoint(600, 300));
-        QCOMPARE(d.field(5).PX, (d.w.paper()->widthTwips() - 1200) / 2);
+        QCOMPARE(d.field(5).PX.value(), (d.w.paper()->widthTwips().value() - 1200) / 2);
         QCOMPARE(d.field(5).LB.text(), QStringLiteral("单位名称_己方"));
         QTRY_COMPARE(d.box(5)->look().sample, QStringLiteral("单位名称_己方_5"));
     }
@@ -441,7 +441,7 @@ private slots:
         Designer d;
         d.add(1, 1500, 1500);
         d.add(2, 1500, 3000, 2000, 600);
-        d.field(2).PX = 1500;
+        d.field(2).PX = Twips(1500);
         d.add(3, 9000, 600, 800, 300);
         d.show();
         // select 1 and 2 by clicks, as a user would
@@ -450,7 +450,8 @@ private slots:
         QTest::mouseClick(d.w.findChild<QToolButton *>(button), Qt::LeftButton);
         QList<QRectF> got;
         for (int id : {1, 2, 3})
-            got << QRectF(d.field(id).PX, d.field(id).PY, d.field(id).WH, d.field(id).HT);
+            got << QRectF(d.field(id).PX.value(), d.field(id).PY.value(), d.field(id).WH.value(),
+                          d.field(id).HT.value());
         QCOMPARE(got, expected);
         QCOMPARE(d.box(1)->geometry().topLeft(), QPoint(qRound(expected[0].x() / 15), qRound(expected[0].y() / 15)));
         QVERIFY(d.timer1()->isActive());
@@ -606,7 +607,7 @@ private slots:
         QTest::mousePress(d.box(3), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(d.box(3), QPoint(60, 10));
         QTest::mouseRelease(d.box(3), Qt::LeftButton, {}, QPoint(60, 10));
-        QCOMPARE(d.field(3).PX, 7500.0);
+        QCOMPARE(d.field(3).PX.value(), 7500.0);
         // the operand is framed red at the next full redraw
         QTRY_COMPARE(pixel(d.box(2), 0, 0), QColor(255, 0, 0));
     }
@@ -698,8 +699,8 @@ private slots:
         d.field(10).props.FieldAlignLR = QStringLiteral("2");
         d.field(13).Formula = QStringLiteral("T9X");
         d.field(2).props.FieldAlignTB = QStringLiteral("2");
-        d.field(0).PX = 11000;
-        d.field(0).PY = 7900;
+        d.field(0).PX = Twips(11000);
+        d.field(0).PY = Twips(7900);
         d.w.findChild<QLineEdit *>(QStringLiteral("TextH"))->setText(QStringLiteral("150"));
         d.w.applyPaperSize(false);
         d.w.findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);

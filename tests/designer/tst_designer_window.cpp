@@ -82,9 +82,9 @@ void TestDesignerWindow::opensWithBlankDocument()
     QVERIFY(!child<QCheckBox>(&w, "Check1")->isChecked());
     QVERIFY(child<QCheckBox>(&w, "Check2")->isChecked());
     auto *paper = child<DesignerPaperWidget>(&w, "Picture3");
-    QCOMPARE(paper->widthTwips(), 13041.0);
-    QCOMPARE(paper->heightTwips(), 230 * 0 + 127 * 56.7);
-    QCOMPARE(paper->topTwips(), 100.0);
+    QCOMPARE(paper->widthTwips().value(), 13041.0);
+    QCOMPARE(paper->heightTwips().value(), 230 * 0 + 127 * 56.7);
+    QCOMPARE(paper->topTwips().value(), 100.0);
     QCOMPARE(w.document().fields.keys(), QList<int>{0});
     QCOMPARE(w.document().fields.value(0).LB.text(), QStringLiteral("作者网址"));
     auto *list = child<QTreeWidget>(&w, "ListView1");
@@ -162,17 +162,17 @@ void TestDesignerWindow::paperSizeThreshold()
     th->setText(QStringLiteral("200"));
     tw->setText(QStringLiteral("230.5"));
     leave(tw);
-    QCOMPARE(w.paper()->widthTwips(), 13041.0);     // 28.35 twips: ignored
-    QCOMPARE(w.paper()->heightTwips(), 127 * 56.7); // and the changed height is not applied
+    QCOMPARE(w.paper()->widthTwips().value(), 13041.0);     // 28.35 twips: ignored
+    QCOMPARE(w.paper()->heightTwips().value(), 127 * 56.7); // and the changed height is not applied
     tw->setText(QStringLiteral("231"));
     leave(tw);
-    QCOMPARE(w.paper()->widthTwips(), 231 * 56.7);
-    QCOMPARE(w.paper()->heightTwips(), 200 * 56.7);
-    QCOMPARE(w.paper()->leftTwips(), 0.0);
-    QCOMPARE(w.paper()->topTwips(), 100.0);
+    QCOMPARE(w.paper()->widthTwips().value(), 231 * 56.7);
+    QCOMPARE(w.paper()->heightTwips().value(), 200 * 56.7);
+    QCOMPARE(w.paper()->leftTwips().value(), 0.0);
+    QCOMPARE(w.paper()->topTwips().value(), 100.0);
     th->setText(QString());
     leave(th);
-    QCOMPARE(w.paper()->heightTwips(), 0.0);
+    QCOMPARE(w.paper()->heightTwips().value(), 0.0);
     QVERIFY(child<QScrollBar>(&w, "VScroll1")->isHidden());
 }
 
@@ -185,11 +185,11 @@ void TestDesignerWindow::paperSizeClampedAndKeys()
     tw->setText(QStringLiteral("99999"));
     leave(tw);
     QCOMPARE(tw->text(), QStringLiteral("1000"));
-    QCOMPARE(w.paper()->widthTwips(), 1000 * 56.7);
+    QCOMPARE(w.paper()->widthTwips().value(), 1000 * 56.7);
     tw->setText(QStringLiteral("-20"));
     leave(tw);
     QCOMPARE(tw->text(), QStringLiteral("0"));
-    QCOMPARE(w.paper()->widthTwips(), 0.0);
+    QCOMPARE(w.paper()->widthTwips().value(), 0.0);
 
     tw->clear();
     QTest::keyClicks(tw, QStringLiteral("1.2.3a-"));
@@ -205,14 +205,14 @@ void TestDesignerWindow::paperSizeClampedAndKeys()
 
 void TestDesignerWindow::scrollArithmetic()
 {
-    QCOMPARE(ScrolledPaperTop(5000, 6000, 100), -1000.0);
-    QCOMPARE(ScrolledPaperTop(5000, 4000, 100), 100.0);
-    QCOMPARE(ScrolledPaperLeft(5000, 6000, 50), -550.0);
-    QCOMPARE(ScrolledPaperLeft(5000, 5000, 50), 0.0);
-    QVERIFY(PaperSizeChanged(13041, 13041 + 56.7));
-    QVERIFY(!PaperSizeChanged(13041, 13041 + 50));
-    QVERIFY(!PaperSizeChanged(13041, 13041 - 50));
-    QVERIFY(PaperSizeChanged(13041, 13041 - 50.5));
+    QCOMPARE(ScrolledPaperTop(Twips(5000), Twips(6000), 100).value(), -1000.0);
+    QCOMPARE(ScrolledPaperTop(Twips(5000), Twips(4000), 100).value(), 100.0);
+    QCOMPARE(ScrolledPaperLeft(Twips(5000), Twips(6000), 50).value(), -550.0);
+    QCOMPARE(ScrolledPaperLeft(Twips(5000), Twips(5000), 50).value(), 0.0);
+    QVERIFY(PaperSizeChanged(Twips(13041), Twips(13041 + 56.7)));
+    QVERIFY(!PaperSizeChanged(Twips(13041), Twips(13041 + 50)));
+    QVERIFY(!PaperSizeChanged(Twips(13041), Twips(13041 - 50)));
+    QVERIFY(PaperSizeChanged(Twips(13041), Twips(13041 - 50.5)));
 }
 
 void TestDesignerWindow::scrollBarsFollowPaper()
@@ -233,12 +233,12 @@ void TestDesignerWindow::scrollBarsFollowPaper()
     QCOMPARE(v->pageStep(), 5);
     const double frameH = w.designArea()->height() * TwipsPerPixel(&w);
     v->setValue(100);
-    QCOMPARE(w.paper()->topTwips(), (frameH - 900 * 56.7) * 100 * 0.011 + 100);
+    QCOMPARE(w.paper()->topTwips().value(), (frameH - 900 * 56.7) * 100 * 0.011 + 100);
     th->setText(QStringLiteral("10"));
     leave(th);
     QVERIFY(v->isHidden());
     QCOMPARE(v->value(), 0);
-    QCOMPARE(w.paper()->topTwips(), 100.0);
+    QCOMPARE(w.paper()->topTwips().value(), 100.0);
 }
 
 void TestDesignerWindow::backgroundChoiceAndClose()
@@ -273,7 +273,7 @@ void TestDesignerWindow::saveLoadThroughControls()
     test::TempProgramFolder folder;
     ScriptedUi &u = installScriptedUi();
     DesignerWindow w;
-    w.document().addField(13041);
+    w.document().addField(Twips(13041));
     w.documentReplaced();
     child<QPlainTextEdit>(&w, "Text5")->setPlainText(QStringLiteral("控件单"));
     child<QLineEdit>(&w, "TextW")->setText(QStringLiteral("100"));
@@ -289,7 +289,7 @@ void TestDesignerWindow::saveLoadThroughControls()
     emit list->itemDoubleClicked(list->topLevelItem(0), 0);
     QCOMPARE(child<QPlainTextEdit>(&w, "Text5")->toPlainText(), QStringLiteral("控件单"));
     QCOMPARE(child<QLineEdit>(&w, "TextW")->text(), QStringLiteral("100"));
-    QCOMPARE(w.paper()->widthTwips(), 100 * 56.7);
+    QCOMPARE(w.paper()->widthTwips().value(), 100 * 56.7);
     QCOMPARE(w.document().fields.keys(), QList<int>({0, 1}));
     QVERIFY(w.fieldBox(1));
     QCOMPARE(w.fieldBox(1)->look().sample, QStringLiteral("单位名称_己方_1"));
@@ -316,7 +316,7 @@ void TestDesignerWindow::newKeepsGridOnResizedPaper()
     };
     QVERIFY(gridShown());
     child<QPushButton>(&w, "Command4")->click();
-    QCOMPARE(w.paper()->widthTwips(), 13041.0);
+    QCOMPARE(w.paper()->widthTwips().value(), 13041.0);
     QVERIFY(gridShown());
 }
 
@@ -390,12 +390,12 @@ void TestDesignerWindow::screenshot()
     for (const auto &f : fields) {
         TemplateField *tf = w.document().addField(w.paper()->widthTwips());
         tf->LB = QString::fromUtf8(f.kind);
-        tf->PX = f.x;
-        tf->PY = f.y;
-        tf->WH = f.wd;
+        tf->PX = Twips(f.x);
+        tf->PY = Twips(f.y);
+        tf->WH = Twips(f.wd);
     }
-    w.document().fields[0].PX = 11200;
-    w.document().fields[0].PY = 6100;
+    w.document().fields[0].PX = Twips(11200);
+    w.document().fields[0].PY = Twips(6100);
     w.document().fields[3].Formula = QStringLiteral("T1X");
     w.designerState().selectedFieldIds.insert(2);
     child<QPlainTextEdit>(&w, "Text5")->setPlainText(QStringLiteral("快递运单"));

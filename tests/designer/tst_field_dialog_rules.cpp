@@ -261,7 +261,7 @@ private slots:
         TemplateField f = Field(kInput);
         f.Formula = QStringLiteral("T1X+T2X");
         f.font.size = 14;
-        f.PX = 123.4;
+        f.PX = Twips(123.4);
         f.props.FieldPrefix = QStringLiteral(" 第 ");
         FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst);
         ChooseKind(form, QStringLiteral("金额_小写"));
@@ -295,7 +295,7 @@ private slots:
         // Neither the formula, the font nor the place belong to this dialog.
         QCOMPARE(f.Formula, QStringLiteral("T1X+T2X"));
         QCOMPARE(f.font.size, 14.0);
-        QCOMPARE(f.PX, 123.4);
+        QCOMPARE(f.PX.value(), 123.4);
     }
 
     void storeOfUntouchedForm_data()
@@ -382,13 +382,13 @@ private slots:
     void millimetreTexts()
     {
         QFETCH(double, twips);
-        QTEST(TwipsAsMillimetreText(twips), "text");
+        QTEST(TwipsAsMillimetreText(Twips(twips)), "text");
     }
 
     void readingAndRounding()
     {
-        QCOMPARE(MillimetresToTwips(18.64), 1057.0); // 1056.888
-        QCOMPARE(MillimetresToTwips(0.01), 1.0);
+        QCOMPARE(MillimetresToTwips(Millimetres(18.64)).value(), 1057.0); // 1056.888
+        QCOMPARE(MillimetresToTwips(Millimetres(0.01)).value(), 1.0);
         QCOMPARE(ReadMillimetreText(QStringLiteral("18.64")), std::optional<double>(18.64));
         QVERIFY(!ReadMillimetreText(QString()));
         QVERIFY(!ReadMillimetreText(QStringLiteral("12a")));
@@ -403,10 +403,10 @@ private slots:
     void boxesAtOpening()
     {
         TemplateField f = Field(kInput);
-        f.PX = 1000;
-        f.PY = 56.7;
-        f.WH = 1200;
-        f.HT = 375.6; // shown rounded to whole twips first: 376
+        f.PX = Twips(1000);
+        f.PY = Twips(56.7);
+        f.WH = Twips(1200);
+        f.HT = Twips(375.6); // shown rounded to whole twips first: 376
         const PositionBoxes b = PositionBoxesOf(f);
         QCOMPARE(b, (PositionBoxes{QStringLiteral("17.64"), QStringLiteral("1"), QStringLiteral("21.16"),
                                    QStringLiteral("6.63")}));
@@ -451,10 +451,10 @@ private slots:
         QFETCH(double, wh);
         QFETCH(double, ht);
         TemplateField f = Field(kInput);
-        f.PX = px;
-        f.PY = py;
-        f.WH = wh;
-        f.HT = ht;
+        f.PX = Twips(px);
+        f.PY = Twips(py);
+        f.WH = Twips(wh);
+        f.HT = Twips(ht);
         PositionBoxes b = PositionBoxesOf(f);
         QFETCH(QString, left);
         QFETCH(QString, top);
@@ -465,10 +465,10 @@ private slots:
                 *box = text;
         const PositionOutcome out = ApplyPositionBoxes(b, f, TwipsSize{Twips(13041), Twips(7200.9)});
         QVERIFY(out.geometry);
-        QTEST(out.geometry->PX, "outPX");
-        QTEST(out.geometry->PY, "outPY");
-        QTEST(out.geometry->WH, "outWH");
-        QTEST(out.geometry->HT, "outHT");
+        QTEST(out.geometry->PX.value(), "outPX");
+        QTEST(out.geometry->PY.value(), "outPY");
+        QTEST(out.geometry->WH.value(), "outWH");
+        QTEST(out.geometry->HT.value(), "outHT");
     }
 
     void applyPositionRefuses_data()
@@ -487,7 +487,7 @@ private slots:
     void applyPositionRefuses()
     {
         TemplateField f = Field(kInput);
-        f.PX = 1000;
+        f.PX = Twips(1000);
         PositionBoxes b = PositionBoxesOf(f);
         QFETCH(QString, width);
         QFETCH(QString, left);

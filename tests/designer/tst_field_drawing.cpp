@@ -29,8 +29,8 @@ TemplateField field(int id, const QString &kind, double w = 2000, double h = 600
     TemplateField f;
     f.id = id;
     f.LB = kind;
-    f.WH = w;
-    f.HT = h;
+    f.WH = Twips(w);
+    f.HT = Twips(h);
     return f;
 }
 
@@ -483,14 +483,14 @@ private slots:
         FieldDrawing full = PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m);
         QVERIFY(texts(full).isEmpty());
         QCOMPARE(lines(full).size(), 4);
-        QCOMPARE(QSizeF(f.WH, f.HT), QSizeF(2000, 600));
+        QCOMPARE(QSizeF(f.WH.value(), f.HT.value()), QSizeF(2000, 600));
 
         FieldDrawing quick = PlanFieldDrawing(f, context(nullptr), FieldRedraw::Quick, m);
         const QList<DrawLineStep> l = lines(quick);
         QCOMPARE(l.size(), 5);
         QCOMPARE(l[4].line, line);
         QCOMPARE(l[4].colour, fieldcolour::Black);
-        QCOMPARE(QSizeF(f.WH, f.HT), size);
+        QCOMPARE(QSizeF(f.WH.value(), f.HT.value()), size);
         QCOMPARE(quick.sendToBottom, bottom);
     }
 

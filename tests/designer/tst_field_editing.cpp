@@ -29,7 +29,7 @@ QList<QRectF> rects(const TemplateDocument &doc)
 {
     QList<QRectF> out;
     for (const TemplateField &f : doc.fields)
-        out << QRectF(f.PX, f.PY, f.WH, f.HT);
+        out << QRectF(f.PX.value(), f.PY.value(), f.WH.value(), f.HT.value());
     return out;
 }
 
@@ -44,12 +44,12 @@ private slots:
         TemplateDocument doc = docWithIds({0, 1, 2, 3, 4, 5});
         DesignerState st;
         st.selectedFieldIds = {1, 6};
-        QCOMPARE(AddDesignerField(doc, st, PaperW), 6);
+        QCOMPARE(AddDesignerField(doc, st, Twips(PaperW)), 6);
         const TemplateField &f = *doc.find(6);
-        QCOMPARE(f.PX, 5920.5);
-        QCOMPARE(f.PY, 0.0);
-        QCOMPARE(f.WH, 1200.0);
-        QCOMPARE(f.HT, 375.0);
+        QCOMPARE(f.PX.value(), 5920.5);
+        QCOMPARE(f.PY.value(), 0.0);
+        QCOMPARE(f.WH.value(), 1200.0);
+        QCOMPARE(f.HT.value(), 375.0);
         QCOMPARE(f.LB.text(), QStringLiteral("单位名称_己方"));
         QCOMPARE(f.font, FieldFont());
         QCOMPARE(f.font.name, QStringLiteral("宋体"));
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(st.selectedFieldIds, QSet<int>{1}); // the new one unselected, the others unchanged
 
         doc.removeField(2);
-        QCOMPARE(AddDesignerField(doc, st, PaperW), 2);
+        QCOMPARE(AddDesignerField(doc, st, Twips(PaperW)), 2);
     }
 
     void copyPlacesCopiesAtThePressPoint()
@@ -79,13 +79,13 @@ private slots:
         doc.find(3)->initialize = QStringLiteral("typed before");
         DesignerState st;
         st.selectedFieldIds = {1, 3};
-        st.paperPressX = 4000;
-        st.paperPressY = 3000;
-        const QList<int> copies = CopySelectedFields(doc, st, PaperW, PaperH).value;
+        st.paperPressX = Twips(4000);
+        st.paperPressY = Twips(3000);
+        const QList<int> copies = CopySelectedFields(doc, st, Twips(PaperW), Twips(PaperH)).value;
         QCOMPARE(copies, (QList<int>{2, 4}));
         QCOMPARE(st.selectedFieldIds, (QSet<int>{2, 4}));
-        QCOMPARE(QPointF(doc.find(2)->PX, doc.find(2)->PY), QPointF(4000, 3000));
-        QCOMPARE(QPointF(doc.find(4)->PX, doc.find(4)->PY), QPointF(4500, 3600));
+        QCOMPARE(QPointF(doc.find(2)->PX.value(), doc.find(2)->PY.value()), QPointF(4000, 3000));
+        QCOMPARE(QPointF(doc.find(4)->PX.value(), doc.find(4)->PY.value()), QPointF(4500, 3600));
         const TemplateField &c = *doc.find(4);
         QCOMPARE(c.Formula, QStringLiteral("T1X+T0X")); // operands still name the sources
         QCOMPARE(c.LB.text(), QStringLiteral("金额_小写"));
@@ -93,11 +93,11 @@ private slots:
         QCOMPARE(c.diminish, QStringLiteral("1"));
         QVERIFY(c.font.bold);
         QCOMPARE(c.props.FieldPrefix, QStringLiteral("人民币"));
-        QCOMPARE(QSizeF(c.WH, c.HT), QSizeF(800, 300));
+        QCOMPARE(QSizeF(c.WH.value(), c.HT.value()), QSizeF(800, 300));
         QVERIFY(c.Pic.isEmpty()); // the picture is not copied
         QVERIFY(!c.initialize);   // nor the remembered content
         // sources untouched
-        QCOMPARE(doc.find(1)->PX, 1000.0);
+        QCOMPARE(doc.find(1)->PX.value(), 1000.0);
     }
 
     void copyKeepsEachCopyOnThePaper()
@@ -108,20 +108,20 @@ private slots:
         doc.fields.insert(3, box(3, 1000, 1000, 14000, 375));
         DesignerState st;
         st.selectedFieldIds = {1, 2, 3};
-        st.paperPressX = 12000;
-        st.paperPressY = 7000;
-        const QList<int> copies = CopySelectedFields(doc, st, PaperW, PaperH).value;
+        st.paperPressX = Twips(12000);
+        st.paperPressY = Twips(7000);
+        const QList<int> copies = CopySelectedFields(doc, st, Twips(PaperW), Twips(PaperH)).value;
         QCOMPARE(copies, (QList<int>{4, 5, 6}));
-        QCOMPARE(QPointF(doc.find(4)->PX, doc.find(4)->PY), QPointF(PaperW - 1200, PaperH - 375));
-        QCOMPARE(QPointF(doc.find(5)->PX, doc.find(5)->PY), QPointF(PaperW - 1200, PaperH - 375));
-        QCOMPARE(doc.find(6)->PX, PaperW - 14000); // wider than the paper: negative Left
+        QCOMPARE(QPointF(doc.find(4)->PX.value(), doc.find(4)->PY.value()), QPointF(PaperW - 1200, PaperH - 375));
+        QCOMPARE(QPointF(doc.find(5)->PX.value(), doc.find(5)->PY.value()), QPointF(PaperW - 1200, PaperH - 375));
+        QCOMPARE(doc.find(6)->PX.value(), PaperW - 14000); // wider than the paper: negative Left
 
         // a point left of and above everything pushes copies to 0
         st.selectedFieldIds = {2};
-        st.paperPressX = -100;
-        st.paperPressY = -5;
-        QCOMPARE(CopySelectedFields(doc, st, PaperW, PaperH).value, QList<int>{7});
-        QCOMPARE(QPointF(doc.find(7)->PX, doc.find(7)->PY), QPointF(0, 0));
+        st.paperPressX = Twips(-100);
+        st.paperPressY = Twips(-5);
+        QCOMPARE(CopySelectedFields(doc, st, Twips(PaperW), Twips(PaperH)).value, QList<int>{7});
+        QCOMPARE(QPointF(doc.find(7)->PX.value(), doc.find(7)->PY.value()), QPointF(0, 0));
     }
 
     void copyWithoutSelectionComplains()
@@ -129,7 +129,7 @@ private slots:
         ScriptedUi &ui = installScriptedUi();
         TemplateDocument doc = docWithIds({0, 1});
         DesignerState st;
-        const Outcome<QList<int>> copies = CopySelectedFields(doc, st, PaperW, PaperH);
+        const Outcome<QList<int>> copies = CopySelectedFields(doc, st, Twips(PaperW), Twips(PaperH));
         QVERIFY(copies.value.isEmpty());
         QCOMPARE(doc.fields.size(), 2);
         QCOMPARE(copies.refusal, std::optional(Notice{QStringLiteral("复制前请先选中字段!"), QStringLiteral("提示"),
@@ -233,9 +233,9 @@ private slots:
         DesignerState st;
         st.selectedFieldIds = {1, 2};
         QCOMPARE(AlignSelectedFields(doc, st, FieldAlignment::Left), QList<int>{2});
-        QCOMPARE(doc.find(2)->PX, 0.0);
+        QCOMPARE(doc.find(2)->PX.value(), 0.0);
         QCOMPARE(AlignSelectedFields(doc, st, FieldAlignment::Top), QList<int>{1});
-        QCOMPARE(doc.find(1)->PY, 0.0);
+        QCOMPARE(doc.find(1)->PY.value(), 0.0);
 
         // nothing or one selected: nothing changes
         const QList<QRectF> before = rects(doc);
@@ -249,9 +249,9 @@ private slots:
         doc.fields.insert(3, box(3, 12000, 0, 14000, 375));
         st.selectedFieldIds = {1, 3};
         AlignSelectedFields(doc, st, FieldAlignment::EqualWidth);
-        QCOMPARE(doc.find(1)->WH, 14000.0);
-        QCOMPARE(doc.find(3)->WH, 14000.0);
-        QCOMPARE(doc.find(3)->PX, 12000.0);
+        QCOMPARE(doc.find(1)->WH.value(), 14000.0);
+        QCOMPARE(doc.find(3)->WH.value(), 14000.0);
+        QCOMPARE(doc.find(3)->PX.value(), 12000.0);
     }
 
     void underlineAndStrikethroughFlipTheMarkedState()

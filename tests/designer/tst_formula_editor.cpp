@@ -220,8 +220,8 @@ private slots:
             TemplateField f;
             f.id = id;
             f.LB = kind;
-            f.PX = 1500 + 3000 * id;
-            f.PY = 1500;
+            f.PX = Twips(1500 + 3000 * id);
+            f.PY = Twips(1500);
             w.document().fields.insert(id, f);
         }
         w.documentReplaced();

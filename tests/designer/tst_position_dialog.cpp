@@ -83,38 +83,38 @@ private slots:
         QPointer<PositionTuningDialog> d = open(3);
         Press(d, 2); // →
         QCOMPARE(Box(d, 1)->text(), QStringLiteral("18.64"));
-        QCOMPARE(fx_->doc.fields[3].PX, 1000.0); // only the box changes before 确定
-        Press(d, 4);                             // ↓
-        Press(d, 3);                             // ↑
-        Press(d, 3);                             // ↑
-        Press(d, 8);                             // width +
-        Press(d, 10);                            // height +
-        Press(d, 9);                             // height -
-        Press(d, 9);                             // height -
+        QCOMPARE(fx_->doc.fields[3].PX.value(), 1000.0); // only the box changes before 确定
+        Press(d, 4);                                     // ↓
+        Press(d, 3);                                     // ↑
+        Press(d, 3);                                     // ↑
+        Press(d, 8);                                     // width +
+        Press(d, 10);                                    // height +
+        Press(d, 9);                                     // height -
+        Press(d, 9);                                     // height -
         QCOMPARE(Box(d, 2)->text(), QStringLiteral("7.82"));
         QCOMPARE(Box(d, 3)->text(), QStringLiteral("22.16"));
         QCOMPARE(Box(d, 4)->text(), QStringLiteral("5.61"));
         Press(d, 5);
         QTRY_VERIFY(d.isNull());
         const TemplateField &f = fx_->doc.fields[3];
-        QCOMPARE(f.PX, 1057.0); // 18.64 x 56.7 = 1056.888
-        QCOMPARE(f.PY, 443.0);  // 7.82 x 56.7 = 443.394
-        QCOMPARE(f.WH, 1256.0); // 22.16 x 56.7 = 1256.472
-        QCOMPARE(f.HT, 318.0);  // 5.61 x 56.7 = 318.087
+        QCOMPARE(f.PX.value(), 1057.0); // 18.64 x 56.7 = 1056.888
+        QCOMPARE(f.PY.value(), 443.0);  // 7.82 x 56.7 = 443.394
+        QCOMPARE(f.WH.value(), 1256.0); // 22.16 x 56.7 = 1256.472
+        QCOMPARE(f.HT.value(), 318.0);  // 5.61 x 56.7 = 318.087
         QCOMPARE(fx_->redraws, 1);
     }
 
     void confirmWithoutChangeKeepsExactValues()
     {
         TemplateField &f = fx_->doc.fields[3];
-        f.PX = 1000.4;
-        f.PY = 499.6;
+        f.PX = Twips(1000.4);
+        f.PY = Twips(499.6);
         QPointer<PositionTuningDialog> d = open(3);
         Press(d, 5);
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(fx_->doc.fields[3].PX, 1000.4);
-        QCOMPARE(fx_->doc.fields[3].PY, 499.6);
-        QCOMPARE(fx_->doc.fields[3].HT, 375.0);
+        QCOMPARE(fx_->doc.fields[3].PX.value(), 1000.4);
+        QCOMPARE(fx_->doc.fields[3].PY.value(), 499.6);
+        QCOMPARE(fx_->doc.fields[3].HT.value(), 375.0);
     }
 
     void keptOnThePaper()
@@ -124,8 +124,8 @@ private slots:
         Box(d, 2)->setText(QStringLiteral("126"));
         Press(d, 5);
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(fx_->doc.fields[3].PX, 13041.0 - 1200.0);
-        QCOMPARE(fx_->doc.fields[3].PY, 7200.9 - 375.0);
+        QCOMPARE(fx_->doc.fields[3].PX.value(), 13041.0 - 1200.0);
+        QCOMPARE(fx_->doc.fields[3].PY.value(), 7200.9 - 375.0);
     }
 
     void confirmGoesToTheFieldItWasOpenedFor()
@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(Box(d, 1)->text(), QStringLiteral("18.64"));
         Press(d, 5);
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(fx_->doc.fields[3].PX, 1057.0);
-        QCOMPARE(fx_->doc.fields[4].PX, 2000.0);
+        QCOMPARE(fx_->doc.fields[3].PX.value(), 1057.0);
+        QCOMPARE(fx_->doc.fields[4].PX.value(), 2000.0);
     }
 
     void cancelChangesNothing()

@@ -166,7 +166,7 @@ void TestTemplateFileChecks::loadedFieldsStayWithinPaperLimit_data()
     const double limit = 1000 * TwipsPerMm;
     QTest::newRow("huge width") << "WH" << "1134000000" << limit;
     QTest::newRow("huge height") << "HT" << "1e300" << limit;
-    QTest::newRow("infinite width") << "WH" << "9e999" << NewFieldWidth;
+    QTest::newRow("infinite width") << "WH" << "9e999" << NewFieldWidth.value();
     QTest::newRow("negative height") << "HT" << "-5" << 0.0;
     QTest::newRow("far left") << "PX" << "-1e12" << -limit;
     QTest::newRow("far down") << "PY" << "1e12" << limit;
@@ -184,7 +184,10 @@ void TestTemplateFileChecks::loadedFieldsStayWithinPaperLimit()
     const QString path = savedTemplate(folder, QStringLiteral("big"));
     exec(path, QStringLiteral("update List set %1=%2 where Id='0'").arg(column, stored));
     const TemplateField f = ReadTemplateFile(path).fields.value(0);
-    const double value = column == u"WH" ? f.WH : column == u"HT" ? f.HT : column == u"PX" ? f.PX : f.PY;
+    const double value = column == u"WH"   ? f.WH.value()
+                         : column == u"HT" ? f.HT.value()
+                         : column == u"PX" ? f.PX.value()
+                                           : f.PY.value();
     QCOMPARE(value, loaded);
 }
 
@@ -236,14 +239,14 @@ void TestTemplateFileChecks::tuningKeepsSizesWithinPaperLimit()
     QFETCH(double, WH);
     QFETCH(double, HT);
     TemplateField f;
-    f.PX = 100;
-    f.PY = 100;
+    f.PX = Twips(100);
+    f.PY = Twips(100);
     const PositionBoxes shown = PositionBoxesOf(f);
     const PositionOutcome out = ApplyPositionBoxes({shown.left, shown.top, width, height}, f,
                                                    TwipsSize{ToTwips(Millimetres(1000)), ToTwips(Millimetres(1000))});
     QVERIFY2(out.geometry, qPrintable(out.refusal));
-    QCOMPARE(out.geometry->WH, WH);
-    QCOMPARE(out.geometry->HT, HT);
+    QCOMPARE(out.geometry->WH.value(), WH);
+    QCOMPARE(out.geometry->HT.value(), HT);
 }
 
 RZ_TEST_MAIN(TestTemplateFileChecks)

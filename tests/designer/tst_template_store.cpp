@@ -60,10 +60,10 @@ TemplateField field(int id, const QString &kind, double px)
     TemplateField f;
     f.id = id;
     f.LB = kind;
-    f.PX = px;
-    f.PY = 100 + id;
-    f.WH = 1500;
-    f.HT = 400;
+    f.PX = Twips(px);
+    f.PY = Twips(100 + id);
+    f.WH = Twips(1500);
+    f.HT = Twips(400);
     f.JJ = QStringLiteral("0");
     f.font.name = QStringLiteral("黑体");
     f.font.size = 12;
@@ -225,7 +225,7 @@ void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
     // The whole file reads back through the model with its printer settings.
     const TemplateDocument read = ReadTemplateFile(path);
     QCOMPARE(read.header.PRTname, std::optional<QString>(QStringLiteral("HP")));
-    QCOMPARE(read.header.PRThpx, std::optional<double>(1.5));
+    QCOMPARE(read.header.PRThpx, std::optional<Millimetres>(Millimetres(1.5)));
 }
 
 void TestTemplateStore::saveRefusesBadInput_data()
@@ -423,7 +423,7 @@ void TestTemplateStore::fieldZeroMissingKeepsBlankState()
     QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("nozero")).value);
     QCOMPARE(w.doc.fields.keys(), QList<int>({0, 1}));
     QCOMPARE(w.doc.fields.value(0).LB.text(), QStringLiteral("作者网址"));
-    QCOMPARE(w.doc.fields.value(0).PX, 5913.0); // centred on the blank document's paper
+    QCOMPARE(w.doc.fields.value(0).PX.value(), 5913.0); // centred on the blank document's paper
 }
 
 void TestTemplateStore::exportBeforeSaveAndAfter()
@@ -619,7 +619,7 @@ void TestTemplateStore::resetAndBackgroundStayInScratch()
     v.name = QStringLiteral("x");
     v.width = QStringLiteral("99");
     v.doc.fields.insert(3, field(3, QStringLiteral("输入框"), 0));
-    v.doc.fields[0].WH = 2000;
+    v.doc.fields[0].WH = Twips(2000);
     v.doc.fields[0].font.bold = true;
     v.state.selectedFieldIds = {0, 3};
     QVERIFY(!ResetDesignerDocument(v));
@@ -630,9 +630,9 @@ void TestTemplateStore::resetAndBackgroundStayInScratch()
     QCOMPARE(v.doc.fields.keys(), QList<int>{0});
     QVERIFY(v.state.selectedFieldIds.isEmpty());
     const TemplateField zero = v.doc.fields.value(0);
-    QCOMPARE(zero.WH, 2000.0); // the box keeps its size
-    QVERIFY(zero.font.bold);   // and its other font flags
-    QCOMPARE(zero.PX, (13041 - 2000) / 2.0);
+    QCOMPARE(zero.WH.value(), 2000.0); // the box keeps its size
+    QVERIFY(zero.font.bold);           // and its other font flags
+    QCOMPARE(zero.PX.value(), (13041 - 2000) / 2.0);
 }
 
 RZ_TEST_MAIN(TestTemplateStore)

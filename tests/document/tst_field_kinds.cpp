@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 using namespace rz;
 
@@ -23,6 +24,12 @@ static_assert(!std::is_invocable_v<std::equal_to<>, QString, FieldKind>);
 static_assert(!std::is_invocable_v<std::not_equal_to<>, FieldKind, QString>);
 static_assert(!std::is_convertible_v<FieldKind, QString>);
 static_assert(std::is_invocable_v<std::equal_to<>, FieldKind, FieldKindId>);
+// A field's place and size are twips: neither a bare number nor millimetres go in, nor a bare
+// number comes out.
+static_assert(!std::is_assignable_v<decltype((std::declval<TemplateField &>().PX)), double>);
+static_assert(!std::is_assignable_v<decltype((std::declval<TemplateField &>().WH)), Millimetres>);
+static_assert(!std::is_convertible_v<decltype(TemplateField::HT), double>);
+static_assert(std::is_same_v<decltype(std::declval<TemplateField &>().pitch()), Millimetres>);
 
 class TestFieldKinds : public QObject {
     Q_OBJECT
@@ -218,22 +225,22 @@ void TestFieldKinds::blankDocumentAndIds()
     QVERIFY(qAbs(doc.paperHeight().value() - 7200.9) < 1e-9);
     const TemplateField &zero = doc.fields.value(0);
     QCOMPARE(zero.LB.text(), QStringLiteral("作者网址"));
-    QCOMPARE(zero.PX, 5913.0);
-    QVERIFY(qAbs(zero.PY - 2389.065) < 1e-6);
-    QCOMPARE(zero.WH, 1215.0);
+    QCOMPARE(zero.PX.value(), 5913.0);
+    QVERIFY(qAbs(zero.PY.value() - 2389.065) < 1e-6);
+    QCOMPARE(zero.WH.value(), 1215.0);
     QCOMPARE(zero.props, FieldProperties());
     QCOMPARE(zero.props.FieldPrefix, QString());
     QCOMPARE(zero.props.FieldNoPrint, QStringLiteral("0"));
 
-    QCOMPARE(doc.addField(13041)->id, 1);
-    QCOMPARE(doc.addField(13041)->id, 2);
-    QCOMPARE(doc.addField(13041)->id, 3);
+    QCOMPARE(doc.addField(Twips(13041))->id, 1);
+    QCOMPARE(doc.addField(Twips(13041))->id, 2);
+    QCOMPARE(doc.addField(Twips(13041))->id, 3);
     QVERIFY(doc.removeField(2));
     QVERIFY(!doc.removeField(0));
-    TemplateField *reused = doc.addField(13041);
+    TemplateField *reused = doc.addField(Twips(13041));
     QCOMPARE(reused->id, 2);
-    QCOMPARE(reused->PX, (13041 - 1200) / 2.0);
-    QCOMPARE(reused->PY, 0.0);
+    QCOMPARE(reused->PX.value(), (13041 - 1200) / 2.0);
+    QCOMPARE(reused->PY.value(), 0.0);
     QCOMPARE(reused->LB.text(), QStringLiteral("单位名称_己方"));
     QCOMPARE(doc.highestId(), 3);
     QCOMPARE(doc.lowestFreeId(), 4);

@@ -40,10 +40,10 @@ struct BatchSource : PrintJobSource {
         TemplateField f;
         f.id = id;
         f.LB = kind;
-        f.PX = x * TwipsPerMm;
-        f.PY = y * TwipsPerMm;
-        f.WH = w * TwipsPerMm;
-        f.HT = h * TwipsPerMm;
+        f.PX = Twips(x * TwipsPerMm);
+        f.PY = Twips(y * TwipsPerMm);
+        f.WH = Twips(w * TwipsPerMm);
+        f.HT = Twips(h * TwipsPerMm);
         f.font.name = QStringLiteral("Arial");
         f.font.size = 16;
         tmpl.fields.insert(id, f);

@@ -36,10 +36,10 @@ struct RenderFixture {
         TemplateField f;
         f.id = id;
         f.LB = QStringLiteral("输入框");
-        f.PX = mmToTwips(x);
-        f.PY = mmToTwips(y);
-        f.WH = mmToTwips(w);
-        f.HT = mmToTwips(h);
+        f.PX = Twips(mmToTwips(x));
+        f.PY = Twips(mmToTwips(y));
+        f.WH = Twips(mmToTwips(w));
+        f.HT = Twips(mmToTwips(h));
         f.font.name = QStringLiteral("宋体");
         f.font.size = 12;
         tmpl.fields.insert(id, f);
@@ -51,10 +51,10 @@ struct RenderFixture {
     TemplateField &fieldTwips(int id, double px, double py, double wh, double ht, const QString &value = {})
     {
         TemplateField &f = field(id, 0, 0, 1, 1, value);
-        f.PX = px;
-        f.PY = py;
-        f.WH = wh;
-        f.HT = ht;
+        f.PX = Twips(px);
+        f.PY = Twips(py);
+        f.WH = Twips(wh);
+        f.HT = Twips(ht);
         return f;
     }
 

@@ -132,7 +132,7 @@ void TestFieldRenderer::borderLines()
     QFETCH(QList<QList<double>>, expected);
     RenderFixture fx;
     TemplateField &f = fx.field(1, 0, 20, 30, 8, QString());
-    f.PX = 100;
+    f.PX = Twips(100);
     f.props.FieldLineL = switches.at(0);
     f.props.FieldLineR = switches.at(1);
     f.props.FieldLineU = switches.at(2);

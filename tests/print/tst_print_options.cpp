@@ -37,6 +37,9 @@ private slots:
     void keyFilter();
     void cupsQuality_data();
     void cupsQuality();
+    void capitalsFormatsReadBack_data();
+    void capitalsFormatsReadBack();
+    void iniKeysReadBack();
     void dialogLoadsTheMembers();
     void orientationShowsItsStoredPair();
     void okStoresEverything();
@@ -132,6 +135,75 @@ void TestPrintOptions::cupsQuality()
     QCOMPARE(CupsQualityOptions(quality, ParsePrinterOptions(lpoptions)), options);
 }
 
+void TestPrintOptions::capitalsFormatsReadBack_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("moneyFormat");
+    QTest::addColumn<int>("dateFormat");
+    QTest::addColumn<QString>("moneyStored");
+    QTest::addColumn<QString>("dateStored");
+    QTest::newRow("missing keys") << "" << "" << int(AmountCapitalsFormat::Format1) << int(MonthCapitalsFormat::Format1) << "0" << "0";
+    QTest::newRow("format four, two") << "3" << "1" << int(AmountCapitalsFormat::Format4) << int(MonthCapitalsFormat::Format2) << "3" << "1";
+    QTest::newRow("leading number") << "2.0x" << "1abc" << int(AmountCapitalsFormat::Format3) << int(MonthCapitalsFormat::Format2) << "2" << "1";
+    QTest::newRow("no capitals") << "5" << "2" << int(AmountCapitalsFormat::None) << int(MonthCapitalsFormat::Format1) << "-1" << "0";
+    QTest::newRow("fraction: no capitals") << "1.5" << "0.5" << int(AmountCapitalsFormat::None) << int(MonthCapitalsFormat::Format1) << "-1" << "0";
+    QTest::newRow("text") << "abc" << "abc" << int(AmountCapitalsFormat::Format1) << int(MonthCapitalsFormat::Format1) << "0" << "0";
+    // clang-format on
+}
+
+void TestPrintOptions::capitalsFormatsReadBack()
+{
+    // What a hand-edited Data.ini holds reads as the format the fields print with; storing it
+    // and reading it again gives the same options.
+    QFETCH(QString, money);
+    QFETCH(QString, date);
+    QFETCH(int, moneyFormat);
+    QFETCH(int, dateFormat);
+    QFETCH(QString, moneyStored);
+    QFETCH(QString, dateStored);
+    TempProgramFolder folder;
+    const QString ini = DataIniPath();
+    if (!money.isEmpty())
+        WriteIniValue(ini, UnnamedSection, QStringLiteral("MoneyCAP"), money);
+    if (!date.isEmpty())
+        WriteIniValue(ini, UnnamedSection, QStringLiteral("DateCAP"), date);
+    const PrintOptions read = ReadPrintOptionsIni(ini);
+    QCOMPARE(int(read.MoneyCAP), moneyFormat);
+    QCOMPARE(int(read.DateCAP), dateFormat);
+    StorePrintOptionsIni(ini, read);
+    QCOMPARE(ReadIniValue(ini, UnnamedSection, QStringLiteral("MoneyCAP")), moneyStored);
+    QCOMPARE(ReadIniValue(ini, UnnamedSection, QStringLiteral("DateCAP")), dateStored);
+    QVERIFY(ReadPrintOptionsIni(ini) == read);
+}
+
+void TestPrintOptions::iniKeysReadBack()
+{
+    TempProgramFolder folder;
+    const QString ini = DataIniPath();
+    // A fresh program folder starts with the struct's own formats; the keys replace the rest,
+    // empty or not (the custom paper too).
+    const PrintOptions blank = ReadPrintOptionsIni(ini);
+    QCOMPARE(blank.MoneyCAP, PrintOptions().MoneyCAP);
+    QCOMPARE(blank.DateCAP, PrintOptions().DateCAP);
+    QCOMPARE(blank.printer.PRTname, QString());
+    QCOMPARE(blank.printer.PRTPaperSize, QString());
+
+    PrintOptions o;
+    o.printer.PRTname = QStringLiteral("财务部激光");
+    o.printer.PRTPaperSize = papers::A3;
+    o.printer.PRTmod = QStringLiteral("一般");
+    o.PRTMark = 1;
+    o.ImportDataMode = 1;
+    o.Record = 1;
+    o.MoneyCAP = AmountCapitalsFormat::Format2;
+    o.DateCAP = MonthCapitalsFormat::Format2;
+    StorePrintOptionsIni(ini, o);
+    QVERIFY(ReadPrintOptionsIni(ini) == o);
+}
+
 namespace {
 
 PrintOptions sampleOptions()
@@ -145,8 +217,8 @@ PrintOptions sampleOptions()
     o.printer.PRTzpx = SingleMillimetres(7);
     o.printer.PRTzpy = SingleMillimetres(8);
     o.printer.PRTotn = 1;
-    o.MoneyCAP = QStringLiteral("2");
-    o.DateCAP = QStringLiteral("1");
+    o.MoneyCAP = AmountCapitalsFormat::Format3;
+    o.DateCAP = MonthCapitalsFormat::Format2;
     o.Record = 1;
     return o;
 }
@@ -239,7 +311,7 @@ void TestPrintOptions::okStoresEverything()
     QCOMPARE(o.printer.PRThpy.value(), -2.0f); // the other pair keeps its values
     QCOMPARE(o.printer.PRThpx.value(), 1.5f);
     QCOMPARE(o.printer.PRTname, QStringLiteral("未安装的打印机"));
-    QCOMPARE(o.MoneyCAP, QStringLiteral("3"));
+    QCOMPARE(o.MoneyCAP, AmountCapitalsFormat::Format4);
     QCOMPARE(o.ImportDataMode, 1);
 
     const QString ini = DataIniPath();
@@ -255,10 +327,10 @@ void TestPrintOptions::okStoresEverything()
 
     const TemplateDocument t = ReadTemplateFile(path);
     QCOMPARE(t.header.PRTotn.value_or(0), 2);
-    QCOMPARE(t.header.PRTzpy.value_or(0), 3.0);
-    QCOMPARE(t.header.PRTzpx.value_or(0), -1.5);
-    QCOMPARE(t.header.PRThpy.value_or(0), -2.0);
-    QCOMPARE(t.header.PRThpx.value_or(0), 1.5);
+    QCOMPARE(t.header.PRTzpy.value_or(Millimetres(0)).value(), 3.0);
+    QCOMPARE(t.header.PRTzpx.value_or(Millimetres(0)).value(), -1.5);
+    QCOMPARE(t.header.PRThpy.value_or(Millimetres(0)).value(), -2.0);
+    QCOMPARE(t.header.PRThpx.value_or(Millimetres(0)).value(), 1.5);
     QCOMPARE(t.header.PRTname.value_or(QString()), QStringLiteral("未安装的打印机"));
     QCOMPARE(t.header.PRTPaperSize.value_or(QString()), papers::B4);
     QCOMPARE(t.header.PRTmod.value_or(QString()), QStringLiteral("好"));

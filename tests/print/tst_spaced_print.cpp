@@ -84,7 +84,7 @@ void TestSpacedPrint::leftToRightPrintsEveryCharacter()
     RenderFixture fx;
     TemplateField &f =
         spaced(fx, QStringLiteral("￥金额_小写"), kYuan + QStringLiteral("12.5"), QStringLiteral("5"), alignLR);
-    f.PX = 50.04 * TwipsPerMm;
+    f.PX = Twips(50.04 * TwipsPerMm);
     fx.render();
     const QList<DrawOp> t = fx.texts();
     QCOMPARE(t.size(), 5);

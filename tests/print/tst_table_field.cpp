@@ -140,7 +140,7 @@ void TestTableField::shrinkPerRowThenBackToFieldSize()
     RenderFixture fx;
     const QString wide = QStringLiteral("这一行太宽放不进表格里面需要缩小");
     TemplateField &f = table(fx, 30, QStringLiteral("10"), wide + QStringLiteral("\n短"));
-    f.WH = (fx.widthOf(wide, 12 / 1.1) + 0.01) * TwipsPerMm;
+    f.WH = Twips((fx.widthOf(wide, 12 / 1.1) + 0.01) * TwipsPerMm);
     f.diminish = QStringLiteral("1");
     fx.render();
     const QList<DrawOp> t = fx.texts();
@@ -155,7 +155,7 @@ void TestTableField::wrappedRowRunsIntoNextBand()
     RenderFixture fx;
     const QString wide = QStringLiteral("第一行的文字很长很长很长很长很长很长很长很长很长");
     TemplateField &f = table(fx, 30, QStringLiteral("10"), wide + QStringLiteral("\n第二行"));
-    f.WH = 40 * TwipsPerMm;
+    f.WH = Twips(40 * TwipsPerMm);
     fx.render();
     const double lh = fx.heightOf(QStringLiteral("0"));
     const QList<DrawOp> t = fx.texts();

@@ -30,10 +30,10 @@ inline TemplateField &addKind(TemplateDocument &doc, int id, const QString &kind
     TemplateField f;
     f.id = id;
     f.LB = kind;
-    f.PX = 200 + (id % 4) * 3200;
-    f.PY = 300 + (id / 4) * 480;
-    f.WH = 3000;
-    f.HT = 400;
+    f.PX = Twips(200 + (id % 4) * 3200);
+    f.PY = Twips(300 + (id / 4) * 480);
+    f.WH = Twips(3000);
+    f.HT = Twips(400);
     f.font.size = 10.5;
     doc.fields.insert(id, f);
     return doc.fields[id];

@@ -43,10 +43,10 @@ void writeCheque(const QString &name)
         TemplateField f;
         f.id = id;
         f.LB = kind;
-        f.PX = kLeft * TwipsPerMm;
-        f.PY = top * TwipsPerMm;
-        f.WH = width * TwipsPerMm;
-        f.HT = 10 * TwipsPerMm;
+        f.PX = Twips(kLeft * TwipsPerMm);
+        f.PY = Twips(top * TwipsPerMm);
+        f.WH = Twips(width * TwipsPerMm);
+        f.HT = Twips(10 * TwipsPerMm);
         f.font.size = 14;
         doc.fields.insert(id, f);
         return doc.fields[id];

@@ -155,7 +155,7 @@ void TestDocumentEditing::amountsInEveryForm()
     QFETCH(QStringList, expected);
     PrintingDocument doc;
     doc.load(amountTemplate(), {});
-    doc.inputs.amount = {moneyCap, sealing, place};
+    doc.inputs.amount = {AmountCapitalsFormatOf(moneyCap), sealing, place};
     doc.inputs.amountText = amount;
     doc.moneyChange();
     QCOMPARE(amountValues(doc), expected);
@@ -175,18 +175,18 @@ void TestDocumentEditing::capitalsFormatFollowsTheSetting()
     QStringList refusals;
     connect(&doc, &PrintingDocument::refused, this, [&](const Notice &n) { refusals << n.text; });
     doc.inputs.amountText = QStringLiteral("107000.53");
-    doc.inputs.amount.moneyCap = QStringLiteral("0");
+    doc.inputs.amount.moneyCap = AmountCapitalsFormat::Format1;
     doc.moneyChange();
     QCOMPARE(doc.field(Capitals)->value, QStringLiteral("壹拾万柒仟圆伍角叁分"));
-    doc.inputs.amount.moneyCap = QStringLiteral("3");
+    doc.inputs.amount.moneyCap = AmountCapitalsFormat::Format4;
     doc.moneyChange();
     QCOMPARE(doc.field(Capitals)->value, QStringLiteral("壹拾万零柒仟元零伍角叁分"));
-    doc.inputs.amount.moneyCap = QStringLiteral("5"); // no format: the text stays
+    doc.inputs.amount.moneyCap = AmountCapitalsFormatOf(QStringLiteral("5")); // no format: the text stays
     doc.moneyChange();
     QCOMPARE(doc.field(Capitals)->value, QStringLiteral("壹拾万零柒仟元零伍角叁分"));
     QVERIFY(refusals.isEmpty());
 
-    doc.inputs.amount.moneyCap = QStringLiteral("0");
+    doc.inputs.amount.moneyCap = AmountCapitalsFormat::Format1;
     doc.inputs.amountText = QStringLiteral("05");
     doc.moneyChange();
     QCOMPARE(refusals, QStringList{QStringLiteral("错误金额!金额首位不能为0!")});
@@ -234,7 +234,7 @@ void TestDocumentEditing::typedDecimalsReachTheCells()
 {
     PrintingDocument doc;
     doc.load(amountTemplate(), {});
-    doc.inputs.amount = {QStringLiteral("0"), true, QStringLiteral("最高位 万")};
+    doc.inputs.amount = {AmountCapitalsFormat::Format1, true, QStringLiteral("最高位 万")};
     AmountBox box(doc, QStringLiteral("1234.60"));
     QCOMPARE(doc.field(Spaced)->value, QStringLiteral("×壹贰叁肆陆零"));
     typeInto(doc, Figures, QStringLiteral("1234.6")); // the same amount
@@ -265,7 +265,7 @@ void TestDocumentEditing::passingThroughAmountFieldsChangesNothing()
     QFETCH(QString, amount);
     PrintingDocument doc;
     doc.load(amountTemplate(), {});
-    doc.inputs.amount = {QStringLiteral("0"), true, QStringLiteral("最高位 万")};
+    doc.inputs.amount = {AmountCapitalsFormat::Format1, true, QStringLiteral("最高位 万")};
     doc.switches.sameAmount = sameAmount;
     AmountBox box(doc, amount);
     const QStringList shown = amountValues(doc);
@@ -537,7 +537,7 @@ void TestDocumentEditing::datesInEveryKind()
     PrintingDocument doc;
     doc.load(t, {{10, QStringLiteral("09")}, {11, QStringLiteral("kept")}});
     doc.inputs.dateText = date;
-    doc.inputs.dateCap = dateCap;
+    doc.inputs.dateCap = MonthCapitalsFormatOf(dateCap);
     doc.dateChange();
     QStringList got;
     for (int id = 1; id <= 9; ++id)
@@ -655,13 +655,13 @@ void TestDocumentEditing::freshInstallationPrintsOnTheDocumentsSize()
 {
     test::TempProgramFolder folder;
     const QString ini = DataIniPath();
-    QCOMPARE(ReadOpeningSettings(ini, QStringLiteral("RZ-PDF")).options.print.PRTPaperSize, papers::Custom);
+    QCOMPARE(ReadOpeningSettings(ini).options.printer.PRTPaperSize, papers::Custom);
     WriteIniValue(ini, UnnamedSection, QStringLiteral("Papersize"), QStringLiteral(" "));
-    QCOMPARE(ReadOpeningSettings(ini, {}).options.print.PRTPaperSize, papers::Custom);
+    QCOMPARE(ReadOpeningSettings(ini).options.printer.PRTPaperSize, papers::Custom);
     WriteIniValue(ini, UnnamedSection, QStringLiteral("Papersize"), papers::A4);
-    QCOMPARE(ReadOpeningSettings(ini, {}).options.print.PRTPaperSize, papers::A4);
+    QCOMPARE(ReadOpeningSettings(ini).options.printer.PRTPaperSize, papers::A4);
     WriteIniValue(ini, UnnamedSection, QStringLiteral("Papersize"), papers::PrinterDefault);
-    QCOMPARE(ReadOpeningSettings(ini, {}).options.print.PRTPaperSize, papers::PrinterDefault);
+    QCOMPARE(ReadOpeningSettings(ini).options.printer.PRTPaperSize, papers::PrinterDefault);
 }
 
 RZ_TEST_MAIN(TestDocumentEditing)

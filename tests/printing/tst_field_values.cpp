@@ -115,7 +115,7 @@ void TestFieldValues::amountKinds()
     QFETCH(QString, place);
     QFETCH(QString, moneyCap);
     QFETCH(QString, expected);
-    const AmountSettings s{moneyCap, sealing, place};
+    const AmountSettings s{AmountCapitalsFormatOf(moneyCap), sealing, place};
     const AmountOutcome out = AmountFieldValue(kind, amount, spaced, s);
     if (expected == QStringLiteral("<keep>"))
         QVERIFY(!out.value);
@@ -211,8 +211,9 @@ void TestFieldValues::dateAndClockKinds()
     QFETCH(QString, format);
     QFETCH(QString, dateCap);
     QFETCH(QString, expected);
-    QCOMPARE(DateFieldValue(kind, date, format, dateCap).value_or(QStringLiteral("<none>")), expected);
-    QVERIFY(!DateFieldValue(kinds::Hour, date, format, dateCap));
+    QCOMPARE(DateFieldValue(kind, date, format, MonthCapitalsFormatOf(dateCap)).value_or(QStringLiteral("<none>")),
+             expected);
+    QVERIFY(!DateFieldValue(kinds::Hour, date, format, MonthCapitalsFormatOf(dateCap)));
     QCOMPARE(ClockFieldValue(kinds::Hour, QTime(9, 7)).value_or(QString()), QStringLiteral("09"));
     QCOMPARE(ClockFieldValue(kinds::Minute, QTime(9, 7)).value_or(QString()), QStringLiteral("07"));
     QVERIFY(!ClockFieldValue(kind, QTime(9, 7)));
@@ -247,7 +248,7 @@ void TestFieldValues::importedValues()
     QFETCH(QString, v);
     QFETCH(bool, spaced);
     QFETCH(QString, expected);
-    const AmountSettings sealed{QStringLiteral("0"), true, QStringLiteral("最高位 万")};
+    const AmountSettings sealed{AmountCapitalsFormatOf(QStringLiteral("0")), true, QStringLiteral("最高位 万")};
     QCOMPARE(ImportedFieldValue(kind, v, spaced, sealed).value.value_or(QStringLiteral("<keep>")), expected);
 }
 
@@ -278,7 +279,7 @@ void TestFieldValues::openingSettings()
 {
     test::TempProgramFolder folder;
     const QString ini = DataIniPath();
-    OpeningSettings s = ReadOpeningSettings(ini, QStringLiteral("RZ-PDF"));
+    OpeningSettings s = ReadOpeningSettings(ini);
     QCOMPARE(s.minFontSize, QStringLiteral("8.5"));
     QCOMPARE(s.copies, QStringLiteral("1"));
     QCOMPARE(s.options.Record, 0);
@@ -292,16 +293,16 @@ void TestFieldValues::openingSettings()
     WriteIniValue(ini, UnnamedSection, QStringLiteral("MMax"), QStringLiteral("最高位 佰万"));
     WriteIniValue(ini, UnnamedSection, QStringLiteral("PRTMark"), QStringLiteral("1.6"));
     WriteIniValue(ini, UnnamedSection, QStringLiteral("MoneyCAP"), QStringLiteral("2"));
-    s = ReadOpeningSettings(ini, QStringLiteral("RZ-PDF"));
+    s = ReadOpeningSettings(ini);
     QCOMPARE(s.minFontSize, QStringLiteral("10.5"));
     QCOMPARE(s.copies, QStringLiteral("3"));
     QCOMPARE(s.options.Record, 0);
     QVERIFY(s.sealing);
     QCOMPARE(s.highestPlace, QStringLiteral("最高位 佰万"));
     QCOMPARE(s.options.PRTMark, 2);
-    QCOMPARE(s.options.MoneyCAP, QStringLiteral("2"));
+    QCOMPARE(s.options.MoneyCAP, AmountCapitalsFormat::Format3);
     WriteIniValue(ini, UnnamedSection, QStringLiteral("MMax"), QStringLiteral("最高位 亿"));
-    QCOMPARE(ReadOpeningSettings(ini, {}).highestPlace, QStringLiteral("最高位 万"));
+    QCOMPARE(ReadOpeningSettings(ini).highestPlace, QStringLiteral("最高位 万"));
 }
 
 void TestFieldValues::openingDocumentChoice_data()
@@ -336,7 +337,7 @@ void TestFieldValues::templatePrintSettings()
     TemplateHeader h;
     h.PRTname = QStringLiteral("Other");
     h.PRTmod = QStringLiteral("  ");
-    h.PRTzpy = 1.5;
+    h.PRTzpy = Millimetres(1.5);
     TakeTemplatePrintSettings(h, 0, p);
     QCOMPARE(p.PRTname, QStringLiteral("RZ-PDF")); // PRTMark 0: the template's printer is not taken
     QCOMPARE(p.PRThpx.value(), 3.0f);              // an empty column keeps the value
@@ -366,7 +367,7 @@ void TestFieldValues::deriveAllFillsEveryKind()
     doc.load(t, {{8, QStringLiteral("remembered")}, {9, QStringLiteral("0007")}});
     doc.inputs.dateText = QStringLiteral("2009-09-28");
     doc.inputs.amountText = QStringLiteral("1208.79");
-    doc.inputs.amount = {QStringLiteral("0"), true, QStringLiteral("最高位 万")};
+    doc.inputs.amount = {AmountCapitalsFormatOf(QStringLiteral("0")), true, QStringLiteral("最高位 万")};
     doc.inputs.ownUnit.at(11) = QStringLiteral("6222 0000");
     doc.inputs.userName = QStringLiteral("张三");
     doc.deriveAll(party(), QTime(9, 7));

@@ -32,10 +32,10 @@ TemplateDocument waybill()
         TemplateField f;
         f.id = id;
         f.LB = QString::fromUtf8(kind);
-        f.PX = x * TwipsPerMm;
-        f.PY = y * TwipsPerMm;
-        f.WH = 90 * TwipsPerMm;
-        f.HT = 10 * TwipsPerMm;
+        f.PX = Twips(x * TwipsPerMm);
+        f.PY = Twips(y * TwipsPerMm);
+        f.WH = Twips(90 * TwipsPerMm);
+        f.HT = Twips(10 * TwipsPerMm);
         f.font.name = QStringLiteral("Arial");
         f.font.size = 14;
         t.fields.insert(id, f);

@@ -198,7 +198,7 @@ void TestPrintingWindow::opensWithDefaultsAndTheUsualDocument()
     QCOMPARE(child<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("最高位 万"));
     QVERIFY(!child<QCheckBox>(w, "Check2")->isChecked());
     QCOMPARE(child<QComboBox>(w, "Combo3")->currentText(), QStringLiteral("本公司"));
-    QCOMPARE(w->options().print.PRTname, QString()); // the key Printer replaces the current printer
+    QCOMPARE(w->options().printer.PRTname, QString()); // the key Printer replaces the current printer
     QVERIFY(!w->templateReady());
     QVERIFY(waitLoaded(w));
     QVERIFY(w->hasPrintableDocument());
@@ -248,7 +248,7 @@ void TestPrintingWindow::everyKindFilledOnLoad()
     QCOMPARE(PrintingScratch().HighestPictureField, int(Picture));
     auto *page = child<PrintingPage>(w, "Picture3");
     QVERIFY(page->hasBackground());
-    QCOMPARE(page->widthTwips(), 230 * 56.7);
+    QCOMPARE(page->widthTwips().value(), 230 * 56.7);
     QVERIFY(page->isVisible());
 }
 

@@ -9,6 +9,7 @@
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
 #include "shared/ui/mouse_wheel_hook.h"
+#include "shared/ui/screen_twips.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
 
@@ -464,11 +465,11 @@ void TestPrintingWindowEditing::scrollBarsAndWheel()
     auto *bar = child<QScrollBar>(w, QStringLiteral("VScroll1"));
     QVERIFY(bar->isVisible());
     auto *frame = child<QWidget>(w, QStringLiteral("Frame2"));
-    const double frameTwips = frame->height() * ScreenTwipsPerPixel(w);
+    const double frameTwips = frame->height() * TwipsPerPixel(w);
     bar->setValue(50);
-    QCOMPARE(page->topTwips(), double(float(100 + (frameTwips - page->heightTwips()) * 50 * 0.011)));
+    QCOMPARE(page->topTwips().value(), double(float(100 + (frameTwips - page->heightTwips().value()) * 50 * 0.011)));
     bar->setValue(0);
-    QCOMPARE(page->topTwips(), 100.0);
+    QCOMPARE(page->topTwips().value(), 100.0);
 
     bar->setFocus(Qt::TabFocusReason);
     QCOMPARE(MouseWheelHook().WheelTarget, 1);

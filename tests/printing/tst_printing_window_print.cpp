@@ -49,10 +49,10 @@ QString waybillTemplate()
         TemplateField f;
         f.id = id;
         f.LB = QString::fromUtf8(kind);
-        f.PX = x * TwipsPerMm;
-        f.PY = y * TwipsPerMm;
-        f.WH = 90 * TwipsPerMm;
-        f.HT = 10 * TwipsPerMm;
+        f.PX = Twips(x * TwipsPerMm);
+        f.PY = Twips(y * TwipsPerMm);
+        f.WH = Twips(90 * TwipsPerMm);
+        f.HT = Twips(10 * TwipsPerMm);
         f.font.size = 14;
         doc.fields.insert(id, f);
     };
@@ -170,6 +170,7 @@ private slots:
     void saveRecordFromTheMenu();
     void previewShowsTheDocumentAndPrints();
     void optionsDialogUpdatesTheWindow();
+    void capitalsFormatsReachTheOpenDocument();
     void optionsApplyToTheDocumentShownAtOk();
     void copiesRefusalReturnsToTheCopiesBox();
     void previewFailureShowsWhileItLoads();
@@ -203,7 +204,7 @@ void TestPrintingWindowPrint::printPressPrintsTheDocument()
     QVERIFY(w->isEnabled());
 
     // A stored printer that is not installed prints nothing and names it.
-    w->options().print.PRTname = QStringLiteral("财务部激光");
+    w->options().printer.PRTname = QStringLiteral("财务部激光");
     QFile::remove(f.pdf);
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QVERIFY(f.ui().lastMessage().contains(QStringLiteral("财务部激光")));
@@ -414,8 +415,39 @@ void TestPrintingWindowPrint::optionsDialogUpdatesTheWindow()
     QVERIFY(dialog && dialog->isVisible());
     child<QComboBox>(dialog, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("最好"));
     child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
-    QCOMPARE(w->options().print.PRTmod, QStringLiteral("最好"));
+    QCOMPARE(w->options().printer.PRTmod, QStringLiteral("最好"));
     QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DYZL")), QStringLiteral("最好"));
+}
+
+// The formats chosen under 大写格式设置 take effect on the document open in the window, not
+// only on the next one.
+void TestPrintingWindowPrint::capitalsFormatsReachTheOpenDocument()
+{
+    Fixture f;
+    TemplateDocument cheque;
+    cheque.header.WH = QStringLiteral("230");
+    cheque.header.HT = QStringLiteral("127");
+    addKind(cheque, 1, QStringLiteral("金额_大写"));
+    addKind(cheque, 2, QStringLiteral("月_大写"));
+    writeTemplate(QStringLiteral("支票"), cheque);
+    PrintingWindow *w = f.open();
+    w->setDocumentName(QStringLiteral("支票"));
+    QTRY_VERIFY(w->templateReady());
+    child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QStringLiteral("2009-03-28"));
+    w->dateChange();
+    w->setAmountText(QStringLiteral("107000.53"));
+    QCOMPARE(w->document().field(1)->value, QStringLiteral("壹拾万柒仟圆伍角叁分"));
+    QCOMPARE(w->document().field(2)->value, QStringLiteral("零叁"));
+
+    child<QAction>(w, QStringLiteral("LM_SHEZHI"))->trigger();
+    auto *dialog = w->findChild<PrintOptionsDialog *>(QStringLiteral("FormPRTset"));
+    QVERIFY(dialog);
+    child<QRadioButton>(dialog, QStringLiteral("Option2_1"))->setChecked(true); // 金额 格式二
+    child<QRadioButton>(dialog, QStringLiteral("Option2_3"))->setChecked(true); // 月 格式二
+    child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
+    QCOMPARE(w->options().MoneyCAP, AmountCapitalsFormat::Format2);
+    QCOMPARE(w->document().field(1)->value, QStringLiteral("壹拾万零柒仟圆零伍角叁分"));
+    QCOMPARE(w->document().field(2)->value, QStringLiteral("叁"));
 }
 
 // 确定 brings the open document into the new capitals formats at once, and writes the printer

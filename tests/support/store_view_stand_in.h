@@ -34,10 +34,10 @@ public:
     QString heightText() const override { return height; }
     void setHeightText(const QString &t) override { height = t; }
     void setTemplateList(const QStringList &n) override { list = n; }
-    void setPaperSize(double w, double h) override
+    void setPaperSize(Twips w, Twips h) override
     {
-        paperW = w;
-        paperH = h;
+        paperW = w.value();
+        paperH = h.value();
     }
     void focusNameBox() override { calls << QStringLiteral("focusName"); }
     void focusWidthBox() override { calls << QStringLiteral("focusWidth"); }

@@ -49,10 +49,10 @@ void writeNameTemplate(const QString &name)
     TemplateField f;
     f.id = 1;
     f.LB = QStringLiteral("单位名称_对方");
-    f.PX = kNameLeft * TwipsPerMm;
-    f.PY = kNameTop * TwipsPerMm;
-    f.WH = 120 * TwipsPerMm;
-    f.HT = 12 * TwipsPerMm;
+    f.PX = Twips(kNameLeft * TwipsPerMm);
+    f.PY = Twips(kNameTop * TwipsPerMm);
+    f.WH = Twips(120 * TwipsPerMm);
+    f.HT = Twips(12 * TwipsPerMm);
     f.font.size = 16;
     doc.fields.insert(f.id, f);
     writeTemplate(name, doc);
@@ -115,7 +115,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->templateReady(), 5000);
         QCOMPARE(window->handOver().printCount, qint64(3));
         QCOMPARE(window->renderDocument().values.value(1), expected.first());
-        window->options().print.PRTname = kQueue;
+        window->options().printer.PRTname = kQueue;
 
         window->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
         QCOMPARE(scripted().lastMessage(), QStringLiteral("操作完成！"));

@@ -108,12 +108,12 @@ DesignerLink DesignerCanvas::link()
         const QPointF at = QPointF(frame->mapTo(frame->window(), QPoint(0, 0))) * paper_->twipsPerPixel();
         return TwipsPoint{Twips(at.x()), Twips(at.y())};
     };
-    l.paperSize = [this] { return TwipsSize{Twips(paper_->widthTwips()), Twips(paper_->heightTwips())}; };
+    l.paperSize = [this] { return paper_->sizeTwips(); };
     return l;
 }
 
-double DesignerCanvas::paperWidth() const { return paper_->widthTwips(); }
-double DesignerCanvas::paperHeight() const { return paper_->heightTwips(); }
+Twips DesignerCanvas::paperWidth() const { return paper_->widthTwips(); }
+Twips DesignerCanvas::paperHeight() const { return paper_->heightTwips(); }
 
 void DesignerCanvas::buildMenus(QWidget *owner)
 {
@@ -297,7 +297,7 @@ void DesignerCanvas::redrawAllFields()
 
 void DesignerCanvas::fieldPressed(int id, int, int, QPointF at)
 {
-    if (!PressOnField(doc(), state(), press_, id, at.x(), at.y()))
+    if (!PressOnField(doc(), state(), press_, id, Twips(at.x()), Twips(at.y())))
         return;
     // The label first, then its box over it: both come above every other field.
     if (QLabel *l = labels_.value(id))
@@ -314,16 +314,17 @@ void DesignerCanvas::fieldMoved(int id, int buttons, int, QPointF at)
     const TemplateField *f = doc().find(id);
     if (!b || !f)
         return;
-    b->setCursor(cursorFor(FieldPointerAt(f->WH, f->HT, at.x(), at.y())));
+    const Twips x(at.x()), y(at.y());
+    b->setCursor(cursorFor(FieldPointerAt(f->WH, f->HT, x, y)));
     const QList<int> changed =
-        MoveOverField(doc(), state(), press_, id, buttons, at.x(), at.y(), magnetOn(), paperWidth(), paperHeight());
+        MoveOverField(doc(), state(), press_, id, buttons, x, y, magnetOn(), paperWidth(), paperHeight());
     for (int c : changed)
         redrawDesignerField(c);
 }
 
 void DesignerCanvas::fieldReleased(int id, int button, int modifiers, QPointF at)
 {
-    const FieldRelease r = ReleaseOnField(doc(), state(), press_, id, button, modifiers, at.x(), at.y());
+    const FieldRelease r = ReleaseOnField(doc(), state(), press_, id, button, modifiers, Twips(at.x()), Twips(at.y()));
     if (r == FieldRelease::Ignored)
         return;
     if (r == FieldRelease::FieldMenu) {
@@ -434,20 +435,19 @@ void DesignerCanvas::paintDesignerPictureField(int id, const QString &path)
 
 void DesignerCanvas::paperPressed(int, QPointF at)
 {
-    state().paperPressX = at.x();
-    state().paperPressY = at.y();
+    state().paperPressX = Twips(at.x());
+    state().paperPressY = Twips(at.y());
 }
 
 void DesignerCanvas::paperMoved(int buttons, QPointF at)
 {
-    const RubberBand band = RubberBandAt(state(), buttons, at.x(), at.y());
+    const RubberBand band = RubberBandAt(state(), buttons, Twips(at.x()), Twips(at.y()));
     if (!band.visible) {
         band_->hide();
         return;
     }
-    const double tpp = paper_->twipsPerPixel();
-    band_->setGeometry(TwipsToPixel(band.rect.left(), tpp), TwipsToPixel(band.rect.top(), tpp),
-                       TwipsToPixel(band.rect.width(), tpp), TwipsToPixel(band.rect.height(), tpp));
+    band_->setGeometry(paper_->toPixels(Twips(band.rect.left())), paper_->toPixels(Twips(band.rect.top())),
+                       paper_->toPixels(Twips(band.rect.width())), paper_->toPixels(Twips(band.rect.height())));
     if (band_->isHidden()) {
         band_->lower(); // beneath the boxes, like the labels
         band_->show();
@@ -457,7 +457,7 @@ void DesignerCanvas::paperMoved(int buttons, QPointF at)
 void DesignerCanvas::paperReleased(int button, QPointF at)
 {
     band_->hide();
-    SelectFieldsInBand(doc(), state(), at.x(), at.y());
+    SelectFieldsInBand(doc(), state(), Twips(at.x()), Twips(at.y()));
     if (button == mouse::RightButton)
         showMenu(paperMenu_);
     view_.requestRedraw();

@@ -91,8 +91,8 @@ signals:
 private:
     TemplateDocument &doc() { return view_.document(); }
     DesignerState &state() { return view_.designerState(); }
-    double paperWidth() const;
-    double paperHeight() const;
+    Twips paperWidth() const;
+    Twips paperHeight() const;
     void buildMenus(QWidget *owner);
     FieldBox *ensureBox(int id);
     void removeBox(int id);

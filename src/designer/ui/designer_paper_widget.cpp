@@ -1,47 +1,17 @@
 #include "designer/ui/designer_paper_widget.h"
 
-#include "document/template_model.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <cmath>
-
 namespace rz {
 
-double TwipsPerPixel(const QWidget *w)
-{
-    const int dpi = w ? w->logicalDpiX() : 96;
-    return 1440.0 / (dpi > 0 ? dpi : 96);
-}
-
-DesignerPaperWidget::DesignerPaperWidget(QWidget *parent) : QWidget(parent), backColor_(0x80, 0x80, 0xFF)
+DesignerPaperWidget::DesignerPaperWidget(QWidget *parent) : PaperSheet(parent), backColor_(0x80, 0x80, 0xFF)
 {
     setObjectName(QStringLiteral("Picture3"));
     setMouseTracking(true);
 }
 
-int DesignerPaperWidget::toPixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
-
-void DesignerPaperWidget::setSizeTwips(double width, double height)
-{
-    width_ = width;
-    height_ = height;
-    updatePixelGeometry();
-    ensureDrawingSize();
-}
-
-void DesignerPaperWidget::setLeftTwips(double left)
-{
-    left_ = left;
-    updatePixelGeometry();
-}
-
-void DesignerPaperWidget::setTopTwips(double top)
-{
-    top_ = top;
-    updatePixelGeometry();
-}
+void DesignerPaperWidget::sheetResized() { ensureDrawingSize(); }
 
 void DesignerPaperWidget::setBackColor(const QColor &c)
 {
@@ -49,14 +19,9 @@ void DesignerPaperWidget::setBackColor(const QColor &c)
     update();
 }
 
-void DesignerPaperWidget::updatePixelGeometry()
-{
-    setGeometry(toPixels(left_), toPixels(top_), std::max(0, toPixels(width_)), std::max(0, toPixels(height_)));
-}
-
 void DesignerPaperWidget::ensureDrawingSize()
 {
-    const QSize px(std::max(1, toPixels(width_)), std::max(1, toPixels(height_)));
+    const QSize px(std::max(1, toPixels(widthTwips())), std::max(1, toPixels(heightTwips())));
     if (drawing_.size() == px)
         return;
     // Like a picture box that keeps its drawing, a new size keeps what was drawn where it
@@ -95,13 +60,13 @@ void DesignerPaperWidget::drawGrid(const GridLines &lines, const QColor &colour)
     ensureDrawingSize();
     QPainter p(&drawing_);
     p.setPen(QPen(colour, 1, Qt::SolidLine));
-    const int w = toPixels(width_), h = toPixels(height_);
+    const int w = toPixels(widthTwips()), h = toPixels(heightTwips());
     for (double y : lines.horizontal) {
-        const int py = toPixels(y);
+        const int py = toPixels(Twips(y));
         p.drawLine(0, py, w, py);
     }
     for (double x : lines.vertical) {
-        const int px = toPixels(x);
+        const int px = toPixels(Twips(x));
         p.drawLine(px, 0, px, h);
     }
     grid_ = lines;

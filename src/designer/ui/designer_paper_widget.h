@@ -1,36 +1,20 @@
 #pragma once
-// The designer's paper (Picture3): a sheet of the document's size in twips with a persistent
-// drawing (background picture and grid lines) under the field boxes. Geometry is kept in
-// twips as set; pixels are only derived from it.
+// The designer's paper (Picture3): a sheet of the document's size with a persistent drawing
+// (background picture and grid lines) under the field boxes.
 #include "designer/designer_paper.h"
+#include "shared/ui/paper_frame.h"
+#include "shared/ui/screen_twips.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPointF>
-#include <QWidget>
 
 namespace rz {
 
-// Twips per screen pixel of a widget's screen (15 at 96 dpi).
-double TwipsPerPixel(const QWidget *w);
-
-class DesignerPaperWidget : public QWidget {
+class DesignerPaperWidget : public PaperSheet {
     Q_OBJECT
 public:
     explicit DesignerPaperWidget(QWidget *parent = nullptr);
-
-    double twipsPerPixel() const { return TwipsPerPixel(this); }
-    int toPixels(double twips) const;
-    double toTwips(double pixels) const { return pixels * twipsPerPixel(); }
-
-    // Width/Height and Left/Top (in the parent frame) in twips.
-    void setSizeTwips(double width, double height);
-    double widthTwips() const { return width_; }
-    double heightTwips() const { return height_; }
-    void setLeftTwips(double left);
-    void setTopTwips(double top);
-    double leftTwips() const { return left_; }
-    double topTwips() const { return top_; }
 
     QColor backColor() const { return backColor_; }
     void setBackColor(const QColor &c);
@@ -57,12 +41,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void sheetResized() override;
 
 private:
-    void updatePixelGeometry();
     void ensureDrawingSize();
 
-    double width_ = 0, height_ = 0, left_ = 0, top_ = 0;
     QColor backColor_;
     QImage drawing_;
     bool hasPicture_ = false;

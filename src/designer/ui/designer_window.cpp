@@ -5,7 +5,6 @@
 #include "platform/ui_services.h"
 #include "shared/jpeg_file.h"
 #include "shared/product.h"
-#include "shared/ui/mouse_wheel_hook.h"
 #include "designer/designer_paper.h"
 #include "designer/ui/template_commands.h"
 #include "document/document_name.h"
@@ -33,13 +32,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace rz {
 namespace {
@@ -90,8 +86,6 @@ DesignerWindow::~DesignerWindow()
     }
 }
 
-int DesignerWindow::px(double twips) const { return static_cast<int>(std::lround(twips / TwipsPerPixel(this))); }
-
 void DesignerWindow::buildControls()
 {
     banner_ = new BannerStrip(BannerWindow::Designer, this);
@@ -108,7 +102,20 @@ void DesignerWindow::buildControls()
     importTimer_->setInterval(600);
     connect(importTimer_, &QTimer::timeout, this, &DesignerWindow::onImportTimer);
 
-    // Toolbar.
+    buildToolbar();
+    buildGridOptions();
+    buildDesignArea();
+    buildSidePanel();
+
+    helpButton_ = new QPushButton(QStringLiteral("帮助说明"), this);
+    helpButton_->setObjectName(QStringLiteral("Command9"));
+    connect(helpButton_, &QPushButton::clicked, this, &DesignerWindow::showHelp);
+
+    buildCommandMenu();
+}
+
+void DesignerWindow::buildToolbar()
+{
     toolbarFrame_ = new QFrame(this);
     toolbarFrame_->setObjectName(QStringLiteral("Frame3"));
     toolbarFrame_->setFrameShape(QFrame::StyledPanel);
@@ -123,8 +130,10 @@ void DesignerWindow::buildControls()
         connect(b, &QToolButton::clicked, this, [this, i] { onToolbar(i); });
         toolbar_ << b;
     }
+}
 
-    // Grid options.
+void DesignerWindow::buildGridOptions()
+{
     gridOptionsFrame_ = new QFrame(this);
     gridOptionsFrame_->setObjectName(QStringLiteral("Frame4"));
     gridOptionsFrame_->setFrameShape(QFrame::StyledPanel);
@@ -160,13 +169,16 @@ void DesignerWindow::buildControls()
     connect(gridVisibleBox_, &QCheckBox::clicked, this, &DesignerWindow::paperRedrawWithGrid);
     connect(gridStepBox_, &QComboBox::editTextChanged, this, [this] { paperRedrawWithGrid(); });
     connect(gridStepBox_, &QComboBox::activated, this, [this] { paperRedrawWithGrid(); });
+}
 
-    // Design area.
-    paperFrame_ = new QFrame(this);
+// The paper in its scrolled frame.
+void DesignerWindow::buildDesignArea()
+{
+    paperFrame_ = new ScrolledPaperFrame(this);
     paperFrame_->setObjectName(QStringLiteral("Frame1"));
-    paperFrame_->setFrameShape(QFrame::StyledPanel);
     paperFrame_->installEventFilter(this);
     paper_ = new DesignerPaperWidget(paperFrame_);
+    paperFrame_->setSheet(paper_);
     connect(paper_, &DesignerPaperWidget::doubleClicked, this, &DesignerWindow::chooseBackgroundPicture);
     // The field boxes, their menus and the rubber band; the paper's presses go there too.
     canvas_ = new DesignerCanvas(*this, paper_, this);
@@ -175,22 +187,11 @@ void DesignerWindow::buildControls()
     connect(canvas_, &DesignerCanvas::backgroundPictureRequested, this, &DesignerWindow::chooseBackgroundPicture);
     connect(canvas_, &DesignerCanvas::backgroundRemovalRequested, this, &DesignerWindow::removeBackgroundPicture);
     connect(canvas_, &DesignerCanvas::backgroundColourRequested, this, &DesignerWindow::chooseBackgroundColour);
-    horizontalScroll_ = new QScrollBar(Qt::Horizontal, paperFrame_);
-    horizontalScroll_->setObjectName(QStringLiteral("HScroll1"));
-    verticalScroll_ = new QScrollBar(Qt::Vertical, paperFrame_);
-    verticalScroll_->setObjectName(QStringLiteral("VScroll1"));
-    for (QScrollBar *bar : {horizontalScroll_, verticalScroll_}) {
-        bar->setRange(0, ScrollBarMax);
-        bar->setPageStep(ScrollBarLargeChange);
-        bar->setSingleStep(1);
-        bar->setFocusPolicy(Qt::StrongFocus);
-        bar->hide();
-        WatchWheelBarFocus(bar);
-    }
-    connect(horizontalScroll_, &QScrollBar::valueChanged, this, &DesignerWindow::onHScroll);
-    connect(verticalScroll_, &QScrollBar::valueChanged, this, &DesignerWindow::onVScroll);
+}
 
-    // Right panel.
+// The template list, the name and size boxes and the command buttons.
+void DesignerWindow::buildSidePanel()
+{
     sidePanel_ = new QFrame(this);
     sidePanel_->setObjectName(QStringLiteral("Frame2"));
     sidePanel_->setFrameShape(QFrame::StyledPanel);
@@ -248,12 +249,11 @@ void DesignerWindow::buildControls()
         connect(b, &QPushButton::clicked, this, Guarded(this, c.run)); // they read and write template files
         panel->addWidget(b);
     }
+}
 
-    helpButton_ = new QPushButton(QStringLiteral("帮助说明"), this);
-    helpButton_->setObjectName(QStringLiteral("Command9"));
-    connect(helpButton_, &QPushButton::clicked, this, &DesignerWindow::showHelp);
-
-    // Command menu of the design area.
+// Command menu of the design area: each item clicks its button.
+void DesignerWindow::buildCommandMenu()
+{
     commandMenu_ = new QMenu(QStringLiteral("Cmd"), this);
     commandMenu_->setObjectName(QStringLiteral("LMSJCMD"));
     auto item = [this](const char *name, const char *text, const char *button) {
@@ -281,7 +281,7 @@ void DesignerWindow::buildControls()
 
 void DesignerWindow::formLoad()
 {
-    resize(px(15240), px(10710));
+    resize(ToPixels(this, Twips(15240)), ToPixels(this, Twips(10710)));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         move(avail.center() - rect().center());
@@ -291,10 +291,9 @@ void DesignerWindow::formLoad()
     setWindowIcon(QApplication::windowIcon());
     setWindowState(Qt::WindowMaximized);
 
-    templateList_->header()->resizeSection(0, px(5500));
-    paper_->setSizeTwips(13041, 7200.9);
-    paper_->setLeftTwips(0);
-    paper_->setTopTwips(PaperTopInFrame);
+    templateList_->header()->resizeSection(0, ToPixels(this, Twips(5500)));
+    paper_->setSizeTwips(Twips(13041), Twips(7200.9));
+    paperFrame_->resetSheetPlace();
     // The designer starts without a background; a copy an earlier session left stays.
     SetDesignerBackgroundSetting(QString());
     DesignerScratch().ensureFolder();
@@ -324,8 +323,8 @@ void DesignerWindow::layoutControls()
     const double tpp = TwipsPerPixel(this);
     const double W = width() * tpp;
     const double H = height() * tpp;
-    auto place = [&](QWidget *w, double left, double top, double width, double height) {
-        w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+    auto place = [](QWidget *w, double left, double top, double width, double height) {
+        PlaceControl(w, {Twips(left), Twips(top), Twips(width), Twips(height)});
     };
     const double bannerH = 90 * tpp;
     place(banner_, 0, 0, W, bannerH);
@@ -354,17 +353,8 @@ void DesignerWindow::layoutControls()
     const double c9W = 1200, c9H = 330;
     place(helpButton_, f2Left + f2W - c9W, f3Top + 100, c9W, c9H);
 
-    const double barW = verticalScroll_->sizeHint().width() * tpp;
-    const double barH = horizontalScroll_->sizeHint().height() * tpp;
-    place(verticalScroll_, f1W - barW, 100, barW, f1H - barH - 100);
-    place(horizontalScroll_, 0, f1H - barH, f1W - barW, barH);
-    verticalScroll_->raise();
-    horizontalScroll_->raise();
+    paperFrame_->layOutScrollBars();
 }
-
-double DesignerWindow::frameWidthTwips() const { return paperFrame_->width() * TwipsPerPixel(this); }
-
-double DesignerWindow::frameHeightTwips() const { return paperFrame_->height() * TwipsPerPixel(this); }
 
 // ---- DesignerStoreView ----
 
@@ -407,30 +397,13 @@ void DesignerWindow::requestRedraw()
         redrawTimer_->start();
 }
 
-void DesignerWindow::setPaperSize(double widthTwips, double heightTwips)
+void DesignerWindow::setPaperSize(Twips width, Twips height)
 {
-    paper_->setSizeTwips(widthTwips, heightTwips);
-    paper_->setLeftTwips(0);
-    paper_->setTopTwips(PaperTopInFrame);
+    paper_->setSizeTwips(width, height);
+    paperFrame_->resetSheetPlace();
 }
 
-void DesignerWindow::placeScrollBars()
-{
-    if (NeedsScrollBar(paper_->widthTwips(), frameWidthTwips())) {
-        horizontalScroll_->show();
-    } else {
-        horizontalScroll_->hide();
-        horizontalScroll_->setValue(0);
-        paper_->setLeftTwips(0);
-    }
-    if (NeedsScrollBar(paper_->heightTwips(), frameHeightTwips())) {
-        verticalScroll_->show();
-    } else {
-        verticalScroll_->hide();
-        verticalScroll_->setValue(0);
-        paper_->setTopTwips(PaperTopInFrame);
-    }
-}
+void DesignerWindow::placeScrollBars() { paperFrame_->placeScrollBars(); }
 
 void DesignerWindow::clearPaperPicture() { paper_->clearDrawing(); }
 
@@ -467,8 +440,7 @@ void DesignerWindow::paperRedrawWithGrid()
         // Never more lines than the paper has pixels.
         const double onePixelMm = TwipsPerPixel(this) / TwipsPerMm;
         const double s = GridSpacingMm(gridStepBox_->currentText(), onePixelMm);
-        const TwipsSize paper{Twips(paper_->widthTwips()), Twips(paper_->heightTwips())};
-        paper_->drawGrid(ComputeGridLines(paper, Millimetres(s)), gridColour_);
+        paper_->drawGrid(ComputeGridLines(paper_->sizeTwips(), Millimetres(s)), gridColour_);
     }
     requestRedraw();
 }
@@ -507,8 +479,8 @@ void DesignerWindow::chooseBackgroundColour()
 
 void DesignerWindow::chooseBackgroundPicture()
 {
-    state_.paperPressX = 0;
-    state_.paperPressY = 0;
+    state_.paperPressX = Twips(0);
+    state_.paperPressY = Twips(0);
     runBannerGuard();
     FileDialogRequest req;
     req.title = QStringLiteral("选择图片");
@@ -550,31 +522,20 @@ void DesignerWindow::applyPaperSize(bool widthBox)
     QLineEdit *box = widthBox ? paperWidthBox_ : paperHeightBox_;
     if (PaperSizeNeedsClamp(box->text()))
         box->setText(ClampedPaperText(box->text()));
-    const double current = widthBox ? paper_->widthTwips() : paper_->heightTwips();
-    const double wanted = PaperMillimetres(box->text()) * TwipsPerMm;
+    const Twips current = widthBox ? paper_->widthTwips() : paper_->heightTwips();
+    const Twips wanted = ToTwips(PaperMillimetres(box->text()));
     if (!PaperSizeChanged(current, wanted))
         return;
     for (QLineEdit *b : {paperWidthBox_, paperHeightBox_})
         if (PaperSizeNeedsClamp(b->text()))
             b->setText(ClampedPaperText(b->text()));
-    setPaperSize(PaperMillimetres(paperWidthBox_->text()) * TwipsPerMm,
-                 PaperMillimetres(paperHeightBox_->text()) * TwipsPerMm);
+    setPaperSize(ToTwips(PaperMillimetres(paperWidthBox_->text())), ToTwips(PaperMillimetres(paperHeightBox_->text())));
     placeScrollBars();
     const QString img = DesignerBackgroundSetting();
     if (img.size() < 6)
         return;
     if (QFileInfo::exists(img))
         paintDesignerBackground(img);
-}
-
-void DesignerWindow::onHScroll(int value)
-{
-    paper_->setLeftTwips(ScrolledPaperLeft(frameWidthTwips(), paper_->widthTwips(), value));
-}
-
-void DesignerWindow::onVScroll(int value)
-{
-    paper_->setTopTwips(ScrolledPaperTop(frameHeightTwips(), paper_->heightTwips(), value));
 }
 
 // ---- timers, toolbar, help, close ----

@@ -20,7 +20,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollBar;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
@@ -31,6 +30,7 @@ class BannerStrip;
 class DesignerCanvas;
 class DesignerPaperWidget;
 class FieldBox;
+class ScrolledPaperFrame;
 
 class DesignerWindow : public QWidget, public DesignerStoreView {
     Q_OBJECT
@@ -60,7 +60,7 @@ public:
     void documentReplaced() override;
     void redrawAllFieldsNow() override;
     void requestRedraw() override;
-    void setPaperSize(double widthTwips, double heightTwips) override;
+    void setPaperSize(Twips width, Twips height) override;
     void placeScrollBars() override;
     void clearPaperPicture() override;
     void paintBackground(const QString &path) override;
@@ -70,7 +70,7 @@ public:
     DesignerPaperWidget *paper() const { return paper_; }
     FieldBox *fieldBox(int id) const;
     DesignerCanvas *canvas() const { return canvas_; }
-    QFrame *designArea() const { return paperFrame_; }
+    ScrolledPaperFrame *designArea() const { return paperFrame_; }
 
     // Handlers, public so that menus, the toolbar and other parts can run them.
     void paperRedrawWithGrid();         // Check1 Click
@@ -93,17 +93,17 @@ protected:
 
 private:
     void buildControls();
+    void buildToolbar();
+    void buildGridOptions();
+    void buildDesignArea();
+    void buildSidePanel();
+    void buildCommandMenu();
     void formLoad();
     void layoutControls();
     void onRedrawTimer();
     void onImportTimer();
-    void onHScroll(int value);
-    void onVScroll(int value);
     void onToolbar(int index);
     bool sizeKeyFilter(QLineEdit *box, QKeyEvent *event);
-    double frameWidthTwips() const;
-    double frameHeightTwips() const;
-    int px(double twips) const;
 
     DesignerState state_;
     TemplateDocument doc_ = TemplateDocument::blank();
@@ -114,14 +114,14 @@ private:
     BannerStrip *banner_ = nullptr;
     QTimer *redrawTimer_ = nullptr;
     QTimer *importTimer_ = nullptr;
-    QFrame *paperFrame_ = nullptr, *sidePanel_ = nullptr, *toolbarFrame_ = nullptr, *gridOptionsFrame_ = nullptr;
+    ScrolledPaperFrame *paperFrame_ = nullptr;
+    QFrame *sidePanel_ = nullptr, *toolbarFrame_ = nullptr, *gridOptionsFrame_ = nullptr;
     QList<QToolButton *> toolbar_;
     QCheckBox *gridVisibleBox_ = nullptr, *magnetBox_ = nullptr;
     QComboBox *gridStepBox_ = nullptr;
     QLabel *gridColourLabel_ = nullptr;
     DesignerPaperWidget *paper_ = nullptr;
     DesignerCanvas *canvas_ = nullptr;
-    QScrollBar *horizontalScroll_ = nullptr, *verticalScroll_ = nullptr;
     QTreeWidget *templateList_ = nullptr;
     QPlainTextEdit *documentNameBox_ = nullptr;
     QLineEdit *paperWidthBox_ = nullptr, *paperHeightBox_ = nullptr;

@@ -46,8 +46,8 @@ double FieldBox::tpp() const { return paper_->twipsPerPixel(); }
 void FieldBox::place(const TemplateField &field)
 {
     const double t = tpp();
-    setGeometry(TwipsToPixel(field.PX, t), TwipsToPixel(field.PY, t), std::max(1, TwipsToPixel(field.WH, t)),
-                std::max(1, TwipsToPixel(field.HT, t)));
+    setGeometry(ToPixels(field.PX, t), ToPixels(field.PY, t), std::max(1, ToPixels(field.WH, t)),
+                std::max(1, ToPixels(field.HT, t)));
     setToolTip(field.LB.text());
 }
 

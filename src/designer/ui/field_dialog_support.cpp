@@ -4,6 +4,7 @@
 #include "designer/dialog_placement.h"
 #include "designer/millimetre_text.h"
 #include "designer/ui/designer_paper_widget.h"
+#include "shared/ui/screen_twips.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -23,15 +24,13 @@ OpenFieldDialogs &FieldDialogSlots()
     return dialogs;
 }
 
-void SetUpFieldDialog(QWidget *dialog, double widthTwips, double heightTwips)
+void SetUpFieldDialog(QWidget *dialog, Twips width, Twips height)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(GetProductTitle());
     dialog->setWindowIcon(QApplication::windowIcon());
-    const double tpp = TwipsPerPixel(dialog);
-    const QSize wanted(static_cast<int>(std::lround(widthTwips / tpp)),
-                       static_cast<int>(std::lround(heightTwips / tpp)));
+    const QSize wanted(ToPixels(dialog, width), ToPixels(dialog, height));
     // Larger fonts than the design's may need more room than the design size.
     dialog->setFixedSize(wanted.expandedTo(dialog->minimumSizeHint()));
 }
@@ -63,13 +62,13 @@ void PlaceNextToField(QWidget *dialog, const DesignerLink &link, const TemplateF
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSizeF screenTwips = screen ? QSizeF(screen->geometry().size()) * tpp : QSizeF(1024 * tpp, 768 * tpp);
     FieldDialogPlacement p;
-    p.field = QRectF(field.PX, field.PY, field.WH, field.HT);
+    p.field = QRectF(field.PX.value(), field.PY.value(), field.WH.value(), field.HT.value());
     const TwipsPoint frame = link.frameOrigin();
     p.paperFrame = QPointF(frame.x.value(), frame.y.value());
     p.dialog = QSizeF(dialog->size()) * tpp;
     p.screen = screenTwips;
     const QPointF at = PlaceFieldDialog(p);
-    dialog->move(static_cast<int>(std::lround(at.x() / tpp)), static_cast<int>(std::lround(at.y() / tpp)));
+    dialog->move(ToPixels(Twips(at.x()), tpp), ToPixels(Twips(at.y()), tpp));
 }
 
 void MillimetreKeyFilter::guard(QLineEdit *box) { box->installEventFilter(this); }

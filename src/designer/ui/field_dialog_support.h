@@ -45,7 +45,7 @@ Dialog *ShowFieldDialogOnce(QPointer<Dialog> &slot, const DesignerLink &link)
 }
 
 // Caption, icon, window buttons, delete-on-close and the size (twips) of a field dialog.
-void SetUpFieldDialog(QWidget *dialog, double widthTwips, double heightTwips);
+void SetUpFieldDialog(QWidget *dialog, Twips width, Twips height);
 
 // Moves the dialog right of the field box, a little above it, and back onto the screen.
 void PlaceNextToField(QWidget *dialog, const DesignerLink &link, const TemplateField &field);

@@ -52,30 +52,7 @@ FieldFontDialog::FieldFontDialog(const QFont &initial, QWidget *parent) : QDialo
 {
     setObjectName(QStringLiteral("FieldFontDialog"));
     setWindowTitle(QStringLiteral("字体"));
-    auto *grid = new QGridLayout;
-    auto *familyCaption = new QLabel(QStringLiteral("字体(&F):"), this);
-    auto *sizeCaption = new QLabel(QStringLiteral("大小(&S):"), this);
-    grid->addWidget(familyCaption, 0, 0);
-    grid->addWidget(sizeCaption, 0, 1);
-    familyEdit_ = new QLineEdit(initial.family(), this);
-    familyEdit_->setObjectName(QStringLiteral("familyEdit"));
-    families_ = new QListWidget(this);
-    families_->setObjectName(QStringLiteral("familyList"));
-    families_->addItems(offeredFamilies());
-    sizeEdit_ = new QLineEdit(FontSizeText(initial.pointSizeF() > 0 ? initial.pointSizeF() : 10.5), this);
-    sizeEdit_->setObjectName(QStringLiteral("sizeEdit"));
-    sizes_ = new QListWidget(this);
-    sizes_->setObjectName(QStringLiteral("sizeList"));
-    sizes_->addItems(OfferedFontSizeTexts());
-    // With their buddies the captions show the shortcut letters instead of a bare "&".
-    familyCaption->setBuddy(familyEdit_);
-    sizeCaption->setBuddy(sizeEdit_);
-    grid->addWidget(familyEdit_, 1, 0);
-    grid->addWidget(families_, 2, 0);
-    grid->addWidget(sizeEdit_, 1, 1);
-    grid->addWidget(sizes_, 2, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 1);
+    QLayout *grid = buildChoiceLists(initial);
 
     bold_ = new QCheckBox(QStringLiteral("粗体(&B)"), this);
     bold_->setObjectName(QStringLiteral("boldCheck"));
@@ -106,6 +83,43 @@ FieldFontDialog::FieldFontDialog(const QFont &initial, QWidget *parent) : QDialo
     layout->addWidget(preview_);
     layout->addWidget(buttons);
 
+    connectControls(buttons);
+    updatePreview();
+}
+
+// The family and size boxes over their lists.
+QLayout *FieldFontDialog::buildChoiceLists(const QFont &initial)
+{
+    auto *grid = new QGridLayout;
+    auto *familyCaption = new QLabel(QStringLiteral("字体(&F):"), this);
+    auto *sizeCaption = new QLabel(QStringLiteral("大小(&S):"), this);
+    grid->addWidget(familyCaption, 0, 0);
+    grid->addWidget(sizeCaption, 0, 1);
+    familyEdit_ = new QLineEdit(initial.family(), this);
+    familyEdit_->setObjectName(QStringLiteral("familyEdit"));
+    families_ = new QListWidget(this);
+    families_->setObjectName(QStringLiteral("familyList"));
+    families_->addItems(offeredFamilies());
+    sizeEdit_ = new QLineEdit(FontSizeText(initial.pointSizeF() > 0 ? initial.pointSizeF() : 10.5), this);
+    sizeEdit_->setObjectName(QStringLiteral("sizeEdit"));
+    sizes_ = new QListWidget(this);
+    sizes_->setObjectName(QStringLiteral("sizeList"));
+    sizes_->addItems(OfferedFontSizeTexts());
+    // With their buddies the captions show the shortcut letters instead of a bare "&".
+    familyCaption->setBuddy(familyEdit_);
+    sizeCaption->setBuddy(sizeEdit_);
+    grid->addWidget(familyEdit_, 1, 0);
+    grid->addWidget(families_, 2, 0);
+    grid->addWidget(sizeEdit_, 1, 1);
+    grid->addWidget(sizes_, 2, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+// The lists and boxes follow each other; 确定 needs a family and a size.
+void FieldFontDialog::connectControls(QDialogButtonBox *buttons)
+{
     selectText(families_, familyEdit_->text());
     selectText(sizes_, sizeEdit_->text());
     connect(families_, &QListWidget::currentTextChanged, this, [this](const QString &t) {
@@ -131,7 +145,6 @@ FieldFontDialog::FieldFontDialog(const QFont &initial, QWidget *parent) : QDialo
         buttons->button(QDialogButtonBox::Ok)
             ->setEnabled(FontSizeFromText(sizeEdit_->text()).has_value() && !t.trimmed().isEmpty());
     });
-    updatePreview();
 }
 
 QFont FieldFontDialog::selectedFont() const

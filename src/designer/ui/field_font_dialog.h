@@ -7,7 +7,9 @@
 #include <optional>
 
 class QCheckBox;
+class QDialogButtonBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 
@@ -22,6 +24,8 @@ public:
     QFont selectedFont() const;
 
 private:
+    QLayout *buildChoiceLists(const QFont &initial);
+    void connectControls(QDialogButtonBox *buttons);
     void updatePreview();
 
     QLineEdit *familyEdit_ = nullptr;

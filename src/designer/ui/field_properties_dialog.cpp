@@ -67,7 +67,7 @@ FieldPropertiesDialog::FieldPropertiesDialog(const DesignerLink &link) : link_(l
 {
     setObjectName(QStringLiteral("FormBQSX"));
     buildControls();
-    SetUpFieldDialog(this, 5700, 6975);
+    SetUpFieldDialog(this, Twips(5700), Twips(6975));
 
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)
@@ -83,21 +83,7 @@ FieldPropertiesDialog::FieldPropertiesDialog(const DesignerLink &link) : link_(l
 void FieldPropertiesDialog::buildControls()
 {
     auto *top = new QVBoxLayout(this);
-
-    auto *orderRow = new QHBoxLayout;
-    orderRow->addWidget(new QLabel(QStringLiteral("字段排列:"), this));
-    const char *orderCaptions[] = {"快递优先", "票据优先"};
-    auto *orderGroup = new QButtonGroup(this);
-    for (int i = 0; i < 2; ++i) {
-        kindOrderButtons_[size_t(i)] = new QRadioButton(QString::fromUtf8(orderCaptions[i]), this);
-        kindOrderButtons_[size_t(i)]->setObjectName(Indexed("Option1", i));
-        orderGroup->addButton(kindOrderButtons_[size_t(i)], i);
-        orderRow->addWidget(kindOrderButtons_[size_t(i)]);
-        const auto order = i == 0 ? FieldKindOrder::ExpressFirst : FieldKindOrder::BillFirst;
-        connect(kindOrderButtons_[size_t(i)], &QRadioButton::clicked, this, [this, order] { chooseOrder(order); });
-    }
-    orderRow->addStretch();
-    top->addLayout(orderRow);
+    top->addLayout(buildKindOrderRow());
 
     auto *frame = new QGroupBox(this);
     auto *frameRow = new QHBoxLayout(frame);
@@ -114,9 +100,42 @@ void FieldPropertiesDialog::buildControls()
 
     auto *right = new QVBoxLayout;
     frameRow->addLayout(right);
+    right->addWidget(buildPropertiesGroup(frame));
+    right->addWidget(buildAlignmentGroup(frame));
+    right->addLayout(buildBordersAndMargins(frame));
+    top->addWidget(frame, 1);
+    top->addLayout(buildButtonRow());
 
-    // 属性
-    auto *props = new QGroupBox(QStringLiteral("属性"), frame);
+    // The opening state before a field fills it: the pitch box shows "0", the left and top
+    // alignments are chosen.
+    pitchText_->setText(QStringLiteral("0"));
+    alignButtons_[0]->setChecked(true);
+    alignButtons_[3]->setChecked(true);
+}
+
+// 字段排列: the two orders of the kind list.
+QLayout *FieldPropertiesDialog::buildKindOrderRow()
+{
+    auto *orderRow = new QHBoxLayout;
+    orderRow->addWidget(new QLabel(QStringLiteral("字段排列:"), this));
+    const char *orderCaptions[] = {"快递优先", "票据优先"};
+    auto *orderGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        kindOrderButtons_[size_t(i)] = new QRadioButton(QString::fromUtf8(orderCaptions[i]), this);
+        kindOrderButtons_[size_t(i)]->setObjectName(Indexed("Option1", i));
+        orderGroup->addButton(kindOrderButtons_[size_t(i)], i);
+        orderRow->addWidget(kindOrderButtons_[size_t(i)]);
+        const auto order = i == 0 ? FieldKindOrder::ExpressFirst : FieldKindOrder::BillFirst;
+        connect(kindOrderButtons_[size_t(i)], &QRadioButton::clicked, this, [this, order] { chooseOrder(order); });
+    }
+    orderRow->addStretch();
+    return orderRow;
+}
+
+// 属性: the ticks and their texts.
+QGroupBox *FieldPropertiesDialog::buildPropertiesGroup(QWidget *parent)
+{
+    auto *props = new QGroupBox(QStringLiteral("属性"), parent);
     auto *pg = new QGridLayout(props);
     auto makeCheck = [props](const char *name, const char *caption) {
         auto *c = new QCheckBox(QString::fromUtf8(caption), props);
@@ -155,7 +174,6 @@ void FieldPropertiesDialog::buildControls()
     pg->addWidget(suffixText_, 4, 2);
     pg->addWidget(new QLabel(QStringLiteral("折行间距"), props), 5, 0);
     pg->addWidget(lineSpacingText_, 5, 1, 1, 2);
-    right->addWidget(props);
 
     auto *keys = new MillimetreKeyFilter(this);
     keys->guard(pitchText_);
@@ -177,9 +195,13 @@ void FieldPropertiesDialog::buildControls()
     connect(prefixText_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.prefix.text = t; });
     connect(suffixText_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.suffix.text = t; });
     connect(lineSpacingText_, &QLineEdit::textEdited, this, [this](const QString &t) { form_.lineSpacing = t; });
+    return props;
+}
 
-    // 对齐
-    auto *align = new QGroupBox(QStringLiteral("对齐"), frame);
+// 对齐: left-right and top-bottom.
+QGroupBox *FieldPropertiesDialog::buildAlignmentGroup(QWidget *parent)
+{
+    auto *align = new QGroupBox(QStringLiteral("对齐"), parent);
     auto *ag = new QGridLayout(align);
     const char *alignCaptions[] = {"左对齐", "中对齐", "右对齐", "上对齐", "中对齐", "下对齐"};
     auto *lr = new QButtonGroup(this);
@@ -197,11 +219,14 @@ void FieldPropertiesDialog::buildControls()
         connect(o, &QRadioButton::clicked, this,
                 [this, leftRight, value] { (leftRight ? form_.alignLR : form_.alignTB) = value; });
     }
-    right->addWidget(align);
+    return align;
+}
 
-    // 边框 and 边距
+// 边框 and 边距 side by side.
+QLayout *FieldPropertiesDialog::buildBordersAndMargins(QWidget *parent)
+{
     auto *lowRow = new QHBoxLayout;
-    auto *borders = new QGroupBox(QStringLiteral("边框"), frame);
+    auto *borders = new QGroupBox(QStringLiteral("边框"), parent);
     auto *bg = new QGridLayout(borders);
     for (int i = 0; i < 6; ++i) {
         auto *c = new QCheckBox(borders);
@@ -215,7 +240,7 @@ void FieldPropertiesDialog::buildControls()
     }
     lowRow->addWidget(borders);
 
-    auto *margins = new QGroupBox(QStringLiteral("边距"), frame);
+    auto *margins = new QGroupBox(QStringLiteral("边距"), parent);
     auto *mg = new QGridLayout(margins);
     const char *marginCaptions[] = {"左", "右", "上", "下"};
     for (int i = 0; i < 4; ++i) {
@@ -227,9 +252,11 @@ void FieldPropertiesDialog::buildControls()
         connect(t, &QLineEdit::textEdited, this, [this, i](const QString &s) { form_.margins[size_t(i)] = s; });
     }
     lowRow->addWidget(margins);
-    right->addLayout(lowRow);
-    top->addWidget(frame, 1);
+    return lowRow;
+}
 
+QLayout *FieldPropertiesDialog::buildButtonRow()
+{
     auto *buttons = new QHBoxLayout;
     QPushButton *help = MakeDialogButton(this, "Command3", "说明");
     QPushButton *ok = MakeDialogButton(this, "Command1", "确定");
@@ -238,19 +265,13 @@ void FieldPropertiesDialog::buildControls()
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    top->addLayout(buttons);
 
     connect(help, &QPushButton::clicked, this, [] {
         ui().message(FieldPropertiesHelpText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
     });
     connect(ok, &QPushButton::clicked, this, &FieldPropertiesDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-
-    // The opening state before a field fills it: the pitch box shows "0", the left and top
-    // alignments are chosen.
-    pitchText_->setText(QStringLiteral("0"));
-    alignButtons_[0]->setChecked(true);
-    alignButtons_[3]->setChecked(true);
+    return buttons;
 }
 
 void FieldPropertiesDialog::showForm()

@@ -11,6 +11,8 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -32,6 +34,11 @@ protected:
 
 private:
     void buildControls();
+    QLayout *buildKindOrderRow();
+    QGroupBox *buildPropertiesGroup(QWidget *parent);
+    QGroupBox *buildAlignmentGroup(QWidget *parent);
+    QLayout *buildBordersAndMargins(QWidget *parent);
+    QLayout *buildButtonRow();
     void showForm();
     void chooseOrder(FieldKindOrder order);
     void accept();

@@ -4,6 +4,7 @@
 #include "shared/ui/window_helpers.h"
 #include "designer/ui/field_dialog_support.h"
 #include "designer/ui/designer_paper_widget.h"
+#include "shared/ui/screen_twips.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -23,7 +24,7 @@ FormulaEditorDialog::FormulaEditorDialog(const DesignerLink &link) : link_(link)
 {
     setObjectName(QStringLiteral("FormGLGS"));
     buildControls();
-    SetUpFieldDialog(this, 5355, 3645);
+    SetUpFieldDialog(this, Twips(5355), Twips(3645));
     SetFormTopmost(this);
 
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
@@ -56,12 +57,19 @@ void FormulaEditorDialog::buildControls()
     formulaText_->viewport()->installEventFilter(this);
     fl->addWidget(formulaText_, 1);
 
+    fl->addLayout(buildKeypad(frame));
+    top->addWidget(frame, 1);
+    top->addLayout(buildButtonRow());
+}
+
+QLayout *FormulaEditorDialog::buildKeypad(QWidget *parent)
+{
     // The keypad: 0-4 and "." over 5-9, then after a gap "+ * &" over "- /".
     auto *pad = new QGridLayout;
     pad->setSpacing(2);
-    const int key = std::max(1, static_cast<int>(std::lround(495 / TwipsPerPixel(this))));
-    auto makeKey = [frame, key](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, frame);
+    const int key = std::max(1, ToPixels(this, Twips(495)));
+    auto makeKey = [parent, key](const QString &name, const QString &caption) {
+        auto *b = new QPushButton(caption, parent);
         b->setObjectName(name);
         b->setFixedSize(key, key);
         b->setAutoDefault(false);
@@ -109,9 +117,11 @@ void FormulaEditorDialog::buildControls()
     auto *padRow = new QHBoxLayout;
     padRow->addLayout(pad);
     padRow->addStretch();
-    fl->addLayout(padRow);
-    top->addWidget(frame, 1);
+    return padRow;
+}
 
+QLayout *FormulaEditorDialog::buildButtonRow()
+{
     auto *buttons = new QHBoxLayout;
     QPushButton *help = MakeDialogButton(this, "Command6", "说明");
     QPushButton *clear = MakeDialogButton(this, "Command5", "清除");
@@ -119,7 +129,6 @@ void FormulaEditorDialog::buildControls()
     QPushButton *cancel = MakeDialogButton(this, "Command4", "取消");
     for (QPushButton *b : {help, clear, ok, cancel})
         buttons->addWidget(b);
-    top->addLayout(buttons);
 
     connect(help, &QPushButton::clicked, this,
             [] { ui().message(FormulaHelpText(), QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Exclamation); });
@@ -135,6 +144,7 @@ void FormulaEditorDialog::buildControls()
         close();
     });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    return buttons;
 }
 
 FieldKindLookup FormulaEditorDialog::kindLookup() const

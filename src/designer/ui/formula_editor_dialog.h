@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 
 namespace rz {
@@ -33,6 +34,8 @@ protected:
 
 private:
     void buildControls();
+    QLayout *buildKeypad(QWidget *parent);
+    QLayout *buildButtonRow();
     void showDraft();
     FieldKindLookup kindLookup() const;
 

@@ -19,7 +19,7 @@ PositionTuningDialog::PositionTuningDialog(const DesignerLink &link) : link_(lin
 {
     setObjectName(QStringLiteral("FormWZWT"));
     buildControls();
-    SetUpFieldDialog(this, 4545, 4575);
+    SetUpFieldDialog(this, Twips(4545), Twips(4575));
 
     const TemplateField *field = AttachToCurrentField(this, link_, editedFieldIndex_);
     if (!field)

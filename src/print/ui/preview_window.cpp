@@ -1,6 +1,7 @@
 #include "print/ui/preview_window.h"
 
 #include "platform/notice.h"
+#include "platform/pixels.h"
 #include "platform/ui_services.h"
 #include "print/window_geometry.h"
 #include "shared/product.h"
@@ -78,8 +79,8 @@ PreviewWindow::PreviewWindow(const RenderDocument &doc, const QString &backgroun
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     const QRect screenRect = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    const PreviewLayout layout =
-        ComputePreviewLayout(page_.image.size(), screenRect, caption_, kBottomReserveTwips / 15);
+    const PreviewLayout layout = ComputePreviewLayout(page_.image.size(), screenRect, caption_,
+                                                      ToPixels(Twips(kBottomReserveTwips), DesignTwipsPerPixel));
     horizontalScroll_->setVisible(layout.horizontalBar);
     verticalScroll_->setVisible(layout.verticalBar);
     // The window manager adds the caption; the client area is the rest.

@@ -1,10 +1,12 @@
 #include "print/ui/print_options_dialog.h"
 
 #include "platform/app_error.h"
+#include "platform/pixels.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "print/paper_forms.h"
 #include "print/printer_seam.h"
+#include "shared/ini_settings.h"
 #include "shared/number_text.h"
 #include "shared/product.h"
 #include "document/document_name.h"
@@ -66,11 +68,11 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptions &options, const QStrin
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
 
-    tabStrip1_ = new QTabWidget;
-    tabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
-    tabStrip1_->addTab(buildPrinterPage(), QStringLiteral("打印机设置"));
-    tabStrip1_->addTab(buildCapitalsPage(), QStringLiteral("大写格式设置"));
-    tabStrip1_->addTab(buildOtherPage(), QStringLiteral("其他设置"));
+    pageTabs_ = new QTabWidget;
+    pageTabs_->setObjectName(QStringLiteral("TabStrip1"));
+    pageTabs_->addTab(buildPrinterPage(), QStringLiteral("打印机设置"));
+    pageTabs_->addTab(buildCapitalsPage(), QStringLiteral("大写格式设置"));
+    pageTabs_->addTab(buildOtherPage(), QStringLiteral("其他设置"));
 
     auto *ok = new QPushButton(QStringLiteral("确定"));
     ok->setObjectName(QStringLiteral("Command1"));
@@ -84,9 +86,9 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptions &options, const QStrin
     buttons->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabStrip1_);
+    layout->addWidget(pageTabs_);
     layout->addLayout(buttons);
-    resize(6180 / 15, 5280 / 15);
+    resize(ToPixels(Twips(6180), DesignTwipsPerPixel), ToPixels(Twips(5280), DesignTwipsPerPixel));
 
     load();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -234,15 +236,14 @@ void PrintOptionsDialog::load()
     (orientation == 2 ? landscapeOn_ : landscapeOff_)->setChecked(true);
     showOffsetsOf(orientation);
 
-    const int money = int(LeadingNumber(options_.MoneyCAP));
-    if (LeadingNumber(options_.MoneyCAP) == money && money >= 0 && money <= 3)
-        moneyGroup_->button(money)->setChecked(true);
-    dateGroup_->button(LeadingNumber(options_.DateCAP) == 0 ? 0 : 1)->setChecked(true);
+    if (options_.MoneyCAP != AmountCapitalsFormat::None)
+        moneyGroup_->button(static_cast<int>(options_.MoneyCAP))->setChecked(true);
+    dateGroup_->button(static_cast<int>(options_.DateCAP))->setChecked(true);
 
     keepRecordBox_->setChecked(options_.Record == 1);
     printerPerDocumentBox_->setChecked(options_.PRTMark == 1);
     importEmptyCellsBox_->setChecked(options_.ImportDataMode == 1);
-    tabStrip1_->setCurrentIndex(0);
+    pageTabs_->setCurrentIndex(0);
 }
 
 void PrintOptionsDialog::showOffsetsOf(int orientation)
@@ -283,9 +284,9 @@ PrintOptions PrintOptionsDialog::editedOptions() const
         o.printer.PRTzpx = right;
     }
     if (moneyGroup_->checkedId() >= 0)
-        o.MoneyCAP = QString::number(moneyGroup_->checkedId());
+        o.MoneyCAP = static_cast<AmountCapitalsFormat>(moneyGroup_->checkedId());
     if (dateGroup_->checkedId() >= 0)
-        o.DateCAP = QString::number(dateGroup_->checkedId());
+        o.DateCAP = static_cast<MonthCapitalsFormat>(dateGroup_->checkedId());
     o.Record = keepRecordBox_->isChecked() ? 1 : 0;
     o.PRTMark = printerPerDocumentBox_->isChecked() ? 1 : 0;
     o.ImportDataMode = importEmptyCellsBox_->isChecked() ? 1 : 0;
@@ -295,7 +296,7 @@ PrintOptions PrintOptionsDialog::editedOptions() const
 void PrintOptionsDialog::accept()
 {
     options_ = editedOptions();
-    StorePrintOptionsIni(options_);
+    StorePrintOptionsIni(DataIniPath(), options_);
     emit applied(options_);
     const QString name = currentDocument_ ? currentDocument_() : documentName_;
     const QString path = TemplatePathFor(name);

@@ -56,7 +56,7 @@ private:
     std::function<QString()> currentDocument_;
     PrinterSeam &printers_;
 
-    QTabWidget *tabStrip1_ = nullptr;
+    QTabWidget *pageTabs_ = nullptr;                                                // TabStrip1
     QComboBox *printerBox_ = nullptr, *paperBox_ = nullptr, *qualityBox_ = nullptr; // Combo1..3
     QRadioButton *landscapeOff_ = nullptr, *landscapeOn_ = nullptr;                 // Option1(1), Option1(2)
     QCheckBox *keepRecordBox_ = nullptr, *printerPerDocumentBox_ = nullptr, *importEmptyCellsBox_ = nullptr;

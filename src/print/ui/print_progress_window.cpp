@@ -1,5 +1,6 @@
 #include "print/ui/print_progress_window.h"
 
+#include "platform/pixels.h"
 #include "print/print_job.h"
 #include "print/window_geometry.h"
 #include "shared/product.h"
@@ -15,8 +16,8 @@
 namespace rz {
 
 namespace {
-// Twips as the window was laid out, at 15 twips per pixel.
-int px(int twips) { return twips / 15; }
+// Twips as the window was laid out.
+int px(int twips) { return ToPixels(Twips(twips), DesignTwipsPerPixel); }
 } // namespace
 
 PrintProgressWindow::PrintProgressWindow(QWidget *parent)
@@ -40,12 +41,12 @@ PrintProgressWindow::PrintProgressWindow(QWidget *parent)
     progressLabel_->move(px(240), px(240));
     progressLabel_->resize(px(6375), progressLabel_->sizeHint().height());
 
-    progressBar1_ = new QProgressBar(this);
-    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar1_->setGeometry(px(240), px(720), px(6375), px(375));
-    progressBar1_->setTextVisible(false);
-    progressBar1_->setRange(0, 100);
-    progressBar1_->setValue(0);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setGeometry(px(240), px(720), px(6375), px(375));
+    progressBar_->setTextVisible(false);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
 
     cancelButton_ = new QPushButton(QStringLiteral("取消打印"), this);
     cancelButton_->setObjectName(QStringLiteral("Command1"));
@@ -64,7 +65,7 @@ PrintProgressWindow::PrintProgressWindow(QWidget *parent)
 void PrintProgressWindow::follow(PrintJob &job)
 {
     connect(&job, &PrintJob::runStarted, this,
-            [this](qint64 count) { progressBar1_->setMaximum(int(std::min<qint64>(count, INT_MAX))); });
+            [this](qint64 count) { progressBar_->setMaximum(int(std::min<qint64>(count, INT_MAX))); });
     connect(&job, &PrintJob::recordStarted, this, &PrintProgressWindow::setProgress);
     connect(this, &PrintProgressWindow::cancelRequested, &job, &PrintJob::cancel);
 }
@@ -74,13 +75,13 @@ void PrintProgressWindow::setProgress(qint64 record, qint64 count)
     progressLabel_->setText(QStringLiteral("正在打印: ") + QString::number(record) + QLatin1Char('/')
                             + QString::number(count));
     progressLabel_->adjustSize();
-    progressBar1_->setMaximum(int(std::min<qint64>(count, INT_MAX)));
-    progressBar1_->setValue(int(std::min<qint64>(record, INT_MAX)));
+    progressBar_->setMaximum(int(std::min<qint64>(count, INT_MAX)));
+    progressBar_->setValue(int(std::min<qint64>(record, INT_MAX)));
 }
 
 QString PrintProgressWindow::labelText() const { return progressLabel_->text(); }
-int PrintProgressWindow::barValue() const { return progressBar1_->value(); }
-int PrintProgressWindow::barMaximum() const { return progressBar1_->maximum(); }
+int PrintProgressWindow::barValue() const { return progressBar_->value(); }
+int PrintProgressWindow::barMaximum() const { return progressBar_->maximum(); }
 
 void PrintProgressWindow::mousePressEvent(QMouseEvent *event)
 {

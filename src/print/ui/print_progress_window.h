@@ -36,7 +36,7 @@ protected:
 
 private:
     QLabel *progressLabel_ = nullptr;
-    QProgressBar *progressBar1_ = nullptr;
+    QProgressBar *progressBar_ = nullptr; // ProgressBar1
     QPushButton *cancelButton_ = nullptr;
     QPoint dragStart_;
 };

@@ -2,6 +2,7 @@
 
 #include "printing/ui/printing_page.h"
 #include "shared/product.h"
+#include "shared/ui/screen_twips.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -12,7 +13,7 @@
 namespace rz {
 namespace {
 
-int pixels(const QWidget *w, double twips) { return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(w))); }
+int pixels(const QWidget *w, double twips) { return ToPixels(w, Twips(twips)); }
 
 } // namespace
 

@@ -21,8 +21,8 @@
 namespace rz {
 namespace {
 
-constexpr double kTickBoxTwips = 200;
-constexpr double kListButtonTwips = 255;
+constexpr Twips kTickBox(200);
+constexpr Twips kListButton(255);
 
 QFont fieldFont(const TemplateField &f)
 {
@@ -53,13 +53,7 @@ bool IsControlFocusChange(Qt::FocusReason reason)
 
 } // namespace
 
-double ScreenTwipsPerPixel(const QWidget *w)
-{
-    const int dpi = w ? w->logicalDpiX() : 96;
-    return 1440.0 / (dpi > 0 ? dpi : 96);
-}
-
-PrintingPage::PrintingPage(PrintingDocument &doc, QWidget *parent) : QWidget(parent), doc_(doc)
+PrintingPage::PrintingPage(PrintingDocument &doc, QWidget *parent) : PaperSheet(parent), doc_(doc)
 {
     setObjectName(QStringLiteral("Picture3"));
     setAutoFillBackground(true);
@@ -71,35 +65,9 @@ PrintingPage::PrintingPage(PrintingDocument &doc, QWidget *parent) : QWidget(par
 
 PrintingPage::~PrintingPage() { removeControls(); }
 
-int PrintingPage::px(double twips) const { return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this))); }
-
-QRect PrintingPage::pixelRect(double left, double top, double width, double height) const
+QRect PrintingPage::pixelRect(Twips left, Twips top, Twips width, Twips height) const
 {
-    return QRect(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
-}
-
-void PrintingPage::setSizeTwips(double width, double height)
-{
-    width_ = width;
-    height_ = height;
-    updateGeometryPixels();
-}
-
-void PrintingPage::setLeftTwips(double left)
-{
-    left_ = left;
-    updateGeometryPixels();
-}
-
-void PrintingPage::setTopTwips(double top)
-{
-    top_ = top;
-    updateGeometryPixels();
-}
-
-void PrintingPage::updateGeometryPixels()
-{
-    setGeometry(px(left_), px(top_), std::max(0, px(width_)), std::max(0, px(height_)));
+    return QRect(toPixels(left), toPixels(top), std::max(1, toPixels(width)), std::max(1, toPixels(height)));
 }
 
 void PrintingPage::clearDrawing()
@@ -113,7 +81,7 @@ void PrintingPage::clearDrawing()
 void PrintingPage::paintBackground(const QString &path)
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    background_ = readScaled(path, QSize(px(width_), px(height_)));
+    background_ = readScaled(path, QSize(toPixels(widthTwips()), toPixels(heightTwips())));
     QApplication::restoreOverrideCursor();
     cache_ = QPixmap();
     update();
@@ -124,10 +92,10 @@ bool PrintingPage::paintPictureField(int id, const QString &path)
     const TemplateField *f = doc_.tmpl.find(id);
     if (!f || !QFileInfo::exists(path) || !IsJpegFile(path))
         return true;
-    const QImage img = readScaled(path, QSize(px(f->WH), px(f->HT)));
+    const QImage img = readScaled(path, QSize(toPixels(f->WH), toPixels(f->HT)));
     if (img.isNull())
         return false;
-    pictures_.append({QRectF(f->PX, f->PY, f->WH, f->HT), img});
+    pictures_.append({{f->PX, f->PY, f->WH, f->HT}, img});
     cache_ = QPixmap();
     update();
     return true;
@@ -143,7 +111,7 @@ void PrintingPage::paintEvent(QPaintEvent *)
         if (!background_.isNull())
             p.drawImage(rect(), background_);
         for (const auto &[r, img] : std::as_const(pictures_))
-            p.drawImage(pixelRect(r.left(), r.top(), r.width(), r.height()), img);
+            p.drawImage(pixelRect(r.left, r.top, r.width, r.height), img);
     }
     QPainter p(this);
     p.drawPixmap(0, 0, cache_);
@@ -186,7 +154,7 @@ void PrintingPage::rebuildControls()
             auto *tick = new QCheckBox(this);
             tick->setObjectName(QStringLiteral("Check1") + suffix);
             tick->setFont(fieldFont(f));
-            tick->setGeometry(pixelRect(f.PX, f.PY, kTickBoxTwips, kTickBoxTwips).adjusted(0, 0, 4, 4));
+            tick->setGeometry(pixelRect(f.PX, f.PY, kTickBox, kTickBox).adjusted(0, 0, 4, 4));
             connect(tick, &QCheckBox::toggled, this, [this, id](bool on) {
                 if (!syncing_)
                     doc_.setTicked(id, on);
@@ -200,7 +168,7 @@ void PrintingPage::rebuildControls()
             list->setFont(fieldFont(f));
             list->setToolTip(kind.text());
             const int height = list->sizeHint().height();
-            list->setGeometry(px(f.PX), px(f.PY), std::max(1, px(f.WH)), height);
+            list->setGeometry(toPixels(f.PX), toPixels(f.PY), std::max(1, toPixels(f.WH)), height);
             connect(list, &QComboBox::editTextChanged, this, [this, id](const QString &text) {
                 if (!syncing_)
                     doc_.setListText(id, text);
@@ -211,7 +179,7 @@ void PrintingPage::rebuildControls()
             button->setObjectName(QStringLiteral("Command5") + suffix);
             button->setToolTip(QStringLiteral("编辑列表"));
             button->setEnabled(listEditorAvailable_);
-            button->setGeometry(list->x() + list->width(), list->y(), std::max(1, px(kListButtonTwips)), height);
+            button->setGeometry(list->x() + list->width(), list->y(), std::max(1, toPixels(kListButton)), height);
             connect(button, &QPushButton::clicked, this, [this, id] { emit listEditorRequested(id); });
             lists_.insert(id, list);
             listButtons_.insert(id, button);

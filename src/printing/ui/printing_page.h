@@ -1,12 +1,14 @@
 #pragma once
-// The printing window's page (Picture3): the paper at its size in twips, its background and
-// picture fields painted on it, and one input control per field, built from the document
-// model and kept in step with it. Controls are views: what the user types goes into the model,
-// and what the model changes comes back to the controls.
+// The printing window's page (Picture3): the paper at its size, its background and picture
+// fields painted on it, and one input control per field, built from the document model and
+// kept in step with it. Controls are views: what the user types goes into the model, and what
+// the model changes comes back to the controls.
+#include "shared/ui/paper_frame.h"
+#include "shared/ui/screen_twips.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -17,23 +19,11 @@ namespace rz {
 
 class PrintingDocument;
 
-// Twips per screen pixel of a widget's screen (15 at 96 dpi).
-double ScreenTwipsPerPixel(const QWidget *w);
-
-class PrintingPage : public QWidget {
+class PrintingPage : public PaperSheet {
     Q_OBJECT
 public:
     PrintingPage(PrintingDocument &doc, QWidget *parent);
     ~PrintingPage() override;
-
-    // Size and place in the frame, in twips.
-    void setSizeTwips(double width, double height);
-    void setLeftTwips(double left);
-    void setTopTwips(double top);
-    double widthTwips() const { return width_; }
-    double heightTwips() const { return height_; }
-    double leftTwips() const { return left_; }
-    double topTwips() const { return top_; }
 
     // The background stretched over the page (a file that is no picture leaves the plain colour).
     void paintBackground(const QString &path);
@@ -65,17 +55,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int px(double twips) const;
-    QRect pixelRect(double left, double top, double width, double height) const;
-    void updateGeometryPixels();
+    // At least one pixel wide and high.
+    QRect pixelRect(Twips left, Twips top, Twips width, Twips height) const;
     void removeControls();
     void showField(int id);
     bool fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event);
 
     PrintingDocument &doc_;
-    double width_ = 0, height_ = 0, left_ = 0, top_ = 0;
     QImage background_;
-    QList<QPair<QRectF, QImage>> pictures_; // twips rectangles
+    QList<QPair<TwipsRect, QImage>> pictures_;
     QPixmap cache_;
     QHash<int, QPlainTextEdit *> boxes_;
     QHash<int, QComboBox *> lists_;

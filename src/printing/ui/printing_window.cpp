@@ -14,7 +14,6 @@
 #include "shared/product.h"
 #include "shared/session_state.h"
 #include "shared/unit_table.h"
-#include "shared/ui/mouse_wheel_hook.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
@@ -35,7 +34,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -46,8 +44,29 @@ namespace rz {
 namespace {
 
 const QString kPrompt = QStringLiteral("提示");
-constexpr double kPageTop = 100;        // twips: the page's top in its frame when not scrolled
-constexpr double kScrollFactor = 0.011; // a full bar moves the page 1.1 × its overhang
+
+// The document settings strip (Frame1) as the window was laid out, in twips.
+constexpr ControlPlace kEntryPanelPlaces[] = {
+    {"Check2", 120, 240, 1455, 255},    // 金额大写封位
+    {"Combo1", 120, 620, 1335, 340},    // 最高位
+    {"Label1", 1680, 240, 840, 270},    // 最小字号
+    {"Text3", 2520, 220, 735, 310},     //
+    {"Label4", 1680, 720, 840, 270},    // 打印份数
+    {"Text1", 2520, 700, 735, 310},     //
+    {"Label5", 3360, 240, 840, 270},    // 己方单位
+    {"Combo3", 4200, 200, 2175, 340},   //
+    {"Command6", 6480, 200, 255, 340},  // …
+    {"Label2", 3360, 720, 840, 270},    // 单据名称
+    {"Combo2", 4200, 680, 2175, 340},   //
+    {"Command7", 6480, 680, 255, 340},  // …
+    {"Label3", 6840, 240, 480, 270},    // 日期
+    {"Text4", 7320, 220, 1335, 310},    //
+    {"Label6", 6840, 720, 480, 270},    // 金额
+    {"Text5", 7320, 700, 1335, 310},    //
+    {"Command1", 8880, 240, 975, 615},  // 打印预览
+    {"Command4", 9960, 240, 975, 615},  // 打印
+    {"Command2", 11040, 240, 855, 615}, // 退出
+};
 
 // Counts a handler in progress for as long as it runs.
 class BusyScope {
@@ -107,11 +126,6 @@ PrintingWindow::~PrintingWindow()
         DeletePrintingPictures();
 }
 
-int PrintingWindow::px(double twips) const { return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel(this))); }
-
-double PrintingWindow::pageFrameWidthTwips() const { return pageFrame_->width() * ScreenTwipsPerPixel(this); }
-double PrintingWindow::pageFrameHeightTwips() const { return pageFrame_->height() * ScreenTwipsPerPixel(this); }
-
 void PrintingWindow::buildControls()
 {
     central_ = new QWidget(this);
@@ -122,62 +136,47 @@ void PrintingWindow::buildControls()
     entryPanel_ = new QFrame(central_);
     entryPanel_->setObjectName(QStringLiteral("Frame1"));
     entryPanel_->setFrameShape(QFrame::StyledPanel);
-    auto place = [this](QWidget *w, double left, double top, double width, double height) {
-        w->setGeometry(px(left), px(top), px(width), px(height));
-    };
     sealingBox_ = new QCheckBox(QStringLiteral("金额大写封位"), entryPanel_);
     sealingBox_->setObjectName(QStringLiteral("Check2"));
-    place(sealingBox_, 120, 240, 1455, 255);
     highestPlaceBox_ = new QComboBox(entryPanel_);
     highestPlaceBox_->setObjectName(QStringLiteral("Combo1"));
-    place(highestPlaceBox_, 120, 620, 1335, 340);
 
     QLabel *minCaption = label(QStringLiteral("最小字号"), entryPanel_, QStringLiteral("Label1"));
     minCaption->setStyleSheet(QStringLiteral("color: blue"));
     minCaption->setToolTip(QStringLiteral("设定自动缩小的最小字号"));
-    place(minCaption, 1680, 240, 840, 270);
     minFontSizeBox_ = new QLineEdit(QStringLiteral("8.5"), entryPanel_);
     minFontSizeBox_->setObjectName(QStringLiteral("Text3"));
     minFontSizeBox_->setReadOnly(true);
     minFontSizeBox_->setToolTip(QStringLiteral("设定自动缩小的最小字号"));
     minFontSizeBox_->installEventFilter(this);
-    place(minFontSizeBox_, 2520, 220, 735, 310);
-    place(label(QStringLiteral("打印份数"), entryPanel_, QStringLiteral("Label4")), 1680, 720, 840, 270);
+    label(QStringLiteral("打印份数"), entryPanel_, QStringLiteral("Label4"));
     copiesBox_ = new QLineEdit(QStringLiteral("1"), entryPanel_);
     copiesBox_->setObjectName(QStringLiteral("Text1"));
-    place(copiesBox_, 2520, 700, 735, 310);
 
-    place(label(QStringLiteral("己方单位"), entryPanel_, QStringLiteral("Label5")), 3360, 240, 840, 270);
+    label(QStringLiteral("己方单位"), entryPanel_, QStringLiteral("Label5"));
     ownUnitBox_ = new QComboBox(entryPanel_);
     ownUnitBox_->setObjectName(QStringLiteral("Combo3"));
     ownUnitBox_->setEditable(true);
     ownUnitBox_->setInsertPolicy(QComboBox::NoInsert);
-    place(ownUnitBox_, 4200, 200, 2175, 340);
     ownUnitEditorButton_ = new QPushButton(QStringLiteral("…"), entryPanel_);
     ownUnitEditorButton_->setObjectName(QStringLiteral("Command6"));
     ownUnitEditorButton_->setToolTip(QStringLiteral("编辑自己单位列表"));
-    place(ownUnitEditorButton_, 6480, 200, 255, 340);
-    place(label(QStringLiteral("单据名称"), entryPanel_, QStringLiteral("Label2")), 3360, 720, 840, 270);
+    label(QStringLiteral("单据名称"), entryPanel_, QStringLiteral("Label2"));
     documentBox_ = new QComboBox(entryPanel_);
     documentBox_->setObjectName(QStringLiteral("Combo2"));
     documentBox_->setEditable(true);
     documentBox_->setInsertPolicy(QComboBox::NoInsert);
-    place(documentBox_, 4200, 680, 2175, 340);
     documentListButton_ = new QPushButton(QStringLiteral("…"), entryPanel_);
     documentListButton_->setObjectName(QStringLiteral("Command7"));
     documentListButton_->setToolTip(QStringLiteral("编辑常用单据列表"));
-    place(documentListButton_, 6480, 680, 255, 340);
 
     QLabel *dateCaption = label(QStringLiteral("日期"), entryPanel_, QStringLiteral("Label3"));
     dateCaption->setStyleSheet(QStringLiteral("font-weight: bold"));
-    place(dateCaption, 6840, 240, 480, 270);
     dateBox_ = new QLineEdit(entryPanel_);
     dateBox_->setObjectName(QStringLiteral("Text4"));
     dateBox_->installEventFilter(this);
-    place(dateBox_, 7320, 220, 1335, 310);
     QLabel *amountCaption = label(QStringLiteral("金额"), entryPanel_, QStringLiteral("Label6"));
     amountCaption->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
-    place(amountCaption, 6840, 720, 480, 270);
     amountBox_ = new QLineEdit(entryPanel_);
     amountBox_->setObjectName(QStringLiteral("Text5"));
     QFont amountFont = amountBox_->font();
@@ -187,35 +186,20 @@ void PrintingWindow::buildControls()
     amountBox_->setFont(amountFont);
     amountBox_->setContextMenuPolicy(Qt::NoContextMenu); // pastes go through the key rules
     amountBox_->installEventFilter(this);
-    place(amountBox_, 7320, 700, 1335, 310);
 
     previewButton_ = new QPushButton(QStringLiteral("打印预览"), entryPanel_);
     previewButton_->setObjectName(QStringLiteral("Command1"));
-    place(previewButton_, 8880, 240, 975, 615);
     printButton_ = new QPushButton(QStringLiteral("打印"), entryPanel_);
     printButton_->setObjectName(QStringLiteral("Command4"));
-    place(printButton_, 9960, 240, 975, 615);
     exitButton_ = new QPushButton(QStringLiteral("退出"), entryPanel_);
     exitButton_->setObjectName(QStringLiteral("Command2"));
     exitButton_->setShortcut(QKeySequence(Qt::Key_Escape));
-    place(exitButton_, 11040, 240, 855, 615);
+    PlaceControls(entryPanel_, kEntryPanelPlaces);
 
-    pageFrame_ = new QFrame(central_);
+    pageFrame_ = new ScrolledPaperFrame(central_);
     pageFrame_->setObjectName(QStringLiteral("Frame2"));
-    pageFrame_->setFrameShape(QFrame::StyledPanel);
     page_ = new PrintingPage(doc_, pageFrame_);
-    verticalScroll_ = new QScrollBar(Qt::Vertical, pageFrame_);
-    verticalScroll_->setObjectName(QStringLiteral("VScroll1"));
-    horizontalScroll_ = new QScrollBar(Qt::Horizontal, pageFrame_);
-    horizontalScroll_->setObjectName(QStringLiteral("HScroll1"));
-    for (QScrollBar *bar : {verticalScroll_, horizontalScroll_}) {
-        bar->setRange(0, 100);
-        bar->setPageStep(5);
-        bar->setFocusPolicy(Qt::StrongFocus);
-        bar->hide();
-        WatchWheelBarFocus(bar);
-        connect(bar, &QScrollBar::valueChanged, this, &PrintingWindow::onScroll);
-    }
+    pageFrame_->setSheet(page_);
 
     loadTimer_ = new QTimer(this);
     loadTimer_->setObjectName(QStringLiteral("Timer1"));
@@ -277,23 +261,18 @@ void PrintingWindow::openingSequence()
     BusyScope busy(busy_);
     setWindowTitle(GetProductTitle());
     setWindowIcon(QApplication::windowIcon());
-    resize(px(15240), px(10710));
+    resize(ToPixels(this, Twips(15240)), ToPixels(this, Twips(10710)));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     setWindowState(Qt::WindowMaximized);
     doc_.clockFieldsPresent = false;
-    page_->setSizeTwips(13041, 7200.9);
-    page_->setLeftTwips(0);
-    page_->setTopTwips(kPageTop);
+    page_->setSizeTwips(Twips(13041), Twips(7200.9));
+    pageFrame_->resetSheetPlace();
 
-    PrintingSystem &system = PrintingSystemHooks();
-    QString currentPrinter;
-    if (!system.installedPrinters().isEmpty())
-        currentPrinter = system.currentPrinter();
-    else
+    if (PrintingSystemHooks().installedPrinters().isEmpty())
         ui().message(QStringLiteral("检测到系统没有安装打印机!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
 
-    const OpeningSettings s = ReadOpeningSettings(DataIniPath(), currentPrinter);
+    const OpeningSettings s = ReadOpeningSettings(DataIniPath());
     options_ = s.options;
     minFontSizeBox_->setText(s.minFontSize);
     doc_.inputs.dateCap = options_.DateCAP;
@@ -366,11 +345,11 @@ void PrintingWindow::layoutControls()
 {
     if (isMinimized())
         return;
-    const double tpp = ScreenTwipsPerPixel(this);
+    const double tpp = TwipsPerPixel(this);
     const double W = central_->width() * tpp;
     const double H = central_->height() * tpp;
-    auto place = [this](QWidget *w, double left, double top, double width, double height) {
-        w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+    auto place = [](QWidget *w, double left, double top, double width, double height) {
+        PlaceControl(w, {Twips(left), Twips(top), Twips(width), Twips(height)});
     };
     const double bannerH = 90 * tpp;
     place(banner_, 0, 0, W, bannerH);
@@ -380,39 +359,7 @@ void PrintingWindow::layoutControls()
     // The frame reaches down to the bottom less a margin (the window's own height counted
     // its caption and menu, which the central area does not hold).
     place(pageFrame_, 50, pageFrameTop, W - 200, std::max(0.0, H - pageFrameTop - 100));
-    const double barW = verticalScroll_->sizeHint().width() * tpp;
-    const double barH = horizontalScroll_->sizeHint().height() * tpp;
-    const double pageFrameW = pageFrame_->width() * tpp;
-    const double pageFrameH = pageFrame_->height() * tpp;
-    place(verticalScroll_, pageFrameW - barW, 100, barW, pageFrameH - barH - 100);
-    place(horizontalScroll_, 0, pageFrameH - barH, pageFrameW - barW, barH);
-    verticalScroll_->raise();
-    horizontalScroll_->raise();
-}
-
-void PrintingWindow::placePage()
-{
-    if (page_->widthTwips() > pageFrameWidthTwips()) {
-        horizontalScroll_->show();
-    } else {
-        horizontalScroll_->hide();
-        page_->setLeftTwips(0);
-    }
-    if (page_->heightTwips() > pageFrameHeightTwips()) {
-        verticalScroll_->show();
-    } else {
-        verticalScroll_->hide();
-        page_->setTopTwips(kPageTop);
-    }
-}
-
-void PrintingWindow::onScroll()
-{
-    const double fw = pageFrameWidthTwips(), fh = pageFrameHeightTwips();
-    const double pw = page_->widthTwips(), ph = page_->heightTwips();
-    page_->setTopTwips(ph > fh ? static_cast<float>(kPageTop + (fh - ph) * verticalScroll_->value() * kScrollFactor)
-                               : kPageTop);
-    page_->setLeftTwips(pw > fw ? static_cast<float>((fw - pw) * horizontalScroll_->value() * kScrollFactor) : 0.0);
+    pageFrame_->layOutScrollBars();
 }
 
 // ---- the document ----
@@ -452,7 +399,7 @@ RenderDocument PrintingWindow::renderDocument()
     r.useInstallDefaults();
     doc_.fillRenderDocument(r);
     r.minFontSize = minFontSize();
-    r.settings = options_.print;
+    r.settings = options_.printer;
     return r;
 }
 
@@ -470,6 +417,13 @@ void PrintingWindow::dateChange()
 {
     doc_.inputs.dateCap = options_.DateCAP;
     doc_.dateChange();
+}
+
+void PrintingWindow::applyOptions(const PrintOptions &options)
+{
+    options_ = options;
+    moneyChange();
+    dateChange();
 }
 
 void PrintingWindow::focusCopies()
@@ -539,10 +493,9 @@ void PrintingWindow::loadTemplateForPrinting()
     page_->clearDrawing();
     loaded_ = false; // printable once the whole load went through
     doc_.load(t.doc, t.startValues);
-    page_->setSizeTwips(doc_.tmpl.paperWidth().value(), doc_.tmpl.paperHeight().value());
-    page_->setLeftTwips(0);
-    page_->setTopTwips(kPageTop);
-    placePage();
+    page_->setSizeTwips(doc_.tmpl.paperWidth(), doc_.tmpl.paperHeight());
+    pageFrame_->resetSheetPlace();
+    pageFrame_->placeScrollBars();
     page_->paintBackground(PrintingScratch().backgroundPath());
     page_->rebuildControls();
     for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
@@ -554,7 +507,7 @@ void PrintingWindow::loadTemplateForPrinting()
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
-    TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.print);
+    TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.printer);
     doc_.switches.sameAmount = doc_.tmpl.header.SameJE.value_or(true);
     sameAmount_->setChecked(doc_.switches.sameAmount);
     loadedPath_ = t.path;

@@ -27,7 +27,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollBar;
 class QTimer;
 
 namespace rz {
@@ -35,6 +34,7 @@ namespace rz {
 class BannerStrip;
 class PrintingPage;
 class PrintingWindow;
+class ScrolledPaperFrame;
 
 // What the window asks of the system, replaceable by tests.
 struct PrintingSystem {
@@ -86,7 +86,10 @@ public:
 
     // The document and the settings the print job works with.
     PrintingDocument &document() { return doc_; }
-    PrintingOptions &options() { return options_; }
+    PrintOptions &options() { return options_; }
+    // Options the options dialog applied: kept, and the amount and date fields follow their
+    // capitals formats at once.
+    void applyOptions(const PrintOptions &options);
     SeriesState &series() { return series_; }
     // The filled document for the renderer: template, values, minimum font size, print settings.
     RenderDocument renderDocument();
@@ -151,7 +154,6 @@ private:
     void layoutControls();
     void loadTemplateForPrinting();
     void clearFields();
-    void placePage();
     void readListItems();
     // Reads the own unit named in its box once its choice settles; `again` rereads an unchanged name.
     void fillOwnUnitFields(bool again = false);
@@ -162,7 +164,6 @@ private:
     void onReprintTimer();
     void onSealingChanged();
     void onHighestPlaceChanged();
-    void onScroll();
     void chooseMinFontSize();
     void toggleSameAmount();
     bool amountKeyFilter(QKeyEvent *event);
@@ -172,9 +173,6 @@ private:
     void chooseCounterparty();
     // Enables the buttons and menu items whose command is installed, disables the others.
     void syncCommandAvailability();
-    int px(double twips) const;
-    double pageFrameWidthTwips() const;
-    double pageFrameHeightTwips() const;
     // Timer slots that touch fields wait while another handler runs (a message box inside it
     // runs a nested event loop): they arm their timer again instead.
     bool deferredWhileBusy(QTimer *timer);
@@ -182,7 +180,7 @@ private:
     const CounterpartySlots &counterparty() const;
 
     PrintingDocument doc_;
-    PrintingOptions options_;
+    PrintOptions options_;
     SeriesState series_;
     OwnUnitChoice ownUnitChoice_;
     PrintingHandOver handOver_;
@@ -198,21 +196,19 @@ private:
 
     QWidget *central_ = nullptr;
     BannerStrip *banner_ = nullptr;
-    QFrame *entryPanel_ = nullptr;           // Frame1
-    QFrame *pageFrame_ = nullptr;            // Frame2
-    QCheckBox *sealingBox_ = nullptr;        // Check2
-    QComboBox *highestPlaceBox_ = nullptr;   // Combo1
-    QLineEdit *minFontSizeBox_ = nullptr;    // Text3
-    QLineEdit *copiesBox_ = nullptr;         // Text1
-    QComboBox *ownUnitBox_ = nullptr;        // Combo3
-    QComboBox *documentBox_ = nullptr;       // Combo2
-    QLineEdit *dateBox_ = nullptr;           // Text4
-    QLineEdit *amountBox_ = nullptr;         // Text5
-    QPushButton *previewButton_ = nullptr;   // Command1
-    QPushButton *printButton_ = nullptr;     // Command4
-    QPushButton *exitButton_ = nullptr;      // Command2
-    QScrollBar *verticalScroll_ = nullptr;   // VScroll1
-    QScrollBar *horizontalScroll_ = nullptr; // HScroll1
+    QFrame *entryPanel_ = nullptr;            // Frame1
+    ScrolledPaperFrame *pageFrame_ = nullptr; // Frame2
+    QCheckBox *sealingBox_ = nullptr;         // Check2
+    QComboBox *highestPlaceBox_ = nullptr;    // Combo1
+    QLineEdit *minFontSizeBox_ = nullptr;     // Text3
+    QLineEdit *copiesBox_ = nullptr;          // Text1
+    QComboBox *ownUnitBox_ = nullptr;         // Combo3
+    QComboBox *documentBox_ = nullptr;        // Combo2
+    QLineEdit *dateBox_ = nullptr;            // Text4
+    QLineEdit *amountBox_ = nullptr;          // Text5
+    QPushButton *previewButton_ = nullptr;    // Command1
+    QPushButton *printButton_ = nullptr;      // Command4
+    QPushButton *exitButton_ = nullptr;       // Command2
     PrintingPage *page_ = nullptr;
     QMenu *popup_ = nullptr;             // LMDJDYXT
     QAction *shortNameAsFull_ = nullptr; // LMDJDYJCTMC

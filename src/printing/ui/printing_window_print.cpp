@@ -49,28 +49,6 @@ public:
     }
 };
 
-PrintOptions toPrintOptions(const PrintingOptions &o)
-{
-    PrintOptions p;
-    p.printer = o.print;
-    p.PRTMark = o.PRTMark;
-    p.ImportDataMode = o.ImportDataMode;
-    p.MoneyCAP = o.MoneyCAP;
-    p.DateCAP = o.DateCAP;
-    p.Record = o.Record;
-    return p;
-}
-
-void takePrintOptions(const PrintOptions &p, PrintingOptions &o)
-{
-    o.print = p.printer;
-    o.PRTMark = p.PRTMark;
-    o.ImportDataMode = p.ImportDataMode;
-    o.MoneyCAP = p.MoneyCAP;
-    o.DateCAP = p.DateCAP;
-    o.Record = p.Record;
-}
-
 void printWindow(PrintingWindow &window)
 {
     PrintJob &job = PrintingJob();
@@ -125,17 +103,14 @@ void previewWindow(PrintingWindow &window)
 
 void optionsDialog(PrintingWindow &window)
 {
-    auto *dialog = new PrintOptionsDialog(toPrintOptions(window.options()), window.documentName(), printers(), &window);
+    auto *dialog = new PrintOptionsDialog(window.options(), window.documentName(), printers(), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<PrintingWindow> owner(&window);
     // The dialog is modeless: 确定 writes the printer into the document shown then.
     dialog->followDocument([owner] { return owner ? owner->documentName() : QString(); });
     QObject::connect(dialog, &PrintOptionsDialog::applied, &window, [owner](const PrintOptions &o) {
-        if (!owner)
-            return;
-        takePrintOptions(o, owner->options());
-        owner->moneyChange();
-        owner->dateChange();
+        if (owner)
+            owner->applyOptions(o);
     });
     dialog->show();
 }

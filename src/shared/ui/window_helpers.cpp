@@ -48,9 +48,13 @@ void moveSortMark(QAbstractItemModel *model, int column, int columnCount, Qt::So
     }
 }
 
-} // namespace
-
-void SortListViewByColumn(QTreeView *listView, int column, int columnCount)
+// The header's own sort arrow would double the caption mark, so it stays hidden. `viewSorts`
+// leaves the view's sorting on: a tree list then keeps its items in order itself (and its flip
+// on a click is not the order kept here, which sortByColumn sets last). A table list sorts its
+// model exactly once per click with the view's sorting off; the model keeps later refills in
+// that order.
+template <typename View>
+void sortByClickedColumn(View *listView, QHeaderView *header, bool viewSorts, int column, int columnCount)
 {
     if (!listView || !listView->model())
         return;
@@ -58,29 +62,22 @@ void SortListViewByColumn(QTreeView *listView, int column, int columnCount)
     if (column < 1 || column > model->columnCount())
         return;
     const Qt::SortOrder order = nextSortOrder(listView);
-
-    // The header's own sort arrow would double the caption mark; and its flip on a click is not
-    // the order kept here, which sortByColumn sets last.
-    listView->setSortingEnabled(true);
-    listView->header()->setSortIndicatorShown(false);
+    listView->setSortingEnabled(viewSorts);
+    header->setSortIndicatorShown(false);
     listView->sortByColumn(column - 1, order);
     moveSortMark(model, column, columnCount, order);
 }
 
+} // namespace
+
+void SortListViewByColumn(QTreeView *listView, int column, int columnCount)
+{
+    sortByClickedColumn(listView, listView ? listView->header() : nullptr, true, column, columnCount);
+}
+
 void SortListViewByColumn(QTableView *listView, int column, int columnCount)
 {
-    if (!listView || !listView->model())
-        return;
-    QAbstractItemModel *model = listView->model();
-    if (column < 1 || column > model->columnCount())
-        return;
-    const Qt::SortOrder order = nextSortOrder(listView);
-    // With the view's own sorting off, a click sorts nothing by itself and sortByColumn sorts
-    // the model exactly once; the model keeps later refills in that order.
-    listView->setSortingEnabled(false);
-    listView->horizontalHeader()->setSortIndicatorShown(false);
-    listView->sortByColumn(column - 1, order);
-    moveSortMark(model, column, columnCount, order);
+    sortByClickedColumn(listView, listView ? listView->horizontalHeader() : nullptr, false, column, columnCount);
 }
 
 } // namespace rz

@@ -1,6 +1,7 @@
 // The unit editor's controls at their designed places (twips, 15 to the pixel) and the resize rule.
 #include "units/ui/unit_editor_window.h"
 
+#include "platform/pixels.h"
 #include "shared/ui/banner_strip.h"
 #include "units/unit_editor_layout.h"
 
@@ -17,7 +18,7 @@ namespace rz {
 
 namespace {
 
-constexpr int kFormTwipsPerPixel = 15;
+constexpr int kFormTwipsPerPixel = static_cast<int>(DesignTwipsPerPixel); // the editor keeps its designed size
 constexpr int kBoxHeight = 320;
 constexpr int kLabelLeft = 240;
 constexpr int kButtonWidth = 1215;
@@ -25,7 +26,7 @@ constexpr int kButtonHeight = 375;
 constexpr int kRegionBoxLength = 50; // SF, DS, GJ and QZ hold at most 50 characters
 const QColor kBlue(0, 0, 255);
 
-int formPx(int twips) { return (twips + kFormTwipsPerPixel / 2) / kFormTwipsPerPixel; }
+int formPx(int twips) { return ToPixels(Twips(twips), DesignTwipsPerPixel); }
 
 void place(QWidget *w, int left, int top, int width, int height)
 {

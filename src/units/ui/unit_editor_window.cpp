@@ -1,5 +1,6 @@
 #include "units/ui/unit_editor_window.h"
 
+#include "platform/pixels.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/date_pattern.h"
@@ -30,13 +31,13 @@ QPointer<UnitEditorWindow> UnitEditorWindow::open_;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwipsPerPixel = static_cast<int>(DesignTwipsPerPixel); // the editor keeps its designed size
 // The window height of the layout counts the title bar and borders; Qt sizes the inside.
 constexpr int kTitleAndBorders = 390;
 const QString kFailed = QStringLiteral("操作失败！");
 const QString kHint = QStringLiteral("提示");
 
-int px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+int px(int twips) { return ToPixels(Twips(twips), DesignTwipsPerPixel); }
 
 void setLabelColour(QLabel *label, const QColor &colour)
 {

@@ -1,5 +1,6 @@
 #include "units/ui/unit_list_window.h"
 
+#include "shared/ui/screen_twips.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/ini_settings.h"
@@ -45,9 +46,7 @@ constexpr int kPinyinSearchDelayMs = 60;
 // Longer than any text the searched columns hold (255 characters at most).
 constexpr int kSearchTextLimit = 255;
 
-double twipsPerPixel(const QWidget *w) { return 1440.0 / w->logicalDpiX(); }
-
-int pixels(const QWidget *w, double twips) { return static_cast<int>(std::lround(twips / twipsPerPixel(w))); }
+int pixels(const QWidget *w, double twips) { return ToPixels(w, Twips(twips)); }
 
 QFont controlFont()
 {
@@ -436,7 +435,7 @@ int UnitListWindow::columnWidthTwips(int k) const
     const int set = setTwips_[static_cast<size_t>(k - 1)];
     if (set > 0 && shown == std::max(1, pixels(this, set)))
         return set;
-    return static_cast<int>(std::lround(shown * twipsPerPixel(this)));
+    return static_cast<int>(std::lround(shown * TwipsPerPixel(this)));
 }
 
 void UnitListWindow::setColumnWidthTwips(int k, int twips)

@@ -1,5 +1,6 @@
 #include "units/ui/users_window.h"
 
+#include "platform/pixels.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "printing/ui/own_unit_editor.h"
@@ -26,8 +27,8 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("错误提示");
 
-// Twips of the list's columns at 15 twips a pixel.
-int columnPixels(int twips) { return twips / 15; }
+// Twips of the list's columns as the window was laid out.
+int columnPixels(int twips) { return ToPixels(Twips(twips), DesignTwipsPerPixel); }
 
 // Runs a database step; a failure shows the standard failure message and gives false.
 template <typename Step>
