@@ -10,7 +10,9 @@ SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer"
 # GCC warns falsely of uninitialised optionals when the sanitizers instrument them.
 SANITIZE_WARNINGS="-Wno-maybe-uninitialized"
 "$ROOT/scripts/deps.sh" --tests
-"$ROOT/scripts/build.sh"
+# The test programs' own code at -O0 in both builds: it compiles in two thirds of the time of -O2,
+# and the code under test (the libraries, the program, the benchmarks) keeps -O2.
+"$ROOT/scripts/build.sh" -DRZ_TEST_CXX_FLAGS=-O0
 # -O1 with line tables: reports keep file and line, and compiling costs far less than -O2 -g. The
 # test programs' own code at -O0: instrumented, it compiled in half the time of -O1.
 RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" \
