@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 
 #include <cmath>
@@ -47,6 +48,15 @@ QListWidget *MakeEntryList(QWidget *parent, const char *objectName)
     list->setFont(font);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
+}
+
+QPushButton *MakeColumnButton(QWidget *frame, const char *objectName, const QString &text, double top)
+{
+    auto *b = new QPushButton(text, frame);
+    b->setObjectName(QLatin1String(objectName));
+    b->setAutoDefault(false);
+    PlaceTwips(b, 1680, top, 975, 375);
+    return b;
 }
 
 void ShowEntries(QListWidget *list, const QStringList &entries)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QListWidget;
+class QPushButton;
 class QWidget;
 
 namespace rz {
@@ -18,6 +19,8 @@ void SizeAndCentre(QWidget *editor, double widthTwips, double heightTwips);
 void PlaceTwips(QWidget *w, double left, double top, double width, double height);
 // The entry list: 宋体 12, one entry selected at a time.
 QListWidget *MakeEntryList(QWidget *parent, const char *objectName);
+// A button of the column right of the entry list in `frame`, `top` twips down; no default button.
+QPushButton *MakeColumnButton(QWidget *frame, const char *objectName, const QString &text, double top);
 // Fills the list with `entries`, nothing selected.
 void ShowEntries(QListWidget *list, const QStringList &entries);
 // The selected row, -1 when no entry is selected.

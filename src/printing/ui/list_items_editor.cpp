@@ -41,20 +41,13 @@ ListItemsEditor::ListItemsEditor(PrintingWindow *window, int fieldId)
     PlaceTwips(frame, 120, 360, 2775, 2655);
     entryList_ = MakeEntryList(frame, "List1");
     PlaceTwips(entryList_, 120, 240, 1455, 2220);
-    auto button = [frame](const char *name, const QString &text, double top) {
-        auto *b = new QPushButton(text, frame);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        PlaceTwips(b, 1680, top, 975, 375);
-        return b;
-    };
-    connect(button("Command1", QStringLiteral("新增"), 600), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command1", QStringLiteral("新增"), 600), &QPushButton::clicked, this,
             Guarded(this, &ListItemsEditor::addEntry));
-    connect(button("Command2", QStringLiteral("修改"), 1080), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command2", QStringLiteral("修改"), 1080), &QPushButton::clicked, this,
             Guarded(this, &ListItemsEditor::renameEntry));
-    connect(button("Command3", QStringLiteral("删除"), 1560), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command3", QStringLiteral("删除"), 1560), &QPushButton::clicked, this,
             Guarded(this, &ListItemsEditor::deleteEntry));
-    connect(button("Command4", QStringLiteral("返回"), 2080), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command4", QStringLiteral("返回"), 2080), &QPushButton::clicked, this,
             Guarded(this, &ListItemsEditor::finish));
     SizeAndCentre(this, 3030, 3135);
 

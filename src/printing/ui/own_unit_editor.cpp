@@ -24,20 +24,13 @@ OwnUnitEditor::OwnUnitEditor(QWidget *caller, const QString &boxText, Refill ref
     PlaceTwips(frame, 120, 240, 2775, 2775);
     nameList_ = MakeEntryList(frame, "List1");
     PlaceTwips(nameList_, 120, 360, 1455, 2220);
-    auto button = [frame](const char *name, const QString &text, double top) {
-        auto *b = new QPushButton(text, frame);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        PlaceTwips(b, 1680, top, 975, 375);
-        return b;
-    };
-    connect(button("Command1", QStringLiteral("新增"), 360), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command1", QStringLiteral("新增"), 360), &QPushButton::clicked, this,
             Guarded(this, &OwnUnitEditor::addName));
-    connect(button("Command2", QStringLiteral("修改"), 840), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command2", QStringLiteral("修改"), 840), &QPushButton::clicked, this,
             Guarded(this, &OwnUnitEditor::renameName));
-    connect(button("Command3", QStringLiteral("删除"), 1320), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command3", QStringLiteral("删除"), 1320), &QPushButton::clicked, this,
             Guarded(this, &OwnUnitEditor::deleteName));
-    connect(button("Command4", QStringLiteral("返回"), 2160), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command4", QStringLiteral("返回"), 2160), &QPushButton::clicked, this,
             Guarded(this, &OwnUnitEditor::finish));
     SizeAndCentre(this, 3015, 3135);
 
