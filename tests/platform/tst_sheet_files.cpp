@@ -1,4 +1,5 @@
 #include "rz_test.h"
+#include "sheet_texts.h"
 
 #include "platform/sheet_reader.h"
 #include "platform/sheet_writer.h"
@@ -18,21 +19,6 @@ Q_DECLARE_METATYPE(rz::SheetCell)
 namespace {
 
 using Rows = QList<QStringList>;
-
-// Every row of the file's first sheet as texts, trailing empty cells left out.
-Rows readTexts(const QString &path)
-{
-    Rows rows;
-    auto reader = OpenSheet(path);
-    SheetRow row;
-    while (reader->next(row)) {
-        QStringList texts;
-        for (int c = 1; c <= row.cells.size(); ++c)
-            texts << row.text(c);
-        rows << texts;
-    }
-    return rows;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -107,7 +93,7 @@ QList<std::pair<QString, QByteArray>> workbookParts(const QByteArray &sheetData,
 void expectSheetError(const QString &path, const QString &inDescription)
 {
     try {
-        readTexts(path);
+        test::SheetTexts(path);
         QFAIL("the file was read without an error");
     } catch (const SheetError &e) {
         QVERIFY2(e.description().contains(inDescription), qPrintable(e.description()));
@@ -217,7 +203,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("数据.CSV"));
         QVERIFY(writeFile(path, bytes));
-        QCOMPARE(readTexts(path), rows);
+        QCOMPARE(test::SheetTexts(path), rows);
     }
 
     void malformedFiles_data()
@@ -284,7 +270,7 @@ private slots:
                              "2024-02-29 08:30:00"},
                             {},
                             row5};
-        QCOMPARE(readTexts(path), expected);
+        QCOMPARE(test::SheetTexts(path), expected);
     }
 
     void workbookOfThe1904System()
@@ -293,7 +279,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("mac.xlsx"));
         QVERIFY(writeZip(path, workbookParts("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>", {},
                                              "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"22\"/></cellXfs>", true)));
-        QCOMPARE(readTexts(path), Rows{{"1904-01-01"}});
+        QCOMPARE(test::SheetTexts(path), Rows{{"1904-01-01"}});
     }
 
     void damagedWorkbooks_data()
@@ -340,7 +326,7 @@ private slots:
             sheet.finish();
         }
         const Rows expected{{"岚木打印助手V4.48"}, {"007", "-5", "", "=1+1", "True", "a\tb\x01 c"}, {}, {"0.3"}};
-        QCOMPARE(readTexts(path), expected);
+        QCOMPARE(test::SheetTexts(path), expected);
         // The formula text is a text cell, not a formula.
         auto reader = OpenSheet(path);
         SheetRow row;
@@ -398,7 +384,7 @@ private slots:
                 }
                 QVERIFY(writeFile(path, damaged));
                 try {
-                    readTexts(path);
+                    test::SheetTexts(path);
                     ++read;
                 } catch (const SheetError &) {
                     ++refused;

@@ -2,6 +2,7 @@
 // by LibreOffice are read, and the workbooks written here are read by LibreOffice. LibreOffice
 // runs a few times in initTestCase, each run converting what all the cases need.
 #include "rz_test.h"
+#include "sheet_texts.h"
 
 #include "office_convert.h"
 #include "platform/sheet_reader.h"
@@ -15,20 +16,6 @@ using namespace rz;
 namespace {
 
 using Rows = QList<QStringList>;
-
-Rows readTexts(const QString &path)
-{
-    Rows rows;
-    auto reader = OpenSheet(path);
-    SheetRow row;
-    while (reader->next(row)) {
-        QStringList texts;
-        for (int c = 1; c <= row.cells.size(); ++c)
-            texts << row.text(c);
-        rows << texts;
-    }
-    return rows;
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -118,7 +105,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(Rows, rows);
-        QCOMPARE(readTexts(dir_.filePath(file)), rows);
+        QCOMPARE(test::SheetTexts(dir_.filePath(file)), rows);
     }
 
     void gb18030FileIsNotUtf8()
@@ -130,7 +117,7 @@ private slots:
     // What LibreOffice shows for each cell of the workbook written here.
     void writtenWorkbookOpens()
     {
-        const Rows shown = readTexts(dir_.filePath(QStringLiteral("utf8/written.csv")));
+        const Rows shown = test::SheetTexts(dir_.filePath(QStringLiteral("utf8/written.csv")));
         const Rows expected{{"岚木打印助手V4.48"},
                             {"007", "-5", "", "=1+1", "0", "6222020200012345678", "5号", "2024-01-05"},
                             {},
@@ -160,7 +147,7 @@ private slots:
                 f.write(damaged);
                 f.close();
                 try {
-                    readTexts(path);
+                    test::SheetTexts(path);
                 } catch (const SheetError &) {
                     ++refused;
                 }

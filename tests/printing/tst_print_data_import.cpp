@@ -1,4 +1,5 @@
 #include "rz_test.h"
+#include "sheet_texts.h"
 
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
@@ -30,18 +31,6 @@ QStringList tempRows(const QStringList &columns)
         rows << values.join(u'|');
     }
     return rows;
-}
-
-void writeSheet(const QString &path, const Rows &rows)
-{
-    SheetWriter sheet(path);
-    for (const QStringList &row : rows) {
-        QList<SheetCell> cells;
-        for (const QString &t : row)
-            cells << (t.isEmpty() ? SheetCell() : SheetCell::textCell(t));
-        sheet.addRow(cells);
-    }
-    sheet.finish();
 }
 
 // A batch of two units as the main window stages it.
@@ -94,7 +83,7 @@ private slots:
         QFETCH(qint64, documents);
         QFETCH(QStringList, rows);
         const QString path = folder_->file(QStringLiteral("data.xlsx"));
-        writeSheet(path, sheet);
+        test::WriteTextSheet(path, sheet);
         QCOMPARE(ImportPrintDataSheet(path, fields, tempPath()), documents);
         QStringList columns;
         QList<int> sorted = fields;
@@ -138,7 +127,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("not a workbook");
         } else {
-            writeSheet(path, fault == u"empty" ? Rows{kHeadings, {"", "b"}} : Rows{kHeadings, {"a"}, {"坏"}});
+            test::WriteTextSheet(path, fault == u"empty" ? Rows{kHeadings, {"", "b"}} : Rows{kHeadings, {"a"}, {"坏"}});
         }
         if (fault == u"trigger") {
             auto conn = SqlConnection::open(tempPath());

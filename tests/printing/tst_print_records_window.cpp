@@ -32,15 +32,6 @@ using namespace rz::test;
 
 namespace {
 
-template <typename T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 const QString kWaybill = QStringLiteral("快递单");
 const QString kReceipt = QStringLiteral("收据"); // listed first, and without a template
 

@@ -33,15 +33,6 @@ using namespace rz::test;
 
 namespace {
 
-template <typename T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 QString fieldText(PrintingWindow *w, int id)
 {
     return child<QPlainTextEdit>(w, QStringLiteral("Text2_") + QString::number(id))->toPlainText();

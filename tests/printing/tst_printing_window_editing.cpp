@@ -32,15 +32,6 @@ using namespace rz::test;
 
 namespace {
 
-template <typename T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 enum : int { Yuan = 1, Figures, Capitals, Spaced, Input, OwnName, Ymd, MonthCap, Doubled, Choice };
 
 const QList<int> kAmountFields{Yuan, Figures, Capitals, Spaced};

@@ -1,4 +1,5 @@
 #include "rz_test.h"
+#include "sheet_texts.h"
 
 #include "platform/sheet_reader.h"
 #include "platform/sheet_writer.h"
@@ -18,20 +19,6 @@ QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb"));
 
 using Rows = QList<QStringList>;
 
-Rows sheetTexts(const QString &path)
-{
-    Rows rows;
-    auto reader = OpenSheet(path);
-    SheetRow row;
-    while (reader->next(row)) {
-        QStringList texts;
-        for (int c = 1; c <= row.cells.size(); ++c)
-            texts << row.text(c);
-        rows << texts;
-    }
-    return rows;
-}
-
 // Rows of khxx as "BH|DWMC|…" texts in table order, for the given columns.
 QStringList unitRows(const QString &columns = QStringLiteral("BH, DWMC"))
 {
@@ -45,18 +32,6 @@ QStringList unitRows(const QString &columns = QStringLiteral("BH, DWMC"))
         rows << values.join(u'|');
     }
     return rows;
-}
-
-void writeSheet(const QString &path, const Rows &rows)
-{
-    SheetWriter sheet(path);
-    for (const QStringList &row : rows) {
-        QList<SheetCell> cells;
-        for (const QString &t : row)
-            cells << (t.isEmpty() ? SheetCell() : SheetCell::textCell(t));
-        sheet.addRow(cells);
-    }
-    sheet.finish();
 }
 
 // A sheet row with the given texts in B (name), C (short name), D (address) and F (contact).
@@ -137,7 +112,7 @@ private slots:
         const QString path = folder_->file(QStringLiteral("units.xlsx"));
         QCOMPARE(ExportUnitsToSheet(selection, dataPath(), path), numbers.size());
         QStringList exported;
-        for (const QStringList &row : sheetTexts(path).mid(2))
+        for (const QStringList &row : test::SheetTexts(path).mid(2))
             exported << row.value(0);
         QCOMPARE(exported, numbers);
     }
@@ -148,7 +123,7 @@ private slots:
         QList<int> steps;
         ExportUnitsToSheet({}, dataPath(), path, [&steps](int percent) { steps << percent; });
         QCOMPARE(steps, (QList<int>{33, 67, 100}));
-        const Rows rows = sheetTexts(path);
+        const Rows rows = test::SheetTexts(path);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows[0], QStringList{"岚木打印助手V4.48"});
         QCOMPARE(rows[1], UnitSheetHeadings());
@@ -222,7 +197,7 @@ private slots:
         QFETCH(Rows, rows);
         QFETCH(QStringList, names);
         const QString path = folder_->file(QStringLiteral("import.xlsx"));
-        writeSheet(path, rows);
+        test::WriteTextSheet(path, rows);
         QStringList read;
         for (const UnitRecord &u : ReadUnitSheet(path))
             read << u.name;
