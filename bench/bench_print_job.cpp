@@ -127,7 +127,7 @@ Workload &workload()
     InstallPrintingWindowPrintCommands(w.seam.get());
     w.window = new PrintingWindow;
     w.window->show();
-    if (!QTest::qWaitFor([&w] { return w.window->templateReady(); }, 10000)) {
+    if (!QTest::qWaitFor([&] { return w.window->templateReady(); }, 10000)) {
         std::fprintf(stderr, "bench_print_job: the template did not load\n");
         std::exit(1);
     }

@@ -17,6 +17,11 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 GENERATOR=()
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   command -v ninja >/dev/null && GENERATOR=(-G Ninja)
+  # clang compiles the test programs in a third of g++'s time (its precompiled headers load
+  # lazily); g++ still builds everything. A configured folder keeps its compiler.
+  if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then
+    export CXX=clang++
+  fi
 fi
 if [ ! -f "$BUILD/CMakeCache.txt" ] || [ $# -gt 0 ]; then
   cmake -S "$ROOT" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DRZ_WERROR=ON "${LAUNCHER[@]}" "$@" >/dev/null

@@ -3,14 +3,14 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ make ninja-build pkg-config lld
+  cmake clang g++ make ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libsqlcipher-dev libicu-dev libssl-dev libxlsxwriter-dev libfreexl-dev libzip-dev libbenchmark-dev
   fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-liberation2
   poppler-utils xvfb xauth
 )
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(cups cups-client printer-driver-cups-pdf clang-format libreoffice-calc-nogui
+  PACKAGES+=(libclang-rt-dev cups cups-client printer-driver-cups-pdf clang-format libreoffice-calc-nogui
              desktop-file-utils shared-mime-info xdg-utils)
 fi
 

@@ -7,8 +7,6 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${RZ_BUILD_DIR:-$ROOT/build}
 ASAN_BUILD=${RZ_ASAN_BUILD_DIR:-$ROOT/build-asan}
 SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer"
-# GCC warns falsely of uninitialised optionals when the sanitizers instrument them.
-SANITIZE_WARNINGS="-Wno-maybe-uninitialized"
 "$ROOT/scripts/deps.sh" --tests
 # The test programs' own code at -O0 in both builds: it compiles in two thirds of the time of -O2,
 # and the code under test (the libraries, the program, the benchmarks) keeps -O2.
@@ -17,7 +15,7 @@ SANITIZE_WARNINGS="-Wno-maybe-uninitialized"
 # test programs' own code at -O0: instrumented, it compiled in half the time of -O1.
 RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" \
   -DRZ_TEST_CXX_FLAGS=-O0 \
-  "-DCMAKE_CXX_FLAGS=$SANITIZE $SANITIZE_WARNINGS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZE"
+  "-DCMAKE_CXX_FLAGS=$SANITIZE" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZE"
 "$ROOT/scripts/setup_cups.sh" || echo "warning: no print queue; the real-printer test will be skipped"
 
 status=0

@@ -132,9 +132,9 @@ UnitEditorWindow::UnitEditorWindow(QWidget *owner, const std::optional<QString> 
         {addressRegionBox_, UnitEditorSetting::AddressHoldsRegion},
         {regionEndingsBox_, UnitEditorSetting::KeepRegionEndings},
     };
-    for (const auto &[box, setting] : settingBoxes)
-        connect(box, &QCheckBox::clicked, this,
-                Guarded(this, [setting](bool ticked) { WriteUnitEditorSetting(setting, ticked); }));
+    for (const auto &entry : settingBoxes)
+        connect(entry.first, &QCheckBox::clicked, this,
+                Guarded(this, [setting = entry.second](bool ticked) { WriteUnitEditorSetting(setting, ticked); }));
     connect(shortNameLengthBox_, &QComboBox::activated, this,
             Guarded(this, [this] { WriteShortNameLength(shortNameLengthBox_->currentText()); }));
 
