@@ -1,6 +1,7 @@
 // The designer's redraws on a template of 200 fields over a scanned background with the grid on:
 // the full redraw of every box (target: under 30 ms), and one drag step of one field, which must
 // redraw that box alone (counter boxes_redrawn = 1).
+#include "platform/allocator.h"
 #include "rz_test.h"
 
 #include "document/field_kinds.h"
@@ -125,6 +126,7 @@ BENCHMARK(BM_DragOneFieldAmong200)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     rz::test::prepareEnvironment();
+    rz::SettleAllocator(); // as the program does
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     rz::InstallFontSubstitutions();

@@ -1,5 +1,6 @@
 #pragma once
 // main() of a benchmark program on the given application class, in a prepared test environment.
+#include "platform/allocator.h"
 #include "rz_test.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
         rz::test::prepareEnvironment();                                                                                \
+        rz::SettleAllocator(); /* as the program does */                                                               \
         AppClass app(argc, argv);                                                                                      \
         benchmark::Initialize(&argc, argv);                                                                            \
         if (benchmark::ReportUnrecognizedArguments(argc, argv))                                                        \

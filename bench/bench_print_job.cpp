@@ -5,10 +5,14 @@
 // same process, the bare QPainter loop drawing the same strings at the same places.
 //
 // Each runs 100 rows and RZ_BENCH_DOCS rows (default 1000); RZ_BENCH_ROWS names a rows CSV to
-// use instead of running the workload generator; RZ_BENCH_PDF keeps a copy of the window's PDF.
-// Counters: docs_per_s; vs_bare, the time over the bare loop's for as many rows (the bare loop
-// runs first); vs_no_records, the run with print records over the one without; peak_rss_mib, the
-// process's peak resident memory during that benchmark (the peak is reset before it starts).
+// use instead of running the workload generator; RZ_BENCH_PDF keeps a copy of the window's PDF
+// and, beside it with ".bare" added, of the bare loop's.
+// Counters: docs_per_s; vs_bare, the window's median run over the bare loop's median for as many
+// rows, the two run in turn (a bare run before each window run, outside the window's timing), so
+// that a change of load on the machine weighs on both alike; vs_no_records, the run with print
+// records over the one without; peak_rss_mib, the process's peak resident memory during that
+// benchmark (the peak is reset before it starts).
+#include "platform/allocator.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
@@ -30,9 +34,11 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace rz;
 
@@ -94,8 +100,7 @@ struct Workload {
     TemplateDocument tmpl = bench::waybillForm(false);
     QList<QStringList> rows;
     std::map<qsizetype, QList<QList<DrawOp>>> pages; // for the bare loop, by row count
-    std::map<qsizetype, double> bareSeconds;         // bare loop per run, by row count
-    std::map<qsizetype, double> plainSeconds;        // window run without records, by row count
+    std::map<qsizetype, double> plainSeconds;        // window run without records (median), by row count
     qsizetype staged = 0;
 };
 
@@ -139,30 +144,42 @@ qsizetype rowCount(const benchmark::State &state, const Workload &w)
     return std::min<qsizetype>(state.range(0), w.rows.size());
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The bare loop over the first `count` rows; returns its time in seconds.
+double runBareLoop(Workload &w, qsizetype count)
+{
+    QList<QList<DrawOp>> &pages = w.pages[count];
+    if (pages.isEmpty())
+        pages = bench::recordPages(w.tmpl, w.rows.mid(0, count));
+    QElapsedTimer clock;
+    clock.start();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(w.folder->file(QStringLiteral("bare.pdf")));
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(230, 127), QPageSize::Millimeter));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    bench::paintBarePages(printer, font, pages);
+    return clock.nsecsElapsed() / 1e9;
+}
+
 void BM_BarePainterLoop(benchmark::State &state)
 {
     Workload &w = workload();
     const qsizetype count = rowCount(state, w);
-    QList<QList<DrawOp>> &pages = w.pages[count];
-    if (pages.isEmpty())
-        pages = bench::recordPages(w.tmpl, w.rows.mid(0, count));
-    const QString path = w.folder->file(QStringLiteral("bare.pdf"));
+    runBareLoop(w, count); // records the pages outside the timing
     resetPeakRss();
-    QElapsedTimer clock;
-    qint64 ns = 0;
-    for (auto _ : state) {
-        clock.start();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setFullPage(true);
-        printer.setPageSize(QPageSize(QSizeF(230, 127), QPageSize::Millimeter));
-        QFont font(QStringLiteral("宋体"));
-        font.setPointSizeF(10.5);
-        bench::paintBarePages(printer, font, pages);
-        ns += clock.nsecsElapsed();
-    }
-    w.bareSeconds[count] = ns / 1e9 / double(state.iterations());
+    for (auto _ : state)
+        state.SetIterationTime(runBareLoop(w, count));
     state.counters["docs_per_s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_mib"] = peakRssMib();
 }
@@ -181,11 +198,15 @@ void printThroughWindow(benchmark::State &state, bool records)
     window.options().Record = records ? 1 : 0;
     auto &scripted = static_cast<ScriptedUi &>(ui());
     auto *print = window.findChild<QPushButton *>(QStringLiteral("Command4"));
+    runBareLoop(w, count); // records the pages outside the timing
     resetPeakRss();
     QElapsedTimer clock;
-    qint64 ns = 0;
+    std::vector<double> windowRuns;
+    std::vector<double> bareRuns;
     for (auto _ : state) {
         state.PauseTiming();
+        if (!records)
+            bareRuns.push_back(runBareLoop(w, count));
         window.series().ImportBatchMode = true;
         window.series().ImportAutoPrint = true;
         window.handOver().printCount = count;
@@ -195,41 +216,56 @@ void printThroughWindow(benchmark::State &state, bool records)
         state.ResumeTiming();
         clock.start();
         print->click();
-        ns += clock.nsecsElapsed();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        windowRuns.push_back(seconds);
         if (scripted.lastMessage() != QStringLiteral("操作完成！"))
             state.SkipWithError(qPrintable(QStringLiteral("打印: ") + scripted.lastMessage()));
     }
-    const double seconds = ns / 1e9 / double(state.iterations());
+    const double seconds = median(windowRuns);
     if (!records)
         w.plainSeconds[count] = seconds;
     state.counters["docs_per_s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_mib"] = peakRssMib();
-    if (w.bareSeconds.count(count))
-        state.counters["vs_bare"] = seconds / w.bareSeconds[count];
+    if (!bareRuns.empty())
+        state.counters["vs_bare"] = seconds / median(bareRuns);
     if (records && w.plainSeconds.count(count))
         state.counters["vs_no_records"] = seconds / w.plainSeconds[count];
     const QString keep = qEnvironmentVariable("RZ_BENCH_PDF");
     if (!keep.isEmpty()) {
         QFile::remove(keep);
         QFile::copy(w.seam->outputFile(), keep);
+        QFile::remove(keep + QStringLiteral(".bare"));
+        QFile::copy(w.folder->file(QStringLiteral("bare.pdf")), keep + QStringLiteral(".bare"));
     }
 }
 
 void BM_WindowPrint(benchmark::State &state) { printThroughWindow(state, false); }
 void BM_WindowPrintWithRecords(benchmark::State &state) { printThroughWindow(state, true); }
 
-BENCHMARK(BM_BarePainterLoop)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarePainterLoop)
+    ->Arg(100)
+    ->Arg(largeCount())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 // target: 1000 rows at most 1.3 x the bare loop (vs_bare), 1000 rows at most 11 x 100 rows, peak memory at 1000 rows at
 // most 1.2 x at 100
-BENCHMARK(BM_WindowPrint)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WindowPrint)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 // target: at most 1.5 x the run without records (vs_no_records)
-BENCHMARK(BM_WindowPrintWithRecords)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WindowPrintWithRecords)
+    ->Arg(100)
+    ->Arg(largeCount())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     rz::test::prepareEnvironment();
+    rz::SettleAllocator(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallFontSubstitutions();

@@ -10,6 +10,7 @@
 
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"
+#include "platform/allocator.h"
 #include "platform/ui_services.h"
 #include "shared/data_access.h"
 
@@ -168,6 +169,7 @@ BENCHMARK(BM_Export10k)->Iterations(5)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     rz::test::prepareEnvironment();
+    rz::SettleAllocator(); // as the program does
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     rz::InstallFontSubstitutions();

@@ -4,6 +4,7 @@
 // chain: one keystroke in the amount box to every amount field shown again, and one keystroke
 // at the head of the chain through its 10 formulas, whose last result becomes the document's
 // amount, to every amount field shown again (target 16 ms each).
+#include "platform/allocator.h"
 #include "rz_test.h"
 
 #include "../tests/printing/printing_fixture.h"
@@ -231,6 +232,7 @@ BENCHMARK(BM_ChequeChainKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20
 int main(int argc, char **argv)
 {
     rz::test::prepareEnvironment();
+    rz::SettleAllocator(); // as the program does
     QApplication app(argc, argv);
     rz::InstallFontSubstitutions();
     benchmark::Initialize(&argc, argv);

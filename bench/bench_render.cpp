@@ -4,6 +4,7 @@
 //
 // Rows come from the shared workload generator (make_rows.py), run into a temporary folder;
 // RZ_BENCH_ROWS names a rows CSV to use instead. RZ_BENCH_PDF keeps a copy of the renderer's PDF.
+#include "platform/allocator.h"
 #include "platform/fonts.h"
 #include "print/field_renderer.h"
 #include "print/page_setup.h"
@@ -133,6 +134,7 @@ BENCHMARK(BM_RenderWaybills)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    rz::SettleAllocator(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     InstallFontSubstitutions();

@@ -6,6 +6,7 @@
 //   pinyin / category / quick search, redrawn     target 30 ms
 //   header-click sort, first click on a column    target 100 ms
 //   memory of the list at 100,000 units           target below 60 MiB above the empty list
+#include "platform/allocator.h"
 #include "rz_test.h"
 #include "../tests/units/unit_table_fixture.h"
 
@@ -366,6 +367,7 @@ BENCHMARK(BM_ListMemory100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     rz::test::prepareEnvironment();
+    rz::SettleAllocator(); // as the program does
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     rz::InstallFontSubstitutions();

@@ -22,6 +22,32 @@ constexpr double kFarMm = 1e6;
 constexpr double kLargestFontSize = 1638;
 
 bool withinReach(double v) { return std::isfinite(v) && std::abs(v) < kFarMm; }
+
+// Characters that shaping leaves alone with kerning off: Chinese characters, Chinese and
+// full-width punctuation, digits and the punctuation of numbers, dates and addresses. A line of
+// them is as wide as the sum of their own advances, to the last bit: each advance is a whole
+// number of 64ths, and so is their sum. Letters are not among them (ligatures join some).
+bool advancesAlone(char16_t c)
+{
+    if (c >= 0x4E00 && c <= 0x9FFF)
+        return true; // CJK unified ideographs
+    if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E))
+        return true; // extension A, CJK symbols and punctuation, full-width forms
+    if (c >= u'0' && c <= u'9')
+        return true;
+    switch (c) {
+    case u' ':
+    case u'-':
+    case u'.':
+    case u',':
+    case u'(':
+    case u')':
+    case u'/':
+    case u':':
+    case u'#': return true;
+    default: return false;
+    }
+}
 } // namespace
 
 struct PrintSurface::FontEntry {
@@ -31,6 +57,7 @@ struct PrintSurface::FontEntry {
     double ascentMm = 0;
     double lineMm = 0;
     QHash<QString, double> widths;
+    QHash<char16_t, double> advances; // device units, of characters that advance alone
 };
 
 PrintSurface::PrintSurface(QPainter *painter) : painter_(painter)
@@ -123,6 +150,23 @@ double PrintSurface::lineWidth(FontEntry &e, const QString &line)
 {
     if (line.isEmpty())
         return 0;
+    // Summed from the characters' advances where shaping could change nothing: measuring a
+    // line costs a shaping run, a batch's rows are all different, and a page has many lines.
+    double sum = 0;
+    bool alone = true;
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        if (!advancesAlone(c)) {
+            alone = false;
+            break;
+        }
+        auto a = e.advances.constFind(c);
+        if (a == e.advances.cend())
+            a = e.advances.insert(c, e.metrics.horizontalAdvance(ch));
+        sum += *a;
+    }
+    if (alone)
+        return sum / unitsPerMmX_;
     auto it = e.widths.constFind(line);
     if (it != e.widths.cend())
         return *it;

@@ -66,6 +66,7 @@ void TestPrintCommand::batchShowsProgressAndCancels()
             if (auto *p = qobject_cast<PrintProgressWindow *>(w); p && p->isVisible())
                 seen = p;
         if (record == 2 && seen) {
+            QCoreApplication::sendPostedEvents(seen, QEvent::MetaCall); // the record shown catches up
             labelAtRecord2 = seen->labelText();
             // The user presses 取消打印 while document 2 prints.
             seen->findChild<QPushButton *>(QStringLiteral("Command1"))->click();

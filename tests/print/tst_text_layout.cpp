@@ -4,6 +4,10 @@
 #include "render_fixture.h"
 #include "rz_test.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRandomGenerator>
+
 using namespace rz;
 using namespace rz::test;
 
@@ -37,6 +41,7 @@ private slots:
     void boxNarrowerThanOneCharacterEnds();
     void emptyValueDrawsNothing();
     void absurdSpacingLeavesFarLinesOut();
+    void lineWidthsEqualShapedWidths();
 };
 
 void TestTextLayout::horizontalStart_data()
@@ -436,4 +441,47 @@ void TestTextLayout::absurdSpacingLeavesFarLinesOut()
 }
 
 RZ_TEST_MAIN(TestTextLayout)
+void TestTextLayout::lineWidthsEqualShapedWidths()
+{
+    // Widths decide line breaks, shrinking and alignment: whatever way a line is measured, it
+    // must come out as wide, to the bit, as the whole line shaped at once. Lines of Chinese
+    // characters (also rare ones the font lacks), full-width forms, digits and punctuation,
+    // mixed with letters, in the fonts templates use, at a printer's resolution.
+    const double dpi = 1200;
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const QString pool = QStringLiteral("运单收发货人地址电话北京市海淀区中关村大街号楼室㐀㑇䶵龥鿋"
+                                        "，。、（）：；“”《》【】０１２ＡＢｃ～　0123456789 -.,()/:#");
+    QRandomGenerator random(20261215);
+    for (const QString &name : {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")}) {
+        for (const double size : {10.5, 9.0, 22.0}) {
+            for (const bool bold : {false, true}) {
+                FieldFont font;
+                font.name = name;
+                font.size = size;
+                font.bold = bold;
+                PrintSurface surface(dpi);
+                surface.setFont(font);
+                QFont q(name);
+                q.setBold(bold);
+                q.setPointSizeF(size);
+                q.setHintingPreference(QFont::PreferNoHinting);
+                q.setKerning(false);
+                const QFontMetricsF metrics(q, &device);
+                for (int n = 0; n < 40; ++n) {
+                    QString line;
+                    const int length = 1 + int(random.bounded(30));
+                    for (int k = 0; k < length; ++k)
+                        line += pool.at(random.bounded(int(pool.size())));
+                    if (n % 8 == 7)
+                        line += QStringLiteral("fi"); // letters go the way of shaping
+                    const double shaped = metrics.horizontalAdvance(line) / (device.logicalDpiX() / 25.4);
+                    QCOMPARE(surface.textWidth(line).value(), shaped);
+                }
+            }
+        }
+    }
+}
+
 #include "tst_text_layout.moc"

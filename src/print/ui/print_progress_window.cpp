@@ -66,8 +66,21 @@ void PrintProgressWindow::follow(PrintJob &job)
 {
     connect(&job, &PrintJob::runStarted, this,
             [this](qint64 count) { progressBar_->setMaximum(int(std::min<qint64>(count, INT_MAX))); });
-    connect(&job, &PrintJob::recordStarted, this, &PrintProgressWindow::setProgress);
+    connect(&job, &PrintJob::recordStarted, this, [this](qint64 record, qint64 count) {
+        latestRecord_ = record;
+        latestCount_ = count;
+        if (!showQueued_) {
+            showQueued_ = true;
+            QMetaObject::invokeMethod(this, &PrintProgressWindow::showLatest, Qt::QueuedConnection);
+        }
+    });
     connect(this, &PrintProgressWindow::cancelRequested, &job, &PrintJob::cancel);
+}
+
+void PrintProgressWindow::showLatest()
+{
+    showQueued_ = false;
+    setProgress(latestRecord_, latestCount_);
 }
 
 void PrintProgressWindow::setProgress(qint64 record, qint64 count)

@@ -17,7 +17,9 @@ class PrintProgressWindow : public QWidget {
 public:
     explicit PrintProgressWindow(QWidget *parent = nullptr);
 
-    // Follows `job`: the label and bar before each record, 取消打印 cancels it.
+    // Follows `job`: the label and bar before each record, 取消打印 cancels it. The record
+    // shown moves on when the job lets events in, not at every record: redrawing the bar for
+    // every record cost a long run of small documents more than reading their rows.
     void follow(PrintJob &job);
 
     void setProgress(qint64 record, qint64 count);
@@ -35,10 +37,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void showLatest();
+
     QLabel *progressLabel_ = nullptr;
     QProgressBar *progressBar_ = nullptr; // ProgressBar1
     QPushButton *cancelButton_ = nullptr;
     QPoint dragStart_;
+    qint64 latestRecord_ = 0; // the job's record not shown yet
+    qint64 latestCount_ = 0;
+    bool showQueued_ = false;
 };
 
 } // namespace rz
