@@ -82,9 +82,6 @@ void PrintLedger::keepLog(const QString &schema)
         logged_ << schema;
         // A commit reaches the file before the next page; a kill of the program loses nothing of it.
         conn_->executeNative(QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(schema));
-        // No checkpoint within the run: each would flush the files to the disk, several times in
-        // a long run; going back to the journal at its end writes the log into the file once.
-        conn_->executeNative(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     } catch (const AppError &) {
         // The file keeps its journal: slower, as safe.
     }
