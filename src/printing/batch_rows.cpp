@@ -4,6 +4,8 @@
 #include "platform/sql_connection.h"
 #include "shared/data_access.h"
 
+#include <sqlite3.h>
+
 #include <limits>
 
 namespace rz {
@@ -25,6 +27,7 @@ TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId)
 struct TempRowStream::Reader {
     std::unique_ptr<SqlConnection> conn;
     std::unique_ptr<SqlStatement> rows;
+    std::unique_ptr<SqlStatement> byId; // made on first use
     QStringList names;
     bool onRow = false; // `rows` stands on a row not yet handed out
     bool done = false;
@@ -62,15 +65,40 @@ TempRow TempRowStream::row(qint64 rowId)
         r.onRow = false;
         if (current < rowId)
             continue;
-        QHash<QString, QString> row;
-        row.reserve(r.names.size());
-        for (int i = 0; i < r.names.size(); ++i) {
-            const QVariant v = r.rows->value(i);
-            row.insert(r.names.at(i), v.isNull() ? QString() : v.toString());
-        }
-        return row;
+        return currentRow(*r.rows);
     }
     return std::nullopt;
+}
+
+TempRow TempRowStream::currentRow(SqlStatement &from) const
+{
+    const QStringList &names = reader_->names;
+    QHash<QString, QString> row;
+    row.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const QVariant v = from.value(i);
+        row.insert(names.at(i), v.isNull() ? QString() : v.toString());
+    }
+    return row;
+}
+
+void TempRowStream::stop()
+{
+    sqlite3_reset(reader_->rows->get());
+    reader_->onRow = false;
+    reader_->done = true;
+}
+
+TempRow TempRowStream::rowById(qint64 rowId)
+{
+    Reader &r = *reader_;
+    if (!r.byId)
+        r.byId = std::make_unique<SqlStatement>(*r.conn, QStringLiteral("SELECT * FROM Temp WHERE id = ?"));
+    sqlite3_reset(r.byId->get());
+    r.byId->bind({rowId});
+    TempRow row = r.byId->step() ? currentRow(*r.byId) : std::nullopt;
+    sqlite3_reset(r.byId->get());
+    return row;
 }
 
 void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, CounterpartySlots &counterparty)
@@ -145,13 +173,17 @@ QString DocumentBatchSource::serialToPrint(int id, const QString &shown, const s
 void DocumentBatchSource::beginRun()
 {
     running_ = true;
+    rows_.reset(); // each run reads the series from its start
     quiet_.emplace(&doc_);
 }
 
 void DocumentBatchSource::loadRecord(qint64 recordNumber)
 {
     if (!running_) {
-        FillFieldsFromTempRow(doc_, tempDbPath_, recordNumber, rules_, counterparty_);
+        if (rows_) // after a run: its connection is still open
+            ApplyTempRow(doc_, rows_->rowById(recordNumber), rules_, counterparty_);
+        else
+            FillFieldsFromTempRow(doc_, tempDbPath_, recordNumber, rules_, counterparty_);
         return;
     }
     if (!rows_)
@@ -162,7 +194,8 @@ void DocumentBatchSource::loadRecord(qint64 recordNumber)
 void DocumentBatchSource::endRun()
 {
     running_ = false;
-    rows_.reset();
+    if (rows_)
+        rows_->stop(); // its connection stays for the first row's return
     quiet_.reset();
     // The views missed the rows and numbers that went through while the run kept quiet.
     for (const int id : doc_.ids())

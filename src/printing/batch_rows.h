@@ -16,6 +16,8 @@
 
 namespace rz {
 
+class SqlStatement;
+
 // The window's flags of a series (both false when the window is created).
 struct SeriesState {
     bool ImportBatchMode = false; // Temp holds imported sheet rows for the next print job
@@ -56,9 +58,14 @@ public:
     TempRowStream &operator=(const TempRowStream &) = delete;
     // Row `rowId`; the stream moves on past the rows before it, so ids are asked in rising order.
     TempRow row(qint64 rowId);
+    // Ends the stream, and with it its hold on the file; rowById still works.
+    void stop();
+    // Row `rowId` looked up on its own, wherever the stream stands (the first row again after a run).
+    TempRow rowById(qint64 rowId);
 
 private:
     bool advance();
+    TempRow currentRow(SqlStatement &from) const;
     struct Reader;
     std::unique_ptr<Reader> reader_;
 };
@@ -76,8 +83,9 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 // The printing window's document as the print job reads it: the document, its render settings
 // and the series staged in Temp, without the window. Document 1 is what the document holds
 // when the run starts; row i goes in before document i, read on through one connection for the
-// run; row 1 comes back after a series. While the run goes, the document's views are not told
-// of each row (nobody reads them between pages); they catch up when it ends.
+// run; row 1 comes back after a series, read through the run's connection. While the run goes,
+// the document's views are not told of each row (nobody reads them between pages); they catch
+// up when it ends.
 class DocumentBatchSource : public PrintJobSource {
 public:
     // `base` carries what a render document needs besides the template and the values (minimum
