@@ -6,8 +6,10 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace rz {
 
@@ -31,11 +33,13 @@ bool advancesAlone(char16_t c)
 {
     if (c >= 0x4E00 && c <= 0x9FFF)
         return true; // CJK unified ideographs
-    if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E))
-        return true; // extension A, CJK symbols and punctuation, full-width forms
+    if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E)
+        || (c >= 0xFFE0 && c <= 0xFFE6))
+        return true; // extension A, CJK symbols and punctuation, full-width forms and signs
     if (c >= u'0' && c <= u'9')
         return true;
     switch (c) {
+    case u'\u00A5': // ¥
     case u' ':
     case u'-':
     case u'.':
@@ -57,7 +61,23 @@ struct PrintSurface::FontEntry {
     double ascentMm = 0;
     double lineMm = 0;
     QHash<QString, double> widths;
-    QHash<char16_t, double> advances; // device units, of characters that advance alone
+    // Device units of characters that advance alone, by the character's high and low byte;
+    // a block of 256 is made when one of its characters is first measured.
+    std::array<std::unique_ptr<std::array<double, 256>>, 256> advances;
+
+    double advance(QChar ch)
+    {
+        const char16_t c = ch.unicode();
+        std::unique_ptr<std::array<double, 256>> &block = advances[c >> 8];
+        if (!block) {
+            block = std::make_unique<std::array<double, 256>>();
+            block->fill(-1);
+        }
+        double &a = (*block)[c & 0xFF];
+        if (a < 0)
+            a = metrics.horizontalAdvance(ch);
+        return a;
+    }
 };
 
 PrintSurface::PrintSurface(QPainter *painter) : painter_(painter)
@@ -160,10 +180,7 @@ double PrintSurface::lineWidth(FontEntry &e, const QString &line)
             alone = false;
             break;
         }
-        auto a = e.advances.constFind(c);
-        if (a == e.advances.cend())
-            a = e.advances.insert(c, e.metrics.horizontalAdvance(ch));
-        sum += *a;
+        sum += e.advance(ch);
     }
     if (alone)
         return sum / unitsPerMmX_;

@@ -452,7 +452,7 @@ void TestTextLayout::lineWidthsEqualShapedWidths()
     device.setDotsPerMeterX(qRound(dpi / 0.0254));
     device.setDotsPerMeterY(qRound(dpi / 0.0254));
     const QString pool = QStringLiteral("运单收发货人地址电话北京市海淀区中关村大街号楼室㐀㑇䶵龥鿋"
-                                        "，。、（）：；“”《》【】０１２ＡＢｃ～　0123456789 -.,()/:#");
+                                        "，。、（）：；“”《》【】０１２ＡＢｃ～　￥￡0123456789 -.,()/:#¥");
     QRandomGenerator random(20261215);
     for (const QString &name : {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")}) {
         for (const double size : {10.5, 9.0, 22.0}) {
