@@ -446,7 +446,7 @@ void TestTextLayout::lineWidthsEqualShapedWidths()
     // Widths decide line breaks, shrinking and alignment: whatever way a line is measured, it
     // must come out as wide, to the bit, as the whole line shaped at once. Lines of Chinese
     // characters (also rare ones the font lacks), full-width forms, digits and punctuation,
-    // mixed with letters, in the fonts templates use, at a printer's resolution.
+    // mixed with letters, in Chinese and Latin fonts templates use, at a printer's resolution.
     const double dpi = 1200;
     QImage device(1, 1, QImage::Format_ARGB32);
     device.setDotsPerMeterX(qRound(dpi / 0.0254));
@@ -454,7 +454,9 @@ void TestTextLayout::lineWidthsEqualShapedWidths()
     const QString pool = QStringLiteral("运单收发货人地址电话北京市海淀区中关村大街号楼室㐀㑇䶵龥鿋"
                                         "，。、（）：；“”《》【】０１２ＡＢｃ～　￥￡0123456789 -.,()/:#¥");
     QRandomGenerator random(20261215);
-    for (const QString &name : {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")}) {
+    for (const QString &name :
+         {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("Arial"),
+          QStringLiteral("Times New Roman"), QStringLiteral("Courier New")}) {
         for (const double size : {10.5, 9.0, 22.0}) {
             for (const bool bold : {false, true}) {
                 FieldFont font;
@@ -477,7 +479,13 @@ void TestTextLayout::lineWidthsEqualShapedWidths()
                     if (n % 8 == 7)
                         line += QStringLiteral("fi"); // letters go the way of shaping
                     const double shaped = metrics.horizontalAdvance(line) / (device.logicalDpiX() / 25.4);
-                    QCOMPARE(surface.textWidth(line).value(), shaped);
+                    const double measured = surface.textWidth(line).value();
+                    QVERIFY2(measured == shaped, qPrintable(QStringLiteral("%1 %2pt: %3 (%4 mm, shaped %5 mm)")
+                                                                .arg(name)
+                                                                .arg(size)
+                                                                .arg(line)
+                                                                .arg(measured, 0, 'g', 17)
+                                                                .arg(shaped, 0, 'g', 17)));
                 }
             }
         }
