@@ -57,8 +57,11 @@ public:
     {
         server_.listen(QHostAddress::LocalHost);
         connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = server_.nextPendingConnection())
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                // Watched from the start: a client may drop the connection before its request is read.
+                connect(s, &QTcpSocket::disconnected, this, [this] { connectionClosed = true; });
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
+            }
         });
     }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1/status.gif").arg(server_.serverPort()); }
@@ -71,7 +74,6 @@ private:
             return;
         buffer_.clear();
         ++requests;
-        connect(s, &QTcpSocket::disconnected, this, [this] { connectionClosed = true; });
         if (hang)
             return;
         const QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: image/gif\r\n";
@@ -252,6 +254,7 @@ private slots:
         QPointer<AboutBox> box = new AboutBox;
         box->show();
         QTRY_VERIFY(box->isDownloading());
+        QTRY_COMPARE(server_->requests, 1); // the request is out and unanswered
         box->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         // Closing ends the download there and then, before the box is gone.
         QVERIFY(!box || !box->isDownloading());
