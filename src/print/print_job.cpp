@@ -152,6 +152,7 @@ struct PrintJob::RunState {
     bool stopped = false;
     QString failure;
     QElapsedTimer sinceEvents; // since pending events were last let in
+    qint64 committing = 0;     // the document whose commit is under way, 0 none
 
     void letEventsIn()
     {
@@ -229,26 +230,55 @@ void PrintJob::printDocument(RunState &s, qint64 i)
         s.source.loadRecord(i);
         s.doc = s.source.currentDocument();
     }
+    // The commit of the document before ends before this one takes numbers or sends its page.
+    settleCommit(s);
+    if (s.stopped)
+        return;
     s.doc.paperTopOffset = s.page.paperTopOffset;
     takeNumbers(s);
+    // The record keeps the numbers that printed; the serials go up even when it fails, so a
+    // printed number is never issued again.
+    QHash<int, QString> next;
+    for (const int id : std::as_const(s.serialIds))
+        next.insert(id, NextSerialNumber(s.doc.values.value(id)));
+    // Where all of it can be taken back, the commit is written while the pages are drawn; it
+    // ends before the first of them goes out.
+    const bool early = s.ledger->canWithdraw();
+    if (early)
+        startCommit(s, i, next);
     try {
         for (int c = 1; c <= s.copies; ++c) {
+            if (c > 1)
+                settleCommit(s);
             newPage(s);
             RenderPrintPage(*s.surface, s.doc);
             ++s.out.pagesPrinted;
             emit pagePrinted(i, c);
-            // Under the template's lock nothing else runs: another window here might wait for it.
-            if (!s.ledger->locked())
+            // While this thread holds the template's lock nothing else runs: another window here
+            // might wait for it. Once the commit has it, the ledger's own thread lets it go.
+            if (s.committing || !s.ledger->locked())
                 s.letEventsIn();
             if (cancelled_)
                 break;
         }
     } catch (...) {
-        s.ledger->release(); // a document that did not print leaves nothing behind
+        // A document that did not print leaves nothing behind.
+        s.committing = 0;
+        if (early)
+            s.ledger->withdraw();
+        else
+            s.ledger->release();
         throw;
     }
     ++s.out.documentsPrinted;
-    documentPrinted(s, i);
+    if (!early)
+        startCommit(s, i, next);
+    for (auto it = next.cbegin(); it != next.cend(); ++it) {
+        s.doc.values.insert(it.key(), it.value());
+        s.source.setFieldText(it.key(), it.value());
+        if (s.ledger->keepsNumbers())
+            s.source.serialStored(it.key(), it.value());
+    }
 }
 
 void PrintJob::takeNumbers(RunState &s)
@@ -279,28 +309,34 @@ void PrintJob::newPage(RunState &s)
     }
 }
 
-void PrintJob::documentPrinted(RunState &s, qint64 i)
+void PrintJob::startCommit(RunState &s, qint64 i, const QHash<int, QString> &next)
 {
-    // The record keeps the numbers that printed; the serials go up even when it fails, so a
-    // printed number is never issued again.
-    QHash<int, QString> next;
-    for (const int id : std::as_const(s.serialIds))
-        next.insert(id, NextSerialNumber(s.doc.values.value(id)));
-    if (const std::optional<AppError> recordError = s.ledger->commit(s.doc, next)) {
+    s.ledger->commitLater(s.doc, next);
+    s.committing = i;
+}
+
+void PrintJob::settleCommit(RunState &s)
+{
+    const qint64 i = std::exchange(s.committing, 0);
+    if (i == 0)
+        return;
+    if (const std::optional<AppError> recordError = s.ledger->settle()) {
         s.out.problems << QStringLiteral("第%1份单据的打印记录未能保存（%2）").arg(i).arg(failureText(*recordError));
         s.stopped = true;
-    }
-    for (auto it = next.cbegin(); it != next.cend(); ++it) {
-        s.doc.values.insert(it.key(), it.value());
-        s.source.setFieldText(it.key(), it.value());
-        if (s.ledger->keepsNumbers())
-            s.source.serialStored(it.key(), it.value());
     }
 }
 
 void PrintJob::endRun(RunState &s)
 {
     PrintOutcome &out = s.out;
+    try {
+        settleCommit(s); // before the last page goes out
+    } catch (const AppError &e) {
+        if (!s.failed) {
+            s.failed = true;
+            s.failure = standardFailure(e.number(), e.description());
+        }
+    }
     if (s.painter.isActive() && !s.painter.end() && !s.failed) {
         s.failed = true;
         s.failure =

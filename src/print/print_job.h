@@ -59,13 +59,17 @@ public:
     // The file the records go to, when they can be written in the commit that stores a document's
     // serial numbers; "" when they are saved on their own.
     virtual QString databasePath() const { return {}; }
-    // Writes the record within the open transaction of `conn`, where databasePath() is the
-    // schema `schema`.
-    virtual void saveWithin(SqlConnection &conn, const QString &schema, const RenderDocument &doc)
+    // The writing of the record of `doc` within the open transaction of a connection where
+    // databasePath() is the schema given, run later on a thread of the run's own. What it needs
+    // of the document is taken now. Only asked when databasePath() is not "".
+    // The writer gives the record's xh, 0 when it has none.
+    using RecordWriter = std::function<qint64(SqlConnection &conn, const QString &schema)>;
+    virtual RecordWriter recordWriter(const RenderDocument &doc)
     {
-        Q_UNUSED(conn);
-        Q_UNUSED(schema);
-        save(doc);
+        return [this, doc](SqlConnection &, const QString &) {
+            save(doc);
+            return qint64(0);
+        };
     }
     virtual void endRun() {}
 };
@@ -156,7 +160,8 @@ private:
     void takeNumbers(RunState &s);
     void printDocument(RunState &s, qint64 record);
     void newPage(RunState &s);
-    void documentPrinted(RunState &s, qint64 record);
+    void startCommit(RunState &s, qint64 record, const QHash<int, QString> &next);
+    void settleCommit(RunState &s);
     void endRun(RunState &s);
     void composeOutcome(RunState &s);
     void runQueued();

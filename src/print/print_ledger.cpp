@@ -1,5 +1,6 @@
 #include "print/print_ledger.h"
 
+#include "platform/jet_sql.h"
 #include "platform/sql_connection.h"
 #include "print/print_job.h"
 #include "shared/data_access.h"
@@ -65,7 +66,12 @@ PrintLedger::PrintLedger(const QString &templatePath, const QList<int> &serialId
 
 PrintLedger::~PrintLedger()
 {
-    release();
+    try {
+        lane_.wait();
+    } catch (...) {
+        // Its failure was the run's to hear; a run that ends without settling has failed already.
+    }
+    rollBack();
     readNumber_.reset();
     storeNumber_.reset();
     restoreJournals();
@@ -106,6 +112,7 @@ QHash<int, std::optional<QString>> PrintLedger::lock()
     QHash<int, std::optional<QString>> stored;
     if (!keepsNumbers())
         return stored;
+    lane_.wait();
     conn_->beginTransaction();
     locked_ = true;
     try {
@@ -125,40 +132,62 @@ QHash<int, std::optional<QString>> PrintLedger::lock()
         release();
         throw;
     }
+    lockedNumbers_ = stored;
     return stored;
 }
 
-std::optional<AppError> PrintLedger::commit(const RenderDocument &printed, const QHash<int, QString> &next)
+void PrintLedger::commitLater(const RenderDocument &printed, const QHash<int, QString> &next)
 {
-    std::optional<AppError> recordError;
-    auto saveOnItsOwn = [&] {
+    lane_.wait(); // a failure of the commit before was for settle() to give
+    recordError_.reset();
+    const bool within = records_ && conn_ && !recordSchema_.isEmpty();
+    if (records_ && !within) {
+        // Saved on their own, here, before the numbers' commit.
         try {
             records_->save(printed);
         } catch (const AppError &e) {
-            recordError = e;
+            recordError_ = e;
         }
-    };
-    if (!conn_) {
-        if (records_)
-            saveOnItsOwn();
-        return recordError;
     }
+    if (!conn_)
+        return;
+    PrintRecordSink::RecordWriter writeRecord = within ? records_->recordWriter(printed) : nullptr;
+    last_ = Committed{false, 0, next, std::exchange(lockedNumbers_, {})};
+    lane_.run([this, writeRecord = std::move(writeRecord), next] { store(writeRecord, next); });
+}
+
+std::optional<AppError> PrintLedger::settle()
+{
+    lane_.wait();
+    return std::exchange(recordError_, std::nullopt);
+}
+
+void PrintLedger::store(const PrintRecordSink::RecordWriter &writeRecord, const QHash<int, QString> &next)
+{
     if (!locked_) {
         conn_->beginTransaction();
         locked_ = true;
     }
     try {
-        if (records_ && recordSchema_.isEmpty()) {
-            saveOnItsOwn();
-        } else if (records_) {
+        if (writeRecord && !keepsNumbers()) {
+            // The record alone: a failure takes the whole commit back, with nothing else lost.
+            try {
+                last_.record = writeRecord(*conn_, recordSchema_);
+            } catch (const AppError &e) {
+                rollBack();
+                recordError_ = e;
+                return;
+            }
+        } else if (writeRecord) {
+            // The numbers are kept, and the lock held, whatever becomes of the record.
             conn_->executeNative(QStringLiteral("SAVEPOINT record"));
             try {
-                records_->saveWithin(*conn_, recordSchema_, printed);
+                last_.record = writeRecord(*conn_, recordSchema_);
                 conn_->executeNative(QStringLiteral("RELEASE record"));
             } catch (const AppError &e) {
                 conn_->executeNative(QStringLiteral("ROLLBACK TO record"));
                 conn_->executeNative(QStringLiteral("RELEASE record"));
-                recordError = e;
+                recordError_ = e;
             }
         }
         for (const int id : std::as_const(serialIds_)) {
@@ -175,14 +204,50 @@ std::optional<AppError> PrintLedger::commit(const RenderDocument &printed, const
             sqlite3_reset(storeNumber_->get());
         conn_->commit();
         locked_ = false;
+        last_.stored = true;
     } catch (...) {
-        release();
+        rollBack();
         throw;
     }
-    return recordError;
+}
+
+void PrintLedger::withdraw()
+{
+    try {
+        lane_.wait();
+    } catch (const AppError &) {
+        // The commit failed: nothing of it was stored.
+    }
+    rollBack();
+    const Committed last = std::exchange(last_, Committed{});
+    if (!last.stored || !conn_)
+        return;
+    try {
+        conn_->beginTransaction();
+        locked_ = true;
+        if (last.record > 0)
+            conn_->executeNative(
+                QStringLiteral("DELETE FROM %1.\"Record\" WHERE xh = ?").arg(jet::QuoteIdentifier(recordSchema_)),
+                {last.record});
+        for (auto it = last.next.cbegin(); it != last.next.cend(); ++it) {
+            const std::optional<QString> before = last.before.value(it.key());
+            conn_->executeNative(QStringLiteral("UPDATE List SET initialize = ? WHERE Id = ? AND initialize = ?"),
+                                 {before ? QVariant(*before) : QVariant(), QString::number(it.key()), it.value()});
+        }
+        conn_->commit();
+        locked_ = false;
+    } catch (const AppError &) {
+        rollBack();
+    }
 }
 
 void PrintLedger::release()
+{
+    lane_.wait();
+    rollBack();
+}
+
+void PrintLedger::rollBack()
 {
     if (!locked_)
         return;

@@ -80,7 +80,27 @@ void PrintRecordLog::ensureColumns(const QList<int> &fieldIds)
 
 qint64 PrintRecordLog::save(const PrintRecordRow &row)
 {
-    ensureColumns(row.texts.keys());
+    // A run saves rows of one template: the columns and the statement stand from its first row.
+    const QList<int> ids = row.texts.keys();
+    if (!insert_ || ids != insertIds_) {
+        ensureColumns(ids);
+        QStringList columns{QStringLiteral("rq"),   QStringLiteral("sj"),   QStringLiteral("JE"),
+                            QStringLiteral("djmc"), QStringLiteral("dwmc"), QStringLiteral("lxr")};
+        for (int id : ids)
+            columns << textColumn(id);
+        QStringList quoted, marks;
+        insertTypes_.clear();
+        for (const QString &c : std::as_const(columns)) {
+            quoted << jet::QuoteIdentifier(c);
+            marks << QStringLiteral("?");
+            insertTypes_ << columns_.value(c.toLower());
+        }
+        insert_.reset();
+        insert_ = std::make_unique<SqlStatement>(
+            *conn_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table(), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        insertIds_ = ids;
+    }
     QVariant name, contact; // dwmc and lxr: Null unless a field of the kind is there, the last one's
     for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it) {
         const FieldKind kind = row.kinds.value(it.key());
@@ -89,36 +109,17 @@ qint64 PrintRecordLog::save(const PrintRecordRow &row)
         else if (kind == FieldKindId::CounterpartyContact)
             contact = it.value();
     }
-    QStringList columns{QStringLiteral("rq"),   QStringLiteral("sj"),   QStringLiteral("JE"),
-                        QStringLiteral("djmc"), QStringLiteral("dwmc"), QStringLiteral("lxr")};
     QVariantList values{row.savedAt.date().toString(QStringLiteral("yyyy-MM-dd")),
                         row.savedAt.time().toString(QStringLiteral("HH:mm:ss")),
                         LeadingDecimal(row.amountText).toPlainText(),
                         row.documentName,
                         name,
                         contact};
-    for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it) {
-        columns << textColumn(it.key());
+    values.reserve(values.size() + row.texts.size());
+    for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it)
         values << it.value();
-    }
-    if (!insert_ || columns != insertColumns_) {
-        QStringList quoted, marks;
-        for (const QString &c : std::as_const(columns)) {
-            quoted << jet::QuoteIdentifier(c);
-            marks << QStringLiteral("?");
-        }
-        insert_.reset();
-        insert_ = std::make_unique<SqlStatement>(
-            *conn_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table(), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        insertColumns_ = columns;
-    }
-    QStringList types;
-    types.reserve(columns.size());
-    for (const QString &c : std::as_const(columns))
-        types << columns_.value(c.toLower());
     sqlite3_reset(insert_->get());
-    insert_->bind(values, types);
+    insert_->bind(values, insertTypes_);
     insert_->step();
     sqlite3_reset(insert_->get());
     return conn_->lastInsertRowId();
@@ -129,10 +130,10 @@ RunRecordSink::RunRecordSink(QString documentName, std::function<QString()> amou
 {
 }
 
-void RunRecordSink::saveOn(PrintRecordLog &log, const RenderDocument &doc)
+qint64 RunRecordSink::saveOn(PrintRecordLog &log, const PrintRecordRow &row)
 {
     try {
-        log.save(MakePrintRecordRow(doc, documentName_, amountText_ ? amountText_() : QString()));
+        return log.save(row);
     } catch (...) {
         // Columns added within a failed save may be gone with it: look them up again next time.
         log_.reset();
@@ -147,16 +148,20 @@ void RunRecordSink::save(const RenderDocument &doc)
         log_ = std::make_unique<PrintRecordLog>();
         logConnection_ = nullptr;
     }
-    saveOn(*log_, doc);
+    saveOn(*log_, MakePrintRecordRow(doc, documentName_, amountText_ ? amountText_() : QString()));
 }
 
-void RunRecordSink::saveWithin(SqlConnection &conn, const QString &schema, const RenderDocument &doc)
+PrintRecordSink::RecordWriter RunRecordSink::recordWriter(const RenderDocument &doc)
 {
-    if (!log_ || logConnection_ != &conn) {
-        log_ = std::make_unique<PrintRecordLog>(conn, schema);
-        logConnection_ = &conn;
-    }
-    saveOn(*log_, doc);
+    // The row is made here, from the document as it printed; the writer only stores it.
+    return [this, row = MakePrintRecordRow(doc, documentName_, amountText_ ? amountText_() : QString())](
+               SqlConnection &conn, const QString &schema) {
+        if (!log_ || logConnection_ != &conn) {
+            log_ = std::make_unique<PrintRecordLog>(conn, schema);
+            logConnection_ = &conn;
+        }
+        return saveOn(*log_, row);
+    };
 }
 
 qint64 SavePrintRecord(const PrintRecordRow &row)

@@ -63,23 +63,25 @@ private:
     SqlConnection *conn_ = nullptr;
     QString schema_ = QStringLiteral("main");
     QHash<QString, QString> columns_; // declared type by lower-case column name
-    QStringList insertColumns_;       // the columns `insert_` fills
+    QList<int> insertIds_;            // the fields whose TX<id> columns `insert_` fills
+    QStringList insertTypes_;         // the declared type of each value `insert_` takes
     std::unique_ptr<SqlStatement> insert_;
 };
 
 // The print job's records: each printed document gets its row with the document name and the
 // amount box as they are. Within the commit of the document's serial numbers when the job has
-// one, else on Record.mdb opened at the first document of a run and closed at its end.
+// one, else on Record.mdb opened at the first document of a run and closed at its end. The
+// records a run writes are written one at a time, so the writers share the open file.
 class RunRecordSink : public PrintRecordSink {
 public:
     RunRecordSink(QString documentName, std::function<QString()> amountText);
     void save(const RenderDocument &doc) override;
     QString databasePath() const override { return RecordDatabasePath(); }
-    void saveWithin(SqlConnection &conn, const QString &schema, const RenderDocument &doc) override;
+    RecordWriter recordWriter(const RenderDocument &doc) override;
     void endRun() override { log_.reset(); }
 
 private:
-    void saveOn(PrintRecordLog &log, const RenderDocument &doc);
+    qint64 saveOn(PrintRecordLog &log, const PrintRecordRow &row);
 
     QString documentName_;
     std::function<QString()> amountText_;

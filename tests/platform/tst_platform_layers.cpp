@@ -4,12 +4,16 @@
 #include "platform/jet_sql.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
+#include "platform/task_lane.h"
 #include "shared/data_access.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+
+#include <chrono>
+#include <thread>
 
 using namespace rz;
 
@@ -120,6 +124,48 @@ private slots:
         OpenSharedRecordset(QStringLiteral("select * from Version"), CursorType::Keyset, LockType::ReadOnly);
         QCOMPARE(SharedRecordset().text(QStringLiteral("Version")), QStringLiteral("4.48"));
         CloseConnection();
+    }
+
+    // Tasks run one after another on the lane's thread, away from the caller; a task's failure
+    // reaches the caller that waits for it, and only that one; the lane goes on after it. A task
+    // given before the one under way has ended waits for it.
+    void taskLaneRunsInTurnAndHandsBackFailures()
+    {
+        QList<int> order;
+        std::thread::id caller = std::this_thread::get_id();
+        bool elsewhere = true;
+        {
+            TaskLane lane;
+            for (int n = 1; n <= 50; ++n)
+                lane.run([&, n] {
+                    elsewhere = elsewhere && std::this_thread::get_id() != caller;
+                    if (n % 10 == 0) // slower than the caller, asleep while it waits
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    order << n;
+                });
+            lane.wait();
+            QCOMPARE(order.size(), 50);
+            for (int n = 1; n <= 50; ++n)
+                QCOMPARE(order.at(n - 1), n);
+            QVERIFY(elsewhere);
+
+            lane.run([] { throw AppError(3045, QStringLiteral("文件已被锁定")); });
+            bool thrown = false;
+            try {
+                lane.wait();
+            } catch (const AppError &e) {
+                thrown = e.number() == 3045;
+            }
+            QVERIFY(thrown);
+            lane.wait(); // heard once
+
+            lane.run([&] { order << 51; });
+            lane.run([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                order << 52;
+            });
+        } // the lane's end waits for the task under way
+        QCOMPARE(order.mid(50), QList<int>({51, 52}));
     }
 };
 

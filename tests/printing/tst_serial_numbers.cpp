@@ -50,6 +50,13 @@ QStringList recordedNumbers()
     return numbers;
 }
 
+int recordCount()
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
+    SqlStatement rows(*conn, QStringLiteral("SELECT COUNT(*) FROM Record"));
+    return rows.step() ? rows.value(0).toInt() : -1;
+}
+
 QString storedNumber()
 {
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
@@ -78,7 +85,8 @@ struct OpenDocument {
         PrintJob job(seam);
         RunRecordSink records(kDocument, [] { return QStringLiteral("0"); });
         job.setRecordSink(&records);
-        QObject::connect(&job, &PrintJob::recordStarted, &job, [dieAt](qint64 record) {
+        // Once document `dieAt` is drawn, the pages before it have gone out.
+        QObject::connect(&job, &PrintJob::pagePrinted, &job, [dieAt](qint64 record) {
             if (record == dieAt)
                 std::raise(SIGKILL); // no clean-up of any kind, as a killed program
         });
@@ -133,21 +141,28 @@ private slots:
         QVERIFY2(out.status == PrintOutcome::Status::Completed, qPrintable(out.message));
     }
 
-    // Killed as document 4 starts: documents 1 to 3 keep their records and their numbers, and the
-    // next run goes on after them.
+    // Killed once document 4 is drawn, its page not yet out: documents 1 to 3 keep their records
+    // and their numbers. Document 4's commit, under way while its page was drawn, has ended or
+    // not; either way the records and the stored number agree, and the next run goes on after
+    // them.
     void killedRunKeepsWhatItPrinted()
     {
         QTemporaryDir dir;
         std::unique_ptr<QProcess> killed = startSecondProgram(folder_->path(), 6, 4, dir.filePath("killed.pdf"));
         QVERIFY(killed->waitForFinished(60000));
         QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
-        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011"}));
-        QCOMPARE(storedNumber(), QStringLiteral("0012"));
+        QStringList numbers{"0009", "0010", "0011"};
+        if (recordedNumbers().size() == 4)
+            numbers << "0012";
+        QCOMPARE(recordedNumbers(), numbers);
+        QCOMPARE(storedNumber(), NextSerialNumber(numbers.last()));
 
         OpenDocument window;
         QCOMPARE(window.print(2, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
-        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011", "0012", "0013"}));
-        QCOMPARE(storedNumber(), QStringLiteral("0014"));
+        numbers << NextSerialNumber(numbers.last());
+        numbers << NextSerialNumber(numbers.last());
+        QCOMPARE(recordedNumbers(), numbers);
+        QCOMPARE(storedNumber(), NextSerialNumber(numbers.last()));
         // The files are back on their journal, which the killed run had left for its log.
         for (const QString &file : {TemplatePathFor(kDocument), RecordDatabasePath()}) {
             QVERIFY2(!QFile::exists(file + QStringLiteral("-wal")), qPrintable(file));
@@ -186,9 +201,24 @@ private slots:
         QCOMPARE(printed, numbers);
     }
 
-    // A document that fails while it is drawn leaves no record and uses no number.
+    // A document that fails while it is drawn leaves no record and uses no number, whether its
+    // commit goes with serial numbers or holds the record alone.
+    void failedDocumentLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("record and number") << true;
+        QTest::newRow("record alone") << false;
+    }
     void failedDocumentLeavesNothing()
     {
+        QFETCH(bool, numbered);
+        if (!numbered) {
+            TemplateDocument doc;
+            doc.header.WH = QStringLiteral("230");
+            doc.header.HT = QStringLiteral("127");
+            addKind(doc, Name, QStringLiteral("单位名称_对方"));
+            writeTemplate(kDocument, doc);
+        }
         QTemporaryDir dir;
         OpenDocument window;
         PdfPrinterSeam seam(dir.filePath(QStringLiteral("failed.pdf")));
@@ -204,8 +234,39 @@ private slots:
         run.documentName = kDocument;
         DocumentBatchSource source(window.doc, RenderDocument(), TempDatabasePath(), {}, window.handOver.counterparty);
         QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Failed);
-        QCOMPARE(recordedNumbers(), QStringList{"0009"});
-        QCOMPARE(storedNumber(), QStringLiteral("0010"));
+        if (numbered) {
+            QCOMPARE(recordedNumbers(), QStringList{"0009"});
+            QCOMPARE(storedNumber(), QStringLiteral("0010"));
+        } else {
+            QCOMPARE(recordCount(), 1);
+        }
+    }
+
+    // Each document's record is stored before its first page goes out: by the time a page is
+    // drawn, the page before it has gone out, and so its record is there.
+    void recordIsStoredBeforeItsPageGoesOut()
+    {
+        QTemporaryDir dir;
+        OpenDocument window;
+        PdfPrinterSeam seam(dir.filePath(QStringLiteral("copies.pdf")));
+        PrintJob job(seam);
+        RunRecordSink records(kDocument, [] { return QStringLiteral("0"); });
+        job.setRecordSink(&records);
+        QStringList seen;
+        QObject::connect(&job, &PrintJob::pagePrinted, &job, [&](qint64 record, int copy) {
+            const qint64 sent = copy == 1 ? record - 1 : record; // documents whose pages went out
+            const int count = recordCount();
+            if (count < sent || count > record)
+                seen << QStringLiteral("document %1 copy %2: %3 records").arg(record).arg(copy).arg(count);
+        });
+        PrintRun run;
+        run.recordCount = 4;
+        run.copiesText = QStringLiteral("2");
+        run.documentName = kDocument;
+        DocumentBatchSource source(window.doc, RenderDocument(), TempDatabasePath(), {}, window.handOver.counterparty);
+        QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Completed);
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011", "0012"}));
     }
 
     // A window opened before another program printed shows a number that is used now: it prints
