@@ -364,7 +364,8 @@ void PrintingDocument::applyImportedValue(int id, const QString &v)
         formatAmountField(id, v);
         return;
     }
-    const AmountOutcome outcome = ImportedFieldValue(kind, v, spaced(id), inputs.amount);
+    // Only an amount is spaced, and amounts went above.
+    const AmountOutcome outcome = ImportedFieldValue(kind, v, false, inputs.amount);
     applyAmount(id, outcome);
     if (outcome.value && kind.isList())
         setListText(id, v);

@@ -162,6 +162,7 @@ private slots:
     void batchOfUnitsWithRecords();
     void batchWithCopiesPrintsEveryPage();
     void closeWaitsForTheRun();
+    void inputIsHeldWhilePagesGoOut();
     void missingTemplatePrintsNothing_data();
     void missingTemplatePrintsNothing();
     void emptyBatchPrintsNothing();
@@ -281,6 +282,34 @@ void TestPrintingWindowPrint::closeWaitsForTheRun()
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
     QCOMPARE(pdfPageCount(f.pdf), 3);
     QTRY_VERIFY(f.window.isNull());
+}
+
+// While pages go out the window takes no input (typing, clicks, shortcuts) and keeps its look;
+// after the run it takes input again.
+void TestPrintingWindowPrint::inputIsHeldWhilePagesGoOut()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    w->handOver().printCount = 3;
+    auto *copies = child<QLineEdit>(w, QStringLiteral("Text1"));
+    auto *print = child<QPushButton>(w, QStringLiteral("Command4"));
+    bool enabled = true;
+    QObject::connect(&PrintingJob(), &PrintJob::pagePrinted, w, [&](qint64 record) {
+        if (record != 2)
+            return;
+        enabled = w->isEnabled();
+        copies->setFocus();
+        QTest::keyClicks(copies, QStringLiteral("9"));
+        QTest::keyClick(w, Qt::Key_P, Qt::AltModifier);
+        QTest::mouseClick(print, Qt::LeftButton);
+    });
+    print->click();
+    QCOMPARE(f.ui().messageTexts(), QStringList({ConfirmPrintMessage, QStringLiteral("操作完成！")}));
+    QVERIFY(enabled);
+    QCOMPARE(copies->text(), QStringLiteral("1"));
+    QCOMPARE(pdfPageCount(f.pdf), 3);
+    QTest::keyClicks(copies, QStringLiteral("2"));
+    QCOMPARE(copies->text(), QStringLiteral("12"));
 }
 
 // After a template that is missing or fails to load, 打印 and 打印预览 print nothing: no

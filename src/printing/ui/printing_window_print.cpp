@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/notice.h"
+#include "platform/ui/input_hold.h"
 #include "platform/ui_services.h"
 #include "print/print_job.h"
 #include "print/print_options.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPrinter>
+
+#include <optional>
 
 namespace rz {
 
@@ -75,12 +78,12 @@ void printWindow(PrintingWindow &window)
     DocumentBatchSource source(window.document(), window.renderDocument(), TempDatabasePath(), window.tempRowRules(),
                                handOver.counterparty);
     QPointer<PrintingWindow> alive(&window);
-    window.setEnabled(false); // no second print, template change or edit while pages go out
+    std::optional<InputHold> hold(&window); // no second print, template change or edit while pages go out
     const PrintOutcome out = RunPrintCommand(job, source, run);
+    hold.reset();
     job.setRecordSink(nullptr);
     if (!alive)
         return;
-    window.setEnabled(true);
     if (out.status == PrintOutcome::Status::Refused && !ParseCopies(run.copiesText))
         window.focusCopies();
     EndImportedSeries(handOver, window.series());
