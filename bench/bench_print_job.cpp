@@ -10,8 +10,8 @@
 // Counters: docs_per_s; vs_bare, the window's median run over the bare loop's median for as many
 // rows, the two run in turn (a bare run before each window run, outside the window's timing), so
 // that a change of load on the machine weighs on both alike; vs_no_records, the run with print
-// records over the one without; peak_rss_mib, the process's peak resident memory during that
-// benchmark (the peak is reset before it starts).
+// records over the one without, paired the same way; peak_rss_mib, the process's peak resident
+// memory during that benchmark (the peak is reset before it starts).
 #include "platform/allocator.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace rz;
@@ -100,7 +101,6 @@ struct Workload {
     TemplateDocument tmpl = bench::waybillForm(false);
     QList<QStringList> rows;
     std::map<qsizetype, QList<QList<DrawOp>>> pages; // for the bare loop, by row count
-    std::map<qsizetype, double> plainSeconds;        // window run without records (median), by row count
     qsizetype staged = 0;
 };
 
@@ -185,7 +185,32 @@ void BM_BarePainterLoop(benchmark::State &state)
 }
 
 // 打印 on the window after an import of `count` rows, as the import leaves it: row 1 in the
-// fields, the series flagged for the job.
+// fields, the series flagged for the job; records kept or not. Gives its time in seconds, or
+// nullopt with what the window said when it did not complete.
+std::optional<double> pressPrint(Workload &w, qsizetype count, bool records, QString &said)
+{
+    PrintingWindow &window = *w.window;
+    window.options().Record = records ? 1 : 0;
+    auto &scripted = static_cast<ScriptedUi &>(ui());
+    auto *print = window.findChild<QPushButton *>(QStringLiteral("Command4"));
+    window.series().ImportBatchMode = true;
+    window.series().ImportAutoPrint = true;
+    window.handOver().printCount = count;
+    window.fillFieldsFromTempRow(1);
+    scripted.prompts.clear();
+    QFile::remove(w.seam->outputFile());
+    QElapsedTimer clock;
+    clock.start();
+    print->click();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    said = scripted.lastMessage();
+    if (said != QStringLiteral("操作完成！"))
+        return std::nullopt;
+    return seconds;
+}
+
+// The window's runs with the run it is compared with before each, outside the timing: the bare
+// loop for the run without records, the run without records for the run with them.
 void printThroughWindow(benchmark::State &state, bool records)
 {
     Workload &w = workload();
@@ -194,43 +219,32 @@ void printThroughWindow(benchmark::State &state, bool records)
         stageRows(w.rows, count);
         w.staged = count;
     }
-    PrintingWindow &window = *w.window;
-    window.options().Record = records ? 1 : 0;
-    auto &scripted = static_cast<ScriptedUi &>(ui());
-    auto *print = window.findChild<QPushButton *>(QStringLiteral("Command4"));
     runBareLoop(w, count); // records the pages outside the timing
+    QString said;
+    if (records)
+        pressPrint(w, count, false, said); // Record.mdb's first open outside the timing
     resetPeakRss();
-    QElapsedTimer clock;
     std::vector<double> windowRuns;
-    std::vector<double> bareRuns;
+    std::vector<double> pairedRuns;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!records)
-            bareRuns.push_back(runBareLoop(w, count));
-        window.series().ImportBatchMode = true;
-        window.series().ImportAutoPrint = true;
-        window.handOver().printCount = count;
-        window.fillFieldsFromTempRow(1);
-        scripted.prompts.clear();
-        QFile::remove(w.seam->outputFile());
+        const std::optional<double> paired =
+            records ? pressPrint(w, count, false, said) : std::optional<double>(runBareLoop(w, count));
         state.ResumeTiming();
-        clock.start();
-        print->click();
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        windowRuns.push_back(seconds);
-        if (scripted.lastMessage() != QStringLiteral("操作完成！"))
-            state.SkipWithError(qPrintable(QStringLiteral("打印: ") + scripted.lastMessage()));
+        const std::optional<double> seconds = pressPrint(w, count, records, said);
+        if (!seconds || !paired) {
+            state.SkipWithError(qPrintable(QStringLiteral("打印: ") + said));
+            break;
+        }
+        state.SetIterationTime(*seconds);
+        windowRuns.push_back(*seconds);
+        pairedRuns.push_back(*paired);
     }
     const double seconds = median(windowRuns);
-    if (!records)
-        w.plainSeconds[count] = seconds;
     state.counters["docs_per_s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_mib"] = peakRssMib();
-    if (!bareRuns.empty())
-        state.counters["vs_bare"] = seconds / median(bareRuns);
-    if (records && w.plainSeconds.count(count))
-        state.counters["vs_no_records"] = seconds / w.plainSeconds[count];
+    if (!pairedRuns.empty())
+        state.counters[records ? "vs_no_records" : "vs_bare"] = seconds / median(pairedRuns);
     const QString keep = qEnvironmentVariable("RZ_BENCH_PDF");
     if (!keep.isEmpty()) {
         QFile::remove(keep);
