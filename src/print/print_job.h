@@ -60,9 +60,9 @@ public:
     // serial numbers; "" when they are saved on their own.
     virtual QString databasePath() const { return {}; }
     // The writing of the record of `doc` within the open transaction of a connection where
-    // databasePath() is the schema given, run later on a thread of the run's own. What it needs
-    // of the document is taken now. Only asked when databasePath() is not "".
-    // The writer gives the record's xh, 0 when it has none.
+    // databasePath() is the schema given, run later on a thread of the run's own; it gives the
+    // record's xh (0: none). What it needs of the document is taken now. Only asked when
+    // databasePath() is not "".
     using RecordWriter = std::function<qint64(SqlConnection &conn, const QString &schema)>;
     virtual RecordWriter recordWriter(const RenderDocument &doc)
     {

@@ -69,9 +69,9 @@ private:
 };
 
 // The print job's records: each printed document gets its row with the document name and the
-// amount box as they are. Within the commit of the document's serial numbers when the job has
-// one, else on Record.mdb opened at the first document of a run and closed at its end. The
-// records a run writes are written one at a time, so the writers share the open file.
+// amount box as they are, written within the job's commit of the document (with its serial
+// numbers, if any); where that cannot be, on Record.mdb opened at the first document of a run and
+// closed at its end. A run's writers run one at a time and share what they open.
 class RunRecordSink : public PrintRecordSink {
 public:
     RunRecordSink(QString documentName, std::function<QString()> amountText);
