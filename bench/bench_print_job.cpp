@@ -8,10 +8,10 @@
 // use instead of running the workload generator; RZ_BENCH_PDF keeps a copy of the window's PDF
 // and, beside it with ".bare" added, of the bare loop's.
 // Counters: docs_per_s; vs_bare, the window's median run over the bare loop's median for as many
-// rows, the two run in turn (a bare run before each window run, outside the window's timing), so
-// that a change of load on the machine weighs on both alike; vs_no_records, the run with print
-// records over the one without, paired the same way; peak_rss_mib, the process's peak resident
-// memory during that benchmark (the peak is reset before it starts).
+// rows, the two run in turn (a bare run before or after each window run, outside the window's
+// timing), so that a change of load on the machine weighs on both alike; vs_no_records, the run
+// with print records over the one without, paired the same way; peak_rss_mib, the process's peak
+// resident memory during that benchmark (the peak is reset before it starts).
 #include "platform/allocator.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
@@ -209,7 +209,7 @@ std::optional<double> pressPrint(Workload &w, qsizetype count, bool records, QSt
     return seconds;
 }
 
-// The window's runs with the run it is compared with before each, outside the timing: the bare
+// The window's runs, each with the run it is compared with beside it, outside the timing: the bare
 // loop for the run without records, the run without records for the run with them.
 void printThroughWindow(benchmark::State &state, bool records)
 {
@@ -226,12 +226,26 @@ void printThroughWindow(benchmark::State &state, bool records)
     resetPeakRss();
     std::vector<double> windowRuns;
     std::vector<double> pairedRuns;
+    auto pairedRun = [&] {
+        return records ? pressPrint(w, count, false, said) : std::optional<double>(runBareLoop(w, count));
+    };
+    bool pairedFirst = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        const std::optional<double> paired =
-            records ? pressPrint(w, count, false, said) : std::optional<double>(runBareLoop(w, count));
-        state.ResumeTiming();
+        // In turn before and after, so that what one run leaves to the machine (files to write
+        // back) weighs on both alike.
+        std::optional<double> paired;
+        if (pairedFirst) {
+            state.PauseTiming();
+            paired = pairedRun();
+            state.ResumeTiming();
+        }
         const std::optional<double> seconds = pressPrint(w, count, records, said);
+        if (!pairedFirst) {
+            state.PauseTiming();
+            paired = pairedRun();
+            state.ResumeTiming();
+        }
+        pairedFirst = !pairedFirst;
         if (!seconds || !paired) {
             state.SkipWithError(qPrintable(QStringLiteral("打印: ") + said));
             break;

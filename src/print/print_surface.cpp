@@ -28,7 +28,8 @@ bool withinReach(double v) { return std::isfinite(v) && std::abs(v) < kFarMm; }
 // Characters that shaping leaves alone with kerning off: Chinese characters, Chinese and
 // full-width punctuation, digits and the punctuation of numbers, dates and addresses. A line of
 // them is as wide as the sum of their own advances, to the last bit: each advance is a whole
-// number of 64ths, and so is their sum. Letters are not among them (ligatures join some).
+// number of 64ths, and so is their sum. Letters are not among them (ligatures join some): they
+// join them in a font whose letter check passes (FontEntry::lettersAlone).
 bool advancesAlone(char16_t c)
 {
     if (c >= 0x4E00 && c <= 0x9FFF)
@@ -52,6 +53,25 @@ bool advancesAlone(char16_t c)
     default: return false;
     }
 }
+
+bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// What may stand beside letters in a run of Latin text and still be summed: the characters of
+// that run that advance alone (digits, the space, the punctuation of numbers, dates and
+// addresses) and Chinese characters, which shaping always takes as a run of their own.
+bool besideLetters(char16_t c)
+{
+    return c < 0x80 || c == u'\u00A5' || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
+}
+
+// Letters and what stands beside them in a run of Latin text, each pair of which a font's
+// letter check shapes.
+const QString &latinPairChars()
+{
+    static const QString chars = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789 -.,()/:#\u00A5");
+    return chars;
+}
 } // namespace
 
 struct PrintSurface::FontEntry {
@@ -64,6 +84,34 @@ struct PrintSurface::FontEntry {
     // Device units of characters that advance alone, by the character's high and low byte;
     // a block of 256 is made when one of its characters is first measured.
     std::array<std::unique_ptr<std::array<double, 256>>, 256> advances;
+
+    // Whether letters advance alone in this font too: every pair of them, and of a letter and
+    // what stands beside it, shaped is as wide as its two advances. Fonts that join or kern
+    // letters (ligatures, contextual forms) fail it, and their lines with letters are shaped.
+    bool lettersAlone()
+    {
+        if (!lettersChecked) {
+            lettersChecked = true;
+            lettersAloneResult = true;
+            const QString &chars = latinPairChars();
+            for (const QChar first : chars) {
+                QString pairs;
+                double sum = 0;
+                for (const QChar second : chars) {
+                    pairs += first;
+                    pairs += second;
+                    sum += advance(first) + advance(second);
+                }
+                if (metrics.horizontalAdvance(pairs) != sum) {
+                    lettersAloneResult = false;
+                    break;
+                }
+            }
+        }
+        return lettersAloneResult;
+    }
+    bool lettersChecked = false;
+    bool lettersAloneResult = false;
 
     double advance(QChar ch)
     {
@@ -174,15 +222,21 @@ double PrintSurface::lineWidth(FontEntry &e, const QString &line)
     // line costs a shaping run, a batch's rows are all different, and a page has many lines.
     double sum = 0;
     bool alone = true;
+    bool letters = false;
+    bool latinOnly = true; // nothing but what may stand beside letters
     for (const QChar ch : line) {
         const char16_t c = ch.unicode();
-        if (!advancesAlone(c)) {
+        if (isAsciiLetter(c)) {
+            letters = true;
+        } else if (!advancesAlone(c)) {
             alone = false;
             break;
+        } else if (!besideLetters(c)) {
+            latinOnly = false;
         }
         sum += e.advance(ch);
     }
-    if (alone)
+    if (alone && (!letters || (latinOnly && e.lettersAlone())))
         return sum / unitsPerMmX_;
     auto it = e.widths.constFind(line);
     if (it != e.widths.cend())

@@ -446,17 +446,20 @@ void TestTextLayout::lineWidthsEqualShapedWidths()
     // Widths decide line breaks, shrinking and alignment: whatever way a line is measured, it
     // must come out as wide, to the bit, as the whole line shaped at once. Lines of Chinese
     // characters (also rare ones the font lacks), full-width forms, digits and punctuation,
-    // mixed with letters, in Chinese and Latin fonts templates use, at a printer's resolution.
+    // mixed with letters, in Chinese and Latin fonts templates use and one that joins and kerns
+    // letters, at a printer's resolution.
     const double dpi = 1200;
     QImage device(1, 1, QImage::Format_ARGB32);
     device.setDotsPerMeterX(qRound(dpi / 0.0254));
     device.setDotsPerMeterY(qRound(dpi / 0.0254));
     const QString pool = QStringLiteral("运单收发货人地址电话北京市海淀区中关村大街号楼室㐀㑇䶵龥鿋"
-                                        "，。、（）：；“”《》【】０１２ＡＢｃ～　￥￡0123456789 -.,()/:#¥");
+                                        "，。、（）：；“”《》【】０１２ＡＢｃ～　￥￡0123456789 -.,()/:#¥YDfiAV");
+    // Letters among what a run of Latin text holds, beside Chinese characters: "运单号 YD24 加急件".
+    const QString latinPool = QStringLiteral("运单号加急件 YD0123456789-.,()/:#¥ffilAVTWoyx");
     QRandomGenerator random(20261215);
     for (const QString &name :
          {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("Arial"),
-          QStringLiteral("Times New Roman"), QStringLiteral("Courier New")}) {
+          QStringLiteral("Times New Roman"), QStringLiteral("Courier New"), QStringLiteral("DejaVu Serif")}) {
         for (const double size : {10.5, 9.0, 22.0}) {
             for (const bool bold : {false, true}) {
                 FieldFont font;
@@ -474,8 +477,9 @@ void TestTextLayout::lineWidthsEqualShapedWidths()
                 for (int n = 0; n < 40; ++n) {
                     QString line;
                     const int length = 1 + int(random.bounded(30));
+                    const QString &from = n % 3 == 1 ? latinPool : pool;
                     for (int k = 0; k < length; ++k)
-                        line += pool.at(random.bounded(int(pool.size())));
+                        line += from.at(random.bounded(int(from.size())));
                     if (n % 8 == 7)
                         line += QStringLiteral("fi"); // letters go the way of shaping
                     const double shaped = metrics.horizontalAdvance(line) / (device.logicalDpiX() / 25.4);
