@@ -6,11 +6,11 @@ namespace rz {
 
 namespace {
 
-// How long a side watches before it sleeps: longer than the gap between two pages. With fewer
-// than four cores a watching thread takes time from the one it waits for: there it sleeps at once.
+// How long a side watches before it sleeps: longer than the gap between two pages. On one core
+// a watching thread takes the time of the one it waits for: there it sleeps at once.
 std::chrono::microseconds watchTime()
 {
-    static const std::chrono::microseconds time{std::thread::hardware_concurrency() >= 4 ? 2000 : 0};
+    static const std::chrono::microseconds time{std::thread::hardware_concurrency() >= 2 ? 2000 : 0};
     return time;
 }
 
