@@ -99,6 +99,15 @@ struct OpenDocument {
     }
 };
 
+// A print job on a PDF in a folder of its own, keeping print records as the window's does.
+struct RecordingJob {
+    QTemporaryDir dir;
+    PdfPrinterSeam seam{dir.filePath(QStringLiteral("out.pdf"))};
+    PrintJob job{seam};
+    RunRecordSink records{kDocument, [] { return QStringLiteral("0"); }};
+    RecordingJob() { job.setRecordSink(&records); }
+};
+
 // This program started again as a second program on `folder`, printing `count` documents.
 std::unique_ptr<QProcess> startSecondProgram(const QString &folder, qint64 count, qint64 dieAt, const QString &pdf)
 {
@@ -219,21 +228,17 @@ private slots:
             addKind(doc, Name, QStringLiteral("单位名称_对方"));
             writeTemplate(kDocument, doc);
         }
-        QTemporaryDir dir;
         OpenDocument window;
-        PdfPrinterSeam seam(dir.filePath(QStringLiteral("failed.pdf")));
-        PrintJob job(seam);
-        RunRecordSink records(kDocument, [] { return QStringLiteral("0"); });
-        job.setRecordSink(&records);
+        RecordingJob job;
         // Document 2 gives its name a spacing pitch that is no number: the renderer refuses it.
-        QObject::connect(&job, &PrintJob::recordStarted, &job, [&](qint64 record) {
+        QObject::connect(&job.job, &PrintJob::recordStarted, &job.job, [&](qint64 record) {
             window.doc.tmpl.fields[Name].JJ = record == 2 ? QStringLiteral("1x") : QStringLiteral("0");
         });
         PrintRun run;
         run.recordCount = 3;
         run.documentName = kDocument;
         DocumentBatchSource source(window.doc, RenderDocument(), TempDatabasePath(), {}, window.handOver.counterparty);
-        QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Failed);
+        QCOMPARE(job.job.run(source, run).status, PrintOutcome::Status::Failed);
         if (numbered) {
             QCOMPARE(recordedNumbers(), QStringList{"0009"});
             QCOMPARE(storedNumber(), QStringLiteral("0010"));
@@ -246,14 +251,10 @@ private slots:
     // drawn, the page before it has gone out, and so its record is there.
     void recordIsStoredBeforeItsPageGoesOut()
     {
-        QTemporaryDir dir;
         OpenDocument window;
-        PdfPrinterSeam seam(dir.filePath(QStringLiteral("copies.pdf")));
-        PrintJob job(seam);
-        RunRecordSink records(kDocument, [] { return QStringLiteral("0"); });
-        job.setRecordSink(&records);
+        RecordingJob job;
         QStringList seen;
-        QObject::connect(&job, &PrintJob::pagePrinted, &job, [&](qint64 record, int copy) {
+        QObject::connect(&job.job, &PrintJob::pagePrinted, &job.job, [&](qint64 record, int copy) {
             const qint64 sent = copy == 1 ? record - 1 : record; // documents whose pages went out
             const int count = recordCount();
             if (count < sent || count > record)
@@ -264,7 +265,7 @@ private slots:
         run.copiesText = QStringLiteral("2");
         run.documentName = kDocument;
         DocumentBatchSource source(window.doc, RenderDocument(), TempDatabasePath(), {}, window.handOver.counterparty);
-        QCOMPARE(job.run(source, run).status, PrintOutcome::Status::Completed);
+        QCOMPARE(job.job.run(source, run).status, PrintOutcome::Status::Completed);
         QCOMPARE(seen, QStringList());
         QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011", "0012"}));
     }
