@@ -28,8 +28,8 @@ bool withinReach(double v) { return std::isfinite(v) && std::abs(v) < kFarMm; }
 // Characters that shaping leaves alone with kerning off: Chinese characters, Chinese and
 // full-width punctuation, digits and the punctuation of numbers, dates and addresses. A line of
 // them is as wide as the sum of their own advances, to the last bit: each advance is a whole
-// number of 64ths, and so is their sum. Letters are not among them (ligatures join some): they
-// join them in a font whose letter check passes (FontEntry::lettersAlone).
+// number of 64ths, and so is their sum. Letters are not among them (ligatures join some); they
+// are summed too in a font whose letter check passes (FontEntry::lettersAlone).
 bool advancesAlone(char16_t c)
 {
     if (c >= 0x4E00 && c <= 0x9FFF)
