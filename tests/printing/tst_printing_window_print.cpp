@@ -65,15 +65,6 @@ QString waybillTemplate()
     return path;
 }
 
-template <typename T>
-T *child(QObject *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 struct Fixture {
     TempProgramFolder folder;
     QTemporaryDir dir;

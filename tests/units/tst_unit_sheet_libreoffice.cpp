@@ -3,6 +3,7 @@
 #include "rz_test.h"
 
 #include "office_convert.h"
+#include "sheet_texts.h"
 #include "platform/sheet_reader.h"
 #include "units/unit_sheets.h"
 #include "unit_table_fixture.h"
@@ -46,15 +47,7 @@ private slots:
         QVERIFY(test::OfficeConvert({sheet}, test::OfficeCsvFormat(76), folder.file(QStringLiteral("csv")),
                                     folder.file(QStringLiteral("profile"))));
 
-        QList<QStringList> rows;
-        auto reader = OpenSheet(folder.file(QStringLiteral("csv/units.csv")));
-        SheetRow row;
-        while (reader->next(row)) {
-            QStringList texts;
-            for (int c = 1; c <= row.cells.size(); ++c)
-                texts << row.text(c);
-            rows << texts;
-        }
+        const QList<QStringList> rows = test::SheetTexts(folder.file(QStringLiteral("csv/units.csv")));
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0], QStringList{"岚木打印助手V4.48"});
         QCOMPARE(rows[1], UnitSheetHeadings());
