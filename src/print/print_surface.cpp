@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace rz {
 
@@ -88,28 +91,39 @@ struct PrintSurface::FontEntry {
     // Whether letters advance alone in this font too: every pair of them, and of a letter and
     // what stands beside it, shaped is as wide as its two advances. Fonts that join or kern
     // letters (ligatures, contextual forms) fail it, and their lines with letters are shaped.
+    // The answer is kept for the program's life: every run and preview makes its own surface.
     bool lettersAlone()
     {
-        if (!lettersChecked) {
-            lettersChecked = true;
-            lettersAloneResult = true;
-            const QString &chars = latinPairChars();
-            for (const QChar first : chars) {
-                QString pairs;
-                double sum = 0;
-                for (const QChar second : chars) {
-                    pairs += first;
-                    pairs += second;
-                    sum += advance(first) + advance(second);
-                }
-                if (metrics.horizontalAdvance(pairs) != sum) {
-                    lettersAloneResult = false;
-                    break;
-                }
+        if (lettersChecked)
+            return lettersAloneResult;
+        lettersChecked = true;
+        static std::mutex known;
+        static std::unordered_map<std::string, bool> answers; // by font key and resolution
+        {
+            std::lock_guard lock(known);
+            if (const auto it = answers.find(key); it != answers.end())
+                return lettersAloneResult = it->second;
+        }
+        lettersAloneResult = true;
+        const QString &chars = latinPairChars();
+        for (const QChar first : chars) {
+            QString pairs;
+            double sum = 0;
+            for (const QChar second : chars) {
+                pairs += first;
+                pairs += second;
+                sum += advance(first) + advance(second);
+            }
+            if (metrics.horizontalAdvance(pairs) != sum) {
+                lettersAloneResult = false;
+                break;
             }
         }
+        std::lock_guard lock(known);
+        answers.emplace(key, lettersAloneResult);
         return lettersAloneResult;
     }
+    std::string key; // the font as the surface looks it up, and the device's resolution
     bool lettersChecked = false;
     bool lettersAloneResult = false;
 
@@ -184,6 +198,7 @@ PrintSurface::FontEntry &PrintSurface::lookup(const FieldFont &f)
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setKerning(false);
     auto e = std::make_unique<FontEntry>(q, metricsDevice_);
+    e->key = key + '\0' + std::to_string(metricsDevice_->logicalDpiX());
     e->ascentMm = e->metrics.ascent() / unitsPerMmY_;
     e->lineMm = e->metrics.height() / unitsPerMmY_;
     FontEntry &ref = *e;
