@@ -88,14 +88,13 @@ QString BuildPrintedText(const TemplateField &field, const QString &value)
     return out;
 }
 
-void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mode)
+void RenderPrintPage(PrintSurface &s, const RenderDocument &doc, const RenderMode &mode)
 {
     if (!doc.tmpl)
         return;
     const Millimetres off(mode.roundPositions ? doc.paperTopOffset / 1000.0 : 0.0);
-    for (auto it = doc.tmpl->fields.begin(); it != doc.tmpl->fields.end(); ++it) {
-        TemplateField &field = it.value();
-        FieldProperties &p = field.props;
+    for (const TemplateField &field : doc.tmpl->fields) {
+        const FieldProperties &p = field.props;
         if (propNumber(p.FieldNoPrint) > 0)
             continue;
 
@@ -131,8 +130,7 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         bool spaced = false;
         f.pitch = Millimetres(pitchOf(field.JJ, &spaced));
         if (spaced) {
-            if (DrawSpacedField(s, f, text))
-                p.FieldAlignLR = QStringLiteral("3");
+            DrawSpacedField(s, f, text);
         } else if (field.kind() == FieldKindId::Author) {
             DrawAuthorField(s, f, doc.authorTitle, doc.authorAddress);
         } else if (field.kind() == FieldKindId::Picture) {
@@ -143,6 +141,18 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         } else {
             DrawTextField(s, f, text);
         }
+    }
+}
+
+void SettleSpacedAlignment(TemplateDocument &tmpl)
+{
+    for (TemplateField &field : tmpl.fields) {
+        FieldProperties &p = field.props;
+        // As drawing reads them: a field not printed and a pitch that is no number never reach it.
+        if (propNumber(p.FieldNoPrint) > 0 || !field.kind().isAmount() || propNumber(p.FieldAlignLR) != 0)
+            continue;
+        if (propNumber(field.JJ) != 0 && ReadNumberText(field.JJ))
+            p.FieldAlignLR = QStringLiteral("3");
     }
 }
 

@@ -66,7 +66,7 @@ void DrawSpacedCurrencySign(PrintSurface &s, Millimetres x, Millimetres y, const
     s.setDrawWidth(saved);
 }
 
-bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
+void DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
 {
     const QStringList chars = characters(text);
     const QString last = chars.isEmpty() ? QString() : chars.last();
@@ -91,14 +91,13 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
         y = RoundTenth(T, f.mode);
     s.CurrentY = y;
 
-    const bool becomesRight = amount && f.alignLR == 0;
     if (!rightStart) {
         for (qsizetype k = 0; k < chars.size(); ++k) {
             s.CurrentX = ToSingle(x + f.pitch * double(k));
             s.CurrentY = y;
             s.print(chars.at(k));
         }
-        return becomesRight;
+        return;
     }
 
     s.CurrentX = x;
@@ -118,7 +117,6 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
         }
         x = ToSingle(x - f.pitch);
     }
-    return becomesRight;
 }
 
 } // namespace rz
