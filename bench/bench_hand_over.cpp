@@ -40,10 +40,9 @@ static void BM_HandOverBatch(benchmark::State &state)
     rz::test::TempProgramFolder folder;
     const QList<rz::HandedUnit> units = tickedUnits(static_cast<int>(state.range(0)));
     const QString path = rz::TempDatabasePath();
-    rz::PrintingHandOver handOver;
     for (auto _ : state) {
-        const rz::BatchHandOverResult r = rz::HandOverBatch(units, path, handOver);
-        benchmark::DoNotOptimize(r.unitCount);
+        const rz::PrintingHandOver handOver = rz::HandOverBatch(units, path);
+        benchmark::DoNotOptimize(handOver.printCount);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

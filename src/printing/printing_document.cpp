@@ -399,10 +399,33 @@ QHash<int, QString> PrintingDocument::values() const
     return out;
 }
 
-void PrintingDocument::fillRenderDocument(RenderDocument &doc)
+void PrintingDocument::fillRenderDocument(RenderDocument &doc) const
 {
     doc.tmpl = &tmpl;
     doc.values = values();
+}
+
+std::unique_ptr<PrintingDocument> PrintingDocument::runCopy() const
+{
+    auto copy = std::make_unique<PrintingDocument>();
+    copy->tmpl = tmpl;
+    copy->inputs = inputs;
+    copy->switches = switches;
+    copy->clockFieldsPresent = clockFieldsPresent;
+    copy->storedSerials = storedSerials;
+    copy->fields_ = fields_;
+    copy->amountEdit_ = amountEdit_;
+    return copy;
+}
+
+void PrintingDocument::takeRunState(const PrintingDocument &run)
+{
+    inputs = run.inputs;
+    storedSerials = run.storedSerials;
+    fields_ = run.fields_;
+    amountEdit_ = run.amountEdit_;
+    for (const int id : fields_.keys())
+        emit fieldChanged(id);
 }
 
 } // namespace rz

@@ -1,5 +1,5 @@
 #pragma once
-// The document open in the printing window: the loaded template (the same model the designer
+// The document open in the printing session: the loaded template (the same model the designer
 // edits and the renderer draws) and, per field, the value that prints and what its input
 // controls show. The window's controls are views of it: they hand edits in here and show
 // what changed (fieldChanged). Every rule of which value a field takes by its kind runs here.
@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <memory>
 #include <optional>
 
 namespace rz {
@@ -117,7 +118,14 @@ public:
     // Every field's printed value by id.
     QHash<int, QString> values() const;
     // Points a render document at this template and its values.
-    void fillRenderDocument(RenderDocument &doc);
+    void fillRenderDocument(RenderDocument &doc) const;
+
+    // A copy for a print run: the same template, values and inputs, changed from then on on its
+    // own. Nobody hears its signals.
+    std::unique_ptr<PrintingDocument> runCopy() const;
+    // Takes the values, inputs and stored serial numbers a run copy of this document ended with,
+    // then tells the views of every field.
+    void takeRunState(const PrintingDocument &run);
 
 signals:
     // A field's value, list text, list items or tick changed.

@@ -1,9 +1,10 @@
 #pragma once
-// What the printing window is handed when it is asked to print for someone: the counterparty
-// unit in its 15 slots, the documents the next 打印 covers (one, or the series staged in Temp)
-// and where the hand-over came from. The window keeps it for the document it opened; the print
-// command hands it on to the run. Nothing of it lives in globals.
+// What the printing session is handed when it is asked to print for someone: a unit from the
+// list or its editor, a ticked batch staged in Temp, another program's request, a print record
+// printed again or the rows of an imported sheet. One type for all of them, which says where it
+// came from; the session keeps it for the document it shows and hands it on to the run.
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -21,38 +22,54 @@ struct CounterpartySlots {
     bool operator==(const CounterpartySlots &) const = default;
 };
 
-// The customer number that marks a printing window opened by an outside request.
-inline const QString kRequestCustomerNumber = QStringLiteral("-1");
-
 enum class HandOverOrigin {
-    UnitList,       // a double click on a unit, or the ticked batch
+    UnitList,       // a double click on a unit of the list
+    UnitBatch,      // the ticked units of the list (打印所有勾选单位), staged in Temp
     UnitEditor,     // the unit editor's 打印单据
     OutsideRequest, // another program's print request
     RecordReprint,  // a print record printed again
-    SheetImport,    // rows imported from a spreadsheet
+    SheetImport,    // rows imported from a spreadsheet (导入EXCEL数据打印), staged in Temp
+};
+
+// What another program's request asks besides its unit: the document it opens, the amount, and
+// values for the fields by id.
+struct PrintingRequest {
+    QString templateName;         // the document to open; empty: the one shown
+    bool closeAfterPrint = false; // the window closes once the document has printed
+    QStringList values;           // the value for field k at index k; applied only when there are two or more
+    QString amountText = QStringLiteral("0"); // for the amount box
+    QString purpose;                          // start text of the 款项用途 fields when the document loads
+
+    bool carriesFieldValues() const { return values.size() > 1; }
+};
+
+// The print record a reprint shows: its document and its number (xh).
+struct PrintRecordReprint {
+    QString documentName;
+    qint64 recordNumber = 0;
 };
 
 struct PrintingHandOver {
     HandOverOrigin origin = HandOverOrigin::UnitList;
-    // The unit on screen: the one handed over, or the first of a batch.
+    // The unit: the one handed over, the first of a batch, or a request's.
     CounterpartySlots counterparty;
-    // Its BH, whose usual document a run stores; kRequestCustomerNumber for a window opened by
-    // an outside request, "" for none.
+    // Its BH, whose usual document a run stores; "" for none.
     QString customerNumber;
     // Documents the next 打印 covers: 1 for the document on screen, N for the rows 1..N of the
     // series staged in Temp, 0 after a batch with nothing ticked.
     qint64 printCount = 1;
-    // A reprint: the xh of the print record whose texts the window takes.
-    qint64 printRecord = 0;
+    PrintingRequest request;    // OutsideRequest
+    PrintRecordReprint reprint; // RecordReprint
 
-    bool openedByRequest() const { return customerNumber == kRequestCustomerNumber; }
     // Rows of Temp make up the documents (row 1 is the one on screen).
     bool isSeries() const { return printCount > 1; }
 };
 
-// An outside request's counterparty: the window it opens stores no usual document and ends
-// the program when it closes.
-PrintingHandOver RequestHandOver(const CounterpartySlots &unit);
+// Another program's request for `unit` (empty for a field list).
+PrintingHandOver RequestHandOver(const PrintingRequest &request, const CounterpartySlots &unit = {});
+// A reprint of a print record: one document and no counterparty, so that no earlier unit's texts
+// reach the fields and the next print stores its document for no unit.
+PrintingHandOver ReprintHandOver(const PrintRecordReprint &reprint);
 
 // data/temp.mdb under the program folder, where a series is staged.
 QString TempDatabasePath();

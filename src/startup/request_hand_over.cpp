@@ -1,11 +1,10 @@
 #include "startup/request_hand_over.h"
 
 #include "startup/launch_request.h"
-#include "units/unit_hand_over.h"
 
 namespace rz {
 
-PrintingRequest PrintingRequestFrom(const LaunchRequest &request)
+PrintingHandOver PrintingRequestFrom(const LaunchRequest &request)
 {
     PrintingRequest r;
     r.templateName = request.templateName;
@@ -16,8 +15,7 @@ PrintingRequest PrintingRequestFrom(const LaunchRequest &request)
     r.purpose = request.purpose;
     CounterpartySlots unit;
     unit.texts = request.counterparty;
-    r.counterparty = RequestHandOver(unit);
-    return r;
+    return RequestHandOver(r, unit);
 }
 
 } // namespace rz

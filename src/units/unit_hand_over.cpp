@@ -8,8 +8,6 @@ namespace rz {
 
 namespace {
 
-void fillSlots(PrintingHandOver &handOver, const HandedUnit &unit) { handOver.counterparty.texts = unit.values; }
-
 QString insertStatement()
 {
     QString sql = QStringLiteral("INSERT INTO Temp (id");
@@ -32,17 +30,16 @@ HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QStr
     return unit;
 }
 
-void HandOverUnit(const HandedUnit &unit, HandOverSource source, PrintingHandOver &handOver)
+PrintingHandOver HandOverUnit(const HandedUnit &unit, HandOverSource source)
 {
-    handOver.origin = source == HandOverSource::UnitEditor ? HandOverOrigin::UnitEditor : HandOverOrigin::UnitList;
-    handOver.printCount = 1;
-    handOver.printRecord = 0;
-    if (source == HandOverSource::UnitEditor || handOver.customerNumber != kRequestCustomerNumber)
-        handOver.customerNumber = unit.number;
-    fillSlots(handOver, unit);
+    PrintingHandOver h;
+    h.origin = source == HandOverSource::UnitEditor ? HandOverOrigin::UnitEditor : HandOverOrigin::UnitList;
+    h.customerNumber = unit.number;
+    h.counterparty.texts = unit.values;
+    return h;
 }
 
-BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath, PrintingHandOver &handOver)
+PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath)
 {
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(tempDbPath);
     conn->beginTransaction();
@@ -68,15 +65,14 @@ BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString 
         throw;
     }
 
-    handOver.origin = HandOverOrigin::UnitList;
-    handOver.counterparty = {};
-    handOver.printCount = units.size();
-    handOver.printRecord = 0;
+    PrintingHandOver h;
+    h.origin = HandOverOrigin::UnitBatch;
+    h.printCount = units.size();
     if (!units.isEmpty()) {
-        handOver.customerNumber = units.first().number;
-        fillSlots(handOver, units.first());
+        h.customerNumber = units.first().number;
+        h.counterparty.texts = units.first().values;
     }
-    return {units.size()};
+    return h;
 }
 
 } // namespace rz

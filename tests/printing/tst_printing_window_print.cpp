@@ -82,7 +82,7 @@ struct Fixture {
         seedUnits(kDocument);
         handOver = setCounterparty();
         waybillTemplate();
-        InstallPrintingWindowPrintCommands(&seam);
+        SetPrintingWindowPrinters(&seam);
     }
     ~Fixture() { delete window.data(); }
     PrintingWindow *open()
@@ -196,7 +196,7 @@ void TestPrintingWindowPrint::printPressPrintsTheDocument()
     QVERIFY(w->isEnabled());
 
     // A stored printer that is not installed prints nothing and names it.
-    w->options().printer.PRTname = QStringLiteral("财务部激光");
+    w->session().options().printer.PRTname = QStringLiteral("财务部激光");
     QFile::remove(f.pdf);
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QVERIFY(f.ui().lastMessage().contains(QStringLiteral("财务部激光")));
@@ -211,16 +211,16 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (2, 'BRAVO')"));
     execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (3, 'CHARLIE')"));
     PrintingWindow *w = f.open();
-    w->fillFieldsFromTempRow(1);
-    w->handOver().printCount = 3;
-    w->options().Record = 1;
+    w->session().fillFieldsFromTempRow(1);
+    w->session().handOver().printCount = 3;
+    w->session().options().Record = 1;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
     QCOMPARE(pdfPageCount(f.pdf), 3);
     const QStringList names{QStringLiteral("ALPHA"), QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")};
     QCOMPARE(pageNames(pdfWords(f.pdf), names), names);
     QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA")); // row 1 back
-    QCOMPARE(w->handOver().printCount, 3); // a batch of units prints again as a batch
+    QCOMPARE(w->session().handOver().printCount, 3); // a batch of units prints again as a batch
 
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
     Recordset rs;
@@ -267,7 +267,7 @@ void TestPrintingWindowPrint::closeWaitsForTheRun()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    w->handOver().printCount = 3;
+    w->session().handOver().printCount = 3;
     QObject::connect(&PrintingJob(), &PrintJob::pagePrinted, w, [w] { w->close(); });
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
@@ -281,7 +281,7 @@ void TestPrintingWindowPrint::inputIsHeldWhilePagesGoOut()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    w->handOver().printCount = 3;
+    w->session().handOver().printCount = 3;
     auto *copies = child<QLineEdit>(w, QStringLiteral("Text1"));
     auto *print = child<QPushButton>(w, QStringLiteral("Command4"));
     bool enabled = true;
@@ -348,7 +348,7 @@ void TestPrintingWindowPrint::emptyBatchPrintsNothing()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    w->handOver().printCount = 0;
+    w->session().handOver().printCount = 0;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().messageTexts(), QStringList{NothingToPrintMessage});
     QVERIFY(!QFile::exists(f.pdf));
@@ -372,12 +372,12 @@ void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()
 {
     QFETCH(QString, control);
     Fixture f;
-    PrintingCommands &commands = PrintingWindowCommands();
-    const PrintingCommands kept = commands;
-    auto fail = [](PrintingWindow &) { throw DbError(3024, QStringLiteral("找不到文件 Record.mdb")); };
-    commands.recordsBrowser = fail;
-    commands.ownUnitEditor = fail;
     PrintingWindow *w = f.open();
+    // What the command reads is gone while it runs: Record.mdb for the records, the own units'
+    // table for their editor.
+    const QString records = RecordDatabasePath();
+    QVERIFY(QFile::rename(records, records + QStringLiteral(".away")));
+    execOn(dataMdb(), QStringLiteral("alter table ZJDW rename to ZJDW_away"));
     if (auto *button = w->findChild<QPushButton *>(control))
         button->click();
     else {
@@ -386,8 +386,19 @@ void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()
         emit qobject_cast<QMenu *>(action->parent())->aboutToShow();
         action->trigger();
     }
-    commands = kept;
-    QCOMPARE(f.ui().messageTexts(), QStringList{QStringLiteral("错误3024:找不到文件 Record.mdb\n操作失败！")});
+    QVERIFY(QFile::rename(records + QStringLiteral(".away"), records));
+    execOn(dataMdb(), QStringLiteral("alter table ZJDW_away rename to ZJDW"));
+    for (QWidget *browser : QApplication::topLevelWidgets())
+        if (browser->objectName() == QLatin1String("FormDYJL"))
+            browser->deleteLater();
+    // The browser reports its own failure to read; the editor's goes to the window's handler.
+    const QString failure =
+        control == u"LM_DYJL"
+            ? FailureText(DbErrorNumber::FileNotFound, QStringLiteral("找不到文件 '%1'。").arg(records),
+                          QStringLiteral("操作失败"))
+            : FailureText(-2147217899, QStringLiteral("no such table: ZJDW"), // SQLite's statement error
+                          QStringLiteral("操作失败！"));
+    QCOMPARE(f.ui().messageTexts(), QStringList{failure});
     QVERIFY(w->isVisible() && w->isEnabled());
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
@@ -435,7 +446,7 @@ void TestPrintingWindowPrint::optionsDialogUpdatesTheWindow()
     QVERIFY(dialog && dialog->isVisible());
     child<QComboBox>(dialog, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("最好"));
     child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
-    QCOMPARE(w->options().printer.PRTmod, QStringLiteral("最好"));
+    QCOMPARE(w->session().options().printer.PRTmod, QStringLiteral("最好"));
     QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DYZL")), QStringLiteral("最好"));
 }
 
@@ -454,10 +465,10 @@ void TestPrintingWindowPrint::capitalsFormatsReachTheOpenDocument()
     w->setDocumentName(QStringLiteral("支票"));
     QTRY_VERIFY(w->templateReady());
     child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QStringLiteral("2009-03-28"));
-    w->dateChange();
+    w->session().dateChange();
     w->setAmountText(QStringLiteral("107000.53"));
-    QCOMPARE(w->document().field(1)->value, QStringLiteral("壹拾万柒仟圆伍角叁分"));
-    QCOMPARE(w->document().field(2)->value, QStringLiteral("零叁"));
+    QCOMPARE(w->session().document().field(1)->value, QStringLiteral("壹拾万柒仟圆伍角叁分"));
+    QCOMPARE(w->session().document().field(2)->value, QStringLiteral("零叁"));
 
     child<QAction>(w, QStringLiteral("LM_SHEZHI"))->trigger();
     auto *dialog = w->findChild<PrintOptionsDialog *>(QStringLiteral("FormPRTset"));
@@ -465,9 +476,9 @@ void TestPrintingWindowPrint::capitalsFormatsReachTheOpenDocument()
     child<QRadioButton>(dialog, QStringLiteral("Option2_1"))->setChecked(true); // 金额 格式二
     child<QRadioButton>(dialog, QStringLiteral("Option2_3"))->setChecked(true); // 月 格式二
     child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
-    QCOMPARE(w->options().MoneyCAP, AmountCapitalsFormat::Format2);
-    QCOMPARE(w->document().field(1)->value, QStringLiteral("壹拾万零柒仟圆零伍角叁分"));
-    QCOMPARE(w->document().field(2)->value, QStringLiteral("叁"));
+    QCOMPARE(w->session().options().MoneyCAP, AmountCapitalsFormat::Format2);
+    QCOMPARE(w->session().document().field(1)->value, QStringLiteral("壹拾万零柒仟圆零伍角叁分"));
+    QCOMPARE(w->session().document().field(2)->value, QStringLiteral("叁"));
 }
 
 // 确定 brings the open document into the new capitals formats at once, and writes the printer
@@ -489,7 +500,7 @@ void TestPrintingWindowPrint::optionsApplyToTheDocumentShownAtOk()
     w->setDocumentName(QStringLiteral("支票"));
     QTRY_VERIFY(w->templateReady());
     child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QStringLiteral("2026-03-05"));
-    w->dateChange();
+    w->session().dateChange();
     QCOMPARE(w->renderDocument().values.value(1), QStringLiteral("壹仟贰佰零捌圆柒角玖分"));
     QCOMPARE(w->renderDocument().values.value(2), QStringLiteral("零叁"));
 
@@ -576,8 +587,8 @@ void TestPrintingWindowPrint::importedSheetPrintsEveryRow()
     QCOMPARE(pdfPageCount(f.pdf), 5);
     QCOMPARE(f.pageNamesOf(names), names);
     QCOMPARE(f.pageNamesOf({"No.0009", "No.0013"}), QStringList({"No.0009", "No.0013"}));
-    QCOMPARE(w->handOver().printCount, 1);
-    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+    QCOMPARE(w->session().handOver().printCount, 1);
+    QVERIFY(!w->session().series().ImportBatchMode && !w->session().series().ImportAutoPrint);
     QCOMPARE(nameBox->toPlainText(), QStringLiteral("ALPHA"));
     QVERIFY(w->isEnabled());
 }
@@ -614,8 +625,8 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
         QCOMPARE(f.ui().messageTexts(), QStringList());
     }
     QVERIFY(!QFile::exists(f.pdf));
-    QCOMPARE(w->handOver().printCount, 3);
-    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+    QCOMPARE(w->session().handOver().printCount, 3);
+    QVERIFY(!w->session().series().ImportBatchMode && !w->session().series().ImportAutoPrint);
     QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA"));
 
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
@@ -633,8 +644,8 @@ void TestPrintingWindowPrint::declinedImportLeavesLaterBatchesWhole()
     f.importSheet(w, f.sheet({"ROW1", "ROW2", "ROW3", "ROW4", "ROW5"}));
     QCOMPARE(f.ui().messageTexts(), QStringList{ConfirmPrintMessage});
     QVERIFY(!QFile::exists(f.pdf));
-    QCOMPARE(w->handOver().printCount, 1);
-    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+    QCOMPARE(w->session().handOver().printCount, 1);
+    QVERIFY(!w->session().series().ImportBatchMode && !w->session().series().ImportAutoPrint);
 
     f.stageUnits(w);
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
