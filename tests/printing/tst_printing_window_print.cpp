@@ -154,6 +154,7 @@ private slots:
     void batchWithCopiesPrintsEveryPage();
     void closeWaitsForTheRun();
     void inputIsHeldWhilePagesGoOut();
+    void handOverDuringARunWaitsForItsEnd();
     void missingTemplatePrintsNothing_data();
     void missingTemplatePrintsNothing();
     void emptyBatchPrintsNothing();
@@ -301,6 +302,30 @@ void TestPrintingWindowPrint::inputIsHeldWhilePagesGoOut()
     QCOMPARE(pdfPageCount(f.pdf), 3);
     QTest::keyClicks(copies, QStringLiteral("2"));
     QCOMPARE(copies->text(), QStringLiteral("12"));
+}
+
+// The run prints the document as it stood when 打印 was pressed: a unit handed over while pages
+// go out reaches the window once the last one is out, and the fields then show it.
+void TestPrintingWindowPrint::handOverDuringARunWaitsForItsEnd()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    f.stageUnits(w);
+    PrintingHandOver next = f.handOver;
+    next.counterparty.slot(1) = QStringLiteral("DELTA");
+    next.customerNumber = QStringLiteral("S00002");
+    QStringList duringRun;
+    QObject::connect(&PrintingJob(), &PrintJob::pagePrinted, w, [&](qint64 record) {
+        if (record == 1)
+            w->takeHandOver(next, HandOverFill::Refill);
+        duringRun << w->session().handOver().customerNumber;
+    });
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(f.pageNamesOf({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}), QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
+    QCOMPARE(duringRun, QStringList({"S00001", "S00001", "S00001"}));
+    QTRY_COMPARE(w->session().handOver().customerNumber, QStringLiteral("S00002"));
+    QTRY_COMPARE(w->renderDocument().values.value(Name), QStringLiteral("DELTA"));
 }
 
 // After a template that is missing or fails to load, 打印 and 打印预览 print nothing: no

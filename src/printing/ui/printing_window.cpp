@@ -252,7 +252,6 @@ void PrintingWindow::buildControls()
 
 void PrintingWindow::openingSequence()
 {
-    BusyScope busy(busy_);
     setWindowTitle(GetProductTitle());
     setWindowIcon(QApplication::windowIcon());
     resize(ToPixels(this, Twips(15240)), ToPixels(this, Twips(10710)));
@@ -537,7 +536,7 @@ void PrintingWindow::onReprintTimer()
 {
     // The record goes only into its own document's fields: it waits for the template load and
     // for a running print to end.
-    if (loadTimer_->isActive() || !isEnabled()) {
+    if (loadTimer_->isActive()) {
         reprintTimer_->start();
         return;
     }
