@@ -11,6 +11,8 @@
 #include "shared/session_state.h"
 #include "shared/unit_table.h"
 
+#include <utility>
+
 namespace rz {
 
 namespace {

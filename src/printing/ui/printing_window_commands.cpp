@@ -7,6 +7,7 @@
 #include "shared/number_text.h"
 #include "print/print_job.h"
 #include "printing/ui/printing_page.h"
+#include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/ui/banner_strip.h"
 
