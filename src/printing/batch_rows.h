@@ -17,7 +17,7 @@ namespace rz {
 
 class SqlStatement;
 
-// The window's flags of a series (both false when the window is created).
+// The session's flags of a series (both false when it starts).
 struct SeriesState {
     bool ImportBatchMode = false; // Temp holds imported sheet rows for the next print job
     bool ImportAutoPrint = false; // the import pressed 打印; the job keeps PrintCount as set
@@ -76,7 +76,7 @@ void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qin
 // What 打印 covers, decided before the run from the hand-over and the import flags: a press
 // after an import the user did not print covers the document on screen only.
 qint64 TakeRunDocumentCount(PrintingHandOver &handOver, SeriesState &series);
-// After the run: an imported series is printed once, then the window is back to one document.
+// After the run: an imported series is printed once, then the session is back to one document.
 void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 
 // The session's document as the print job reads it: a copy of the document and the series
