@@ -18,6 +18,7 @@
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
 #include "shared/ui/banner_strip.h"
+#include "shared/ui/window_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,7 +194,7 @@ void PrintingWindow::buildControls()
     printButton_->setObjectName(QStringLiteral("Command4"));
     exitButton_ = new QPushButton(QStringLiteral("退出"), entryPanel_);
     exitButton_->setObjectName(QStringLiteral("Command2"));
-    exitButton_->setShortcut(QKeySequence(Qt::Key_Escape));
+    SetCancelButton(this, exitButton_);
     PlaceControls(entryPanel_, kEntryPanelPlaces);
 
     pageFrame_ = new ScrolledPaperFrame(central_);
