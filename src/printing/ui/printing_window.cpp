@@ -187,6 +187,7 @@ void PrintingWindow::buildControls()
     amountBox_->setFont(amountFont);
     amountBox_->setContextMenuPolicy(Qt::NoContextMenu); // pastes go through the key rules
     amountBox_->installEventFilter(this);
+    SelectWholeTextOnClick(amountBox_); // as entering it by Tab does
 
     previewButton_ = new QPushButton(QStringLiteral("打印预览"), entryPanel_);
     previewButton_->setObjectName(QStringLiteral("Command1"));

@@ -228,8 +228,8 @@ bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
         return false;
     if (c == QLatin1Char('.') && !amountBox_->text().contains(QLatin1Char('.')))
         return false;
-    if (c == QLatin1Char(' '))
-        amountBox_->del();
+    if (c == QLatin1Char(' ') && amountBox_->hasSelectedText())
+        amountBox_->del(); // deletes the selection only
     QApplication::beep();
     return true;
 }

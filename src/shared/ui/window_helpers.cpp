@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
 #include <QTreeView>
@@ -71,9 +73,27 @@ private:
     QPointer<QAbstractButton> button_;
 };
 
+class WholeTextOnClick : public QObject {
+public:
+    explicit WholeTextOnClick(QLineEdit *box) : QObject(box), box_(box) { box->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // On the release: the press has placed the caret by then.
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton)
+            box_->selectAll();
+        return false;
+    }
+
+private:
+    QLineEdit *box_;
+};
+
 } // namespace
 
 void SetCancelButton(QWidget *window, QAbstractButton *button) { new CancelKey(window, button); }
+
+void SelectWholeTextOnClick(QLineEdit *box) { new WholeTextOnClick(box); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 // Small window services several windows share: keeping a window on top, the window's cancel
 // button and sorting a report list by a clicked column.
 class QAbstractButton;
+class QLineEdit;
 class QTableView;
 class QTreeView;
 class QWidget;
@@ -17,6 +18,9 @@ void SetFormTopmost(QWidget *form);
 // active, which without a window manager it still does while its dialog or a drop-down of the
 // dialog has the keyboard, so one Esc closed the drop-down, the dialog and the window together.
 void SetCancelButton(QWidget *window, QAbstractButton *button);
+
+// A click into the box selects its whole text, so that what is typed next replaces it.
+void SelectWholeTextOnClick(QLineEdit *box);
 
 // Name of the list's dynamic property holding its sort order (a Qt::SortOrder as int);
 // a list without it counts as ascending.
