@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -46,7 +47,30 @@ void scheduleShellRegistration()
     });
 }
 
+QPointer<UnitListWindow> &theMainWindow()
+{
+    static QPointer<UnitListWindow> main;
+    return main;
+}
+
+void adoptMainWindow(UnitListWindow *main)
+{
+    theMainWindow() = main;
+    // Closing the main window ends the program at once, whatever other windows are open.
+    QObject::connect(main, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+}
+
 } // namespace
+
+void ConnectMainWindow(LoginWindow *login)
+{
+    QObject::connect(login, &LoginWindow::mainWindowOpened, qApp, &adoptMainWindow);
+    InstallCounterpartyChoice([] {
+        if (!theMainWindow())
+            adoptMainWindow(OpenMainWindow());
+        return theMainWindow().data();
+    });
+}
 
 void ShowRegistryNotice()
 {
@@ -82,11 +106,7 @@ int RunProgram(QApplication &app)
     InstallRequestTopicHandlers();
 
     auto *login = new LoginWindow;
-    // Closing the main window ends the program at once, whatever other windows are open.
-    QObject::connect(login, &LoginWindow::mainWindowOpened, &app, [](UnitListWindow *main) {
-        QObject::connect(main, &QObject::destroyed, [] { QCoreApplication::exit(0); });
-        InstallCounterpartyChoice(main);
-    });
+    ConnectMainWindow(login);
     login->show();
     if (!login->load())
         return 1;
