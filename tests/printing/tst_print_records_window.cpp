@@ -7,6 +7,7 @@
 
 #include "print/print_job.h"
 #include "platform/sheet_reader.h"
+#include "platform/install_settings.h"
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window.h"
@@ -127,6 +128,7 @@ private slots:
     void openedFromThePrintingWindow();
     void exportTakesTheShownSearch();
     void exportRefusalsAndWarning();
+    void helpClosesWithTheMakersContact();
     void screenshot();
 };
 
@@ -419,6 +421,20 @@ void TestPrintRecordsWindow::exportRefusalsAndWarning()
     // No program opened it: the window says where it is.
     QCOMPARE(f.ui().prompts[2].text, QStringLiteral("打印记录已导出到:\n") + path);
     QVERIFY(QFile::exists(path));
+}
+
+// 说明 ends with the maker's web site and contact number, the same setting the about box reads.
+void TestPrintRecordsWindow::helpClosesWithTheMakersContact()
+{
+    BrowserFixture f;
+    InstallSettings::setValue(QStringLiteral("MakerWebAddress"), QStringLiteral("www.maker.example"));
+    InstallSettings::setValue(QStringLiteral("MakerContactNumber"), QStringLiteral("10086"));
+    InstallSettings::setValue(QStringLiteral("MakerQQ"), QStringLiteral("retired"));
+    PrintRecordsWindow *w = f.open();
+    child<QPushButton>(w, QStringLiteral("Command5"))->click();
+    QVERIFY2(f.ui().lastMessage().endsWith(QStringLiteral("到我的网站：www.maker.example 或者QQ：10086留言。")),
+             qPrintable(f.ui().lastMessage()));
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
 }
 
 void TestPrintRecordsWindow::screenshot()

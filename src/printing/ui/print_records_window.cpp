@@ -295,9 +295,9 @@ void PrintRecordsWindow::deleteTicked()
 
 void PrintRecordsWindow::showHelp()
 {
-    ui().message(
-        PrintRecordsHelpText(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
-        kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
+    ui().message(PrintRecordsHelpText(InstallSettings::makerWebAddress(),
+                                      InstallSettings::value(QStringLiteral("MakerContactNumber"))),
+                 kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
 }
 
 void PrintRecordsWindow::exportRecords()
