@@ -429,7 +429,6 @@ void TestPrintRecordsWindow::helpClosesWithTheMakersContact()
     BrowserFixture f;
     InstallSettings::setValue(QStringLiteral("MakerWebAddress"), QStringLiteral("www.maker.example"));
     InstallSettings::setValue(QStringLiteral("MakerContactNumber"), QStringLiteral("10086"));
-    InstallSettings::setValue(QStringLiteral("MakerQQ"), QStringLiteral("retired"));
     PrintRecordsWindow *w = f.open();
     child<QPushButton>(w, QStringLiteral("Command5"))->click();
     QVERIFY2(f.ui().lastMessage().endsWith(QStringLiteral("到我的网站：www.maker.example 或者QQ：10086留言。")),
