@@ -30,11 +30,13 @@ namespace rz {
 
 namespace {
 
-// Half a second after the start, in a thread of its own: the desktop's tools take a while and
-// the login must not wait for them. The end of the program waits a moment for a run under way.
+// Half a second after the start: the installed path and version in the registry store, then the
+// desktop's entries in a thread of its own, as the desktop's tools take a while and the login
+// must not wait for them. The end of the program waits a moment for a run under way.
 void scheduleShellRegistration()
 {
     QTimer::singleShot(500, qApp, [] {
+        RegisterInstalledProgram(QCoreApplication::applicationFilePath(), GetProductTitle());
         QFile iconFile(QStringLiteral(":/icons/app.png"));
         const QByteArray icon = iconFile.open(QIODevice::ReadOnly) ? iconFile.readAll() : QByteArray();
         QThread *worker = QThread::create([program = QCoreApplication::applicationFilePath(), title = GetProductTitle(),
