@@ -129,6 +129,7 @@ private slots:
     void exportTakesTheShownSearch();
     void exportRefusalsAndWarning();
     void helpClosesWithTheMakersContact();
+    void exportFailureIsReported();
     void screenshot();
 };
 
@@ -433,6 +434,19 @@ void TestPrintRecordsWindow::helpClosesWithTheMakersContact()
     child<QPushButton>(w, QStringLiteral("Command5"))->click();
     QVERIFY2(f.ui().lastMessage().endsWith(QStringLiteral("到我的网站：www.maker.example 或者QQ：10086留言。")),
              qPrintable(f.ui().lastMessage()));
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
+}
+
+// A workbook that cannot be written: the standard failure report, with the information icon.
+void TestPrintRecordsWindow::exportFailureIsReported()
+{
+    BrowserFixture f;
+    PrintRecordsWindow *w = f.open();
+    pickDocument(w, kWaybill);
+    f.ui().fileAnswers = {f.folder.file(QStringLiteral("no such folder/records.xlsx"))};
+    child<QPushButton>(w, QStringLiteral("Command2"))->click();
+    QVERIFY2(f.ui().lastMessage().endsWith(QStringLiteral("\n操作失败")), qPrintable(f.ui().lastMessage()));
+    QCOMPARE(f.ui().prompts.last().title, QStringLiteral("提示"));
     QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
 }
 

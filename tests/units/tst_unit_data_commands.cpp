@@ -4,6 +4,7 @@
 #include "unit_table_fixture.h"
 
 #include "platform/sheet_reader.h"
+#include "platform/sql_connection.h"
 #include "shared/session_state.h"
 #include "units/ui/unit_list_window.h"
 #include "units/unit_list_model.h"
@@ -147,6 +148,31 @@ private slots:
         QCOMPARE(scripted().prompts.size(), 2);
         QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n操作失败")));
         QCOMPARE(listNames(window_).size(), 2);
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+    }
+
+    // A save that fails keeps what it saved before and leaves the list as read: unnumbered and
+    // not reloaded.
+    void failedImportSaveLeavesTheListAsRead()
+    {
+        const QString path = folder_->file(QStringLiteral("units.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("标题\n表头\n,长城宽带,长城,,,张三\n,北京银行,北行\n").toUtf8());
+        f.close();
+        auto conn = SqlConnection::open(folder_->file("data/data.mdb"));
+        conn->executeNative(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON khxx "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        conn.reset();
+        scripted().fileAnswers << path;
+        window_->menus().importUnits->trigger();
+        QCOMPARE(promptKinds().mid(0, 2), (QStringList{"open:选择单位信息数据文件", "保存导入的单位资料吗？"}));
+        QCOMPARE(scripted().prompts.size(), 3);
+        QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n操作失败")));
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+        QCOMPARE(scripted().prompts.last().title, QStringLiteral("提示"));
+        QCOMPARE(listNames(window_), (QStringList{"长城宽带", "北京银行"}));
+        QCOMPARE(window_->model()->textAt(0, 1), QString());
     }
 
     void backupThenRestore()
@@ -191,6 +217,26 @@ private slots:
         QCOMPARE(scripted().prompts.size(), 3);
         QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n恢复操作失败")));
         QCOMPARE(listNames(window_).size(), 2);
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+    }
+
+    // Cancelling the dialog for the print records' backup ends the restore silently: no closing
+    // message, and the list is not refreshed.
+    void restoreEndsSilentlyWhenTheRecordsDialogIsCancelled()
+    {
+        const QString data = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        scripted().fileAnswers << data;
+        scripted().messageAnswers << MsgResult::Ok << MsgResult::Ok << MsgResult::Cancel; // no records backup
+        window_->menus().backup->trigger();
+        test::insertUnits(folder_->file("data/data.mdb"), {{"S00009", "后加单位", "后加"}});
+        window_->reloadUnits();
+        scripted().prompts.clear();
+        scripted().fileAnswers << data << std::nullopt;
+        window_->menus().restore->trigger();
+        QCOMPARE(promptKinds(),
+                 (QStringList{"将删除所有数据,并从备份文件内恢复,确定吗？", "open:岚木打印助手备份数据文件",
+                              "数据恢复成功!需要恢复打印记录数据吗？", "open:岚木打印助手备份数据文件"}));
+        QCOMPARE(listNames(window_).size(), 3); // as before the restore
     }
 };
 

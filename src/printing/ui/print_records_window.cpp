@@ -338,7 +338,7 @@ void PrintRecordsWindow::exportRecords()
             ui().message(QStringLiteral("打印记录已导出到:\n") + *path, kBrowserPrompt, MsgButtons::Ok,
                          MsgIcon::Information);
     } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败"));
+        showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
     }
 }
 
