@@ -7,6 +7,7 @@
 
 #include "print/print_job.h"
 #include "platform/sheet_reader.h"
+#include "platform/desktop_opener.h"
 #include "platform/install_settings.h"
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"
@@ -367,10 +368,10 @@ void TestPrintRecordsWindow::exportTakesTheShownSearch()
 {
     BrowserFixture f;
     QStringList opened;
-    const auto keptOpener = PrintRecordsSheetOpener();
-    PrintRecordsSheetOpener() = [&opened](const QString &path) {
+    const auto keptOpener = DesktopFileOpener();
+    DesktopFileOpener() = [&opened](const QString &path, const OpenedReport &report) {
         opened << path;
-        return true;
+        report(true);
     };
     PrintRecordsWindow *w = f.open();
     pickDocument(w, kWaybill);
@@ -382,7 +383,7 @@ void TestPrintRecordsWindow::exportTakesTheShownSearch()
     const QString path = f.folder.file(QStringLiteral("导出"));
     f.ui().fileAnswers = {path};
     child<QPushButton>(w, QStringLiteral("Command2"))->click();
-    PrintRecordsSheetOpener() = keptOpener;
+    DesktopFileOpener() = keptOpener;
 
     QCOMPARE(opened, QStringList{path + QStringLiteral(".xlsx")});
     QCOMPARE(f.ui().prompts.size(), 1);
@@ -402,8 +403,8 @@ void TestPrintRecordsWindow::exportTakesTheShownSearch()
 void TestPrintRecordsWindow::exportRefusalsAndWarning()
 {
     BrowserFixture f;
-    const auto keptOpener = PrintRecordsSheetOpener();
-    PrintRecordsSheetOpener() = [](const QString &) { return false; };
+    const auto keptOpener = DesktopFileOpener();
+    DesktopFileOpener() = [](const QString &, const OpenedReport &report) { report(false); };
     PrintRecordsWindow *w = f.open();
     pickDocument(w, QStringLiteral("支票"));
     child<QPushButton>(w, QStringLiteral("Command2"))->click();
@@ -415,7 +416,7 @@ void TestPrintRecordsWindow::exportRefusalsAndWarning()
     const QString path = f.folder.file(QStringLiteral("receipt.xlsx"));
     f.ui().fileAnswers = {path};
     child<QPushButton>(w, QStringLiteral("Command2"))->click();
-    PrintRecordsSheetOpener() = keptOpener;
+    DesktopFileOpener() = keptOpener;
     QCOMPARE(f.ui().prompts.size(), 3);
     QCOMPARE(f.ui().prompts[0].text, QStringLiteral("未找到收据模板文件 !\n将不能取得对应字段定义!"));
     QCOMPARE(f.ui().prompts[1].kind, QStringLiteral("save"));

@@ -3,6 +3,7 @@
 #include "rz_widget_test.h"
 #include "unit_table_fixture.h"
 
+#include "platform/desktop_opener.h"
 #include "platform/sheet_reader.h"
 #include "platform/sql_connection.h"
 #include "shared/session_state.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QUrl>
@@ -62,8 +62,17 @@ class TstUnitDataCommands : public QObject {
     OpenedFiles opened_;
 
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "open"); }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void initTestCase()
+    {
+        DesktopFileOpener() = [this](const QString &path, const OpenedReport &report) {
+            opened_.open(QUrl::fromLocalFile(path));
+            report(true);
+        };
+    }
+    void cleanupTestCase()
+    {
+        DesktopFileOpener() = [](const QString &, const OpenedReport &report) { report(false); };
+    }
     void init()
     {
         installScriptedUi();
@@ -95,6 +104,31 @@ private slots:
         QVERIFY(reader->next(row) && reader->next(row) && reader->next(row));
         QCOMPARE(row.text(2), QStringLiteral("北京饭店"));
         QVERIFY(!reader->next(row));
+    }
+
+    // The desktop's opener finds no program for the workbook ("no method available"): the
+    // program says where the workbook was saved once the opener has given up.
+    void exportNobodyOpensSaysWhereItIs()
+    {
+        QTemporaryDir bin;
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        const FileOpener kept = DesktopFileOpener();
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        DesktopFileOpener() = [](const QString &file, const OpenedReport &report) { OpenWithXdgOpen(file, report); };
+        const QString workbook = folder_->file(QStringLiteral("单位.xlsx"));
+        scripted().fileAnswers << workbook;
+        window_->menus().exportUnits->trigger();
+        qputenv("PATH", path);
+        DesktopFileOpener() = kept;
+        QCOMPARE(promptKinds(), QStringList{"save:单位信息导出到EXCEL"}); // nothing said yet
+        QTRY_COMPARE(scripted().lastMessage(), "单位信息已导出到:\n" + workbook);
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+        QVERIFY(QFile::exists(workbook));
     }
 
     void exportWithNothingSelected()

@@ -2,6 +2,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/sheet_cell.h"
+#include "platform/ui/desktop_file.h"
 #include "platform/ui_services.h"
 #include "units/data_backup.h"
 #include "units/unit_columns.h"
@@ -11,14 +12,12 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QUrl>
 
 namespace rz {
 
@@ -129,8 +128,7 @@ void ExportUnitsCommand(UnitListWindow *window)
             ProgressHolder progress(window);
             ExportUnitsToSheet(selection, UserDatabasePath(), *path, progress.step());
         }
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(*path)))
-            ui().message(QStringLiteral("单位信息已导出到:\n") + *path, kTitle, MsgButtons::Ok, MsgIcon::Information);
+        OpenFileOrTell(*path, {QStringLiteral("单位信息已导出到:\n") + *path, kTitle, MsgIcon::Information});
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
     }
