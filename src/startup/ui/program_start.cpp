@@ -99,7 +99,7 @@ int RunProgram(QApplication &app)
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     InstallFontSubstitutions();
-    InstallChineseTranslations();
+    InstallChineseLocale();
     InstallProgramUi();
     ProgramFolder::seedFromShipped();
     ShowRegistryNotice();
