@@ -139,6 +139,7 @@ private slots:
     void clickIntoTheAmountBox_data();
     void clickIntoTheAmountBox();
     void enterInTheAmountBoxPrints();
+    void enterReleasedAloneInTheAmountBoxPrintsNothing();
     void sameAmountSwitchIsStoredInTheTemplate();
     void scrollBarsAndWheel();
     void exitFromThePopupCloses();
@@ -478,6 +479,27 @@ void TestPrintingWindowEditing::enterInTheAmountBoxPrints()
 
 // 金额一致 is kept per template: the next load of the document starts with it as left. A
 // template deleted meanwhile stores nothing and the check mark still follows the click.
+// The release of an Enter pressed elsewhere (choosing a menu item, answering a box) that comes to
+// the amount box prints nothing; an Enter pressed and released in the box prints once.
+void TestPrintingWindowEditing::enterReleasedAloneInTheAmountBoxPrintsNothing()
+{
+    Fixture f;
+    f.open();
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    int printed = 0;
+    commands.print = [&printed](PrintingWindow &) { ++printed; };
+    f.amountBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyRelease(f.amountBox(), Qt::Key_Return);
+    QCOMPARE(printed, 0);
+    QTest::keyPress(f.amountBox(), Qt::Key_Return);
+    QTest::keyRelease(f.amountBox(), Qt::Key_Return);
+    QCOMPARE(printed, 1);
+    QTest::keyRelease(f.amountBox(), Qt::Key_Enter);
+    commands = kept;
+    QCOMPARE(printed, 1);
+}
+
 void TestPrintingWindowEditing::sameAmountSwitchIsStoredInTheTemplate()
 {
     Fixture f;
