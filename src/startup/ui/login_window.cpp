@@ -136,8 +136,9 @@ bool LoginWindow::checkAndSetUser()
 UnitListWindow *OpenMainWindow()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto main = std::make_unique<UnitListWindow>();
+    std::unique_ptr<UnitListWindow> main;
     try {
+        main = std::make_unique<UnitListWindow>();
         main->load();
     } catch (...) {
         QApplication::restoreOverrideCursor();
