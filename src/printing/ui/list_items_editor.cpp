@@ -36,7 +36,7 @@ ListItemsEditor::ListItemsEditor(PrintingWindow *window, int fieldId)
     PlaceTwips(caption, 120, 120, 1500, 200);
     orderBox_ = new QCheckBox(QStringLiteral("拼音排序"), this);
     orderBox_->setObjectName(QStringLiteral("Check1"));
-    PlaceTwips(orderBox_, 1680, 40, 1250, 375);
+    PlaceTwips(orderBox_, 1680, 140, 1070, 375);
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     PlaceTwips(frame, 120, 360, 2775, 2655);

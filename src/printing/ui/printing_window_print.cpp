@@ -130,7 +130,10 @@ void PrintingWindow::showOptions()
         if (owner)
             owner->session().applyOptions(o);
     });
+    // Without a window manager a new window does not take the keyboard by itself.
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void PrintingWindow::saveRecord()
