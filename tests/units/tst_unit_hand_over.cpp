@@ -156,14 +156,18 @@ private slots:
     void emptyBatchEmptiesEverything()
     {
         putOldTempRows(TempDatabasePath(), 2);
-        handOver_.customerNumber = QStringLiteral("S00004");
-        handOver_.printCount = 4;
-        handOver_.counterparty.texts.fill(QStringLiteral("stale"));
         handOver_ = HandOverBatch({}, TempDatabasePath());
         QCOMPARE(tempRows(TempDatabasePath()), QStringList());
         QCOMPARE(handOver_.printCount, 0);
         QCOMPARE(handOver_.counterparty.slot(1), QString());
         QCOMPARE(handOver_.counterparty.slot(15), QString());
+        // A session takes it as no documents to print; the unit it kept stays its unit.
+        PrintingHandOver earlier;
+        earlier.customerNumber = QStringLiteral("S00004");
+        PrintingSession session(earlier);
+        session.takeHandOver(handOver_, HandOverFill::KeepFields, QString());
+        QCOMPARE(session.handOver().printCount, 0);
+        QCOMPARE(session.usualDocumentCustomer(), QStringLiteral("S00004"));
     }
 
     // A failure on the way rolls the whole batch back: Temp keeps its rows, the hand-over its unit.
