@@ -5,6 +5,25 @@
 
 namespace rz {
 
+namespace {
+
+// A half of a surrogate pair alone is no character: it becomes U+FFFD, as UTF-8 text (the
+// database, the written workbook) has it.
+void replaceLoneSurrogates(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+}
+
+} // namespace
+
 const SheetCell &SheetRow::cell(int column) const
 {
     static const SheetCell none;
@@ -24,6 +43,12 @@ bool SheetReader::next(SheetRow &row)
                              QStringLiteral("表格的行顺序错乱（第 %1 行出现在第 %2 行之后），文件可能已损坏。")
                                  .arg(pending_.number)
                                  .arg(lastNumber_));
+        if (havePending_ && pending_.number > kSheetMaxRows)
+            throw SheetError(SheetErrorNumber::Unreadable,
+                             QStringLiteral("表格超过 %1 行，无法读取。").arg(kSheetMaxRows));
+        if (havePending_)
+            for (SheetCell &cell : pending_.cells)
+                replaceLoneSurrogates(cell.text);
     }
     if (!havePending_)
         return false;

@@ -128,6 +128,13 @@ private slots:
         QTest::newRow("time alone") << SheetCell::dateTimeCell(0.75) << "18:00:00";
         QTest::newRow("second rounds up to the next day") << SheetCell::dateTimeCell(45296.9999999) << "2024-01-06";
         QTest::newRow("before 1899-12-30") << SheetCell::dateTimeCell(-1.5) << "1899-12-29 12:00:00";
+        QTest::newRow("first date") << SheetCell::dateTimeCell(-693593) << "0001-01-01";
+        QTest::newRow("last date") << SheetCell::dateTimeCell(2958465.5) << "9999-12-31 12:00:00";
+        // A date cell holding no date (from a damaged or hostile file) shows its number.
+        QTest::newRow("date past the last") << SheetCell::dateTimeCell(2958466) << "2958466";
+        QTest::newRow("date before the first") << SheetCell::dateTimeCell(-693594) << "-693594";
+        QTest::newRow("date 1E+308") << SheetCell::dateTimeCell(1e308) << "1E+308";
+        QTest::newRow("date not a number") << SheetCell::dateTimeCell(std::nan("")) << "";
         QTest::newRow("error") << SheetCell::errorCell(QStringLiteral("#N/A")) << "#N/A";
         QTest::newRow("text") << SheetCell::textCell(QStringLiteral(" 007 ")) << " 007 ";
         QTest::newRow("empty") << SheetCell::empty() << "";
