@@ -26,7 +26,7 @@ constexpr qint64 kMaxFormats = 65536;
 // larger than the packing of any sheet a spreadsheet program writes. A package that inflates
 // beyond it (a zip bomb) is refused before its reading takes long.
 constexpr qint64 kInflatedFloor = qint64(64) << 20;
-constexpr qint64 kInflatedPerPackedByte = 32;
+constexpr qint64 kInflatedPerPackedByte = 24;
 
 [[noreturn]] void xlsxDamaged(const QString &path, const QString &why)
 {
@@ -73,7 +73,9 @@ public:
         return t;
     }
     QStringView name() const { return xml_.name(); }
-    QString attribute(QStringView name) const { return xml_.attribute(name); }
+    QString attribute(QStringView name) const { return xml_.attribute(name).toString(); }
+    // Valid until the next token.
+    QStringView attributeView(QStringView name) const { return xml_.attribute(name); }
     QStringView text() const { return xml_.text(); }
     [[noreturn]] void fail(const QString &why) const { xlsxDamaged(path_, name_ + QStringLiteral("：") + why); }
 
@@ -125,6 +127,35 @@ QString resolveTarget(const QString &base, const QString &target)
     const qsizetype slash = base.lastIndexOf(u'/');
     const QString folder = slash >= 0 ? base.left(slash + 1) : QString();
     return QDir::cleanPath(folder + target);
+}
+
+// An element's name is this one; inline, as the sheet compares names several times for each cell.
+template <size_t N>
+bool isName(QStringView name, const char16_t (&literal)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::char_traits<char16_t>::compare(name.utf16(), literal, N - 1) == 0;
+}
+
+// A cell's "t": what its value is.
+enum class CellType { Number, Shared, InlineText, FormulaText, Boolean, Error, Date };
+
+CellType cellTypeOf(QStringView t)
+{
+    if (t.isEmpty() || t == u"n")
+        return CellType::Number;
+    if (t == u"s")
+        return CellType::Shared;
+    if (t == u"inlineStr")
+        return CellType::InlineText;
+    if (t == u"str")
+        return CellType::FormulaText;
+    if (t == u"b")
+        return CellType::Boolean;
+    if (t == u"e")
+        return CellType::Error;
+    if (t == u"d")
+        return CellType::Date;
+    return CellType::Number;
 }
 
 class XlsxSheetReader : public SheetReader {
@@ -197,7 +228,7 @@ private:
     {
         if (auto part = openPart(QStringLiteral("_rels/.rels"), false)) {
             for (XmlPullReader::Token t; (t = part->next()) != XmlPullReader::Token::EndDocument;) {
-                if (t == XmlPullReader::Token::StartElement && part->name() == u"Relationship"
+                if (t == XmlPullReader::Token::StartElement && isName(part->name(), u"Relationship")
                     && part->attribute(u"Type").endsWith(QLatin1String("/officeDocument")))
                     return resolveTarget(QString(), part->attribute(u"Target"));
             }
@@ -213,7 +244,7 @@ private:
             part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
         if (auto rp = openPart(relsName, false)) {
             for (XmlPullReader::Token t; (t = rp->next()) != XmlPullReader::Token::EndDocument;) {
-                if (t == XmlPullReader::Token::StartElement && rp->name() == u"Relationship" && rels.size() < 100000)
+                if (t == XmlPullReader::Token::StartElement && isName(rp->name(), u"Relationship") && rels.size() < 100000)
                     rels.insert(rp->attribute(u"Id"),
                                 {rp->attribute(u"Type"),
                                  resolveTarget(part, rp->attribute(u"Target"))});
@@ -228,10 +259,10 @@ private:
         for (XmlPullReader::Token t; (t = part->next()) != XmlPullReader::Token::EndDocument;) {
             if (t != XmlPullReader::Token::StartElement)
                 continue;
-            if (part->name() == u"workbookPr") {
+            if (isName(part->name(), u"workbookPr")) {
                 const QString v = part->attribute(u"date1904").toLower();
                 date1904_ = v == u"1" || v == u"true";
-            } else if (part->name() == u"sheet" && sheetPath_.isEmpty()) {
+            } else if (isName(part->name(), u"sheet") && sheetPath_.isEmpty()) {
                 // The first worksheet in tab order; chart sheets are passed over.
                 const QString id = part->attribute(u"id");
                 const auto rel = rels.constFind(id);
@@ -260,11 +291,11 @@ private:
             if (t == XmlPullReader::Token::EndDocument)
                 break;
             if (t == XmlPullReader::Token::StartElement) {
-                if (part->name() == u"si")
+                if (isName(part->name(), u"si"))
                     current.clear();
-                else if (part->name() == u"rPh")
+                else if (isName(part->name(), u"rPh"))
                     ++phoneticDepth; // the reading aid above East Asian text is no part of the value
-                else if (part->name() == u"t")
+                else if (isName(part->name(), u"t"))
                     inText = phoneticDepth == 0;
             } else if (t == XmlPullReader::Token::Characters && inText) {
                 current += part->text();
@@ -272,11 +303,11 @@ private:
                 if (current.size() > kSheetMaxCellText || chars > kMaxSharedChars)
                     part->fail(QStringLiteral("共享文字过多"));
             } else if (t == XmlPullReader::Token::EndElement) {
-                if (part->name() == u"t") {
+                if (isName(part->name(), u"t")) {
                     inText = false;
-                } else if (part->name() == u"rPh") {
+                } else if (isName(part->name(), u"rPh")) {
                     --phoneticDepth;
-                } else if (part->name() == u"si") {
+                } else if (isName(part->name(), u"si")) {
                     if (static_cast<qint64>(sharedEnds_.size()) >= kMaxSharedStrings)
                         part->fail(QStringLiteral("共享文字过多"));
                     sharedChars_ += unescapeText(current);
@@ -298,20 +329,20 @@ private:
             if (t == XmlPullReader::Token::EndDocument)
                 break;
             if (t == XmlPullReader::Token::StartElement) {
-                if (part->name() == u"numFmt") {
+                if (isName(part->name(), u"numFmt")) {
                     if (customDate.size() < kMaxFormats)
                         customDate.insert(part->attribute(u"numFmtId").toInt(),
                                           IsDateFormatCode(part->attribute(u"formatCode")));
-                } else if (part->name() == u"cellXfs") {
+                } else if (isName(part->name(), u"cellXfs")) {
                     inCellXfs = true;
-                } else if (part->name() == u"xf" && inCellXfs) {
+                } else if (isName(part->name(), u"xf") && inCellXfs) {
                     if (static_cast<qint64>(dateStyle_.size()) >= kMaxFormats)
                         part->fail(QStringLiteral("单元格格式过多"));
                     const int id = part->attribute(u"numFmtId").toInt();
                     const auto custom = customDate.constFind(id);
                     dateStyle_.push_back(custom != customDate.constEnd() ? *custom : IsDateFormatId(id));
                 }
-            } else if (t == XmlPullReader::Token::EndElement && part->name() == u"cellXfs") {
+            } else if (t == XmlPullReader::Token::EndElement && isName(part->name(), u"cellXfs")) {
                 inCellXfs = false;
             }
         }
@@ -320,12 +351,12 @@ private:
     void startElement()
     {
         const QStringView name = sheet_->name();
-        if (name == u"sheetData") {
+        if (isName(name, u"sheetData")) {
             inData_ = true;
         } else if (!inData_) {
             return;
-        } else if (name == u"row") {
-            const QString r = sheet_->attribute(u"r");
+        } else if (isName(name, u"row")) {
+            const QStringView r = sheet_->attributeView(u"r");
             qint64 number = rowNumber_ + 1;
             if (!r.isEmpty()) {
                 bool ok = false;
@@ -337,9 +368,10 @@ private:
                 sheet_->fail(QStringLiteral("行号 %1 无效").arg(number));
             rowNumber_ = number;
             rowCells_.clear();
+            rowCells_.reserve(lastRowCells_);
             column_ = 0;
-        } else if (name == u"c") {
-            const QString ref = sheet_->attribute(u"r");
+        } else if (isName(name, u"c")) {
+            const QStringView ref = sheet_->attributeView(u"r");
             int column = column_ + 1;
             if (!ref.isEmpty()) {
                 column = SheetColumnOfReference(ref);
@@ -349,16 +381,16 @@ private:
             if (column <= column_ || column > kSheetMaxColumns)
                 sheet_->fail(QStringLiteral("第 %1 行的单元格次序无效").arg(rowNumber_));
             column_ = column;
-            cellType_ = sheet_->attribute(u"t");
-            cellStyle_ = sheet_->attribute(u"s").toInt();
-            cellValue_.clear();
+            cellType_ = cellTypeOf(sheet_->attributeView(u"t"));
+            cellStyle_ = sheet_->attributeView(u"s").toInt();
+            cellValue_.resize(0);
             phoneticDepth_ = 0;
-        } else if (name == u"v") {
+        } else if (isName(name, u"v")) {
             collecting_ = true;
-            cellValue_.clear();
-        } else if (name == u"rPh") {
+            cellValue_.resize(0);
+        } else if (isName(name, u"rPh")) {
             ++phoneticDepth_;
-        } else if (name == u"t" && cellType_ == u"inlineStr") {
+        } else if (isName(name, u"t") && cellType_ == CellType::InlineText) {
             collecting_ = phoneticDepth_ == 0;
         }
     }
@@ -374,25 +406,26 @@ private:
     bool endElement(SheetRow &row)
     {
         const QStringView name = sheet_->name();
-        if (name == u"v" || name == u"t") {
+        if (isName(name, u"v") || isName(name, u"t")) {
             collecting_ = false;
-        } else if (name == u"rPh") {
+        } else if (isName(name, u"rPh")) {
             --phoneticDepth_;
-        } else if (name == u"c" && inData_) {
+        } else if (isName(name, u"c") && inData_) {
             SheetCell cell = makeCell();
             if (!cell.isEmpty()) {
                 while (rowCells_.size() < column_ - 1)
                     rowCells_.append(SheetCell());
                 rowCells_.append(std::move(cell));
             }
-        } else if (name == u"row" && inData_) {
+        } else if (isName(name, u"row") && inData_) {
             if (rowCells_.isEmpty())
                 return false;
             row.number = rowNumber_;
+            lastRowCells_ = rowCells_.size();
             row.cells = std::move(rowCells_);
             rowCells_ = {};
             return true;
-        } else if (name == u"sheetData") {
+        } else if (isName(name, u"sheetData")) {
             inData_ = false;
             ended_ = true;
         }
@@ -401,7 +434,7 @@ private:
 
     SheetCell makeCell()
     {
-        if (cellType_ == u"s") {
+        if (cellType_ == CellType::Shared) {
             if (cellValue_.isEmpty())
                 return SheetCell();
             bool ok = false;
@@ -412,17 +445,17 @@ private:
             const QString text = sharedChars_.mid(from, sharedEnds_[static_cast<size_t>(index)] - from);
             return text.isEmpty() ? SheetCell() : SheetCell::textCell(text);
         }
-        if (cellType_ == u"inlineStr" || cellType_ == u"str") {
+        if (cellType_ == CellType::InlineText || cellType_ == CellType::FormulaText) {
             const QString text = unescapeText(cellValue_);
             return text.isEmpty() ? SheetCell() : SheetCell::textCell(text);
         }
         if (cellValue_.isEmpty())
             return SheetCell();
-        if (cellType_ == u"b")
+        if (cellType_ == CellType::Boolean)
             return SheetCell::booleanCell(cellValue_.trimmed() != u"0");
-        if (cellType_ == u"e")
+        if (cellType_ == CellType::Error)
             return SheetCell::errorCell(cellValue_);
-        if (cellType_ == u"d") {
+        if (cellType_ == CellType::Date) {
             const QDateTime at = QDateTime::fromString(cellValue_.trimmed(), Qt::ISODate);
             if (!at.isValid())
                 sheet_->fail(QStringLiteral("第 %1 行的日期“%2”无效").arg(rowNumber_).arg(cellValue_));
@@ -431,7 +464,8 @@ private:
                 SheetSerial(at.date().year(), at.date().month(), at.date().day(), time.msecsSinceStartOfDay() / 1000));
         }
         bool ok = false;
-        const double value = QLocale::c().toDouble(cellValue_.trimmed(), &ok);
+        static const QLocale numbers = QLocale::c();
+        const double value = numbers.toDouble(QStringView(cellValue_).trimmed(), &ok);
         if (!ok)
             sheet_->fail(QStringLiteral("第 %1 行的数值“%2”无效").arg(rowNumber_).arg(cellValue_.left(40)));
         if (cellStyle_ >= 0 && cellStyle_ < static_cast<int>(dateStyle_.size())
@@ -458,7 +492,8 @@ private:
     qint64 rowNumber_ = 0;
     int column_ = 0;
     QList<SheetCell> rowCells_;
-    QString cellType_;
+    qsizetype lastRowCells_ = 0; // rows are mostly alike: the next one is made room for at once
+    CellType cellType_ = CellType::Number;
     int cellStyle_ = 0;
     QString cellValue_;
 };

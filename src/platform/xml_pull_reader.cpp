@@ -13,27 +13,39 @@ bool isXmlBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 // A character XML text may hold as it stands (CR is gone by then: line ends are LF).
 bool isXmlTextChar(char16_t c) { return c >= 0x20 ? c != 0xFFFE && c != 0xFFFF : c == u'\t' || c == u'\n'; }
 
-QString xmlLocalName(const QString &qualified)
+bool isXmlNamespaceDeclaration(const std::u16string &qualified)
 {
-    const qsizetype colon = qualified.indexOf(u':');
-    return colon < 0 ? qualified : qualified.mid(colon + 1);
+    return qualified == u"xmlns" || qualified.starts_with(u"xmlns:");
 }
 
-bool isXmlNamespaceDeclaration(const QString &qualified)
+// Ends a name: a blank or one of the characters that follow a name in a tag.
+bool endsXmlName(char16_t c) { return isXmlBlank(c) || c == u'/' || c == u'>' || c == u'=' || c == 0; }
+
+QString xmlQuoted(const std::u16string &name)
 {
-    return qualified == u"xmlns" || qualified.startsWith(QLatin1String("xmlns:"));
+    return QString::fromUtf16(name.data(), std::min<qsizetype>(qsizetype(name.size()), 40));
 }
 
 } // namespace
 
 XmlPullReader::XmlPullReader(Source source) : source_(std::move(source)) {}
 
-QString XmlPullReader::attribute(QStringView localName) const
+QStringView XmlPullReader::localName(const std::u16string &qualified)
 {
-    for (const Attribute &a : attributes_)
-        if (a.name == localName)
-            return a.value;
-    return QString();
+    const size_t colon = qualified.find(u':');
+    const QStringView all(qualified.data(), qsizetype(qualified.size()));
+    return colon == std::u16string::npos ? all : all.mid(qsizetype(colon) + 1);
+}
+
+QStringView XmlPullReader::attribute(QStringView localName) const
+{
+    for (size_t i = 0; i < attributeCount_; ++i) {
+        const Attribute &a = attributes_[i];
+        if (qsizetype(a.name.size()) == localName.size()
+            && std::char_traits<char16_t>::compare(a.name.data(), localName.utf16(), a.name.size()) == 0)
+            return QStringView(a.value.data(), qsizetype(a.value.size()));
+    }
+    return QStringView();
 }
 
 qint64 XmlPullReader::lineNumber() const
@@ -113,23 +125,26 @@ XmlPullReader::Token XmlPullReader::next()
         return error_.isEmpty() ? Token::EndDocument : Token::Invalid;
     if (closeNext_) {
         closeNext_ = false;
-        name_ = xmlLocalName(open_.takeLast());
-        return Token::EndElement;
+        openNames_.resize(openStarts_.back());
+        openStarts_.pop_back();
+        return Token::EndElement; // qualified_ is the start tag's still
     }
-    if (inCdata_ && cdataPiece())
-        return Token::Characters;
-    if (!error_.isEmpty())
-        return Token::Invalid;
+    if (inCdata_) {
+        if (cdataPiece())
+            return Token::Characters;
+        if (ended_)
+            return Token::Invalid;
+    }
     for (;;) {
         if (atEnd()) {
-            if (badEncoding_ || !open_.isEmpty() || !rootSeen_)
+            if (badEncoding_ || !openStarts_.empty() || !rootSeen_)
                 return fail(QStringLiteral("内容不完整"));
             ended_ = true;
             return Token::EndDocument;
         }
         const char16_t c = peek();
         if (c != u'<') {
-            if (!open_.isEmpty())
+            if (!openStarts_.empty())
                 return textPiece();
             if (!isXmlBlank(c))
                 return fail(QStringLiteral("根元素之外有文字"));
@@ -161,16 +176,16 @@ XmlPullReader::Token XmlPullReader::next()
         }
         if (kind != u'[')
             return fail(QStringLiteral("不接受文档类型声明"));
-        for (const char16_t expected : u"CDATA[")
-            if (expected != 0 && take() != expected)
+        for (const char16_t expected : std::u16string_view(u"CDATA["))
+            if (take() != expected)
                 return fail(QStringLiteral("CDATA 段无效"));
-        if (open_.isEmpty())
+        if (openStarts_.empty())
             return fail(QStringLiteral("根元素之外有文字"));
         inCdata_ = true;
         cdataBrackets_ = 0;
         if (cdataPiece())
             return Token::Characters;
-        if (!error_.isEmpty())
+        if (ended_)
             return Token::Invalid;
     }
 }
@@ -196,22 +211,33 @@ void XmlPullReader::skipBlanks()
         ++pos_;
 }
 
-bool XmlPullReader::readName(QString &into)
+bool XmlPullReader::readName(std::u16string &into)
 {
-    into.resize(0);
+    into.clear();
     for (;;) {
-        const char16_t c = peek();
-        if (c == 0 || isXmlBlank(c) || c == u'/' || c == u'>' || c == u'=')
+        if (pos_ >= buffer_.size() && !refill())
             break;
-        if (c == u'<' || c == u'&' || c == u'"' || c == u'\'' || !isXmlTextChar(c) || into.size() >= kMaxNameChars)
+        // The run of name characters in the buffer, taken at once.
+        const char16_t *data = reinterpret_cast<const char16_t *>(buffer_.constData());
+        const qsizetype size = buffer_.size();
+        qsizetype i = pos_;
+        while (i < size && !endsXmlName(data[i])) {
+            const char16_t c = data[i];
+            if (c == u'<' || c == u'&' || c == u'"' || c == u'\'' || !isXmlTextChar(c))
+                return false;
+            ++i;
+        }
+        if (qsizetype(into.size()) + (i - pos_) > kMaxNameChars)
             return false;
-        into += QChar(c);
-        ++pos_;
+        into.append(data + pos_, size_t(i - pos_));
+        pos_ = i;
+        if (i < size)
+            break;
     }
-    return !into.isEmpty();
+    return !into.empty();
 }
 
-bool XmlPullReader::readEntity(QString &into)
+bool XmlPullReader::readEntity(std::u16string &into)
 {
     // After "&": a name or a character number, then ";".
     char16_t ref[12];
@@ -227,47 +253,82 @@ bool XmlPullReader::readEntity(QString &into)
         ref[n++] = c;
     }
     const QStringView name(ref, n);
-    if (name == u"lt")
+    if (name == u"lt") {
         into += u'<';
-    else if (name == u"gt")
+    } else if (name == u"gt") {
         into += u'>';
-    else if (name == u"amp")
+    } else if (name == u"amp") {
         into += u'&';
-    else if (name == u"quot")
+    } else if (name == u"quot") {
         into += u'"';
-    else if (name == u"apos")
+    } else if (name == u"apos") {
         into += u'\'';
-    else if (n >= 2 && ref[0] == u'#') {
+    } else if (n >= 2 && ref[0] == u'#') {
         const bool hex = ref[1] == u'x';
+        const QStringView digits = name.mid(hex ? 2 : 1);
         bool ok = false;
-        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        const uint code = digits.toUInt(&ok, hex ? 16 : 10);
         const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
                              || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-        if (!ok || !allowed || name.mid(hex ? 2 : 1).startsWith(u'+'))
+        if (!ok || !allowed || digits.startsWith(u'+'))
             return false;
-        const char32_t ucs = code;
-        into += QString::fromUcs4(&ucs, 1);
+        if (code >= 0x10000) {
+            into += QChar::highSurrogate(code);
+            into += QChar::lowSurrogate(code);
+        } else {
+            into += char16_t(code);
+        }
     } else {
         return false;
     }
     return true;
 }
 
+bool XmlPullReader::readAttributeValue(char16_t quote, std::u16string &into, qsizetype room)
+{
+    into.clear();
+    for (;;) {
+        if (pos_ >= buffer_.size() && !refill())
+            return false;
+        const char16_t *data = reinterpret_cast<const char16_t *>(buffer_.constData());
+        const qsizetype size = buffer_.size();
+        qsizetype i = pos_;
+        while (i < size && data[i] != quote && data[i] != u'&' && data[i] != u'<' && data[i] >= 0x20)
+            ++i;
+        into.append(data + pos_, size_t(i - pos_));
+        pos_ = i;
+        if (qsizetype(into.size()) > room)
+            return false;
+        if (i == size)
+            continue;
+        const char16_t c = data[i];
+        ++pos_;
+        if (c == quote)
+            return true;
+        if (c == u'&') {
+            if (!readEntity(into))
+                return false;
+        } else if (c == u'\t' || c == u'\n') {
+            into += u' '; // blanks in a value read as spaces, as XML normalises attributes
+        } else {
+            return false;
+        }
+    }
+}
+
 XmlPullReader::Token XmlPullReader::startTag()
 {
     if (atEnd())
         return fail(QStringLiteral("内容不完整"));
-    QString qualified;
-    if (!readName(qualified))
+    if (!readName(qualified_))
         return fail(QStringLiteral("元素名称无效"));
-    if (open_.isEmpty() && rootSeen_)
+    if (openStarts_.empty() && rootSeen_)
         return fail(QStringLiteral("根元素之后又有元素"));
-    if (open_.size() >= kMaxDepth)
+    if (openStarts_.size() >= size_t(kMaxDepth))
         return fail(QStringLiteral("元素嵌套超过 %1 层").arg(kMaxDepth));
-    attributes_.clear();
-    qsizetype held = qualified.size();
+    attributeCount_ = 0;
+    qsizetype held = qsizetype(qualified_.size());
     bool closes = false;
-    QString attributeName, value;
     for (;;) {
         skipBlanks();
         if (atEnd())
@@ -280,81 +341,73 @@ XmlPullReader::Token XmlPullReader::startTag()
         if (c == u'/') {
             ++pos_;
             if (take() != u'>')
-                return fail(QStringLiteral("标签“%1”无效").arg(qualified));
+                return fail(QStringLiteral("标签“%1”无效").arg(xmlQuoted(qualified_)));
             closes = true;
             break;
         }
-        if (!readName(attributeName))
-            return fail(QStringLiteral("标签“%1”的属性无效").arg(qualified));
+        if (attributeCount_ == attributes_.size())
+            attributes_.emplace_back();
+        Attribute &a = attributes_[attributeCount_];
+        if (!readName(a.name))
+            return fail(QStringLiteral("标签“%1”的属性无效").arg(xmlQuoted(qualified_)));
         skipBlanks();
         if (take() != u'=')
-            return fail(QStringLiteral("属性“%1”没有值").arg(attributeName));
+            return fail(QStringLiteral("属性“%1”没有值").arg(xmlQuoted(a.name)));
         skipBlanks();
         const char16_t quote = take();
         if (quote != u'"' && quote != u'\'')
-            return fail(QStringLiteral("属性“%1”的值缺少引号").arg(attributeName));
-        value.resize(0);
-        for (;;) {
-            if (atEnd())
-                return fail(QStringLiteral("内容不完整"));
-            const char16_t v = take();
-            if (v == quote)
-                break;
-            if (v == u'&') {
-                if (!readEntity(value))
-                    return fail(QStringLiteral("属性“%1”中的实体无效").arg(attributeName));
-            } else if (v == u'<' || !isXmlTextChar(v)) {
-                return fail(QStringLiteral("属性“%1”的值中有无效字符").arg(attributeName));
-            } else {
-                // Blanks in a value read as spaces, as XML normalises attributes.
-                value += QChar(v == u'\t' || v == u'\n' ? u' ' : v);
-            }
-            if (held + attributeName.size() + value.size() > kMaxStartTagChars)
-                return fail(QStringLiteral("标签“%1”过长").arg(qualified.left(40)));
-        }
-        held += attributeName.size() + value.size();
-        if (!isXmlNamespaceDeclaration(attributeName))
-            attributes_.append({xmlLocalName(attributeName), value});
+            return fail(QStringLiteral("属性“%1”的值缺少引号").arg(xmlQuoted(a.name)));
+        held += qsizetype(a.name.size());
+        if (!readAttributeValue(quote, a.value, kMaxStartTagChars - held))
+            return fail(atEnd() ? QStringLiteral("内容不完整")
+                                : QStringLiteral("标签“%1”的属性“%2”无效或过长")
+                                      .arg(xmlQuoted(qualified_), xmlQuoted(a.name)));
+        held += qsizetype(a.value.size());
+        if (isXmlNamespaceDeclaration(a.name))
+            continue;
+        if (const size_t colon = a.name.find(u':'); colon != std::u16string::npos)
+            a.name.erase(0, colon + 1);
+        ++attributeCount_;
     }
     rootSeen_ = true;
-    name_ = xmlLocalName(qualified);
-    open_.append(std::move(qualified));
+    openStarts_.push_back(openNames_.size());
+    openNames_ += qualified_;
     closeNext_ = closes;
     return Token::StartElement;
 }
 
 XmlPullReader::Token XmlPullReader::endTag()
 {
-    QString qualified;
-    if (!readName(qualified))
+    if (!readName(qualified_))
         return fail(QStringLiteral("结束标签无效"));
     skipBlanks();
     if (take() != u'>')
-        return fail(QStringLiteral("结束标签“%1”无效").arg(qualified));
-    if (open_.isEmpty() || open_.constLast() != qualified)
-        return fail(QStringLiteral("结束标签“%1”与开始标签不符").arg(qualified));
-    open_.removeLast();
-    name_ = xmlLocalName(qualified);
+        return fail(QStringLiteral("结束标签“%1”无效").arg(xmlQuoted(qualified_)));
+    if (openStarts_.empty() || openNames_.compare(openStarts_.back(), std::u16string::npos, qualified_) != 0)
+        return fail(QStringLiteral("结束标签“%1”与开始标签不符").arg(xmlQuoted(qualified_)));
+    openNames_.resize(openStarts_.back());
+    openStarts_.pop_back();
     return Token::EndElement;
 }
 
 XmlPullReader::Token XmlPullReader::textPiece()
 {
-    text_.resize(0);
-    while (text_.size() < kTextPieceChars && (pos_ < buffer_.size() || refill())) {
-        const QChar *data = buffer_.constData();
-        const qsizetype stop = std::min(buffer_.size(), pos_ + (kTextPieceChars - text_.size()));
+    text_.clear();
+    while (qsizetype(text_.size()) < kTextPieceChars && (pos_ < buffer_.size() || refill())) {
+        const char16_t *data = reinterpret_cast<const char16_t *>(buffer_.constData());
+        const qsizetype stop = std::min(buffer_.size(), pos_ + (kTextPieceChars - qsizetype(text_.size())));
         qsizetype i = pos_;
-        while (i < stop && data[i] != u'<' && data[i] != u'&' && isXmlTextChar(data[i].unicode()))
+        while (i < stop && data[i] != u'<' && data[i] != u'&' && isXmlTextChar(data[i]))
             ++i;
-        text_.append(data + pos_, i - pos_);
+        text_.append(data + pos_, size_t(i - pos_));
         pos_ = i;
         if (i == stop)
             continue;
-        if (data[i] == u'<')
+        const char16_t c = data[i];
+        if (c == u'<')
             break;
         ++pos_;
-        if (data[i] != u'&')
+        if (c != u'&')
             return fail(QStringLiteral("文字中有无效字符"));
         if (!readEntity(text_))
             return fail(QStringLiteral("实体无效"));
@@ -364,8 +417,8 @@ XmlPullReader::Token XmlPullReader::textPiece()
 
 bool XmlPullReader::cdataPiece()
 {
-    text_.resize(0);
-    while (text_.size() < kTextPieceChars) {
+    text_.clear();
+    while (qsizetype(text_.size()) < kTextPieceChars) {
         if (atEnd()) {
             fail(QStringLiteral("内容不完整"));
             return false;
@@ -379,8 +432,7 @@ bool XmlPullReader::cdataPiece()
                 ++cdataBrackets_;
             continue;
         }
-        if (c == u'>' && cdataBrackets_ >= 2) {
-            text_.append(QString(cdataBrackets_ - 2, u']'));
+        if (c == u'>' && cdataBrackets_ == 2) {
             inCdata_ = false;
             break;
         }
@@ -388,11 +440,10 @@ bool XmlPullReader::cdataPiece()
             fail(QStringLiteral("文字中有无效字符"));
             return false;
         }
-        if (cdataBrackets_ > 0)
-            text_.append(QString(std::exchange(cdataBrackets_, 0), u']'));
-        text_ += QChar(c);
+        text_.append(size_t(std::exchange(cdataBrackets_, 0)), u']');
+        text_ += c;
     }
-    return !text_.isEmpty();
+    return !text_.empty();
 }
 
 } // namespace rz

@@ -5,21 +5,18 @@
 // prefix is dropped, namespace declarations are no attributes). Every cost is bounded: nesting
 // depth, the length of a name and of a start tag. Document type declarations are refused, so no
 // entity can expand. Malformed or cut-off XML gives Invalid and an error text.
-#include <QList>
 #include <QString>
 #include <QStringDecoder>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace rz {
 
 class XmlPullReader {
 public:
     enum class Token { StartElement, EndElement, Characters, EndDocument, Invalid };
-    struct Attribute {
-        QString name; // local name
-        QString value;
-    };
     // Hands the next bytes of the part into `buffer`; the count, 0 at the end. It may throw.
     using Source = std::function<qint64(char *buffer, qint64 size)>;
 
@@ -35,14 +32,13 @@ public:
     Token next();
 
     // StartElement and EndElement: the element's local name. A tag that closes itself ("<a/>")
-    // gives StartElement and then EndElement.
-    QStringView name() const { return name_; }
-    // StartElement: its attributes, in the order written.
-    const QList<Attribute> &attributes() const { return attributes_; }
-    // The value of the attribute of this local name; "" when there is none.
-    QString attribute(QStringView localName) const;
+    // gives StartElement and then EndElement. Valid until the next token, as all views here.
+    QStringView name() const { return localName(qualified_); }
+    // StartElement: the value of its attribute of this local name (the first one); "" when it has
+    // none.
+    QStringView attribute(QStringView localName) const;
     // Characters: a piece of the text, entities and character references replaced.
-    QStringView text() const { return text_; }
+    QStringView text() const { return QStringView(text_.data(), qsizetype(text_.size())); }
     // Invalid: what is wrong.
     const QString &errorString() const { return error_; }
     // The line of the position reached, from 1.
@@ -50,6 +46,12 @@ public:
 
 private:
     enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+    struct Attribute {
+        std::u16string name; // local name
+        std::u16string value;
+    };
+
+    static QStringView localName(const std::u16string &qualified);
 
     char16_t peek()
     {
@@ -73,8 +75,10 @@ private:
     // A piece of a CDATA section into text_; false when it ended with none (or failed).
     bool cdataPiece();
     bool skipUntil(QStringView end);
-    bool readName(QString &into);
-    bool readEntity(QString &into);
+    // A name at the position into `into` (emptied first); false when there is none or it is too long.
+    bool readName(std::u16string &into);
+    bool readEntity(std::u16string &into);
+    bool readAttributeValue(char16_t quote, std::u16string &into, qsizetype room);
     void skipBlanks();
 
     Source source_;
@@ -89,16 +93,21 @@ private:
     qsizetype pos_ = 0;
     qint64 linesBefore_ = 0; // line ends in the text before buffer_
 
-    QList<QString> open_; // names of the open elements, as written
+    // Names of the open elements as written, one after another, and where each begins.
+    std::u16string openNames_;
+    std::vector<size_t> openStarts_;
     bool rootSeen_ = false;
     bool closeNext_ = false; // the last start tag closed itself
     bool inCdata_ = false;
     int cdataBrackets_ = 0; // "]" read in a CDATA section and not yet known to be text
     bool ended_ = false;
 
-    QString name_;
-    QList<Attribute> attributes_;
-    QString text_;
+    // The name of the tag read last, as written.
+    std::u16string qualified_;
+    // The attributes of the start tag are the first attributeCount_; the rest are kept to reuse.
+    std::vector<Attribute> attributes_;
+    size_t attributeCount_ = 0;
+    std::u16string text_;
     QString error_;
 };
 
