@@ -1,6 +1,6 @@
 #pragma once
 // Reads the first worksheet of a workbook row by row, holding one row at a time: .xlsx (zip and
-// XML, streamed), .xls (BIFF through libfreexl) and CSV (RFC 4180; UTF-8 with or without BOM,
+// XML, streamed), .xls (BIFF through libfreexl, in a reader process) and CSV (RFC 4180; UTF-8 with or without BOM,
 // else GB18030). A file that cannot be read, is damaged or exceeds the sheet limits raises
 // SheetError with a description that says why; nothing is ever half read in silence.
 #include "platform/sheet_cell.h"
@@ -53,8 +53,21 @@ std::unique_ptr<SheetReader> OpenSheet(const QString &path);
 
 // Internal openers, one per kind.
 std::unique_ptr<SheetReader> OpenXlsxSheet(const QString &path);
-std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path);
 std::unique_ptr<SheetReader> OpenCsvSheet(const QString &path);
+
+// An .xls workbook is read by a reader process of the program's own, started for the file with
+// limits on its memory and time, which hands the rows over a pipe: a file that crashes the .xls
+// library, or would take too long, ends that process and is refused; the program runs on.
+struct XlsReaderLimits {
+    qint64 memoryBytes = qint64(256) << 20; // the process's address space
+    int cpuSeconds = 5;
+    int waitMs = 10000; // the longest the program waits for the process's rows, in all
+};
+std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path, const XlsReaderLimits &limits = {});
+// The reading the reader process does, with the .xls library in the calling process.
+std::unique_ptr<SheetReader> OpenXlsSheetHere(const QString &path);
+// The reader process's program: rz_xls_reader beside the running program.
+QString XlsReaderProgram();
 
 // The "A1" style reference's column (1 for A) of a cell name; 0 when it is none.
 int SheetColumnOfReference(QStringView reference);

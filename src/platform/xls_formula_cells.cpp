@@ -16,7 +16,6 @@ namespace rz {
 namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kFreeSector = 0xFFFFFFFF;
 
 [[noreturn]] void compoundBroken(const QString &path, const char *why)
 {

@@ -1,6 +1,7 @@
-// The .xls reader (BIFF5 and BIFF8 workbooks through libfreexl, with formula results, booleans
-// and errors from a scan of our own). libfreexl loads a worksheet's cells whole, so the file's
-// size is bounded before it is opened.
+// The .xls reading of the reader process (BIFF5 and BIFF8 workbooks through libfreexl, with
+// formula results, booleans and errors from a scan of our own). libfreexl loads a worksheet's
+// cells whole, so the file's size is bounded before it is opened; a file it cannot take may crash
+// it, which is why only the reader process runs this.
 #include "platform/sheet_reader.h"
 #include "platform/xls_formula_cells.h"
 
@@ -171,6 +172,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path) { return std::make_unique<XlsSheetReader>(path); }
+std::unique_ptr<SheetReader> OpenXlsSheetHere(const QString &path) { return std::make_unique<XlsSheetReader>(path); }
 
 } // namespace rz
