@@ -125,7 +125,8 @@ private:
         QByteArray out;
         quint32 s = start;
         for (qsizetype steps = 0; s < kEndOfChain && out.size() < qint64(size); ++steps) {
-            if (steps >= miniStream_.size() / 64 || s >= miniFat_.size() || (qsizetype(s) + 1) * 64 > miniStream_.size())
+            if (steps >= miniStream_.size() / 64 || s >= miniFat_.size()
+                || (qsizetype(s) + 1) * 64 > miniStream_.size())
                 compoundBroken(path_, "小数据流无效");
             out += miniStream_.mid(qsizetype(s) * 64, 64);
             s = miniFat_[s];

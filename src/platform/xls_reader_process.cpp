@@ -88,12 +88,8 @@ protected:
                 ended_ = true;
                 stop();
                 return false;
-            case SheetFrameReader::Result::Failure:
-                stop();
-                throw SheetError(number, description);
-            case SheetFrameReader::Result::Broken:
-                stop();
-                refuseXlsFile(path_, QStringLiteral("读取程序的输出无效"));
+            case SheetFrameReader::Result::Failure: stop(); throw SheetError(number, description);
+            case SheetFrameReader::Result::Broken: stop(); refuseXlsFile(path_, QStringLiteral("读取程序的输出无效"));
             case SheetFrameReader::Result::NeedMore: break;
             }
             readMore();
@@ -131,7 +127,8 @@ private:
             refuseXlsFile(path_, QStringLiteral("文件已损坏，读取时出错（信号 %1）").arg(signal));
         }
         if (process_.exitCode() == kReaderOutOfMemoryStatus)
-            refuseXlsFile(path_, QStringLiteral("读取所需内存超过 %1 MB，文件过大或已损坏").arg(limits_.memoryBytes >> 20));
+            refuseXlsFile(path_,
+                          QStringLiteral("读取所需内存超过 %1 MB，文件过大或已损坏").arg(limits_.memoryBytes >> 20));
         refuseXlsFile(path_, QStringLiteral("读取程序意外结束（%1）").arg(process_.exitCode()));
     }
 

@@ -49,9 +49,8 @@ class XmlPart {
 public:
     XmlPart(zip_t *zip, zip_int64_t index, QString path, QString name, qint64 *inflatedLeft)
         : file_(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0)), path_(std::move(path)),
-          name_(std::move(name)), inflatedLeft_(inflatedLeft), xml_([this](char *buffer, qint64 size) {
-              return inflate(buffer, size);
-          })
+          name_(std::move(name)), inflatedLeft_(inflatedLeft),
+          xml_([this](char *buffer, qint64 size) { return inflate(buffer, size); })
     {
         if (!file_)
             xlsxDamaged(path_, QStringLiteral("无法解压 %1：%2").arg(name_, QString::fromUtf8(zip_strerror(zip))));
@@ -69,7 +68,8 @@ public:
     {
         const XmlPullReader::Token t = xml_.next();
         if (t == XmlPullReader::Token::Invalid)
-            xlsxDamaged(path_, QStringLiteral("%1 第 %2 行：%3").arg(name_).arg(xml_.lineNumber()).arg(xml_.errorString()));
+            xlsxDamaged(path_,
+                        QStringLiteral("%1 第 %2 行：%3").arg(name_).arg(xml_.lineNumber()).arg(xml_.errorString()));
         return t;
     }
     QStringView name() const { return xml_.name(); }
@@ -244,10 +244,10 @@ private:
             part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
         if (auto rp = openPart(relsName, false)) {
             for (XmlPullReader::Token t; (t = rp->next()) != XmlPullReader::Token::EndDocument;) {
-                if (t == XmlPullReader::Token::StartElement && isName(rp->name(), u"Relationship") && rels.size() < 100000)
+                if (t == XmlPullReader::Token::StartElement && isName(rp->name(), u"Relationship")
+                    && rels.size() < 100000)
                     rels.insert(rp->attribute(u"Id"),
-                                {rp->attribute(u"Type"),
-                                 resolveTarget(part, rp->attribute(u"Target"))});
+                                {rp->attribute(u"Type"), resolveTarget(part, rp->attribute(u"Target"))});
             }
         }
         return rels;

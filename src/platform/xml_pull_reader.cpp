@@ -359,9 +359,9 @@ XmlPullReader::Token XmlPullReader::startTag()
             return fail(QStringLiteral("属性“%1”的值缺少引号").arg(xmlQuoted(a.name)));
         held += qsizetype(a.name.size());
         if (!readAttributeValue(quote, a.value, kMaxStartTagChars - held))
-            return fail(atEnd() ? QStringLiteral("内容不完整")
-                                : QStringLiteral("标签“%1”的属性“%2”无效或过长")
-                                      .arg(xmlQuoted(qualified_), xmlQuoted(a.name)));
+            return fail(
+                atEnd() ? QStringLiteral("内容不完整")
+                        : QStringLiteral("标签“%1”的属性“%2”无效或过长").arg(xmlQuoted(qualified_), xmlQuoted(a.name)));
         held += qsizetype(a.value.size());
         if (isXmlNamespaceDeclaration(a.name))
             continue;
