@@ -158,6 +158,8 @@ QString biffText(const QByteArray &data, qsizetype at, int count)
         p += 2; // rich text runs follow the text
     if (flags & 0x04)
         p += 4; // phonetic data follow the text
+    if (p >= data.size())
+        return QString(); // the record ends before its text
     if (wide) {
         const int n = static_cast<int>(std::min<qsizetype>(count, (data.size() - p) / 2));
         QString s(n, Qt::Uninitialized);

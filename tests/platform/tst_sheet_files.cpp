@@ -560,6 +560,32 @@ private slots:
         }
     }
 
+    // The scan of our own in the reader process takes the hostile files too: cells or a refusal,
+    // never a read past a record (the fuzzer found a text whose flags lead past its record's end).
+    void ownScanTakesHostileFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("crash in the library") << hostileFixture("open-crash.xls");
+        QTest::newRow("text past its record") << hostileFixture("text-past-record.xls");
+    }
+    void ownScanTakesHostileFiles()
+    {
+        QFETCH(QString, path);
+        QVERIFY(QFileInfo::exists(path));
+        try {
+            for (const SheetCell &cell : XlsFormulaAndFlagCells(path))
+                QVERIFY(CellText(cell).size() <= kSheetMaxCellText);
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+        }
+        // Through the reader process as any file: rows or a refusal.
+        try {
+            test::SheetTexts(path);
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+        }
+    }
+
     // The compound file reader of our own stops at a chain that comes back to itself, bounded by
     // the sectors the file has, and says so in Chinese.
     void sectorLoopIsNamed()
