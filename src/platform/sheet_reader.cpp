@@ -29,6 +29,8 @@ const SheetCell &SheetRow::cell(int column) const
     return cells.at(column - 1);
 }
 
+SheetReader::SheetReader(qint64 fileBytes) : textLeft_(kSheetTextFloor + kSheetTextPerFileByte * fileBytes) {}
+
 bool SheetReader::next(SheetRow &row)
 {
     if (!havePending_ && !ended_) {
@@ -43,9 +45,16 @@ bool SheetReader::next(SheetRow &row)
         if (havePending_ && pending_.number > kSheetMaxRows)
             throw SheetError(SheetErrorNumber::Unreadable,
                              QStringLiteral("表格超过 %1 行，无法读取。").arg(kSheetMaxRows));
-        if (havePending_)
-            for (SheetCell &cell : pending_.cells)
+        if (havePending_) {
+            for (SheetCell &cell : pending_.cells) {
                 replaceLoneSurrogates(cell.text);
+                textLeft_ -= cell.text.size();
+            }
+            if (textLeft_ < 0)
+                throw SheetError(SheetErrorNumber::Unreadable,
+                                 QStringLiteral("表格中的文字比文件所能容纳的多得多（至第 %1 行），文件可能已损坏。")
+                                     .arg(pending_.number));
+        }
     }
     if (!havePending_)
         return false;

@@ -30,6 +30,8 @@ public:
     bool next(SheetRow &row);
 
 protected:
+    // `fileBytes`: the size of the file read, which bounds the text the sheet hands over.
+    explicit SheetReader(qint64 fileBytes);
     // The next row the file holds, rows ascending; false at the end.
     virtual bool readStoredRow(SheetRow &row) = 0;
 
@@ -38,13 +40,20 @@ private:
     bool havePending_ = false;
     bool ended_ = false;
     qint64 lastNumber_ = 0;
+    qint64 textLeft_;
 };
 
 // The largest sheet the readers and the writer take, as the spreadsheet application has it.
 inline constexpr qint64 kSheetMaxRows = 1048576;
 inline constexpr int kSheetMaxColumns = 16384;
-// The longest text of one cell the readers take.
+// The longest text of one cell the readers take, and of one row's cells together.
 inline constexpr qsizetype kSheetMaxCellText = 1 << 20;
+inline constexpr qsizetype kSheetMaxRowText = 16 << 20;
+// The text of all cells a sheet hands over, in characters: this floor and 24 characters for each
+// byte of its file. A text the file holds once and shows in many cells (an .xlsx's or an .xls's
+// shared strings) counts in each, so no file multiplies a long text past what it could hold.
+inline constexpr qint64 kSheetTextFloor = qint64(64) << 20;
+inline constexpr qint64 kSheetTextPerFileByte = 24;
 
 // Opens the first worksheet of the file. The kind is told by the content (a zip package is an
 // .xlsx workbook, a compound file an .xls workbook); any other file is read as CSV when its name

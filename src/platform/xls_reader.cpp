@@ -76,7 +76,7 @@ struct FreexlHandle {
 
 class XlsSheetReader : public SheetReader {
 public:
-    explicit XlsSheetReader(const QString &path) : path_(path)
+    explicit XlsSheetReader(const QString &path) : SheetReader(QFileInfo(path).size()), path_(path)
     {
         if (QFileInfo(path).size() > kMaxXlsBytes)
             xlsUnreadable(path, QStringLiteral("文件超过 256 MB"));

@@ -45,7 +45,8 @@ constexpr bool kLimitReaderAddressSpace = true;
 
 class XlsProcessSheetReader : public SheetReader {
 public:
-    XlsProcessSheetReader(const QString &path, const XlsReaderLimits &limits) : path_(path), limits_(limits)
+    XlsProcessSheetReader(const QString &path, const XlsReaderLimits &limits)
+        : SheetReader(QFileInfo(path).size()), path_(path), limits_(limits)
     {
         const QString program = XlsReaderProgram();
         if (!QFileInfo(program).isExecutable())

@@ -161,7 +161,8 @@ CellType cellTypeOf(QStringView t)
 class XlsxSheetReader : public SheetReader {
 public:
     explicit XlsxSheetReader(const QString &path)
-        : path_(path), inflatedLeft_(kInflatedFloor + kInflatedPerPackedByte * QFileInfo(path).size())
+        : SheetReader(QFileInfo(path).size()), path_(path),
+          inflatedLeft_(kInflatedFloor + kInflatedPerPackedByte * QFileInfo(path).size())
     {
         int error = 0;
         zip_.zip = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error);
@@ -369,6 +370,7 @@ private:
             rowNumber_ = number;
             rowCells_.clear();
             rowCells_.reserve(lastRowCells_);
+            rowText_ = 0;
             column_ = 0;
         } else if (isName(name, u"c")) {
             const QStringView ref = sheet_->attributeView(u"r");
@@ -412,6 +414,10 @@ private:
             --phoneticDepth_;
         } else if (isName(name, u"c") && inData_) {
             SheetCell cell = makeCell();
+            // A shared string shows its whole text in every cell that refers to it.
+            rowText_ += cell.text.size();
+            if (rowText_ > kSheetMaxRowText)
+                sheet_->fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(rowNumber_).arg(kSheetMaxRowText));
             if (!cell.isEmpty()) {
                 while (rowCells_.size() < column_ - 1)
                     rowCells_.append(SheetCell());
@@ -492,6 +498,7 @@ private:
     qint64 rowNumber_ = 0;
     int column_ = 0;
     QList<SheetCell> rowCells_;
+    qsizetype rowText_ = 0;
     qsizetype lastRowCells_ = 0; // rows are mostly alike: the next one is made room for at once
     CellType cellType_ = CellType::Number;
     int cellStyle_ = 0;

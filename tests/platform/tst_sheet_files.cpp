@@ -486,6 +486,33 @@ private slots:
         expectSheetError(path, inDescription);
     }
 
+    // A shared string is held once but shown in every cell that refers to it: the text a sheet
+    // hands over is bounded, in a row (16 Mi characters) and in all (by the file's size), so a
+    // small file cannot multiply one long text into gigabytes.
+    void sharedTextIsCountedInEveryCell_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cellsPerRow");
+        QTest::addColumn<QString>("inDescription");
+        QTest::newRow("17 cells of 1 MiB in a row") << 1 << 17 << "第 1 行的文字超过";
+        QTest::newRow("65 rows of 1 MiB") << 65 << 1 << "文字比文件所能容纳的多得多";
+    }
+    void sharedTextIsCountedInEveryCell()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, cellsPerRow);
+        QFETCH(QString, inDescription);
+        QByteArray data;
+        for (int r = 1; r <= rows; ++r)
+            data += "<row r=\"" + QByteArray::number(r) + "\">"
+                    + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(cellsPerRow) + "</row>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shared.xlsx"));
+        QVERIFY(writeZip(path, workbookParts(data, "<si><t>" + QByteArray(1 << 20, 'a') + "</t></si>")));
+        QVERIFY(QFileInfo(path).size() < 100000);
+        expectSheetError(path, inDescription);
+    }
+
     // What a hostile sheet may hold without breaking a bound is read as any sheet is.
     void unusualWorkbooksRead_data()
     {
