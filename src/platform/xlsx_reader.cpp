@@ -22,11 +22,14 @@ namespace {
 constexpr qint64 kMaxSharedStrings = 8'000'000;
 constexpr qint64 kMaxSharedChars = 64'000'000;
 constexpr qint64 kMaxFormats = 65536;
-// The inflated bytes of all parts read: a floor for small packages, then a share of the file's size
-// larger than the packing of any sheet a spreadsheet program writes. A package that inflates
-// beyond it (a zip bomb) is refused before its reading takes long.
+// The work of reading a package: the inflated bytes of all parts read, and for each cell as many
+// bytes as its reading costs beyond theirs. The budget is a floor for small packages, then a share
+// of the file's size larger than the packing of any sheet a spreadsheet program writes: a package
+// that inflates beyond it (a zip bomb, of blanks or of small cells) is refused before its reading
+// takes long.
 constexpr qint64 kInflatedFloor = qint64(64) << 20;
 constexpr qint64 kInflatedPerPackedByte = 24;
+constexpr qint64 kInflatedPerCell = 16;
 
 [[noreturn]] void xlsxDamaged(const QString &path, const QString &why)
 {
@@ -134,6 +137,25 @@ template <size_t N>
 bool isName(QStringView name, const char16_t (&literal)[N])
 {
     return name.size() == qsizetype(N - 1) && std::char_traits<char16_t>::compare(name.utf16(), literal, N - 1) == 0;
+}
+
+// A value of at most 15 figures after a minus sign maybe, which most number cells are, read
+// without the general number reader (the same value, for a fraction of its time); false for any
+// other text.
+bool plainWholeNumber(QStringView text, double *value)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView figures = text.sliced(negative ? 1 : 0);
+    if (figures.isEmpty() || figures.size() > 15)
+        return false;
+    qint64 n = 0;
+    for (const QChar c : figures) {
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    *value = negative ? -double(n) : double(n);
+    return true;
 }
 
 // A cell's "t": what its value is.
@@ -413,6 +435,9 @@ private:
         } else if (isName(name, u"rPh")) {
             --phoneticDepth_;
         } else if (isName(name, u"c") && inData_) {
+            inflatedLeft_ -= kInflatedPerCell;
+            if (inflatedLeft_ < 0)
+                sheet_->fail(QStringLiteral("解压后的内容过大"));
             SheetCell cell = makeCell();
             // A shared string shows its whole text in every cell that refers to it.
             rowText_ += cell.text.size();
@@ -469,9 +494,12 @@ private:
             return SheetCell::dateTimeCell(
                 SheetSerial(at.date().year(), at.date().month(), at.date().day(), time.msecsSinceStartOfDay() / 1000));
         }
-        bool ok = false;
-        static const QLocale numbers = QLocale::c();
-        const double value = numbers.toDouble(QStringView(cellValue_).trimmed(), &ok);
+        double value = 0;
+        bool ok = plainWholeNumber(cellValue_, &value);
+        if (!ok) {
+            static const QLocale numbers = QLocale::c();
+            value = numbers.toDouble(QStringView(cellValue_).trimmed(), &ok);
+        }
         if (!ok)
             sheet_->fail(QStringLiteral("第 %1 行的数值“%2”无效").arg(rowNumber_).arg(cellValue_.left(40)));
         if (cellStyle_ >= 0 && cellStyle_ < static_cast<int>(dateStyle_.size())

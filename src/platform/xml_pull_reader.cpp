@@ -192,17 +192,39 @@ XmlPullReader::Token XmlPullReader::next()
 
 bool XmlPullReader::skipUntil(QStringView end)
 {
-    // The ends looked for ("?>", "-->") are at most three characters.
-    char16_t before1 = 0, before2 = 0;
-    while (!atEnd()) {
-        const char16_t c = take();
-        if (c == end.back().unicode() && (end.size() < 2 || before1 == end.at(end.size() - 2).unicode())
-            && (end.size() < 3 || before2 == end.at(end.size() - 3).unicode()))
+    // The ends looked for ("?>", "-->") are two or three characters: found by their last one, then
+    // the one or two before it are looked at, in this buffer or carried from the one before.
+    const qsizetype n = end.size();
+    const char16_t last = end.at(n - 1).unicode();
+    char16_t carried[2] = {0, 0}; // the characters just before the buffer's start, the nearest first
+    qsizetype from = pos_;        // what lies before this in the buffer is no part of the skipped text
+    auto at = [&](qsizetype k) -> char16_t {
+        if (k >= from)
+            return buffer_.at(k).unicode();
+        const qsizetype back = from - k;
+        return back <= 2 ? carried[back - 1] : 0;
+    };
+    for (;;) {
+        if (pos_ >= buffer_.size()) {
+            const char16_t nearest = at(buffer_.size() - 1), next = at(buffer_.size() - 2);
+            carried[0] = nearest;
+            carried[1] = next;
+            if (!refill())
+                return false;
+            from = 0;
+            continue;
+        }
+        const auto *data = reinterpret_cast<const char16_t *>(buffer_.constData());
+        const char16_t *hit = std::char_traits<char16_t>::find(data + pos_, size_t(buffer_.size() - pos_), last);
+        if (!hit) {
+            pos_ = buffer_.size();
+            continue;
+        }
+        const qsizetype h = hit - data;
+        pos_ = h + 1;
+        if (at(h - 1) == end.at(n - 2).unicode() && (n < 3 || at(h - 2) == end.at(n - 3).unicode()))
             return true;
-        before2 = before1;
-        before1 = c;
     }
-    return false;
 }
 
 void XmlPullReader::skipBlanks()

@@ -525,6 +525,13 @@ private slots:
         QTest::newRow("a long comment") << sheetPart(
             inlineCell(1, "a") + "<!--" + QByteArray(4 << 20, '-').replace(0, 1, "x") + "x-->" + inlineCell(2, "b"))
                                         << Rows{{"a"}, {"b"}};
+        // The part is read 64 KiB at a time: the end of a comment split between two reads.
+        const QByteArray beforeComment = "<worksheet" + kNs + "><sheetData>" + inlineCell(1, "a") + "<!--";
+        for (int split : {1, 2}) {
+            const QByteArray part = beforeComment + QByteArray(65536 - beforeComment.size() - 3 + split, 'x') + "-->"
+                                    + inlineCell(2, "b") + "</sheetData></worksheet>";
+            QTest::addRow("comment end split after %d of its characters", split) << part << Rows{{"a"}, {"b"}};
+        }
         QTest::newRow("a long run of blanks")
             << sheetPart(inlineCell(1, "a") + QByteArray(4 << 20, ' ') + inlineCell(2, "b")) << Rows{{"a"}, {"b"}};
         QTest::newRow("text longer than a piece")
