@@ -22,8 +22,8 @@ struct PositionBoxes {
 // The texts the dialog opens with; the height is first rounded to whole twips.
 PositionBoxes PositionBoxesOf(const TemplateField &field);
 
-// A step button: the box's number plus delta millimetres; nullopt when the text is no number.
-std::optional<QString> StepMillimetreBox(const QString &boxText, double delta);
+// A step button: the box's number plus delta; nullopt when the text is no number.
+std::optional<QString> StepMillimetreBox(const QString &boxText, Millimetres delta);
 
 struct FieldGeometry {
     Twips PX, PY, WH, HT;
