@@ -40,7 +40,7 @@ PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateFie
     if (g.WH <= Twips(0) || g.HT <= Twips(0))
         return {std::nullopt, QStringLiteral("宽度和高度必须大于0！")};
     // Never larger than the largest paper: the designer draws each box as a picture.
-    constexpr Twips largest = ToTwips(Millimetres(MaxPaperMm));
+    constexpr Twips largest = ToTwips(MaxPaperSize);
     g.WH = std::min(g.WH, largest);
     g.HT = std::min(g.HT, largest);
     ClampBoxToPaper(g.PX, g.PY, {g.WH, g.HT}, paper);
