@@ -1,9 +1,10 @@
 #pragma once
 // Lengths with their unit in the type: twips (the template files' unit), millimetres (the
-// print units) and micrometres, thousandths of a millimetre (the printer's forms). A length is made from a number
-// explicitly, read back with value(), and turned into the other unit only through ToTwips / ToMillimetres, so a twips
-// value handed where millimetres are expected does not compile. Everything is constexpr and as cheap as the number. (No
-// <concepts> or <compare> here: moc reads this header and cannot parse them.)
+// print units) and micrometres, thousandths of a millimetre (the sizes of printer forms). A
+// length is made from a number explicitly, read back with value(), and turned into another unit
+// only through ToTwips / ToMillimetres / ToMicrometres, so a twips value handed where millimetres
+// are expected does not compile. Everything is constexpr and as cheap as the number.
+// (No <concepts> or <compare> here: moc reads this header and cannot parse them.)
 #include <type_traits>
 
 namespace rz {
@@ -63,7 +64,6 @@ struct MicrometreUnit;
 
 using Twips = Length<TwipsUnit>;
 using Millimetres = Length<MillimetreUnit>;
-// Thousandths of a millimetre: printers keep the sizes of their forms in them.
 using Micrometres = Length<MicrometreUnit>;
 // Print offsets are kept and stored as singles; their rounding is part of where things print.
 using SingleMillimetres = Length<MillimetreUnit, float>;
