@@ -40,8 +40,10 @@ void CopyDatabaseToFile(SqlConnection &from, const QString &path)
         throw DbError(DbErrorNumber::FileNotFound, QStringLiteral("找不到文件夹 '%1'。").arg(target.absolutePath()));
     QString scratchPath;
     {
-        // A fresh name beside the target; the database is created on it below.
+        // A fresh empty file beside the target, owner-only from the start; the database is
+        // written into it below (an empty file is an empty database).
         QTemporaryFile scratch(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+        scratch.setAutoRemove(false);
         if (!scratch.open())
             throw DbError(ErrorNumber::PermissionDenied,
                           QStringLiteral("无法在文件夹中建立文件：%1").arg(scratch.errorString()));
@@ -49,10 +51,13 @@ void CopyDatabaseToFile(SqlConnection &from, const QString &path)
     }
     try {
         {
-            auto copy = SqlConnection::create(scratchPath);
+            auto copy = SqlConnection::open(scratchPath);
             CopyDatabase(from, *copy);
         }
         SqlConnection::open(scratchPath); // reads back with the key
+        // The copy holds what the source holds: it is as readable as the source, no more.
+        if (!QFile::setPermissions(scratchPath, QFile::permissions(from.path())))
+            throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("无法设置文件权限：%1").arg(scratchPath));
     } catch (...) {
         QFile::remove(scratchPath);
         QFile::remove(scratchPath + QStringLiteral("-journal"));

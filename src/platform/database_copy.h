@@ -13,9 +13,9 @@ class SqlConnection;
 // as it was.
 void CopyDatabase(SqlConnection &from, SqlConnection &to);
 
-// Writes a copy of `from` to a new file at `path` (keyed like every database of the program),
-// replacing a file there only once the copy is complete and reads back. Failures raise DbError
-// and leave `path` as it was.
+// Writes a copy of `from` to a new file at `path` (keyed like every database of the program, with
+// the permissions of `from`'s file), replacing a file there only once the copy is complete and
+// reads back. Failures raise DbError and leave `path` as it was.
 void CopyDatabaseToFile(SqlConnection &from, const QString &path);
 
 } // namespace rz

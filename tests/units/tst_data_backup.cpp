@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace rz;
 
 namespace {
@@ -309,6 +311,37 @@ private slots:
         }
         QCOMPARE(liveSnapshot(), before);
         QVERIFY(!QFile::exists(stagingPath()));
+    }
+
+    // A backup is as readable as the live file it copies: the live files are owner-only, and a
+    // backup written over a file readable by others does not keep that file's mode.
+    void backupTakesTheLiveFilesPermissions_data()
+    {
+        QTest::addColumn<bool>("records");
+        QTest::addColumn<int>("liveMode");
+        QTest::newRow("data.mdb as shipped") << false << 0;
+        QTest::newRow("Record.mdb as shipped") << true << 0;
+        QTest::newRow("data.mdb made group-readable") << false << 0640;
+    }
+    void backupTakesTheLiveFilesPermissions()
+    {
+        QFETCH(bool, records);
+        QFETCH(int, liveMode);
+        const QString live = records ? recordPath() : dataPath();
+        const auto modeOf = [](const QString &path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8)
+                                                                         : QString();
+        };
+        if (liveMode != 0)
+            QCOMPARE(::chmod(QFile::encodeName(live).constData(), mode_t(liveMode)), 0);
+        const QString expected = QString::number(liveMode != 0 ? liveMode : 0600, 8);
+        QCOMPARE(modeOf(live), expected);
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        QVERIFY(writeFile(backup, "an earlier file there"));
+        QCOMPARE(::chmod(QFile::encodeName(backup).constData(), 0644), 0);
+        BackUpDatabase(live, backup);
+        QCOMPARE(modeOf(backup), expected);
     }
 
     void stampNeedsTheVersionRow()

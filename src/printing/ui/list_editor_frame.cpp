@@ -64,6 +64,6 @@ int SelectedRow(const QListWidget *list)
     return item && item->isSelected() ? list->row(item) : -1;
 }
 
-QString InputBoxTitle() { return QCoreApplication::applicationName(); }
+QString InputBoxTitle() { return GetProductTitle(); }
 
 } // namespace rz

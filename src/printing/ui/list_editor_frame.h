@@ -25,7 +25,7 @@ QPushButton *MakeColumnButton(QWidget *frame, const char *objectName, const QStr
 void ShowEntries(QListWidget *list, const QStringList &entries);
 // The selected row, -1 when no entry is selected.
 int SelectedRow(const QListWidget *list);
-// The application's title for input boxes.
+// The title of the input boxes: the product title, as every box of the program has.
 QString InputBoxTitle();
 
 } // namespace rz

@@ -36,7 +36,7 @@ ListItemsEditor::ListItemsEditor(PrintingWindow *window, int fieldId)
     PlaceControl(caption, {Twips(120), Twips(120), Twips(1500), Twips(200)});
     orderBox_ = new QCheckBox(QStringLiteral("拼音排序"), this);
     orderBox_->setObjectName(QStringLiteral("Check1"));
-    PlaceControl(orderBox_, {Twips(1680), Twips(40), Twips(1250), Twips(375)});
+    PlaceControl(orderBox_, {Twips(1680), Twips(140), Twips(1070), Twips(375)});
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     PlaceControl(frame, {Twips(120), Twips(360), Twips(2775), Twips(2655)});

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/install_settings.h"
+#include "platform/ui/desktop_file.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
@@ -21,7 +22,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -35,7 +35,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -85,14 +84,6 @@ private:
 };
 
 } // namespace
-
-std::function<bool(const QString &path)> &PrintRecordsSheetOpener()
-{
-    static std::function<bool(const QString &)> opener = [](const QString &path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
-    return opener;
-}
 
 PrintRecordsWindow::PrintRecordsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -295,9 +286,9 @@ void PrintRecordsWindow::deleteTicked()
 
 void PrintRecordsWindow::showHelp()
 {
-    ui().message(
-        PrintRecordsHelpText(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
-        kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
+    ui().message(PrintRecordsHelpText(InstallSettings::makerWebAddress(),
+                                      InstallSettings::value(QStringLiteral("MakerContactNumber"))),
+                 kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
 }
 
 void PrintRecordsWindow::exportRecords()
@@ -334,11 +325,9 @@ void PrintRecordsWindow::exportRecords()
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
         }
-        if (!PrintRecordsSheetOpener()(*path))
-            ui().message(QStringLiteral("打印记录已导出到:\n") + *path, kBrowserPrompt, MsgButtons::Ok,
-                         MsgIcon::Information);
+        OpenFileOrTell(*path, {QStringLiteral("打印记录已导出到:\n") + *path, kBrowserPrompt, MsgIcon::Information});
     } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败"));
+        showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
     }
 }
 

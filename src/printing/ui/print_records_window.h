@@ -8,8 +8,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -22,10 +20,6 @@ namespace rz {
 
 class PrintRecordListModel;
 class PrintRecordsWindow;
-
-// Opens an exported workbook with the desktop's program for it; false when none opened it.
-// Replaceable by tests and benchmarks.
-std::function<bool(const QString &path)> &PrintRecordsSheetOpener();
 
 class PrintRecordsWindow : public QWidget {
     Q_OBJECT

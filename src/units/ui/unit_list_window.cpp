@@ -28,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTableView>
@@ -56,22 +55,6 @@ QFont controlFont()
 }
 
 QString dataPath() { return MainDatabasePath(); }
-
-// A click into the search box selects its whole text, so the next search is typed over it.
-class SelectAllOnClick : public QObject {
-public:
-    explicit SelectAllOnClick(QLineEdit *box) : QObject(box), box_(box) { box->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            box_->selectAll();
-        return false;
-    }
-
-private:
-    QLineEdit *box_;
-};
 
 // Swallows the list's right-button release to show the pop-up menu where it happened.
 class RightReleaseFilter : public QObject {
@@ -241,7 +224,7 @@ void UnitListWindow::buildSearchRow()
     label(QStringLiteral("查找"), "Label2_0", 2160, 140);
     searchBox_ = new QLineEdit(searchRow_);
     searchBox_->setMaxLength(kSearchTextLimit);
-    new SelectAllOnClick(searchBox_);
+    SelectWholeTextOnClick(searchBox_); // the next search is typed over it
     place(searchBox_, "txtCZ", 2640, 120, 1335, 320);
     searchButton_ = new QPushButton(QStringLiteral("查找(&F)"), searchRow_);
     place(searchButton_, "cmdCZ", 4080, 120, 1095, 375);
@@ -269,7 +252,7 @@ void UnitListWindow::buildSearchRow()
     connect(categoryBox_, &QComboBox::textActivated, this, &UnitListWindow::quickSearchByKind);
     connect(allButton_, &QPushButton::clicked, this, &UnitListWindow::showAllUnits);
     // 退出 is the window's cancel button: Esc presses it (its own Alt+X stays).
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, exitButton_, &QPushButton::click);
+    SetCancelButton(this, exitButton_);
     connect(categoriesButton_, &QPushButton::clicked, this, Guarded(this, &UnitListWindow::openSearchCategories));
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
 }
