@@ -170,16 +170,27 @@ private slots:
             QCOMPARE(window_->model()->textAt(1, 1), QStringLiteral("S00003"));
     }
 
+    void unreadableImportFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no workbook") << QByteArray("no workbook");
+        // A file that crashes the .xls library ends its reader process; the window says so.
+        QFile crash(QStringLiteral(QT_TESTCASE_SOURCEDIR "/platform/hostile/open-crash.xls"));
+        QVERIFY(crash.open(QIODevice::ReadOnly));
+        QTest::newRow("crash in the .xls library") << crash.readAll();
+    }
     void unreadableImportFile()
     {
+        QFETCH(QByteArray, bytes);
         const QString path = folder_->file(QStringLiteral("units.xls"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("no workbook");
+        f.write(bytes);
         f.close();
         scripted().fileAnswers << path;
         window_->menus().importUnits->trigger();
         QCOMPARE(scripted().prompts.size(), 2);
+        QVERIFY(scripted().lastMessage().startsWith(QStringLiteral("错误1004:")));
         QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n操作失败")));
         QCOMPARE(listNames(window_).size(), 2);
         QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
