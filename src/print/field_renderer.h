@@ -27,15 +27,15 @@ struct RenderDocument {
     QString authorTitle;
     QString authorAddress;
     PrintSettings settings;
-    // Thousandths of a millimetre added to every vertical position on paper (A4/B4/A3 printed
-    // landscape); the preview ignores it.
-    int paperTopOffset = 0;
+    // Added to every vertical position on paper (A4/B4/A3 printed landscape); the preview
+    // ignores it.
+    Micrometres paperTopOffset;
 
     // Author lines and picture folder of this installation and the printing window.
     void useInstallDefaults();
 };
 
-// The printed text of a field: the value trimmed of blanks, formatted by FieldFormat (not for
+// The printed text of a field: the value trimmed of blanks, formatted by Format (not for
 // 日期, whose value is already formatted), between the trimmed prefix and suffix; "_" prints
 // as a blank. An empty value prints nothing, prefix and suffix included.
 QString BuildPrintedText(const TemplateField &field, const QString &value);
@@ -45,7 +45,7 @@ QString BuildPrintedText(const TemplateField &field, const QString &value);
 void RenderPrintPage(PrintSurface &surface, const RenderDocument &doc, const RenderMode &mode = RenderMode::printer());
 
 // A printed amount field spaced with its left-right alignment unset draws right to left, as one
-// aligned "3": its FieldAlignLR becomes "3", as the designer shows it. Done when a template is
+// aligned "3": its AlignLR becomes "3", as the designer shows it. Done when a template is
 // loaded for printing, so that every print and preview of it draws from the template unchanged.
 void SettleSpacedAlignment(TemplateDocument &tmpl);
 

@@ -152,7 +152,7 @@ void TestPrintRecordsWindow::opensOnTheFirstDocument()
     QCOMPARE(w->model()->rowCount(), 1);
     QCOMPARE(w->statusText(), QStringLiteral(" 共有 1 条记录被找到！"));
     for (int k = 1; k <= 6; ++k)
-        QCOMPARE(w->columnWidthTwips(k), 500.0);
+        QCOMPARE(w->columnWidth(k).value(), 500.0);
     QVERIFY(!child<QCheckBox>(w, QStringLiteral("Check1"))->isChecked());
     QVERIFY(!child<QWidget>(w, QStringLiteral("picLOAD"))->isVisible());
     QVERIFY(f.ui().prompts.isEmpty());
@@ -254,12 +254,12 @@ void TestPrintRecordsWindow::settingsKeptInSectionRecord()
     WriteIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("1"), QStringLiteral("300"));
     WriteIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("2"), QStringLiteral("800"));
     PrintRecordsWindow *w = f.open();
-    QCOMPARE(w->columnWidthTwips(1), 500.0);
-    QCOMPARE(w->columnWidthTwips(2), 800.0);
+    QCOMPARE(w->columnWidth(1).value(), 500.0);
+    QCOMPARE(w->columnWidth(2).value(), 800.0);
     // The tick is written at once.
     child<QCheckBox>(w, QStringLiteral("Check1"))->click();
     QCOMPARE(ReadIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("Exit")), QStringLiteral("1"));
-    w->setColumnWidthTwips(3, 1500);
+    w->setColumnWidth(3, Twips(1500));
     child<QPushButton>(w, QStringLiteral("Command3"))->click();
     QTRY_VERIFY(!OpenPrintRecordsBrowser());
     QCOMPARE(ReadIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("1")), QStringLiteral("500"));
@@ -268,7 +268,7 @@ void TestPrintRecordsWindow::settingsKeptInSectionRecord()
 
     w = f.open();
     QVERIFY(child<QCheckBox>(w, QStringLiteral("Check1"))->isChecked());
-    QCOMPARE(w->columnWidthTwips(3), 1500.0);
+    QCOMPARE(w->columnWidth(3).value(), 1500.0);
 }
 
 // A double click shows the printing window with the record's document and, once its template

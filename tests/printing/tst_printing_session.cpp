@@ -137,14 +137,15 @@ private slots:
         const PrintingDocument &doc = s.session.document();
         const QHash<int, QString> before = doc.values();
         const CounterpartySlots unitBefore = s.session.handOver().counterparty;
-        QCOMPARE(doc.tmpl.fields.value(Yuan).props.FieldAlignLR, QStringLiteral("3")); // settled when loaded
+        QCOMPARE(doc.tmpl.fields.value(Yuan).props.AlignLR.text(), QStringLiteral("3")); // settled when loaded
         const TemplateDocument templateBefore = doc.tmpl;
         QSignalSpy changes(&doc, &PrintingDocument::fieldChanged);
         QStringList seen;
         QObject::connect(&s.job, &PrintJob::pagePrinted, &s.job, [&] {
             if (doc.values() != before || s.session.handOver().counterparty != unitBefore || !changes.isEmpty())
                 seen << QStringLiteral("changed");
-            if (doc.tmpl.fields.value(Yuan).props.FieldAlignLR != templateBefore.fields.value(Yuan).props.FieldAlignLR)
+            if (doc.tmpl.fields.value(Yuan).props.AlignLR.text()
+                != templateBefore.fields.value(Yuan).props.AlignLR.text())
                 seen << QStringLiteral("template changed");
         });
         const PrintOutcome out = s.session.print(s.job, s.press());

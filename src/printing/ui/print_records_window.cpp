@@ -219,7 +219,7 @@ void PrintRecordsWindow::load()
 
     const PrintRecordColumnWidths widths = ReadPrintRecordColumnWidths(DataIniPath());
     for (int k = 1; k <= PrintRecordListModel::ColumnCount; ++k)
-        setColumnWidthTwips(k, widths[static_cast<size_t>(k - 1)]);
+        setColumnWidth(k, widths[static_cast<size_t>(k - 1)]);
 
     categoryBox_->addItems(PrintRecordCategories());
     categoryBox_->setCurrentIndex(0);
@@ -352,31 +352,32 @@ void PrintRecordsWindow::reprintRow(int row)
         close();
 }
 
-double PrintRecordsWindow::columnWidthTwips(int k) const
+Twips PrintRecordsWindow::columnWidth(int k) const
 {
     if (k < 1 || k > PrintRecordListModel::ColumnCount)
-        return 0;
-    const double set = setTwips_[static_cast<size_t>(k - 1)];
+        return Twips(0);
+    const Twips set = setWidths_[static_cast<size_t>(k - 1)];
     const int shown = listView_->columnWidth(k - 1);
     // A width the user did not change is written back as it was read.
-    if (set > 0 && std::lround(set / browserTwipsPerPixel(this)) == shown)
+    if (set > Twips(0) && std::lround(set.value() / browserTwipsPerPixel(this)) == shown)
         return set;
-    return shown * browserTwipsPerPixel(this);
+    return Twips(shown * browserTwipsPerPixel(this));
 }
 
-void PrintRecordsWindow::setColumnWidthTwips(int k, double twips)
+void PrintRecordsWindow::setColumnWidth(int k, Twips width)
 {
     if (k < 1 || k > PrintRecordListModel::ColumnCount)
         return;
-    setTwips_[static_cast<size_t>(k - 1)] = twips;
-    listView_->setColumnWidth(k - 1, std::max(1, static_cast<int>(std::lround(twips / browserTwipsPerPixel(this)))));
+    setWidths_[static_cast<size_t>(k - 1)] = width;
+    listView_->setColumnWidth(k - 1,
+                              std::max(1, static_cast<int>(std::lround(width.value() / browserTwipsPerPixel(this)))));
 }
 
 void PrintRecordsWindow::closeEvent(QCloseEvent *event)
 {
     PrintRecordColumnWidths widths{};
     for (int k = 1; k <= PrintRecordListModel::ColumnCount; ++k)
-        widths[static_cast<size_t>(k - 1)] = columnWidthTwips(k);
+        widths[static_cast<size_t>(k - 1)] = columnWidth(k);
     WritePrintRecordColumnWidths(DataIniPath(), widths);
     event->accept();
 }
