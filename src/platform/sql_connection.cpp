@@ -292,6 +292,11 @@ std::unique_ptr<SqlConnection> SqlConnection::create(const QString &path)
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
 }
 
+std::unique_ptr<SqlConnection> SqlConnection::createInMemory()
+{
+    return openWithFlags(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+}
+
 SqlConnection::~SqlConnection()
 {
     if (db_)

@@ -100,22 +100,18 @@ QStringList BackupUnitColumns(bool withCountry)
     return columns;
 }
 
-qint64 StageBackupUnits(SqlConnection &backup, SqlConnection &staging, bool withCountry,
-                        const std::function<QString(const QString &)> &pinyinOf)
+qint64 CopyBackupUnits(SqlConnection &conn, const QString &fromTable, bool withCountry,
+                       const std::function<QString(const QString &)> &pinyinOf)
 {
-    QStringList names;
-    for (const char *c : kTransferredColumns)
-        names << QLatin1String(c);
-    // Untyped columns keep the texts as they are.
-    staging.executeNative(QStringLiteral("CREATE TABLE khxx (%1)").arg(names.join(QLatin1Char(','))));
     const QStringList read = BackupUnitColumns(withCountry);
     QStringList quoted;
     for (const QString &c : read)
         quoted << jet::QuoteIdentifier(c);
-    SqlStatement from(backup, QStringLiteral("SELECT %1 FROM khxx").arg(quoted.join(QLatin1Char(','))));
-    SqlStatement to(staging, QStringLiteral("INSERT INTO khxx (%1, PYM) VALUES (%2)")
-                                 .arg(quoted.join(QLatin1Char(',')),
-                                      QStringList(read.size() + 1, QStringLiteral("?")).join(QLatin1Char(','))));
+    SqlStatement from(
+        conn, QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QLatin1Char(',')), jet::QuoteIdentifier(fromTable)));
+    SqlStatement to(conn, QStringLiteral("INSERT INTO khxx (%1, PYM) VALUES (%2)")
+                              .arg(quoted.join(QLatin1Char(',')),
+                                   QStringList(read.size() + 1, QStringLiteral("?")).join(QLatin1Char(','))));
     qint64 count = 0;
     QVariantList values;
     while (from.step()) {
@@ -132,37 +128,155 @@ qint64 StageBackupUnits(SqlConnection &backup, SqlConnection &staging, bool with
     return count;
 }
 
-QString DuplicateStagedUnitNumber(SqlConnection &staging)
+bool UnitNumbersAreTexts(SqlConnection &conn)
 {
-    SqlStatement st(staging,
-                    QStringLiteral("SELECT BH FROM khxx GROUP BY BH COLLATE NOCASE HAVING count(*) > 1 LIMIT 1"));
-    return st.step() ? st.value(0).toString() : QString();
+    SqlStatement st(conn, QStringLiteral("SELECT 1 FROM khxx WHERE typeof(BH) <> 'text' LIMIT 1"));
+    return !st.step();
 }
 
-void ReplaceUnitsFromStaging(SqlConnection &live)
+namespace {
+
+// A value of a backup's unit as the copy stores it: the text a read of it gives, NULL as "".
+QString restoredUnitText(sqlite3_value *value)
 {
-    QStringList names;
-    for (const char *c : kTransferredColumns)
-        names << QLatin1String(c);
-    const QString columns = names.join(QLatin1Char(','));
-    // The indexes are made again once the rows are in: sorting once is faster than keeping them
-    // in order row by row. All of it inside the caller's transaction.
-    QStringList indexes, indexNames;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: return QString();
+    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(value)).toString();
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_value_blob(value));
+        return QString::fromUtf8(bytes, sqlite3_value_bytes(value));
+    }
+    default: {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return QString::fromUtf8(bytes, sqlite3_value_bytes(value));
+    }
+    }
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    sqlite3_result_text64(context, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
+}
+
+void restoredTextFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    resultText(context, restoredUnitText(argv[0]));
+}
+
+// 1 when every argument is a text.
+void allTextsFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) != SQLITE_TEXT) {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+    sqlite3_result_int(context, 1);
+}
+
+// The pinyin of a name, with the last one kept: a statement asks for the same row's twice.
+struct RestoredPinyin {
+    const std::function<QString(const QString &)> &pinyinOf;
+    QByteArray lastName;
+    QByteArray lastInitials;
+};
+
+void restoredPinyinFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto *pinyin = static_cast<RestoredPinyin *>(sqlite3_user_data(context));
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        resultText(context, pinyin->pinyinOf(restoredUnitText(argv[0])));
+        return;
+    }
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArrayView name(bytes, sqlite3_value_bytes(argv[0]));
+    if (name != pinyin->lastName) {
+        pinyin->lastName = name.toByteArray();
+        pinyin->lastInitials = pinyin->pinyinOf(QString::fromUtf8(name)).toUtf8();
+    }
+    sqlite3_result_text64(context, pinyin->lastInitials.constData(),
+                          static_cast<sqlite3_uint64>(pinyin->lastInitials.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// The two functions on the connection while it lives.
+class RestoredUnitFunctions {
+public:
+    RestoredUnitFunctions(SqlConnection &conn, const std::function<QString(const QString &)> &pinyinOf)
+        : conn_(conn), pinyin_{pinyinOf, {}, {}}
     {
-        SqlStatement st(live, QStringLiteral("SELECT name, sql FROM main.sqlite_master "
-                                             "WHERE type='index' AND tbl_name='khxx' AND sql IS NOT NULL"));
+        define("rz_restored_text", 1, restoredTextFunction, nullptr);
+        define("rz_restored_pinyin", 1, restoredPinyinFunction, &pinyin_);
+        define("rz_all_texts", -1, allTextsFunction, nullptr);
+    }
+    ~RestoredUnitFunctions()
+    {
+        for (const auto &[name, arguments] :
+             {std::pair{"rz_restored_text", 1}, std::pair{"rz_restored_pinyin", 1}, std::pair{"rz_all_texts", -1}})
+            sqlite3_create_function_v2(conn_.handle(), name, arguments, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr);
+    }
+    RestoredUnitFunctions(const RestoredUnitFunctions &) = delete;
+    RestoredUnitFunctions &operator=(const RestoredUnitFunctions &) = delete;
+
+private:
+    void define(const char *name, int arguments, void (*function)(sqlite3_context *, int, sqlite3_value **), void *data)
+    {
+        const int rc = sqlite3_create_function_v2(conn_.handle(), name, arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                  data, function, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            conn_.raise(rc);
+    }
+    SqlConnection &conn_;
+    RestoredPinyin pinyin_;
+};
+
+} // namespace
+
+qint64 SettleBackupUnits(SqlConnection &conn, bool withCountry, const std::function<QString(const QString &)> &pinyinOf)
+{
+    RestoredUnitFunctions functions(conn, pinyinOf);
+    const QStringList written = BackupUnitColumns(withCountry);
+    // A value that is not a text (NULL above all) becomes one: seldom, so the few rows holding one
+    // are changed by themselves. The numbers are texts already (UnitNumbersAreTexts).
+    QStringList converted, quoted;
+    for (const QString &c : written) {
+        if (c == QLatin1String("BH"))
+            continue;
+        quoted << jet::QuoteIdentifier(c);
+        converted << QStringLiteral("%1 = rz_restored_text(%1)").arg(quoted.last());
+    }
+    conn.executeNative(QStringLiteral("UPDATE khxx SET %1 WHERE NOT rz_all_texts(%2)")
+                           .arg(converted.join(QStringLiteral(", ")), quoted.join(QLatin1Char(','))));
+    // The pinyin, and every other column (Mail, AddDate, cydj; GJ and QZ of an older version) as
+    // a new row has it. Units carry the day they were added: most rows change here.
+    QStringList sets, differs;
+    sets << QStringLiteral("PYM = rz_restored_pinyin(DWMC)");
+    differs << QStringLiteral("PYM IS NOT rz_restored_pinyin(DWMC) COLLATE BINARY");
+    {
+        SqlStatement st(conn, QStringLiteral("PRAGMA table_info(khxx)"));
         while (st.step()) {
-            indexNames << st.value(0).toString();
-            indexes << st.value(1).toString();
+            const QString c = st.value(1).toString();
+            if (written.contains(c, Qt::CaseInsensitive) || c.compare(QLatin1String("PYM"), Qt::CaseInsensitive) == 0)
+                continue;
+            const QString q = jet::QuoteIdentifier(c);
+            const QString fresh = st.value(4).isNull() ? QStringLiteral("NULL") : st.value(4).toString();
+            sets << QStringLiteral("%1 = %2").arg(q, fresh);
+            differs << QStringLiteral("%1 IS NOT (%2)").arg(q, fresh);
         }
     }
-    for (const QString &name : indexNames)
-        live.executeNative(QStringLiteral("DROP INDEX main.%1").arg(jet::QuoteIdentifier(name)));
-    live.executeNative(QStringLiteral("DELETE FROM main.khxx"));
-    live.executeNative(
-        QStringLiteral("INSERT INTO main.khxx (%1) SELECT %1 FROM staging.khxx ORDER BY rowid").arg(columns));
-    for (const QString &sql : indexes)
-        live.executeNative(sql);
+    conn.executeNative(QStringLiteral("UPDATE khxx SET %1 WHERE %2")
+                           .arg(sets.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR "))));
+    SqlStatement count(conn, QStringLiteral("SELECT count(*) FROM khxx"));
+    return count.step() ? count.value(0).toLongLong() : 0;
+}
+
+QString DuplicateUnitNumber(SqlConnection &conn)
+{
+    SqlStatement st(conn, QStringLiteral("SELECT BH FROM khxx GROUP BY BH COLLATE NOCASE HAVING count(*) > 1 LIMIT 1"));
+    return st.step() ? st.value(0).toString() : QString();
 }
 
 } // namespace rz

@@ -47,6 +47,14 @@ QStringList tableRows(const QString &dbPath, const QString &table, const QString
     return rows;
 }
 
+// Every table, index, trigger and view of a database, as declared, in name order.
+QStringList schemaOf(const QString &dbPath)
+{
+    QStringList rows = tableRows(dbPath, QStringLiteral("sqlite_master"), QStringLiteral("type, name, tbl_name, sql"));
+    rows.sort();
+    return rows;
+}
+
 // Everything the restore may touch, and what it must not.
 QStringList liveSnapshot()
 {
@@ -316,6 +324,95 @@ private slots:
         run(dataPath(), QStringLiteral("DELETE FROM Version"));
         QVERIFY_THROWS_EXCEPTION(AppError, StampBackupVersion(dataPath()));
         QVERIFY(tableRows(dataPath(), QStringLiteral("Version")).isEmpty());
+    }
+
+    // The backup's unit pages are taken as they are when its unit table is declared as the live
+    // one, and its rows are copied one by one otherwise: either way the same units come back.
+    // Values to settle: NULL (in an indexed column too), a blob, a wrong PYM, Mail, AddDate, cydj.
+    void keptAndCopiedUnitsAlike_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("units");
+        const QString beijing = GetPinyinInitials(QStringLiteral("北京公司"));
+        const QString shanghai = GetPinyinInitials(QStringLiteral("上海公司"));
+        QTest::newRow("4.48") << "4.48"
+                              << QStringList{"S1|北京公司|text|京|" + beijing + "|text||text|中国|<null>|<null>|<null>",
+                                             "S2|上海公司|text||" + shanghai
+                                                 + "|text|邮编|text|东城|<null>|<null>|<null>"};
+        QTest::newRow("4.04: no country columns")
+            << "4.04"
+            << QStringList{"S1|北京公司|text|京|" + beijing + "|text||text|<null>|<null>|<null>|<null>",
+                           "S2|上海公司|text||" + shanghai + "|text|邮编|text|<null>|<null>|<null>|<null>"};
+    }
+    void keptAndCopiedUnitsAlike()
+    {
+        QFETCH(QString, version);
+        QFETCH(QStringList, units);
+        run(dataPath(), QStringLiteral("ALTER TABLE khxx ADD COLUMN cydj Text(50)"));
+        test::insertUnits(dataPath(), {{"S1", "北京公司", "京", "",   "", "", "",     "", "",       "",          "",
+                                        "",   "",         "是", "否", "", "", "中国", "", "m@x.cn", "2024-01-01"},
+                                       {"S2", "上海公司"}});
+        run(dataPath(), QStringLiteral("UPDATE khxx SET PYM = 'WRONG', cydj = '运单';"
+                                       "UPDATE khxx SET DWJC = NULL, YZBM = CAST('邮编' AS BLOB), GJ = '东城' "
+                                       "WHERE BH = 'S2';"
+                                       "UPDATE Version SET Version = '%1'")
+                            .arg(version));
+        const QString declaredAlike = folder_->file(QStringLiteral("alike-RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), declaredAlike);
+        const QString declaredOtherwise = folder_->file(QStringLiteral("otherwise-RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), declaredOtherwise);
+        run(declaredOtherwise, QStringLiteral("DROP INDEX khxx_DWJC"));
+        const QString columns = QStringLiteral(
+            "BH, DWMC, typeof(DWJC), DWJC, PYM, typeof(YZBM), YZBM, typeof(LXR), GJ, Mail, AddDate, cydj");
+        for (const QString &backup : {declaredAlike, declaredOtherwise}) {
+            run(dataPath(), QStringLiteral("DELETE FROM khxx"));
+            QCOMPARE(RestoreDataBackup(backup, dataPath(), stagingPath()).units, 2);
+            QCOMPARE(tableRows(dataPath(), QStringLiteral("khxx"), columns), units);
+            QCOMPARE(schemaOf(dataPath()), schemaOf(declaredAlike));
+        }
+    }
+
+    // What the live file holds besides the four tables stays: a table of its own with its rows,
+    // the numbers AUTOINCREMENT gives next; a table only the backup has does not come over.
+    void liveFileBesidesTheFourStays()
+    {
+        seedLive(QStringLiteral("A"));
+        StampBackupVersion(dataPath());
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), backup);
+        run(backup, QStringLiteral("CREATE TABLE only_backup (x); INSERT INTO only_backup VALUES (1)"));
+        run(dataPath(), QStringLiteral("CREATE TABLE only_live (x); INSERT INTO only_live VALUES ('留'), ('存');"
+                                       "DELETE FROM only_live WHERE x = '留';"
+                                       "INSERT INTO djlb (ID, MC) VALUES (7, '后加'), (8, '再加'); DELETE FROM djlb"));
+        QFile::setPermissions(dataPath(), QFile::ReadOwner | QFile::WriteOwner);
+        RestoreDataBackup(backup, dataPath(), stagingPath());
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("only_live"), QStringLiteral("rowid, x")), QStringList{"2|存"});
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("djlb"), QStringLiteral("BH, ID, MC")),
+                 (QStringList{"5|1|A运单", "6|2|A支票"}));
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("sqlite_master"), QStringLiteral("name"))
+                     .filter(QStringLiteral("only_")),
+                 QStringList{"only_live"});
+        // The file put in place has the live file's permissions, not the default ones.
+        const QFile::Permissions ownerGroupOther(0x7077);
+        QCOMPARE(QFile::permissions(dataPath()) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // While another connection writes the live file the restore waits, then gives up unchanged.
+    void restoreWaitsForNoOtherWriter()
+    {
+        seedLive(QStringLiteral("A"));
+        StampBackupVersion(dataPath());
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), backup);
+        run(dataPath(), QStringLiteral("DELETE FROM khxx"));
+        const QStringList before = liveSnapshot();
+        auto writer = SqlConnection::open(dataPath());
+        writer->beginTransaction();
+        QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataBackup(backup, dataPath(), stagingPath()));
+        writer->rollback();
+        writer.reset();
+        QCOMPARE(liveSnapshot(), before);
+        QVERIFY(!QFile::exists(stagingPath()));
     }
 
     void printRecords()
