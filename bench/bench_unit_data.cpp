@@ -3,12 +3,14 @@
 // new .xlsx workbook, backing up data.mdb and restoring that backup. Each of export and restore
 // runs in turn with its bare baseline, measured in the same run (one before or after each run of
 // the command, outside its timing), and reports vs_bare, the command's median over the baseline's:
-//   export: the same units read with one statement and written as plain strings by libxlsxwriter;
+//   export: the same units read in the same order with one statement and written as plain strings
+//   by libxlsxwriter;
 //   restore: the backup copied page by page into a new file by SQLCipher.
 #include "bench_main.h"
 #include "rz_test.h"
 
 #include "../tests/units/unit_table_fixture.h"
+#include "platform/chinese_collation.h"
 #include "platform/database_copy.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
@@ -110,7 +112,9 @@ void pairedWithBare(benchmark::State &state, const std::function<void()> &comman
 void writeBareSheet(const QByteArray &sheetPath)
 {
     auto conn = rz::SqlConnection::open(dataPath());
-    rz::SqlStatement st(*conn, QStringLiteral("SELECT * FROM khxx ORDER BY DWJC"));
+    // The units in the export's order: by short name as the list sorts it.
+    rz::SqlStatement st(*conn, QStringLiteral("SELECT * FROM khxx ORDER BY DWJC COLLATE %1, rowid")
+                                   .arg(QLatin1String(rz::ChineseCollationName)));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(sheetPath.constData(), &options);
@@ -163,7 +167,7 @@ static void BM_ExportUnits100000(benchmark::State &state)
         [&] { writeBareSheet(bareSheet); });
 }
 // target: at most 1.1 x the bare writer (vs_bare)
-BENCHMARK(BM_ExportUnits100000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ExportUnits100000)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 static void BM_BackUp100000(benchmark::State &state)
 {
