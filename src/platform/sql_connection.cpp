@@ -36,11 +36,19 @@ KeyCache &keyCache()
     return cache;
 }
 
+// Connections are opened on other threads too (the unit list's texts, a print run's stores).
+QMutex &keyCacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 // A raw 256-bit key derived once per run, so that opening a file skips SQLCipher's own
 // (deliberately slow) passphrase derivation.
 QByteArray keyPragma()
 {
     const QString password = InstallSettings::databasePassword();
+    const QMutexLocker lock(&keyCacheMutex());
     KeyCache &c = keyCache();
     if (c.pragma.isEmpty() || c.password != password) {
         const QByteArray pw = password.toUtf8();
@@ -303,7 +311,11 @@ SqlConnection::~SqlConnection()
         sqlite3_close_v2(db_);
 }
 
-void SqlConnection::resetKeyCache() { keyCache() = KeyCache(); }
+void SqlConnection::resetKeyCache()
+{
+    const QMutexLocker lock(&keyCacheMutex());
+    keyCache() = KeyCache();
+}
 
 void SqlConnection::raise(int rc) const { throw DbError(errorNumber(rc), errorText(db_, rc)); }
 
