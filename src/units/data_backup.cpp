@@ -161,9 +161,10 @@ void copyLiveRows(SqlConnection &conn, const QString &table)
 
 const QString kSetAside = QStringLiteral("rz_backup_");
 
-// Turns the copy of the backup (main) into the new data file: the live file's tables, indexes,
-// triggers and views as the live file (attached as "live") declares them, the live rows of every
-// table but the four, and the four refilled from the backup by the rules.
+// Turns the copy of the backup (main) into the new data file, in transactions of its own: the
+// live file's tables, indexes, triggers and views as the live file (attached as "live") declares
+// them, the live rows of every table but the four, and the four refilled from the backup by the
+// rules.
 RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
 {
     const QList<SchemaEntry> live = schemaEntries(work, QStringLiteral("live"));
@@ -171,6 +172,7 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
     // The backup's unit pages stay where its table is declared as the live one: most of the file.
     const bool keepUnits = unitsDeclaredAlike(backup, live) && UnitNumbersAreTexts(work);
     auto kept = [keepUnits](const SchemaEntry &e) { return keepUnits && sameName(e.table, QStringLiteral("khxx")); };
+    work.executeNative(QStringLiteral("BEGIN"));
 
     // The backup's tables are set aside under other names; its triggers, views and indexes go
     // (those of kept units apart), the live file's are made instead.
@@ -190,10 +192,30 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
             work.executeNative(QStringLiteral("DROP TABLE main.%1").arg(table));
     }
 
-    // The live tables, and the live rows of those not restored; the numbers AUTOINCREMENT gave.
     for (const SchemaEntry &e : live)
         if (e.type == u"table" && !kept(e))
             work.executeNative(e.sql);
+    const auto onUnits = [](const SchemaEntry &e) { return sameName(e.table, QStringLiteral("khxx")); };
+    const PinyinIndex &pinyin = BuiltInPinyinIndex();
+    const std::function<QString(const QString &)> pinyinOf = [&pinyin](const QString &name) {
+        return pinyin.initialsOf(name);
+    };
+    RestoredData restored;
+    if (!keepUnits) {
+        // The units first, row by row; the pages of the backup's own table are then given back
+        // before anything else comes in (VACUUM numbers the rows of tables afresh).
+        for (const SchemaEntry &e : live)
+            if (e.type == u"trigger" && onUnits(e))
+                work.executeNative(e.sql);
+        restored.units = CopyBackupUnits(work, kSetAside + QStringLiteral("khxx"), rules.countryColumns, pinyinOf);
+        work.executeNative(
+            QStringLiteral("DROP TABLE main.%1").arg(jet::QuoteIdentifier(kSetAside + QStringLiteral("khxx"))));
+        work.commit();
+        work.executeNative(QStringLiteral("VACUUM"));
+        work.executeNative(QStringLiteral("BEGIN"));
+    }
+
+    // The live rows of the tables not restored, and the numbers AUTOINCREMENT gave.
     for (const SchemaEntry &e : live)
         if (e.type == u"table" && !isRestoredTable(e.name))
             copyLiveRows(work, e.name);
@@ -206,20 +228,14 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
     }
     // The live triggers watch the refill as they watched the rows replaced in place.
     for (const SchemaEntry &e : live)
-        if (e.type == u"trigger")
+        if (e.type == u"trigger" && (keepUnits || !onUnits(e)))
             work.executeNative(e.sql);
 
-    RestoredData restored;
     if (rules.documents)
         restored.documents = copyTexts(work, kSetAside + QStringLiteral("djlb"), QStringLiteral("djlb"),
                                        {QStringLiteral("ID"), QStringLiteral("MC")}, {QStringLiteral("MC")});
-    const PinyinIndex &pinyin = BuiltInPinyinIndex();
-    const std::function<QString(const QString &)> pinyinOf = [&pinyin](const QString &name) {
-        return pinyin.initialsOf(name);
-    };
-    restored.units = keepUnits
-                         ? SettleBackupUnits(work, rules.countryColumns, pinyinOf)
-                         : CopyBackupUnits(work, kSetAside + QStringLiteral("khxx"), rules.countryColumns, pinyinOf);
+    if (keepUnits)
+        restored.units = SettleBackupUnits(work, rules.countryColumns, pinyinOf);
     restored.purposes = copyTexts(work, kSetAside + rules.purposeTable, QStringLiteral("ytlb"), {QStringLiteral("YT")},
                                   {QStringLiteral("YT")});
     restored.ownUnits = copyTexts(work, kSetAside + QStringLiteral("ZJDW"), QStringLiteral("ZJDW"),
@@ -233,7 +249,7 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
         if ((e.type == u"index" || e.type == u"view") && !e.sql.isEmpty() && !kept(e))
             work.executeNative(e.sql);
     for (const SchemaEntry &e : backup)
-        if (e.type == u"table" && !kept(e))
+        if (e.type == u"table" && !onUnits(e))
             work.executeNative(QStringLiteral("DROP TABLE main.%1").arg(jet::QuoteIdentifier(kSetAside + e.name)));
 
     QList<SchemaEntry> made = schemaEntries(work, QStringLiteral("main"));
@@ -242,6 +258,7 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
     std::sort(wanted.begin(), wanted.end());
     if (made != wanted)
         throw DbError(DbErrorNumber::NotADatabase, QStringLiteral("恢复后的数据库结构与当前数据库不同，未恢复。"));
+    work.commit();
     return restored;
 }
 
@@ -327,9 +344,7 @@ RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPat
     auto live = SqlConnection::open(dataPath);
     live->beginTransaction();
     work->attach(dataPath, QStringLiteral("live"));
-    work->executeNative(QStringLiteral("BEGIN"));
     const RestoredData restored = rebuildAsLive(*work, rules);
-    work->commit();
     work->executeNative(QStringLiteral("DETACH DATABASE live"));
     // The new file is written whole beside the live one and renamed over it: a stop at any moment
     // leaves the live file as it was or wholly restored.

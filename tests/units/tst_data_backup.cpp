@@ -372,29 +372,44 @@ private slots:
         }
     }
 
-    // What the live file holds besides the four tables stays: a table of its own with its rows,
-    // the numbers AUTOINCREMENT gives next; a table only the backup has does not come over.
+    // What the live file holds besides the four tables stays: a table of its own with its rows
+    // and rowids, the numbers AUTOINCREMENT gives next; a table only the backup has does not come
+    // over. The file put in place has the live file's permissions, and no pages left free by the
+    // backup's tables (the units taken whole, or copied from a backup's table declared otherwise).
+    void liveFileBesidesTheFourStays_data()
+    {
+        QTest::addColumn<bool>("unitsDeclaredAlike");
+        QTest::newRow("units taken whole") << true;
+        QTest::newRow("units copied") << false;
+    }
     void liveFileBesidesTheFourStays()
     {
+        QFETCH(bool, unitsDeclaredAlike);
+        test::insertUnits(dataPath(), test::madeUpUnits(3000));
         seedLive(QStringLiteral("A"));
         StampBackupVersion(dataPath());
         const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
         BackUpDatabase(dataPath(), backup);
         run(backup, QStringLiteral("CREATE TABLE only_backup (x); INSERT INTO only_backup VALUES (1)"));
+        if (!unitsDeclaredAlike)
+            run(backup, QStringLiteral("DROP INDEX khxx_DWJC"));
         run(dataPath(), QStringLiteral("CREATE TABLE only_live (x); INSERT INTO only_live VALUES ('留'), ('存');"
                                        "DELETE FROM only_live WHERE x = '留';"
                                        "INSERT INTO djlb (ID, MC) VALUES (7, '后加'), (8, '再加'); DELETE FROM djlb"));
         QFile::setPermissions(dataPath(), QFile::ReadOwner | QFile::WriteOwner);
-        RestoreDataBackup(backup, dataPath(), stagingPath());
+        QCOMPARE(RestoreDataBackup(backup, dataPath(), stagingPath()).units, 3002);
         QCOMPARE(tableRows(dataPath(), QStringLiteral("only_live"), QStringLiteral("rowid, x")), QStringList{"2|存"});
         QCOMPARE(tableRows(dataPath(), QStringLiteral("djlb"), QStringLiteral("BH, ID, MC")),
                  (QStringList{"5|1|A运单", "6|2|A支票"}));
         QCOMPARE(tableRows(dataPath(), QStringLiteral("sqlite_master"), QStringLiteral("name"))
                      .filter(QStringLiteral("only_")),
                  QStringList{"only_live"});
-        // The file put in place has the live file's permissions, not the default ones.
         const QFile::Permissions ownerGroupOther(0x7077);
         QCOMPARE(QFile::permissions(dataPath()) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+        auto conn = SqlConnection::open(dataPath());
+        SqlStatement free(*conn, QStringLiteral("PRAGMA freelist_count"));
+        QVERIFY(free.step());
+        QVERIFY2(free.value(0).toInt() < 50, qPrintable(free.value(0).toString()));
     }
 
     // While another connection writes the live file the restore waits, then gives up unchanged.
