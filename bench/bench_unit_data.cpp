@@ -1,6 +1,8 @@
-// The unit list's data commands at 100,000 units, every column filled as the editor fills it
-// (Chinese names, a date added to each unit), on the code the menu items run: exporting them to a
-// new .xlsx workbook, backing up data.mdb and restoring that backup. Each of export and restore
+// The unit list's data commands at 100,000 units, the 20 columns of the unit sheet filled (Chinese
+// names), on the code the menu items run: exporting them to a new .xlsx workbook, backing up
+// data.mdb and restoring that backup; and restoring a backup whose units carry a mail address and
+// the day they were added too, as the editor leaves them (the restore empties both, so it
+// rewrites every unit). Each of export and restore
 // runs in turn with its bare baseline, measured in the same run (one before or after each run of
 // the command, outside its timing), and reports vs_bare, the command's median over the baseline's:
 //   export: the same units read in the same order with one statement and written as plain strings
@@ -31,9 +33,8 @@ namespace {
 
 QString dataPath() { return rz::ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
 
-// madeUpUnits with every one of the 20 sheet columns filled, and Mail and AddDate as the editor
-// leaves them.
-QList<rz::test::UnitFields> filledUnits(int count)
+// madeUpUnits with every one of the 20 sheet columns filled; `dated`: Mail and AddDate as well.
+QList<rz::test::UnitFields> filledUnits(int count, bool dated)
 {
     static const QStringList banks{QStringLiteral("中国工商银行"), QStringLiteral("中国建设银行"),
                                    QStringLiteral("招商银行"), QStringLiteral("交通银行")};
@@ -48,22 +49,27 @@ QList<rz::test::UnitFields> filledUnits(int count)
         u[12] = QStringLiteral("老客户，月结");
         u << banks[i % banks.size()] + city + QStringLiteral("支行")
           << QStringLiteral("6222%1").arg(i, 12, 10, QLatin1Char('0')) << QStringLiteral("中国")
-          << city + QStringLiteral("区") << QStringLiteral("unit%1@mail.cn").arg(i)
-          << QStringLiteral("2024-%1-%2")
-                 .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                 .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+          << city + QStringLiteral("区");
+        if (dated)
+            u << QStringLiteral("unit%1@mail.cn").arg(i)
+              << QStringLiteral("2024-%1-%2")
+                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
     }
     return units;
 }
 
-// A program folder holding 100,000 units, made once per benchmark program.
-rz::test::TempProgramFolder &folderOf100000()
+// A program folder holding 100,000 such units, made once per benchmark program; it becomes the
+// program folder.
+rz::test::TempProgramFolder &folderOf100000(bool dated = false)
 {
-    static rz::test::TempProgramFolder *folder = [] {
-        auto *f = new rz::test::TempProgramFolder;
-        rz::test::insertUnits(dataPath(), filledUnits(100000));
-        return f;
-    }();
+    static rz::test::TempProgramFolder *folders[2] = {};
+    rz::test::TempProgramFolder *&folder = folders[dated ? 1 : 0];
+    if (!folder) {
+        folder = new rz::test::TempProgramFolder;
+        rz::test::insertUnits(dataPath(), filledUnits(100000, dated));
+    }
+    rz::ProgramFolder::setOverride(folder->path());
     return *folder;
 }
 
@@ -139,15 +145,32 @@ void copyBackupBare(const QString &backup, const QString &copy)
     rz::CopyDatabaseToFile(*from, copy);
 }
 
-QString backupOf100000()
+QString backupOf100000(bool dated)
 {
-    auto &folder = folderOf100000();
+    auto &folder = folderOf100000(dated);
     const QString backup = folder.file(QStringLiteral("RARIzavezev.mdb.bak"));
     if (!QFile::exists(backup)) {
         rz::StampBackupVersion(dataPath());
         rz::BackUpDatabase(dataPath(), backup);
     }
     return backup;
+}
+
+// The restore of the folder's backup over its data.mdb, in turn with the bare page copy.
+void restorePairedWithBare(benchmark::State &state, bool dated)
+{
+    auto &folder = folderOf100000(dated);
+    const QString backup = backupOf100000(dated);
+    const QString bareCopy = folder.file(QStringLiteral("bare-copy.mdb"));
+    pairedWithBare(
+        state,
+        [&] {
+            const rz::RestoredData restored =
+                rz::RestoreDataBackup(backup, dataPath(), rz::ProgramFolder::rel(QStringLiteral("data.mdb")));
+            if (restored.units != 100000)
+                state.SkipWithError("not every unit restored");
+        },
+        [&] { copyBackupBare(backup, bareCopy); });
 }
 
 } // namespace
@@ -181,22 +204,12 @@ static void BM_BackUp100000(benchmark::State &state)
 // target: 2 s
 BENCHMARK(BM_BackUp100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-static void BM_Restore100000(benchmark::State &state)
-{
-    auto &folder = folderOf100000();
-    const QString backup = backupOf100000();
-    const QString bareCopy = folder.file(QStringLiteral("bare-copy.mdb"));
-    pairedWithBare(
-        state,
-        [&] {
-            const rz::RestoredData restored =
-                rz::RestoreDataBackup(backup, dataPath(), rz::ProgramFolder::rel(QStringLiteral("data.mdb")));
-            if (restored.units != 100000)
-                state.SkipWithError("not every unit restored");
-        },
-        [&] { copyBackupBare(backup, bareCopy); });
-}
+static void BM_Restore100000(benchmark::State &state) { restorePairedWithBare(state, false); }
 // target: 2 s, and at most 1.5 x the bare page copy (vs_bare)
 BENCHMARK(BM_Restore100000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+static void BM_RestoreDated100000(benchmark::State &state) { restorePairedWithBare(state, true); }
+// target: 2 s
+BENCHMARK(BM_RestoreDated100000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 RZ_BENCH_MAIN_ON(QCoreApplication)

@@ -120,14 +120,25 @@ QStringList BackupUnitColumns(bool withCountry);
 qint64 CopyBackupUnits(SqlConnection &conn, const QString &fromTable, bool withCountry,
                        const std::function<QString(const QString &)> &pinyinOf);
 
-// Whether every unit number (BH) of khxx is stored as a text.
-bool UnitNumbersAreTexts(SqlConnection &conn);
+// What settling a backup's own unit table (declared as the live one) takes, found in one pass.
+struct BackupUnitsSurvey {
+    qint64 units = 0;
+    bool numbersAreTexts = true; // every BH a text (else the units are copied: see SettleBackupUnits)
+    qint64 notTexts = 0;         // units with another written value that is not a text
+    qint64 toChange = 0;         // units whose PYM or later columns are not what a copy stores
+};
+BackupUnitsSurvey SurveyBackupUnits(SqlConnection &conn, bool withCountry,
+                                    const std::function<QString(const QString &)> &pinyinOf);
 
 // khxx holds a backup's own rows, its columns and indexes declared as the live table's and its
-// numbers texts: makes every unit what CopyBackupUnits would have stored, rewriting only the rows
-// that differ. Returns the units.
-qint64 SettleBackupUnits(SqlConnection &conn, bool withCountry,
-                         const std::function<QString(const QString &)> &pinyinOf);
+// numbers texts (survey.numbersAreTexts): makes every unit what CopyBackupUnits would have
+// stored, rewriting only the rows that differ.
+void SettleBackupUnits(SqlConnection &conn, bool withCountry, const std::function<QString(const QString &)> &pinyinOf,
+                       const BackupUnitsSurvey &survey);
+
+// Whether a unique index of khxx on BH compares numbers without regard to case: no number is then
+// held twice (DuplicateUnitNumber finds none).
+bool UnitNumbersKeptUnique(SqlConnection &conn);
 
 // A unit number that more than one unit of khxx holds (numbers compare without regard to case,
 // as the live table's unique index does); "" when the numbers are unique.

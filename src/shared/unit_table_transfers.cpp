@@ -128,12 +128,6 @@ qint64 CopyBackupUnits(SqlConnection &conn, const QString &fromTable, bool withC
     return count;
 }
 
-bool UnitNumbersAreTexts(SqlConnection &conn)
-{
-    SqlStatement st(conn, QStringLiteral("SELECT 1 FROM khxx WHERE typeof(BH) <> 'text' LIMIT 1"));
-    return !st.step();
-}
-
 namespace {
 
 // A value of a backup's unit as the copy stores it: the text a read of it gives, NULL as "".
@@ -166,17 +160,6 @@ void restoredTextFunction(sqlite3_context *context, int, sqlite3_value **argv)
     resultText(context, restoredUnitText(argv[0]));
 }
 
-// 1 when every argument is a text.
-void allTextsFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
-{
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) != SQLITE_TEXT) {
-            sqlite3_result_int(context, 0);
-            return;
-        }
-    sqlite3_result_int(context, 1);
-}
-
 // The pinyin of a name, with the last one kept: a statement asks for the same row's twice.
 struct RestoredPinyin {
     const std::function<QString(const QString &)> &pinyinOf;
@@ -207,25 +190,23 @@ public:
     RestoredUnitFunctions(SqlConnection &conn, const std::function<QString(const QString &)> &pinyinOf)
         : conn_(conn), pinyin_{pinyinOf, {}, {}}
     {
-        define("rz_restored_text", 1, restoredTextFunction, nullptr);
-        define("rz_restored_pinyin", 1, restoredPinyinFunction, &pinyin_);
-        define("rz_all_texts", -1, allTextsFunction, nullptr);
+        define("rz_restored_text", restoredTextFunction, nullptr);
+        define("rz_restored_pinyin", restoredPinyinFunction, &pinyin_);
     }
     ~RestoredUnitFunctions()
     {
-        for (const auto &[name, arguments] :
-             {std::pair{"rz_restored_text", 1}, std::pair{"rz_restored_pinyin", 1}, std::pair{"rz_all_texts", -1}})
-            sqlite3_create_function_v2(conn_.handle(), name, arguments, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+        for (const char *name : {"rz_restored_text", "rz_restored_pinyin"})
+            sqlite3_create_function_v2(conn_.handle(), name, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
                                        nullptr);
     }
     RestoredUnitFunctions(const RestoredUnitFunctions &) = delete;
     RestoredUnitFunctions &operator=(const RestoredUnitFunctions &) = delete;
 
 private:
-    void define(const char *name, int arguments, void (*function)(sqlite3_context *, int, sqlite3_value **), void *data)
+    void define(const char *name, void (*function)(sqlite3_context *, int, sqlite3_value **), void *data)
     {
-        const int rc = sqlite3_create_function_v2(conn_.handle(), name, arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                                  data, function, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(conn_.handle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data,
+                                                  function, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             conn_.raise(rc);
     }
@@ -233,44 +214,134 @@ private:
     RestoredPinyin pinyin_;
 };
 
-} // namespace
-
-qint64 SettleBackupUnits(SqlConnection &conn, bool withCountry, const std::function<QString(const QString &)> &pinyinOf)
+// The indexes of khxx that an UPDATE rewrites for every row it changes, whatever the column: the
+// partial ones and those on expressions. Their names and statements, to make them again.
+QList<std::pair<QString, QString>> indexesEveryChangeRewrites(SqlConnection &conn)
 {
-    RestoredUnitFunctions functions(conn, pinyinOf);
-    const QStringList written = BackupUnitColumns(withCountry);
-    // A value that is not a text (NULL above all) becomes one: seldom, so the few rows holding one
-    // are changed by themselves. The numbers are texts already (UnitNumbersAreTexts).
-    QStringList converted, quoted;
+    QStringList names;
+    {
+        SqlStatement st(conn, QStringLiteral("PRAGMA index_list(khxx)"));
+        while (st.step())
+            if (st.columnCount() > 4 && st.value(4).toInt() != 0) // partial
+                names << st.value(1).toString();
+    }
+    QList<std::pair<QString, QString>> indexes;
+    SqlStatement st(conn, QStringLiteral("SELECT name, sql FROM sqlite_master "
+                                         "WHERE type = 'index' AND tbl_name = 'khxx' AND sql IS NOT NULL"));
+    while (st.step()) {
+        const QString name = st.value(0).toString();
+        bool onExpression = false;
+        SqlStatement columns(conn, QStringLiteral("PRAGMA index_info(%1)").arg(jet::QuoteIdentifier(name)));
+        while (columns.step())
+            onExpression = onExpression || columns.value(1).toInt() < 0;
+        if (onExpression || names.contains(name))
+            indexes.append({name, st.value(1).toString()});
+    }
+    return indexes;
+}
+
+// The statements that settle a backup's own units, from the table's columns.
+struct UnitSettling {
+    QStringList converted; // SET: each written value but BH as a text
+    QString notText;       // WHERE: a written value but BH is not a text
+    QStringList sets;      // SET: PYM computed, the other columns as a new row has them
+    QString differs;       // WHERE: PYM or another column differs from that
+};
+
+UnitSettling unitSettling(SqlConnection &conn, const QStringList &written)
+{
+    UnitSettling settling;
+    // The columns have text affinity: a value is NULL, a text or a blob, and a blob sorts after
+    // every text.
+    QStringList notText;
     for (const QString &c : written) {
         if (c == QLatin1String("BH"))
             continue;
-        quoted << jet::QuoteIdentifier(c);
-        converted << QStringLiteral("%1 = rz_restored_text(%1)").arg(quoted.last());
+        const QString q = jet::QuoteIdentifier(c);
+        settling.converted << QStringLiteral("%1 = rz_restored_text(%1)").arg(q);
+        notText << QStringLiteral("%1 IS NULL OR %1 >= x''").arg(q);
     }
-    conn.executeNative(QStringLiteral("UPDATE khxx SET %1 WHERE NOT rz_all_texts(%2)")
-                           .arg(converted.join(QStringLiteral(", ")), quoted.join(QLatin1Char(','))));
-    // The pinyin, and every other column (Mail, AddDate, cydj; GJ and QZ of an older version) as
-    // a new row has it. Units carry the day they were added: most rows change here.
-    QStringList sets, differs;
-    sets << QStringLiteral("PYM = rz_restored_pinyin(DWMC)");
+    settling.notText = notText.join(QStringLiteral(" OR "));
+    QStringList differs;
+    settling.sets << QStringLiteral("PYM = rz_restored_pinyin(DWMC)");
+    SqlStatement st(conn, QStringLiteral("PRAGMA table_info(khxx)"));
+    while (st.step()) {
+        const QString c = st.value(1).toString();
+        if (written.contains(c, Qt::CaseInsensitive) || c.compare(QLatin1String("PYM"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString q = jet::QuoteIdentifier(c);
+        const QString fresh = st.value(4).isNull() ? QStringLiteral("NULL") : st.value(4).toString();
+        settling.sets << QStringLiteral("%1 = %2").arg(q, fresh);
+        differs << QStringLiteral("%1 IS NOT (%2)").arg(q, fresh);
+    }
     differs << QStringLiteral("PYM IS NOT rz_restored_pinyin(DWMC) COLLATE BINARY");
-    {
-        SqlStatement st(conn, QStringLiteral("PRAGMA table_info(khxx)"));
-        while (st.step()) {
-            const QString c = st.value(1).toString();
-            if (written.contains(c, Qt::CaseInsensitive) || c.compare(QLatin1String("PYM"), Qt::CaseInsensitive) == 0)
-                continue;
-            const QString q = jet::QuoteIdentifier(c);
-            const QString fresh = st.value(4).isNull() ? QStringLiteral("NULL") : st.value(4).toString();
-            sets << QStringLiteral("%1 = %2").arg(q, fresh);
-            differs << QStringLiteral("%1 IS NOT (%2)").arg(q, fresh);
-        }
+    settling.differs = differs.join(QStringLiteral(" OR "));
+    return settling;
+}
+
+} // namespace
+
+BackupUnitsSurvey SurveyBackupUnits(SqlConnection &conn, bool withCountry,
+                                    const std::function<QString(const QString &)> &pinyinOf)
+{
+    RestoredUnitFunctions functions(conn, pinyinOf);
+    const UnitSettling settling = unitSettling(conn, BackupUnitColumns(withCountry));
+    SqlStatement st(conn, QStringLiteral("SELECT count(*), sum(BH IS NULL OR BH >= x''), sum(%1), sum(%2) FROM khxx")
+                              .arg(settling.notText, settling.differs));
+    BackupUnitsSurvey survey;
+    if (st.step()) {
+        survey.units = st.value(0).toLongLong();
+        survey.numbersAreTexts = st.value(1).toLongLong() == 0;
+        survey.notTexts = st.value(2).toLongLong();
+        survey.toChange = st.value(3).toLongLong();
     }
-    conn.executeNative(QStringLiteral("UPDATE khxx SET %1 WHERE %2")
-                           .arg(sets.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR "))));
-    SqlStatement count(conn, QStringLiteral("SELECT count(*) FROM khxx"));
-    return count.step() ? count.value(0).toLongLong() : 0;
+    return survey;
+}
+
+void SettleBackupUnits(SqlConnection &conn, bool withCountry, const std::function<QString(const QString &)> &pinyinOf,
+                       const BackupUnitsSurvey &survey)
+{
+    RestoredUnitFunctions functions(conn, pinyinOf);
+    const UnitSettling settling = unitSettling(conn, BackupUnitColumns(withCountry));
+    // Values that are not texts are seldom: the few rows holding one are changed by themselves.
+    if (survey.notTexts > 0)
+        conn.executeNative(QStringLiteral("UPDATE khxx SET %1 WHERE %2")
+                               .arg(settling.converted.join(QStringLiteral(", ")), settling.notText));
+    if (survey.toChange == 0)
+        return;
+    // Units carry the day they were added, so most rows change here as a rule: the indexes every
+    // changed row rewrites are then made again once, instead.
+    QList<std::pair<QString, QString>> remade;
+    if (survey.toChange * 4 > survey.units) {
+        remade = indexesEveryChangeRewrites(conn);
+        for (const auto &[name, sql] : std::as_const(remade))
+            conn.executeNative(QStringLiteral("DROP INDEX %1").arg(jet::QuoteIdentifier(name)));
+    }
+    conn.executeNative(
+        QStringLiteral("UPDATE khxx SET %1 WHERE %2").arg(settling.sets.join(QStringLiteral(", ")), settling.differs));
+    for (const auto &[name, sql] : std::as_const(remade))
+        conn.executeNative(sql);
+}
+
+bool UnitNumbersKeptUnique(SqlConnection &conn)
+{
+    QStringList unique;
+    {
+        SqlStatement st(conn, QStringLiteral("PRAGMA index_list(khxx)"));
+        while (st.step())
+            if (st.value(2).toInt() != 0 && (st.columnCount() <= 4 || st.value(4).toInt() == 0)) // unique, whole
+                unique << st.value(1).toString();
+    }
+    for (const QString &name : std::as_const(unique)) {
+        QStringList keys;
+        SqlStatement st(conn, QStringLiteral("PRAGMA index_xinfo(%1)").arg(jet::QuoteIdentifier(name)));
+        while (st.step())
+            if (st.value(5).toInt() != 0) // a key column, not the rowid
+                keys << st.value(2).toString() + QLatin1Char(' ') + st.value(4).toString().toUpper();
+        if (keys == QStringList{QStringLiteral("BH NOCASE")})
+            return true;
+    }
+    return false;
 }
 
 QString DuplicateUnitNumber(SqlConnection &conn)

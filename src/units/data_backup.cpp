@@ -170,7 +170,14 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
     const QList<SchemaEntry> live = schemaEntries(work, QStringLiteral("live"));
     const QList<SchemaEntry> backup = schemaEntries(work, QStringLiteral("main"));
     // The backup's unit pages stay where its table is declared as the live one: most of the file.
-    const bool keepUnits = unitsDeclaredAlike(backup, live) && UnitNumbersAreTexts(work);
+    const PinyinIndex &pinyin = BuiltInPinyinIndex();
+    const std::function<QString(const QString &)> pinyinOf = [&pinyin](const QString &name) {
+        return pinyin.initialsOf(name);
+    };
+    const bool declaredAlike = unitsDeclaredAlike(backup, live);
+    const BackupUnitsSurvey survey =
+        declaredAlike ? SurveyBackupUnits(work, rules.countryColumns, pinyinOf) : BackupUnitsSurvey{};
+    const bool keepUnits = declaredAlike && survey.numbersAreTexts;
     auto kept = [keepUnits](const SchemaEntry &e) { return keepUnits && sameName(e.table, QStringLiteral("khxx")); };
     work.executeNative(QStringLiteral("BEGIN"));
 
@@ -196,10 +203,6 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
         if (e.type == u"table" && !kept(e))
             work.executeNative(e.sql);
     const auto onUnits = [](const SchemaEntry &e) { return sameName(e.table, QStringLiteral("khxx")); };
-    const PinyinIndex &pinyin = BuiltInPinyinIndex();
-    const std::function<QString(const QString &)> pinyinOf = [&pinyin](const QString &name) {
-        return pinyin.initialsOf(name);
-    };
     RestoredData restored;
     if (!keepUnits) {
         // The units first, row by row; the pages of the backup's own table are then given back
@@ -234,13 +237,16 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
     if (rules.documents)
         restored.documents = copyTexts(work, kSetAside + QStringLiteral("djlb"), QStringLiteral("djlb"),
                                        {QStringLiteral("ID"), QStringLiteral("MC")}, {QStringLiteral("MC")});
-    if (keepUnits)
-        restored.units = SettleBackupUnits(work, rules.countryColumns, pinyinOf);
+    if (keepUnits) {
+        SettleBackupUnits(work, rules.countryColumns, pinyinOf, survey);
+        restored.units = survey.units;
+    }
     restored.purposes = copyTexts(work, kSetAside + rules.purposeTable, QStringLiteral("ytlb"), {QStringLiteral("YT")},
                                   {QStringLiteral("YT")});
     restored.ownUnits = copyTexts(work, kSetAside + QStringLiteral("ZJDW"), QStringLiteral("ZJDW"),
                                   {QStringLiteral("DWJC")}, {QStringLiteral("DWJC")});
-    const QString duplicate = DuplicateUnitNumber(work);
+    // Kept units under a unique index of their numbers hold none twice.
+    const QString duplicate = keepUnits && UnitNumbersKeptUnique(work) ? QString() : DuplicateUnitNumber(work);
     if (!duplicate.isEmpty())
         throw DbError(kDuplicateInIndex, QStringLiteral("备份文件中有多个单位使用编号“%1”，无法恢复。").arg(duplicate));
 

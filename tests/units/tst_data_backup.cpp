@@ -2,6 +2,7 @@
 
 #include "platform/sql_connection.h"
 #include "shared/pinyin_initials.h"
+#include "shared/unit_table.h"
 #include "units/data_backup.h"
 #include "unit_table_fixture.h"
 
@@ -370,6 +371,55 @@ private slots:
             QCOMPARE(tableRows(dataPath(), QStringLiteral("khxx"), columns), units);
             QCOMPARE(schemaOf(dataPath()), schemaOf(declaredAlike));
         }
+    }
+
+    // Units with nothing to settle (every value a text, PYM right, nothing in the later columns)
+    // come back as the backup holds them, whether taken whole or copied.
+    void unitsWithNothingToSettle()
+    {
+        QList<test::UnitFields> units = test::madeUpUnits(40);
+        for (test::UnitFields &u : units)
+            for (qsizetype i = 0; i < 19; ++i)
+                if (i >= u.size())
+                    u << QStringLiteral("值%1").arg(i);
+                else if (u[i].isEmpty())
+                    u[i] = QStringLiteral("值%1").arg(i);
+        test::insertUnits(dataPath(), units);
+        StampBackupVersion(dataPath());
+        const QString declaredAlike = folder_->file(QStringLiteral("alike-RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), declaredAlike);
+        const QString declaredOtherwise = folder_->file(QStringLiteral("otherwise-RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), declaredOtherwise);
+        run(declaredOtherwise, QStringLiteral("DROP INDEX khxx_DWJC"));
+        const QStringList backedUp = tableRows(declaredAlike, QStringLiteral("khxx"));
+        for (const QString &backup : {declaredAlike, declaredOtherwise}) {
+            run(dataPath(), QStringLiteral("DELETE FROM khxx"));
+            QCOMPARE(RestoreDataBackup(backup, dataPath(), stagingPath()).units, 40);
+            QCOMPARE(tableRows(dataPath(), QStringLiteral("khxx")), backedUp);
+        }
+    }
+
+    // The numbers of kept units are not checked again where a unique index keeps them apart as
+    // the check would: without regard to case, over the whole table.
+    void uniqueNumbersByIndex_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<bool>("unique");
+        QTest::newRow("the shipped index") << "CREATE UNIQUE INDEX n ON khxx (BH)" << true;
+        QTest::newRow("letter case counts") << "CREATE UNIQUE INDEX n ON khxx (BH COLLATE BINARY)" << false;
+        QTest::newRow("not unique") << "CREATE INDEX n ON khxx (BH)" << false;
+        QTest::newRow("part of the table") << "CREATE UNIQUE INDEX n ON khxx (BH) WHERE BH <> ''" << false;
+        QTest::newRow("with another column") << "CREATE UNIQUE INDEX n ON khxx (BH, DWMC)" << false;
+        QTest::newRow("another column") << "CREATE UNIQUE INDEX n ON khxx (DWMC)" << false;
+    }
+    void uniqueNumbersByIndex()
+    {
+        QFETCH(QString, index);
+        QFETCH(bool, unique);
+        run(dataPath(), QStringLiteral("DROP INDEX khxx_BH; DROP INDEX khxx_BH_value; DROP INDEX khxx_DWJC"));
+        run(dataPath(), index);
+        auto conn = SqlConnection::open(dataPath());
+        QCOMPARE(UnitNumbersKeptUnique(*conn), unique);
     }
 
     // What the live file holds besides the four tables stays: a table of its own with its rows
