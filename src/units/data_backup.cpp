@@ -169,11 +169,11 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
 {
     const QList<SchemaEntry> live = schemaEntries(work, QStringLiteral("live"));
     const QList<SchemaEntry> backup = schemaEntries(work, QStringLiteral("main"));
-    // The backup's unit pages stay where its table is declared as the live one: most of the file.
     const PinyinIndex &pinyin = BuiltInPinyinIndex();
     const std::function<QString(const QString &)> pinyinOf = [&pinyin](const QString &name) {
         return pinyin.initialsOf(name);
     };
+    // The backup's unit pages stay where its table is declared as the live one: most of the file.
     const bool declaredAlike = unitsDeclaredAlike(backup, live);
     const BackupUnitsSurvey survey =
         declaredAlike ? SurveyBackupUnits(work, rules.countryColumns, pinyinOf) : BackupUnitsSurvey{};
@@ -352,8 +352,8 @@ RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPat
     work->attach(dataPath, QStringLiteral("live"));
     const RestoredData restored = rebuildAsLive(*work, rules);
     work->executeNative(QStringLiteral("DETACH DATABASE live"));
-    // The new file is written whole beside the live one and renamed over it: a stop at any moment
-    // leaves the live file as it was or wholly restored.
+    // The new file is written whole at the staging path and renamed over the live one: a stop at
+    // any moment leaves the live file as it was or wholly restored.
     ReplaceDatabaseFile(*work, stagingPath, dataPath);
     live->rollback();
     return restored;

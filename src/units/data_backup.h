@@ -9,9 +9,9 @@
 // A restore reads the whole backup into memory, checking every page against the key and then the
 // database as a whole, and checks the tables and columns it needs. There it becomes the new data
 // file: the live file's declarations, the live rows of every table but djlb, khxx, ytlb and ZJDW,
-// and those four refilled from the backup. The new file is written beside the live one and
-// renamed over it in one step: a backup that is unreadable, foreign, damaged or lacks a table, a
-// failure part way and a stop at any moment leave the live data as they were or wholly restored.
+// and those four refilled from the backup. The new file is written whole and renamed over the
+// live one in one step: a backup that is unreadable, foreign, damaged or lacks a table, a failure
+// part way and a stop at any moment leave the live data as they were or wholly restored.
 #include <QString>
 
 namespace rz {
