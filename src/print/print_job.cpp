@@ -310,16 +310,20 @@ void PrintJob::endRun(RunState &s)
             s.failure = standardFailure(e.number(), e.description());
         }
     }
-    if (s.painter.isActive() && !s.painter.end() && !s.failed) {
-        s.failed = true;
-        s.failure =
-            standardFailure(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”未能完成打印。").arg(s.device));
-    }
     if (records_)
         records_->endRun();
     s.out.serialFieldsWithoutRow = s.ledger->missingRows();
     s.ledger.reset(); // after the records, whose statements may stand on its connection
     s.source.endRun();
+    // What the caller stores after the run waits for the disk, and so does the printer finishing
+    // the job: the caller may start its stores here, to go on beside it.
+    if (s.run.pagesDone)
+        s.run.pagesDone(s.out.documentsPrinted);
+    if (s.painter.isActive() && !s.painter.end() && !s.failed) {
+        s.failed = true;
+        s.failure =
+            standardFailure(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”未能完成打印。").arg(s.device));
+    }
     DeletePaperForm(s.page.formName, s.formDevice);
 }
 

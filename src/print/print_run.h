@@ -94,6 +94,10 @@ struct PrintRun {
     // tests. The printing session stores the run's other results only when this is on.
     bool storeRunResults = true;
     PrintRunObserver *observer = nullptr;
+    // Called once the last page is drawn and the template's numbers are stored, before the
+    // printer finishes the job, with the documents printed: what the caller stores after the run
+    // can start here and go on beside the printer.
+    std::function<void(qint64 documentsPrinted)> pagesDone;
 };
 
 struct PrintOutcome {

@@ -11,6 +11,7 @@
 #include "shared/session_state.h"
 #include "shared/unit_table.h"
 
+#include <future>
 #include <utility>
 
 namespace rz {
@@ -27,6 +28,15 @@ PrintingHandOver keptForRequest()
 }
 
 } // namespace
+
+struct PrintingSession::RunStores {
+    bool started = false;
+    QString templatePath; // "" for a document name that is no file name
+    RenderDocument last;  // the last document printed
+    bool templateToUpgrade = false;
+    std::future<QStringList> written; // their problems
+    void start(const PrintRun &run, const PrintingDocument &printed);
+};
 
 PrintingSession::PrintingSession(const PrintingHandOver &handOver)
     : handOver_(handOver.origin == HandOverOrigin::OutsideRequest ? keptForRequest() : handOver),
@@ -342,6 +352,11 @@ PrintOutcome PrintingSession::print(PrintRunner &printer, const PrintPress &pres
     base.minFontSize = press.minFontSize;
     base.settings = options_.printer;
     DocumentBatchSource source(doc_, base, TempDatabasePath(), tempRowRules(), handOver_.counterparty);
+    RunStores stores;
+    run.pagesDone = [&](qint64 documentsPrinted) {
+        if (run.storeRunResults && documentsPrinted > 0)
+            stores.start(run, source.runDocument());
+    };
     PrintOutcome out;
     try {
         out = printer.run(source, run);
@@ -350,12 +365,39 @@ PrintOutcome PrintingSession::print(PrintRunner &printer, const PrintPress &pres
         throw;
     }
     printer.setRecordSink(nullptr);
-    finishRun(source, run, out);
+    finishRun(source, run, stores, out);
     EndImportedSeries(handOver_, series_);
     return out;
 }
 
-void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run, PrintOutcome &out)
+void PrintingSession::RunStores::start(const PrintRun &run, const PrintingDocument &printed)
+{
+    started = true;
+    templatePath = IsPlainDocumentName(run.documentName) ? TemplatePathFor(run.documentName) : QString();
+    printed.fillRenderDocument(last);
+    // Data.ini and the remembered contents wait for the disk: written on a thread of their own
+    // while the printer finishes the job.
+    written = std::async(std::launch::async, [this, documentName = run.documentName, copiesText = run.copiesText,
+                                              contents = RememberedContentsOf(last)] {
+        QStringList problems;
+        const auto attempt = [&problems](const QString &what, const std::function<void()> &step) {
+            try {
+                step();
+            } catch (const AppError &e) {
+                problems << what + QStringLiteral("（")
+                                + QStringLiteral("错误%1:%2").arg(e.number()).arg(e.description())
+                                + QStringLiteral("）");
+            }
+        };
+        attempt(QStringLiteral("打印设置未能保存"), [&] { StoreLastPrint(documentName, copiesText); });
+        if (!templatePath.isEmpty())
+            attempt(QStringLiteral("单据内容未能记忆"),
+                    [&] { templateToUpgrade = !StoreRememberedContents(templatePath, contents); });
+        return problems;
+    });
+}
+
+void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run, RunStores &stores, PrintOutcome &out)
 {
     if (!source.runBegun())
         return;
@@ -370,15 +412,11 @@ void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run
                             + QStringLiteral("）");
         }
     };
-    const bool store = run.storeRunResults && out.documentsPrinted > 0;
-    if (store) {
-        attempt(QStringLiteral("打印设置未能保存"), [&] { StoreLastPrint(run.documentName, run.copiesText); });
-        if (IsPlainDocumentName(run.documentName))
-            attempt(QStringLiteral("单据内容未能记忆"), [&] {
-                RenderDocument printed;
-                source.runDocument().fillRenderDocument(printed);
-                RememberFieldContents(TemplatePathFor(run.documentName), printed);
-            });
+    if (stores.started) {
+        problems << stores.written.get();
+        if (stores.templateToUpgrade) // an older file: upgraded here, on this thread
+            attempt(QStringLiteral("单据内容未能记忆"),
+                    [&] { RememberFieldContents(stores.templatePath, stores.last); });
         if (!out.serialFieldsWithoutRow.isEmpty())
             problems << QStringLiteral("连续编号未能记忆（模板中没有字段 %1 的记录）")
                             .arg(out.serialFieldsWithoutRow.join(QStringLiteral(", ")));
@@ -387,7 +425,7 @@ void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run
     if (run.recordCount > 1)
         attempt(QStringLiteral("第1份单据未能重新载入"),
                 [&] { ApplyTempRow(doc_, source.firstRowAgain(), source.rules(), handOver_.counterparty); });
-    if (store)
+    if (stores.started)
         attempt(QStringLiteral("客户常用单据未能保存"),
                 [&] { StoreUsualDocument(usualDocumentCustomer(), run.documentName); });
     out.addProblems(problems);

@@ -173,8 +173,11 @@ public:
     void saveRecord(const PrintPress &press) const;
 
 private:
+    // What a run stores in Data.ini and the template, started beside the printer finishing.
+    struct RunStores;
+
     void readListItems();
-    void finishRun(DocumentBatchSource &source, const PrintRun &run, PrintOutcome &out);
+    void finishRun(DocumentBatchSource &source, const PrintRun &run, RunStores &stores, PrintOutcome &out);
 
     PrintingDocument doc_;
     PrintingHandOver handOver_;

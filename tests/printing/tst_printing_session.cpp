@@ -200,6 +200,50 @@ private slots:
         QCOMPARE(s.value(Serial), QStringLiteral("0011"));
     }
 
+    // A template of an older version keeps its remembered contents in a Text column: the run's
+    // end makes it a Memo, as the template's load does, and stores them there. The file is put
+    // back to its older form after the load, as another copy of the program may leave it.
+    void oldTemplateIsUpgradedToRememberContents()
+    {
+        TempProgramFolder folder;
+        QTemporaryDir dir;
+        PdfPrinterSeam seam(dir.filePath(QStringLiteral("old-template.pdf")));
+        PrintJob job(seam);
+        TemplateDocument doc;
+        doc.header.WH = QStringLiteral("230");
+        doc.header.HT = QStringLiteral("127");
+        addKind(doc, Input, QStringLiteral("输入框")); // no serial number: nothing else opens the template
+        writeTemplate(kDocument, doc);
+        PrintingSession session;
+        QCOMPARE(session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        session.document().setFieldText(Input, QStringLiteral("ALPHA"));
+        {
+            std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
+            QStringList columns, declared;
+            {
+                SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(List)"));
+                while (st.step()) {
+                    columns << QLatin1Char('"') + st.value(1).toString() + QLatin1Char('"');
+                    declared << columns.last() + QLatin1Char(' ')
+                                    + (st.value(1).toString() == QLatin1String("initialize")
+                                           ? QStringLiteral("VARCHAR(255) COLLATE NOCASE")
+                                           : st.value(2).toString());
+                }
+            }
+            conn->executeNative(QStringLiteral("CREATE TABLE OldList (%1)").arg(declared.join(u',')));
+            conn->executeNative(QStringLiteral("INSERT INTO OldList SELECT %1 FROM List").arg(columns.join(u',')));
+            conn->executeNative(QStringLiteral("DROP TABLE List"));
+            conn->executeNative(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
+        }
+        const PrintOutcome out =
+            session.print(job, {kDocument, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("0")});
+        QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QVERIFY2(out.problems.isEmpty(), qPrintable(out.problems.join(u'\n')));
+        QCOMPARE(storedInitialize(Input), QStringLiteral("ALPHA"));
+        std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
+        QVERIFY(conn->declaredType(QStringLiteral("List"), QStringLiteral("initialize")).startsWith(u"LONGTEXT"));
+    }
+
     // A run refused before it starts leaves nothing: no settings, no number used, the series kept
     // for the next press unless it was an import's own press.
     void refusedRunLeavesNothing()

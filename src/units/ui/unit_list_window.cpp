@@ -44,6 +44,15 @@ namespace {
 constexpr int kPinyinSearchDelayMs = 60;
 // Longer than any text the searched columns hold (255 characters at most).
 constexpr int kSearchTextLimit = 255;
+// Units listed with every column before the rest of the texts are read: more rows than a
+// maximized list shows.
+constexpr int kUnitsListedAtOnce = 200;
+
+// The categories whose choice lists the units marked 是 at once.
+bool isKindCategory(const QString &category)
+{
+    return category == QStringLiteral("客户") || category == QStringLiteral("供应商");
+}
 
 int pixels(const QWidget *w, double twips) { return ToPixels(w, Twips(twips)); }
 
@@ -327,14 +336,18 @@ void UnitListWindow::load()
     const QString caption = model_->headerData(sort.column - 1, Qt::Horizontal).toString();
     model_->setHeaderData(sort.column - 1, Qt::Horizontal, CaptionWithSortMark(caption, !sort.descending));
 
-    model_->clear();
-    loadCustomerList();
-
     setSearchCategories(ReadSearchCategories());
     if (categoryBox_->count() > 0) {
         categoryBox_->setCurrentIndex(0);
-        quickSearchByKind();
+        // The customers or the suppliers, as choosing the category lists them.
+        if (isKindCategory(categoryBox_->currentText())) {
+            searchBox_->setText(QStringLiteral("是"));
+            query_ = categorySearch();
+            BannerRefreshGuard(banner_);
+        }
     }
+    model_->clear();
+    showFirstList();
     banner_->start();
 }
 
@@ -348,6 +361,29 @@ void UnitListWindow::loadCustomerList()
     statusPanel_->setText(FoundRowsText(count));
 }
 
+void UnitListWindow::showFirstList()
+{
+    FoundUnits found = source_.findAtOnce(dataPath(), query_, kUnitsListedAtOnce);
+    const bool partial = static_cast<bool>(found.allTexts);
+    const auto count = static_cast<qint64>(found.units.size());
+    model_->appendUnits(std::move(found));
+    statusPanel_->setText(FoundRowsText(count));
+    if (partial)
+        source_.allTextsRead(dataPath()).then(this, [this] { completeList(); }).onFailed(this, [this] {
+            completeList();
+        });
+}
+
+void UnitListWindow::completeList()
+{
+    try {
+        if (!model_->completeTexts())
+            refill(query_); // the table changed meanwhile
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("读取单位列表失败！"));
+    }
+}
+
 void UnitListWindow::refill(const CustomerListQuery &query)
 {
     model_->clear();
@@ -359,22 +395,25 @@ void UnitListWindow::refill(const CustomerListQuery &query)
     }
 }
 
-void UnitListWindow::searchByCategory()
+CustomerListQuery UnitListWindow::categorySearch() const
 {
     const QString text = searchBox_->text();
     const QString category = categoryBox_->currentText();
-    CustomerListQuery query;
     // A category that is none of the nine searches nothing in particular: every unit is listed.
     if (!text.isEmpty() && !category.isEmpty())
-        query = CustomerListQuery::containing(CategoryColumn(category), text);
-    refill(query);
+        return CustomerListQuery::containing(CategoryColumn(category), text);
+    return {};
+}
+
+void UnitListWindow::searchByCategory()
+{
+    refill(categorySearch());
     BannerRefreshGuard(banner_);
 }
 
 void UnitListWindow::quickSearchByKind()
 {
-    const QString category = categoryBox_->currentText();
-    if (category != QStringLiteral("客户") && category != QStringLiteral("供应商"))
+    if (!isKindCategory(categoryBox_->currentText()))
         return;
     searchBox_->setText(QStringLiteral("是"));
     searchByCategory();
