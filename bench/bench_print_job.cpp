@@ -190,11 +190,11 @@ void BM_BarePainterLoop(benchmark::State &state)
 std::optional<double> pressPrint(Workload &w, qsizetype count, bool records, QString &said)
 {
     PrintingWindow &window = *w.window;
-    window.session().options().Record = records ? 1 : 0;
+    window.session().options().keepsRecords = records;
     auto &scripted = static_cast<ScriptedUi &>(ui());
     auto *print = window.findChild<QPushButton *>(QStringLiteral("Command4"));
-    window.session().series().ImportBatchMode = true;
-    window.session().series().ImportAutoPrint = true;
+    window.session().series().sheetRowsStaged = true;
+    window.session().series().importPrinting = true;
     window.session().handOver().printCount = count;
     window.session().fillFieldsFromTempRow(1);
     scripted.prompts.clear();

@@ -92,8 +92,8 @@ void RenderPrintPage(PrintSurface &s, const RenderDocument &doc, const RenderMod
         f.off = off;
         f.mode = mode;
 
-        s.CurrentX = RoundTenth(f.left, mode);
-        s.CurrentY = RoundTenth(f.boxTop(), mode);
+        s.penX = RoundTenth(f.left, mode);
+        s.penY = RoundTenth(f.boxTop(), mode);
         s.setFont(field.font);
         f.fontSize = field.font.size;
 

@@ -101,12 +101,12 @@ TempRow TempRowStream::rowById(qint64 rowId)
     return row;
 }
 
-void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, CounterpartySlots &counterparty)
+void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, UnitDetails &counterparty)
 {
     if (rules.layout == TempLayout::Units) {
         if (row)
-            for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
-                counterparty.slot(k) = row->value(QString::number(k));
+            for (const UnitDetail detail : kUnitDetails)
+                counterparty[detail] = row->value(QString::number(SlotNumber(detail)));
         doc.refreshCounterparty(counterparty);
         return;
     }
@@ -123,33 +123,33 @@ void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules 
 }
 
 void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qint64 rowId, const TempRowRules &rules,
-                           CounterpartySlots &counterparty)
+                           UnitDetails &counterparty)
 {
     ApplyTempRow(doc, ReadTempRow(tempDbPath, rowId), rules, counterparty);
 }
 
 qint64 TakeRunDocumentCount(PrintingHandOver &handOver, SeriesState &series)
 {
-    if (series.ImportAutoPrint) {
-        series.ImportAutoPrint = false; // the import's run keeps its count and layout
+    if (series.importPrinting) {
+        series.importPrinting = false; // the import's run keeps its count and layout
     } else {
-        if (series.ImportBatchMode)
+        if (series.sheetRowsStaged)
             handOver.printCount = 1;
-        series.ImportBatchMode = false;
+        series.sheetRowsStaged = false;
     }
     return handOver.printCount;
 }
 
 void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series)
 {
-    if (!series.ImportBatchMode)
+    if (!series.sheetRowsStaged)
         return;
     handOver.printCount = 1;
-    series.ImportBatchMode = false;
+    series.sheetRowsStaged = false;
 }
 
 DocumentBatchSource::DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath,
-                                         TempRowRules rules, const CounterpartySlots &counterparty)
+                                         TempRowRules rules, const UnitDetails &counterparty)
     : run_(doc.runCopy()), base_(std::move(base)), tempDbPath_(std::move(tempDbPath)), rules_(rules),
       counterparty_(counterparty)
 {

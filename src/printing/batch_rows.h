@@ -1,6 +1,6 @@
 #pragma once
 // A series of documents staged in table Temp of data/temp.mdb, one row per document: the
-// units of a batch hand-over (columns "1".."15" = the counterparty slots) or the rows of an
+// units of a batch hand-over (columns "1".."15" = the unit details by slot number) or the rows of an
 // imported sheet (a column per field id). The print job reads the series through
 // DocumentBatchSource, which puts row i into a copy of the document before document i.
 #include "print/print_run.h"
@@ -19,12 +19,12 @@ class SqlStatement;
 
 // The session's flags of a series (both false when it starts).
 struct SeriesState {
-    bool ImportBatchMode = false; // Temp holds imported sheet rows for the next print job
-    bool ImportAutoPrint = false; // the import pressed 打印; the job keeps PrintCount as set
+    bool sheetRowsStaged = false; // Temp holds imported sheet rows for the next print job
+    bool importPrinting = false;  // the import pressed 打印; the job keeps PrintCount as set
 };
 
 enum class TempLayout {
-    Units, // a batch of units: columns "1".."15" are the counterparty slots
+    Units, // a batch of units: columns "1".."15" are the unit details by slot number
     Sheet, // imported sheet rows: column n is the cell of field n
 };
 
@@ -37,13 +37,12 @@ struct TempRowRules {
 // A Temp row, columns by name (Null as ""); nullopt when there is none.
 using TempRow = std::optional<QHash<QString, QString>>;
 
-// Puts a Temp row into the document. Units layout: the row's columns 1..15 become the slots (a
+// Puts a Temp row into the document. Units layout: the row's columns 1..15 become the counterparty's details (a
 // missing row keeps them) and every counterparty field is refreshed from them. Sheet layout:
 // each field takes the trimmed cell of its column by its kind; an empty cell keeps the field's
 // value unless emptyOverwrites. Nothing else changes: no date, amount box or own-unit refresh.
 // In the sheet layout a missing row or column is a DbError.
-void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules,
-                  CounterpartySlots &counterparty);
+void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, UnitDetails &counterparty);
 
 // Row `rowId` of Temp in the file `tempDbPath`; fails (DbError) without the file.
 TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId);
@@ -71,7 +70,7 @@ private:
 
 // Reads row `rowId` of Temp and applies it (FillFieldsFromTempRow).
 void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qint64 rowId, const TempRowRules &rules,
-                           CounterpartySlots &counterparty);
+                           UnitDetails &counterparty);
 
 // What 打印 covers, decided before the run from the hand-over and the import flags: a press
 // after an import the user did not print covers the document on screen only.
@@ -82,15 +81,15 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 // The session's document as the print job reads it: a copy of the document and the series
 // staged in Temp. Document 1 is what the document holds when the run starts; row i goes into the
 // copy before document i, read on through one connection for the run; the copy keeps the serial
-// numbers the run moves on. Neither the document nor the hand-over's slots change while the run
+// numbers the run moves on. Neither the document nor the hand-over's unit change while the run
 // goes: afterwards the session takes what the copy ended with (runDocument) and shows row 1
 // again (firstRowAgain).
 class DocumentBatchSource : public PrintJobSource {
 public:
     // `base` carries what a render document needs besides the template and the values (minimum
-    // font size, print settings, pictures); `counterparty` are the slots the units' rows replace.
+    // font size, print settings, pictures); `counterparty` is the unit the units' rows replace.
     DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath, TempRowRules rules,
-                        const CounterpartySlots &counterparty);
+                        const UnitDetails &counterparty);
     ~DocumentBatchSource() override;
 
     RenderDocument currentDocument() override;
@@ -115,7 +114,7 @@ private:
     RenderDocument base_;
     QString tempDbPath_;
     TempRowRules rules_;
-    CounterpartySlots counterparty_;
+    UnitDetails counterparty_;
     bool runBegun_ = false;
     std::unique_ptr<TempRowStream> rows_;
 };

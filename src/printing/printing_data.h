@@ -16,8 +16,8 @@ namespace rz {
 QStringList ReadOwnUnitNames();
 // data.mdb: the frequently used documents (djlb MC by BH).
 QStringList ReadDocumentList();
-// data.mdb: the unit whose short name is `shortName` (the first in table order), in slot order.
-std::optional<OwnUnitRecord> ReadOwnUnitRecord(const QString &shortName);
+// data.mdb: the unit whose short name is `shortName` (the first in table order), as its details (no remark).
+std::optional<UnitDetails> ReadOwnUnitRecord(const QString &shortName);
 
 // The items of a 选择列表 field: ytlb rows of the template file whose id is the field id.
 QStringList ReadChoiceListItems(const QString &templatePath, int fieldId, bool byText);

@@ -45,7 +45,7 @@ struct DocumentInputs {
     QString amountText = QStringLiteral("0.00"); // 金额 box (Text5)
     AmountSettings amount;                       // MoneyCAP, 金额大写封位 (Check2), 最高位 (Combo1)
     MonthCapitalsFormat dateCap = MonthCapitalsFormat::Format1; // DateCAP
-    OwnUnitRecord ownUnit;                                      // the own unit last read (OwnUnitRecord)
+    UnitDetails ownUnit;                                        // the own unit last read
     QString userName;                                           // the logged-in user, for 发件人签名
 };
 
@@ -73,15 +73,15 @@ public:
     void load(TemplateDocument doc, const QHash<int, QString> &startValues);
 
     // The fill after a load (DeriveFieldValues), list items aside.
-    void deriveAll(const CounterpartySlots &party, const QTime &now);
+    void deriveAll(const UnitDetails &party, const QTime &now);
     void setListItems(int id, const QStringList &items);
 
     void moneyChange();                  // every amount field from the amount box
     void dateChange();                   // every date field from the date box
     void fillOwnUnitFields();            // every own-unit field from inputs.ownUnit
     void refreshClock(const QTime &now); // the minute timer; nothing unless clockFieldsPresent
-    void refreshCounterparty(const CounterpartySlots &party);
-    void setShortNameAsFull(bool on, const CounterpartySlots &party);
+    void refreshCounterparty(const UnitDetails &party);
+    void setShortNameAsFull(bool on, const UnitDetails &party);
     void clearRemembered(); // 清除记忆内容
 
     // Edits from the controls.

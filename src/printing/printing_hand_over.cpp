@@ -4,7 +4,7 @@
 
 namespace rz {
 
-PrintingHandOver RequestHandOver(const PrintingRequest &request, const CounterpartySlots &unit)
+PrintingHandOver RequestHandOver(const PrintingRequest &request, const UnitDetails &unit)
 {
     PrintingHandOver h;
     h.origin = HandOverOrigin::OutsideRequest;

@@ -3,24 +3,12 @@
 // list or its editor, a ticked batch staged in Temp, another program's request, a print record
 // printed again or the rows of an imported sheet. One type for all of them, which says where it
 // came from; the session keeps it for the document it shows and hands it on to the run.
+#include "document/unit_details.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
 namespace rz {
-
-// A unit's details as the counterparty fields take them: slot 1 name, 2 short name, 3 address,
-// 4 post code, 5 contact, 6 mobile, 7 phone, 8 province, 9 city, 10 bank, 11 account,
-// 12 country, 13 town, 14 fax, 15 remark (index 0 holds slot 1). Temp's batch rows keep the
-// same slots in their columns "1".."15".
-struct CounterpartySlots {
-    static constexpr int kSlotCount = 15;
-    std::array<QString, kSlotCount> texts;
-    const QString &slot(int oneBased) const { return texts.at(static_cast<size_t>(oneBased - 1)); }
-    QString &slot(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
-    bool operator==(const CounterpartySlots &) const = default;
-};
 
 enum class HandOverOrigin {
     UnitList,       // a double click on a unit of the list
@@ -52,7 +40,7 @@ struct PrintRecordReprint {
 struct PrintingHandOver {
     HandOverOrigin origin = HandOverOrigin::UnitList;
     // The unit: the one handed over, the first of a batch, or a request's.
-    CounterpartySlots counterparty;
+    UnitDetails counterparty;
     // Its BH, whose usual document a run stores; "" for none.
     QString customerNumber;
     // Documents the next 打印 covers: 1 for the document on screen, N for the rows 1..N of the
@@ -66,7 +54,7 @@ struct PrintingHandOver {
 };
 
 // Another program's request for `unit` (empty for a field list).
-PrintingHandOver RequestHandOver(const PrintingRequest &request, const CounterpartySlots &unit = {});
+PrintingHandOver RequestHandOver(const PrintingRequest &request, const UnitDetails &unit = {});
 // A reprint of a print record: one document and no counterparty, so that no earlier unit's texts
 // reach the fields and the next print stores its document for no unit.
 PrintingHandOver ReprintHandOver(const PrintRecordReprint &reprint);

@@ -121,9 +121,9 @@ HandOverSteps PrintingSession::takeHandOver(const PrintingHandOver &handOver, Ha
     return steps;
 }
 
-const CounterpartySlots &PrintingSession::counterpartyShown(const QString &name) const
+const UnitDetails &PrintingSession::counterpartyShown(const QString &name) const
 {
-    const CounterpartySlots *requested = request_.counterpartyFor(name);
+    const UnitDetails *requested = request_.counterpartyFor(name);
     return requested ? *requested : handOver_.counterparty;
 }
 
@@ -144,7 +144,7 @@ DocumentLoad PrintingSession::loadDocument(const QString &name, const QTime &now
     }
     loaded_ = false; // printable once the whole load went through
     doc_.load(t.doc, t.startValues);
-    TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.printer);
+    TakeTemplatePrintSettings(doc_.tmpl.header, options_.templatePrinter != TemplatePrinter::Ignored, options_.printer);
     doc_.switches.sameAmount = doc_.tmpl.header.SameJE.value_or(true);
     templatePath_ = t.path;
     try {
@@ -199,7 +199,7 @@ std::optional<Notice> PrintingSession::chooseOwnUnit(const QString &shortName, b
 {
     if (!ownUnitChoice_.settle(shortName, again))
         return std::nullopt;
-    std::optional<OwnUnitRecord> unit;
+    std::optional<UnitDetails> unit;
     try {
         unit = ReadOwnUnitRecord(shortName);
     } catch (...) {
@@ -270,7 +270,7 @@ void PrintingSession::setShortNameAsFull(bool on, const QString &shownDocument)
 
 TempRowRules PrintingSession::tempRowRules() const
 {
-    return {series_.ImportBatchMode ? TempLayout::Sheet : TempLayout::Units, options_.ImportDataMode == 1};
+    return {series_.sheetRowsStaged ? TempLayout::Sheet : TempLayout::Units, options_.emptyCellsOverwrite};
 }
 
 void PrintingSession::fillFieldsFromTempRow(qint64 rowId)
@@ -294,8 +294,8 @@ StagedSheet PrintingSession::importSheet(const QString &path)
     }
     handOver_.origin = HandOverOrigin::SheetImport;
     handOver_.printCount = out.documents;
-    series_.ImportBatchMode = true;
-    series_.ImportAutoPrint = true;
+    series_.sheetRowsStaged = true;
+    series_.importPrinting = true;
     try {
         fillFieldsFromTempRow(1);
     } catch (...) {
@@ -309,9 +309,9 @@ void PrintingSession::dropUnstartedSeries()
 {
     // A press that started no run (busy job, no template, a failure) leaves no import behind for
     // the user's next 打印 or a later batch of units.
-    if (!series_.ImportAutoPrint)
+    if (!series_.importPrinting)
         return;
-    series_.ImportAutoPrint = false;
+    series_.importPrinting = false;
     EndImportedSeries(handOver_, series_);
 }
 
@@ -345,7 +345,7 @@ PrintOutcome PrintingSession::print(PrintRunner &printer, const PrintPress &pres
     run.copiesText = press.copiesText;
     run.documentName = press.documentName;
     RunRecordSink records(run.documentName, [amount = press.amountText] { return amount; });
-    printer.setRecordSink(options_.Record == 1 ? &records : nullptr);
+    printer.setRecordSink(options_.keepsRecords ? &records : nullptr);
     // The run prints a copy of the document, reading the series' rows into it.
     RenderDocument base;
     base.useInstallDefaults();

@@ -118,7 +118,7 @@ public:
     // The request's document is `name` and it asked to close the window after printing.
     bool closesAfterPrint(const QString &name) const { return request_.closesAfterPrint(name); }
     // The unit the counterparty fields of document `name` show: the request's, else the hand-over's.
-    const CounterpartySlots &counterpartyShown(const QString &name) const;
+    const UnitDetails &counterpartyShown(const QString &name) const;
 
     // Loads document `name`: its template, start values, print settings and list items, every
     // field derived at `now`. When it fails nothing of the previous document stays.
@@ -154,7 +154,7 @@ public:
 
     // How Temp's rows go into the fields now: the layout and the import mode.
     TempRowRules tempRowRules() const;
-    // Row `rowId` of the staged series into the fields (sheet rows while ImportBatchMode).
+    // Row `rowId` of the staged series into the fields (sheet rows while sheetRowsStaged).
     void fillFieldsFromTempRow(qint64 rowId);
     // 导入EXCEL数据打印: the sheet's rows staged in Temp. With documents, the next 打印 prints them
     // all and row 1 is in the fields; without, an earlier import not printed yet is over too. A

@@ -40,7 +40,7 @@ QString OpenedRequest::purposeFor(const QString &name) const
     return concerns(name) ? request_->request.purpose : QString();
 }
 
-const CounterpartySlots *OpenedRequest::counterpartyFor(const QString &name) const
+const UnitDetails *OpenedRequest::counterpartyFor(const QString &name) const
 {
     return concerns(name) ? &request_->counterparty : nullptr;
 }

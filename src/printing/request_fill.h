@@ -32,7 +32,7 @@ public:
     QString document() const { return document_; }
     // What the request gives the document `name`; nothing for another document.
     QString purposeFor(const QString &name) const;
-    const CounterpartySlots *counterpartyFor(const QString &name) const;
+    const UnitDetails *counterpartyFor(const QString &name) const;
     bool closesAfterPrint(const QString &name) const;
 
     // The fill waits for the load; it runs once.

@@ -8,14 +8,12 @@ PrintingHandOver PrintingRequestFrom(const LaunchRequest &request)
 {
     PrintingRequest r;
     r.templateName = request.templateName;
-    r.closeAfterPrint = request.closesAfterPrint();
+    r.closeAfterPrint = request.closeAfterPrint;
     if (request.mode == LaunchRequest::Mode::FieldList)
         r.values = request.values;
     r.amountText = request.amountBoxText();
     r.purpose = request.purpose;
-    CounterpartySlots unit;
-    unit.texts = request.counterparty;
-    return RequestHandOver(r, unit);
+    return RequestHandOver(r, request.counterparty);
 }
 
 } // namespace rz

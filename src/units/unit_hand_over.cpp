@@ -12,8 +12,8 @@ QString insertStatement()
 {
     QString sql = QStringLiteral("INSERT INTO Temp (id");
     QString values = QStringLiteral(") VALUES (?");
-    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k) {
-        sql += QStringLiteral(", \"%1\"").arg(k);
+    for (const UnitDetail detail : kUnitDetails) {
+        sql += QStringLiteral(", \"%1\"").arg(SlotNumber(detail));
         values += QStringLiteral(", ?");
     }
     return sql + values + QLatin1Char(')');
@@ -25,8 +25,8 @@ HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QStr
 {
     HandedUnit unit;
     unit.number = number;
-    for (size_t k = 0; k < unit.values.size(); ++k)
-        unit.values[k] = cell(SlotColumns()[k]);
+    for (const UnitDetail detail : kUnitDetails)
+        unit.details[detail] = cell(UnitDetailColumn(detail));
     return unit;
 }
 
@@ -35,7 +35,7 @@ PrintingHandOver HandOverUnit(const HandedUnit &unit, HandOverSource source)
     PrintingHandOver h;
     h.origin = source == HandOverSource::UnitEditor ? HandOverOrigin::UnitEditor : HandOverOrigin::UnitList;
     h.customerNumber = unit.number;
-    h.counterparty.texts = unit.values;
+    h.counterparty = unit.details;
     return h;
 }
 
@@ -47,13 +47,15 @@ PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &te
         conn->executeNative(QStringLiteral("DELETE FROM Temp"));
         SqlStatement insert(*conn, insertStatement());
         QVariantList row;
-        row.reserve(1 + CounterpartySlots::kSlotCount);
+        row.reserve(1 + kUnitDetailCount);
         qint64 id = 0;
         for (const HandedUnit &unit : units) {
             row.clear();
             row << ++id;
-            for (const QString &value : unit.values)
+            for (const UnitDetail detail : kUnitDetails) {
+                const QString &value = unit.details[detail];
                 row << (value.isNull() ? QString(QLatin1String("")) : value);
+            }
             sqlite3_reset(insert.get());
             insert.bind(row);
             insert.step();
@@ -70,7 +72,7 @@ PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &te
     h.printCount = units.size();
     if (!units.isEmpty()) {
         h.customerNumber = units.first().number;
-        h.counterparty.texts = units.first().values;
+        h.counterparty = units.first().details;
     }
     return h;
 }

@@ -50,11 +50,11 @@ void writeWaybill()
     remember(path, Input, QStringLiteral("易碎"));
 }
 
-CounterpartySlots unit(const QString &name, const QString &contact)
+UnitDetails unit(const QString &name, const QString &contact)
 {
-    CounterpartySlots u;
-    u.slot(1) = name;
-    u.slot(5) = contact;
+    UnitDetails u;
+    u.name = name;
+    u.contact = contact;
     return u;
 }
 
@@ -183,7 +183,7 @@ private slots:
         QFETCH(bool, emptyOverwrites);
         QFETCH(QStringList, inputs);
         HandedDocument d(PrintingHandOver{});
-        d.session.options().ImportDataMode = emptyOverwrites ? 1 : 0;
+        d.session.options().emptyCellsOverwrite = emptyOverwrites;
         const QString rows = d.sheet({{"R1", "A1", "ONE", "c"}, {"R2", "A2", "", "c"}, {"R3", "A3", "THREE", "c"}});
         // The import puts row 1 into the document before it presses 打印.
         const StagedSheet staged = d.session.importSheet(rows);
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(d.pages({"ONE", "THREE"}), inputs);
         QCOMPARE(d.value(Name), QStringLiteral("R1"));
         QCOMPARE(d.session.handOver().printCount, 1);
-        QVERIFY(!d.session.series().ImportBatchMode);
+        QVERIFY(!d.session.series().sheetRowsStaged);
     }
 
     // Which documents 打印 covers, from the hand-over's count and the import flags.
@@ -227,11 +227,11 @@ private slots:
         h.printCount = handedCount;
         SeriesState series{batchMode, autoPrint};
         QCOMPARE(TakeRunDocumentCount(h, series), runCount);
-        QCOMPARE(series.ImportBatchMode, batchModeInRun);
-        QVERIFY(!series.ImportAutoPrint);
+        QCOMPARE(series.sheetRowsStaged, batchModeInRun);
+        QVERIFY(!series.importPrinting);
         EndImportedSeries(h, series);
         QCOMPARE(h.printCount, batchModeInRun ? 1 : runCount);
-        QVERIFY(!series.ImportBatchMode);
+        QVERIFY(!series.sheetRowsStaged);
     }
 
     // An outside request's unit fills the document like a unit, makes the session the request's,

@@ -100,8 +100,8 @@ void TestPrintRecordReload::handOverIsCleared()
         before = RequestHandOver({});
     before.customerNumber = number == u"-1" ? QString() : number;
     PrintingSession session(before);
-    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
-        session.handOver().counterparty.slot(k) = QStringLiteral("slot %1").arg(k);
+    for (const UnitDetail detail : kUnitDetails)
+        session.handOver().counterparty[detail] = QStringLiteral("slot %1").arg(SlotNumber(detail));
     session.handOver().printCount = 12;
     session.takeHandOver(ReprintHandOver({QStringLiteral("快递单"), 7}), HandOverFill::KeepFields, QString());
     const PrintingHandOver &party = session.handOver();
@@ -109,8 +109,8 @@ void TestPrintRecordReload::handOverIsCleared()
     QCOMPARE(session.usualDocumentCustomer(), QString());
     QCOMPARE(session.openedByRequest(), request);
     QCOMPARE(party.printCount, qint64(1));
-    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
-        QVERIFY(party.counterparty.slot(k).isEmpty());
+    for (const UnitDetail detail : kUnitDetails)
+        QVERIFY(party.counterparty[detail].isEmpty());
     QCOMPARE(party.origin, HandOverOrigin::RecordReprint);
     QCOMPARE(party.reprint.recordNumber, qint64(7));
 }
@@ -195,7 +195,7 @@ void TestPrintRecordReload::boxesAndAmountFields()
     add(t, 3, kinds::InputBox);
     doc.load(t, {{3, QStringLiteral("remembered")}});
     doc.inputs.dateText = QStringLiteral("2026-03-07");
-    doc.deriveAll(CounterpartySlots(), QTime(9, 0));
+    doc.deriveAll(UnitDetails(), QTime(9, 0));
     const QString dateBefore = doc.field(0)->value;
 
     ApplyPrintRecord(doc, record(QStringLiteral("2010-06-30"), QStringLiteral("1234.6"),

@@ -291,7 +291,7 @@ void TestPrintRecordsWindow::reprintPutsTheRecordBack()
     QTest::mouseDClick(w->listView()->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(!OpenPrintRecordsBrowser()); // 重打后退出
     QCOMPARE(printing->session().handOver().customerNumber, QString());
-    QCOMPARE(printing->session().handOver().counterparty.slot(1), QString());
+    QCOMPARE(printing->session().handOver().counterparty.name, QString());
     QCOMPARE(printing->session().handOver().reprint.recordNumber, f.waybills.first());
 
     auto *amount = child<QLineEdit>(printing, QStringLiteral("Text5"));

@@ -48,8 +48,8 @@ PrintingHandOver unitRequest(const QString &document)
     r.closeAfterPrint = true;
     r.amountText = QStringLiteral("12.5");
     r.purpose = QStringLiteral("请求的用途");
-    CounterpartySlots unit;
-    unit.slot(1) = QStringLiteral("请求的单位");
+    UnitDetails unit;
+    unit.name = QStringLiteral("请求的单位");
     return RequestHandOver(r, unit);
 }
 

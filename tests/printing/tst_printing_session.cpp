@@ -85,7 +85,7 @@ struct OnWaybill {
         execOn(dataMdb(), QStringLiteral("insert into khxx (BH, DWMC) values ('S00007', '甲公司')"));
         writeWaybill();
         PrintingHandOver h;
-        h.counterparty.slot(1) = QStringLiteral("甲公司");
+        h.counterparty.name = QStringLiteral("甲公司");
         h.customerNumber = QStringLiteral("S00007");
         session.takeHandOver(h, HandOverFill::KeepFields, kDocument);
         if (session.loadDocument(kDocument, QTime(9, 7)).status != TemplateLoadStatus::Loaded)
@@ -136,7 +136,7 @@ private slots:
         s.session.handOver().printCount = 3;
         const PrintingDocument &doc = s.session.document();
         const QHash<int, QString> before = doc.values();
-        const CounterpartySlots unitBefore = s.session.handOver().counterparty;
+        const UnitDetails unitBefore = s.session.handOver().counterparty;
         QCOMPARE(doc.tmpl.fields.value(Yuan).props.AlignLR.text(), QStringLiteral("3")); // settled when loaded
         const TemplateDocument templateBefore = doc.tmpl;
         QSignalSpy changes(&doc, &PrintingDocument::fieldChanged);
@@ -187,7 +187,7 @@ private slots:
     void stoppedRunStoresItsResults()
     {
         OnWaybill s;
-        s.session.options().Record = 1;
+        s.session.options().keepsRecords = true;
         QCOMPARE(s.importRows({"ALPHA", "BRAVO", "CHARLIE"}, {"甲", "乙", "丙"}).documents, 3);
         FailingRecordsRunner runner(s.job);
         runner.sink.failAt = 2;
@@ -263,7 +263,7 @@ private slots:
     void reprintPrintsTheRecordAgain()
     {
         OnWaybill s;
-        s.session.options().Record = 1;
+        s.session.options().keepsRecords = true;
         s.session.document().setFieldText(Input, QStringLiteral("第一次"));
         QCOMPARE(s.session.print(s.job, s.press()).status, PrintOutcome::Status::Completed);
         const QStringList first = pageNames(pdfWords(s.pdf), {"第一次", "0009", "甲公司"});

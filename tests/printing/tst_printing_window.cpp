@@ -238,7 +238,7 @@ void TestPrintingWindow::everyKindFilledOnLoad()
     QVERIFY(QFileInfo::exists(PrintingScratch().backgroundPath()));
     QVERIFY(QFileInfo::exists(PrintingScratch().fieldPicturePath(Picture)));
     QVERIFY(!QFileInfo::exists(DesignerScratch().fieldPicturePath(Picture)));
-    QCOMPARE(PrintingScratch().HighestPictureField, int(Picture));
+    QCOMPARE(PrintingScratch().highestPictureId, int(Picture));
     auto *page = child<PrintingPage>(w, "Picture3");
     QVERIFY(page->hasBackground());
     QCOMPARE(page->widthTwips().value(), 230 * 56.7);
@@ -407,7 +407,7 @@ void TestPrintingWindow::batchRowsFillCounterpartyFields()
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("乙公司"));
     w->session().fillFieldsFromTempRow(1);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("甲公司"));
-    QCOMPARE(w->session().handOver().counterparty.slot(15), QStringLiteral("一"));
+    QCOMPARE(w->session().handOver().counterparty.remark, QStringLiteral("一"));
 }
 
 void TestPrintingWindow::sheetRowsFollowImportMode()
@@ -421,11 +421,11 @@ void TestPrintingWindow::sheetRowsFollowImportMode()
         if (id == 0 || id > 15)
             execOn(temp, QStringLiteral("alter table [Temp] add column [%1] Memo").arg(id));
     execOn(temp, QStringLiteral("insert into [Temp] (id, [15], [18]) values (1, ' 1234.5 ', '')"));
-    w->session().series().ImportBatchMode = true;
+    w->session().series().sheetRowsStaged = true;
     w->session().fillFieldsFromTempRow(1);
     QCOMPARE(fieldText(w, Figures), QStringLiteral("1234.50"));
     QCOMPARE(fieldText(w, Input), QStringLiteral("记住的内容")); // empty cell keeps the value
-    w->session().options().ImportDataMode = 1;
+    w->session().options().emptyCellsOverwrite = true;
     w->session().fillFieldsFromTempRow(1);
     QCOMPARE(fieldText(w, Serial), QString());
     // The emptied list field ran its formulas: the input box is T19X*2 of "".
@@ -487,14 +487,14 @@ void TestPrintingWindow::handOverToAnOpenWindow()
     QCOMPARE(unitListShown, asked ? 1 : 0);
 
     PrintingHandOver next;
-    next.counterparty.slot(1) = QStringLiteral("近邻商行");
+    next.counterparty.name = QStringLiteral("近邻商行");
     next.customerNumber = QStringLiteral("S00002");
     w->takeHandOver(next, HandOverFill(fill));
     QTRY_VERIFY(!child<QTimer>(w, QStringLiteral("Timer5"))->isActive());
     QCOMPARE(fieldText(w, OtherName), shown);
     QCOMPARE(w->session().handOver().customerNumber, QStringLiteral("S00002"));
     // The request is answered once: the next hand-over keeps the fields again.
-    next.counterparty.slot(1) = QStringLiteral("第三家");
+    next.counterparty.name = QStringLiteral("第三家");
     w->takeHandOver(next);
     QTest::qWait(250);
     QCOMPARE(fieldText(w, OtherName), shown);

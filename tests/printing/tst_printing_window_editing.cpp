@@ -540,7 +540,7 @@ void TestPrintingWindowEditing::scrollBarsAndWheel()
     QCOMPARE(page->topTwips().value(), 100.0);
 
     bar->setFocus(Qt::TabFocusReason);
-    QCOMPARE(MouseWheelHook().WheelTarget, 1);
+    QCOMPARE(MouseWheelHook().target, WheelBar::Vertical);
     // A wheel turn reaches the control with the focus.
     auto wheel = [](int delta) {
         QWheelEvent e(QPointF(2, 2), QPointF(2, 2), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -555,7 +555,7 @@ void TestPrintingWindowEditing::scrollBarsAndWheel()
     wheel(120);
     QCOMPARE(bar->value(), 95);
     f.box(Input)->setFocus(Qt::TabFocusReason);
-    QCOMPARE(MouseWheelHook().WheelTarget, 0);
+    QCOMPARE(MouseWheelHook().target, WheelBar::None);
     QVERIFY(!MouseWheelHook().hookedWindow);
     wheel(120);
     QCOMPARE(bar->value(), 95);

@@ -102,7 +102,7 @@ struct Fixture {
         for (const char *row : {"(1, 'ALPHA')", "(2, 'BRAVO')", "(3, 'CHARLIE')"})
             execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values ") + QLatin1String(row));
         PrintingHandOver batch = handOver;
-        batch.counterparty.slot(1) = QStringLiteral("ALPHA");
+        batch.counterparty.name = QStringLiteral("ALPHA");
         batch.printCount = 3;
         w->takeHandOver(batch, HandOverFill::Refill);
         QTRY_COMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA"));
@@ -214,7 +214,7 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     PrintingWindow *w = f.open();
     w->session().fillFieldsFromTempRow(1);
     w->session().handOver().printCount = 3;
-    w->session().options().Record = 1;
+    w->session().options().keepsRecords = true;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
     QCOMPARE(pdfPageCount(f.pdf), 3);
@@ -242,7 +242,7 @@ void TestPrintingWindowPrint::batchWithCopiesPrintsEveryPage()
         execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values ") + QLatin1String(row));
     PrintingWindow *w = f.open();
     PrintingHandOver batch = f.handOver;
-    batch.counterparty.slot(1) = QStringLiteral("ALPHA");
+    batch.counterparty.name = QStringLiteral("ALPHA");
     batch.printCount = 3;
     w->takeHandOver(batch, HandOverFill::Refill);
     auto *name = child<QPlainTextEdit>(w, QStringLiteral("Text2_%1").arg(Name));
@@ -312,7 +312,7 @@ void TestPrintingWindowPrint::handOverDuringARunWaitsForItsEnd()
     PrintingWindow *w = f.open();
     f.stageUnits(w);
     PrintingHandOver next = f.handOver;
-    next.counterparty.slot(1) = QStringLiteral("DELTA");
+    next.counterparty.name = QStringLiteral("DELTA");
     next.customerNumber = QStringLiteral("S00002");
     QStringList duringRun;
     QObject::connect(&PrintingJob(), &PrintJob::pagePrinted, w, [&](qint64 record) {
@@ -613,7 +613,7 @@ void TestPrintingWindowPrint::importedSheetPrintsEveryRow()
     QCOMPARE(f.pageNamesOf(names), names);
     QCOMPARE(f.pageNamesOf({"No.0009", "No.0013"}), QStringList({"No.0009", "No.0013"}));
     QCOMPARE(w->session().handOver().printCount, 1);
-    QVERIFY(!w->session().series().ImportBatchMode && !w->session().series().ImportAutoPrint);
+    QVERIFY(!w->session().series().sheetRowsStaged && !w->session().series().importPrinting);
     QCOMPARE(nameBox->toPlainText(), QStringLiteral("ALPHA"));
     QVERIFY(w->isEnabled());
 }
@@ -651,7 +651,7 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
     }
     QVERIFY(!QFile::exists(f.pdf));
     QCOMPARE(w->session().handOver().printCount, 3);
-    QVERIFY(!w->session().series().ImportBatchMode && !w->session().series().ImportAutoPrint);
+    QVERIFY(!w->session().series().sheetRowsStaged && !w->session().series().importPrinting);
     QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA"));
 
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
@@ -670,7 +670,7 @@ void TestPrintingWindowPrint::declinedImportLeavesLaterBatchesWhole()
     QCOMPARE(f.ui().messageTexts(), QStringList{ConfirmPrintMessage});
     QVERIFY(!QFile::exists(f.pdf));
     QCOMPARE(w->session().handOver().printCount, 1);
-    QVERIFY(!w->session().series().ImportBatchMode && !w->session().series().ImportAutoPrint);
+    QVERIFY(!w->session().series().sheetRowsStaged && !w->session().series().importPrinting);
 
     f.stageUnits(w);
     child<QPushButton>(w, QStringLiteral("Command4"))->click();

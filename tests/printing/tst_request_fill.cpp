@@ -38,8 +38,8 @@ struct LoadedDocument {
     {
         doc.inputs.dateText = QStringLiteral("2024-05-06");
         doc.load(requestTemplate(), {{0, QStringLiteral("typed")}, {5, QStringLiteral("five")}});
-        CounterpartySlots unit;
-        unit.slot(1) = QStringLiteral("先前的单位");
+        UnitDetails unit;
+        unit.name = QStringLiteral("先前的单位");
         doc.deriveAll(unit, QTime(9, 0));
     }
     QStringList texts() const
@@ -95,7 +95,7 @@ private slots:
     {
         LoadedDocument d;
         PrintingHandOver r = withValues({});
-        r.counterparty.slot(1) = QStringLiteral("请求的单位");
+        r.counterparty.name = QStringLiteral("请求的单位");
         QVERIFY(FillDocumentFromRequest(d.doc, r, true));
         QCOMPARE(d.texts(), (QStringList{"typed", "请求的单位", "", "", "five", "2024-05-06"}));
     }
@@ -134,7 +134,7 @@ private slots:
         PrintingHandOver r = withValues({});
         r.request.closeAfterPrint = true;
         r.request.purpose = QStringLiteral("货款");
-        r.counterparty.slot(1) = QStringLiteral("请求的单位");
+        r.counterparty.name = QStringLiteral("请求的单位");
         OpenedRequest opened;
         opened.open(r, QStringLiteral("收据"));
         QCOMPARE(opened.document(), QStringLiteral("快递单"));

@@ -79,9 +79,9 @@ struct OpenDocument {
     OpenDocument()
     {
         PrintingHandOver h;
-        h.counterparty.slot(1) = QStringLiteral("远方");
+        h.counterparty.name = QStringLiteral("远方");
         session.handOver() = h;
-        session.options().Record = 1;
+        session.options().keepsRecords = true;
         if (session.loadDocument(kDocument, QTime(9, 7)).status != TemplateLoadStatus::Loaded)
             qFatal("template not loaded");
     }

@@ -28,12 +28,19 @@ QString unpadded(QString address)
     return address;
 }
 
-QStringList slotsOf(const LaunchRequest &r) { return QStringList(r.counterparty.begin(), r.counterparty.end()); }
+// The unit's details in slot order.
+QStringList slotsOf(const LaunchRequest &r)
+{
+    QStringList list;
+    for (const UnitDetail detail : kUnitDetails)
+        list << r.counterparty[detail];
+    return list;
+}
 
 // Slots given as "n=text" pairs; every other slot empty.
 QStringList slotList(std::initializer_list<std::pair<int, QString>> filled)
 {
-    QStringList list(LaunchRequest::kSlotCount);
+    QStringList list(kUnitDetailCount);
     for (const auto &[slot, text] : filled)
         list[slot - 1] = text;
     return list;
@@ -96,7 +103,7 @@ private slots:
         const LaunchRequest r = ParseLaunchRequest(text);
         QCOMPARE(r.mode, mode);
         QCOMPARE(r.templateName, templateName);
-        QCOMPARE(r.closeAfterPrint, closeFlag);
+        QCOMPARE(r.closeAfterPrint, CloseAfterPrintFlag(closeFlag));
         QCOMPARE(r.values, values);
         QCOMPARE(r.lastIndex(), lastIndex);
         QCOMPARE(r.carriesFieldValues(), lastIndex != 0);
@@ -142,9 +149,8 @@ private slots:
         QFETCH(bool, closes);
         LaunchRequest r;
         r.amount = amount;
-        r.closeAfterPrint = closeFlag;
         QCOMPARE(r.amountBoxText(), amountBox);
-        QCOMPARE(r.closesAfterPrint(), closes);
+        QCOMPARE(CloseAfterPrintFlag(closeFlag), closes);
     }
 
     void decode_data()
@@ -249,8 +255,8 @@ private slots:
         QCOMPARE(unit.request.amountText, QStringLiteral("12.5"));
         QCOMPARE(unit.request.purpose, QStringLiteral("用途,带,逗号"));
         QCOMPARE(unit.request.values, QStringList());
-        QCOMPARE(unit.counterparty.slot(1), QStringLiteral("名称"));
-        QCOMPARE(unit.counterparty.slot(15), QStringLiteral("备注"));
+        QCOMPARE(unit.counterparty.name, QStringLiteral("名称"));
+        QCOMPARE(unit.counterparty.remark, QStringLiteral("备注"));
         QCOMPARE(unit.origin, HandOverOrigin::OutsideRequest);
 
         const PrintingHandOver list = PrintingRequestFrom(ParseLaunchRequest("1,Doc,0,a,b"));
@@ -258,16 +264,16 @@ private slots:
         QCOMPARE(list.request.amountText, QStringLiteral("0"));
         QCOMPARE(list.request.values, (QStringList{"a", "b"}));
         QVERIFY(list.request.carriesFieldValues());
-        QCOMPARE(list.counterparty.slot(1), QString());
+        QCOMPARE(list.counterparty.name, QString());
 
         // The session a request opens keeps a hand-over of its own in place of an earlier unit's,
         // and is the request's: no unit's usual document is stored.
         PrintingHandOver earlier;
-        earlier.counterparty.slot(1) = QStringLiteral("先前的单位");
+        earlier.counterparty.name = QStringLiteral("先前的单位");
         earlier.customerNumber = QStringLiteral("S00001");
         PrintingSession session(earlier);
         session.takeHandOver(unit, HandOverFill::KeepFields, QStringLiteral("快递单"));
-        QCOMPARE(session.handOver().counterparty.slot(1), QString());
+        QCOMPARE(session.handOver().counterparty.name, QString());
         QCOMPARE(session.handOver().printCount, 1);
         QVERIFY(session.openedByRequest());
         QCOMPARE(session.usualDocumentCustomer(), QString());

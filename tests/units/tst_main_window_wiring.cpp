@@ -131,9 +131,9 @@ private slots:
         QCOMPARE(visibleWindows(), QStringList{"FormDJDY"});
         const PrintingHandOver &handed = OpenPrintingWindow()->session().handOver();
         QCOMPARE(handed.customerNumber, QStringLiteral("S00002"));
-        QCOMPARE(handed.counterparty.slot(1), QStringLiteral("北京饭店"));
-        QCOMPARE(handed.counterparty.slot(3), QStringLiteral("长安街2号"));
-        QCOMPARE(handed.counterparty.slot(5), QStringLiteral("李四"));
+        QCOMPARE(handed.counterparty.name, QStringLiteral("北京饭店"));
+        QCOMPARE(handed.counterparty.address, QStringLiteral("长安街2号"));
+        QCOMPARE(handed.counterparty.contact, QStringLiteral("李四"));
         QCOMPARE(handed.printCount, qint64(1));
     }
 
@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(w->model()->rowCount(), 4);
         editor->findChild<QPushButton *>("CmdDYSHD")->click();
         QVERIFY(visibleWindows().contains(QStringLiteral("FormDJDY")));
-        QCOMPARE(OpenPrintingWindow()->session().handOver().counterparty.slot(1), QStringLiteral("东方明珠"));
-        QCOMPARE(OpenPrintingWindow()->session().handOver().counterparty.slot(5), QStringLiteral("赵六"));
+        QCOMPARE(OpenPrintingWindow()->session().handOver().counterparty.name, QStringLiteral("东方明珠"));
+        QCOMPARE(OpenPrintingWindow()->session().handOver().counterparty.contact, QStringLiteral("赵六"));
     }
 };
 

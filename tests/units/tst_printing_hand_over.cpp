@@ -15,7 +15,7 @@ HandedUnit unit(const QString &number, const QString &name)
 {
     HandedUnit u;
     u.number = number;
-    u.values[0] = name;
+    u.details.name = name;
     return u;
 }
 
@@ -57,7 +57,7 @@ private slots:
         QVERIFY(w);
         QCOMPARE(OpenPrintingWindow(), w);
         QCOMPARE(w->session().handOver().printCount, 2);
-        QCOMPARE(w->session().handOver().counterparty.slot(1), QStringLiteral("甲"));
+        QCOMPARE(w->session().handOver().counterparty.name, QStringLiteral("甲"));
     }
 
     // A window open already takes the batch's first unit into its fields.

@@ -13,8 +13,8 @@ HandedUnit unit(const QString &number, const QString &tag)
 {
     HandedUnit u;
     u.number = number;
-    for (int k = 0; k < CounterpartySlots::kSlotCount; ++k)
-        u.values[size_t(k)] = QStringLiteral("%1-%2").arg(tag).arg(k + 1);
+    for (const UnitDetail detail : kUnitDetails)
+        u.details[detail] = QStringLiteral("%1-%2").arg(tag).arg(SlotNumber(detail));
     return u;
 }
 
@@ -39,8 +39,8 @@ QStringList tempRows(const QString &path)
 QString expectedRow(qint64 id, const HandedUnit &u)
 {
     QStringList cells{QString::number(id)};
-    for (const QString &v : u.values)
-        cells << v;
+    for (const UnitDetail detail : kUnitDetails)
+        cells << u.details[detail];
     return cells.join(QLatin1Char('|'));
 }
 
@@ -65,11 +65,10 @@ private slots:
 
     void slotColumnsInSystemOrder()
     {
-        const auto &c = SlotColumns();
-        QCOMPARE(c[9], QStringLiteral("KHYH"));
-        QCOMPARE(c[13], QStringLiteral("FAX"));
-        QCOMPARE(c[14], QStringLiteral("BZ"));
-        QCOMPARE(c[0], QStringLiteral("DWMC"));
+        QCOMPARE(UnitDetailColumn(UnitDetail::Bank), QStringLiteral("KHYH"));
+        QCOMPARE(UnitDetailColumn(UnitDetail::Fax), QStringLiteral("FAX"));
+        QCOMPARE(UnitDetailColumn(UnitDetail::Remark), QStringLiteral("BZ"));
+        QCOMPARE(UnitDetailColumn(UnitDetail::Name), QStringLiteral("DWMC"));
     }
 
     void oneUnit_data()
@@ -101,24 +100,25 @@ private slots:
             handOver_.customerNumber = numberBefore;
         PrintingSession session(handOver_);
         session.handOver().printCount = 12;
-        session.handOver().counterparty.texts.fill(QStringLiteral("stale"));
+        for (const UnitDetail detail : kUnitDetails)
+            session.handOver().counterparty[detail] = QStringLiteral("stale");
         HandedUnit u;
         u.number = QStringLiteral("S00007");
-        u.values[0] = QStringLiteral("岚木贸易有限公司");
-        u.values[9] = QStringLiteral("工商银行");   // bank
-        u.values[13] = QStringLiteral("0571-1234"); // fax
-        u.values[14] = QStringLiteral("老客户");    // remark
+        u.details.name = QStringLiteral("岚木贸易有限公司");
+        u.details.bank = QStringLiteral("工商银行");
+        u.details.fax = QStringLiteral("0571-1234");
+        u.details.remark = QStringLiteral("老客户");
         session.takeHandOver(HandOverUnit(u, HandOverSource(source)), HandOverFill::KeepFields, QString());
         const PrintingHandOver &h = session.handOver();
         QCOMPARE(h.printCount, 1);
         QCOMPARE(session.usualDocumentCustomer(), numberAfter);
         QCOMPARE(session.openedByRequest(), request);
-        QCOMPARE(h.counterparty.slot(1), QStringLiteral("岚木贸易有限公司"));
-        QCOMPARE(h.counterparty.slot(10), QStringLiteral("工商银行"));
-        QCOMPARE(h.counterparty.slot(14), QStringLiteral("0571-1234"));
-        QCOMPARE(h.counterparty.slot(15), QStringLiteral("老客户"));
+        QCOMPARE(h.counterparty.name, QStringLiteral("岚木贸易有限公司"));
+        QCOMPARE(h.counterparty.bank, QStringLiteral("工商银行"));
+        QCOMPARE(h.counterparty.fax, QStringLiteral("0571-1234"));
+        QCOMPARE(h.counterparty.remark, QStringLiteral("老客户"));
         // Re-created empty: nothing of the earlier unit stays.
-        QCOMPARE(h.counterparty.slot(2), QString());
+        QCOMPARE(h.counterparty.shortName, QString());
         QCOMPARE(tempRows(TempDatabasePath()), QStringList());
     }
 
@@ -135,7 +135,7 @@ private slots:
                  (QStringList{expectedRow(1, units[0]), expectedRow(2, units[1]), expectedRow(3, units[2])}));
         // The first unit fills the slots and the number, also over a request's -1.
         QCOMPARE(handOver_.customerNumber, QStringLiteral("S00003"));
-        QCOMPARE(handOver_.counterparty.texts, units[0].values);
+        QCOMPARE(handOver_.counterparty, units[0].details);
         session.takeHandOver(handOver_, HandOverFill::Refill, QString());
         QCOMPARE(session.usualDocumentCustomer(), QStringLiteral("S00003"));
         QVERIFY(!session.openedByRequest());
@@ -144,7 +144,7 @@ private slots:
     void batchKeepsEmptyValuesAsEmptyTexts()
     {
         HandedUnit u = unit(QStringLiteral("S00009"), QStringLiteral("丁"));
-        u.values[4] = QString();
+        u.details.contact = QString();
         HandOverBatch({u}, TempDatabasePath());
         auto conn = SqlConnection::open(TempDatabasePath());
         SqlStatement st(*conn, QStringLiteral("SELECT \"5\" IS NULL, \"5\" FROM Temp"));
@@ -159,8 +159,8 @@ private slots:
         handOver_ = HandOverBatch({}, TempDatabasePath());
         QCOMPARE(tempRows(TempDatabasePath()), QStringList());
         QCOMPARE(handOver_.printCount, 0);
-        QCOMPARE(handOver_.counterparty.slot(1), QString());
-        QCOMPARE(handOver_.counterparty.slot(15), QString());
+        QCOMPARE(handOver_.counterparty.name, QString());
+        QCOMPARE(handOver_.counterparty.remark, QString());
         // A session takes it as no documents to print; the unit it kept stays its unit.
         PrintingHandOver earlier;
         earlier.customerNumber = QStringLiteral("S00004");
@@ -181,7 +181,7 @@ private slots:
         }
         handOver_.customerNumber = QStringLiteral("S00004");
         handOver_.printCount = 1;
-        handOver_.counterparty.slot(1) = QStringLiteral("earlier");
+        handOver_.counterparty.name = QStringLiteral("earlier");
         const QList<HandedUnit> units{unit(QStringLiteral("S1"), QStringLiteral("a")),
                                       unit(QStringLiteral("S2"), QStringLiteral("b")),
                                       unit(QStringLiteral("S3"), QStringLiteral("c"))};
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(tempRows(TempDatabasePath()).first().startsWith(QStringLiteral("1|old|")));
         QCOMPARE(handOver_.customerNumber, QStringLiteral("S00004"));
         QCOMPARE(handOver_.printCount, 1);
-        QCOMPARE(handOver_.counterparty.slot(1), QStringLiteral("earlier"));
+        QCOMPARE(handOver_.counterparty.name, QStringLiteral("earlier"));
     }
 
     void missingTempFileFails()

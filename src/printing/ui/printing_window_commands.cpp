@@ -4,6 +4,7 @@
 #include "platform/ui_services.h"
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
+#include "shared/key_filters.h"
 #include "shared/number_text.h"
 #include "print/print_job.h"
 #include "printing/ui/printing_page.h"
@@ -30,9 +31,6 @@ namespace rz {
 namespace {
 
 const QString kCommandPrompt = QStringLiteral("提示");
-
-// Tab moves the focus and Delete deletes: neither is a typed character for the key rules.
-bool IsTabOrDelete(QChar c) { return c == QLatin1Char('\t') || c == QChar(0x7f); }
 
 bool IsEnterKey(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
@@ -199,13 +197,15 @@ bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty())
         return false;
-    const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || IsTabOrDelete(c))
-        return false;
-    if (c == QLatin1Char('.') && !amountBox_->text().contains(QLatin1Char('.')))
-        return false;
-    if (c == QLatin1Char(' ') && amountBox_->hasSelectedText())
-        amountBox_->del(); // deletes the selection only
+    switch (FilterAmountBoxKey(text.at(0), amountBox_->text())) {
+    case AmountKey::Take: return false;
+    case AmountKey::Swallow: return true;
+    case AmountKey::RefuseDeletingSelection:
+        if (amountBox_->hasSelectedText())
+            amountBox_->del(); // deletes the selection only
+        break;
+    case AmountKey::Refuse: break;
+    }
     QApplication::beep();
     return true;
 }

@@ -12,7 +12,7 @@ namespace rz {
 
 class PrintingWindow;
 
-// One unit: slots, print count 1, the number (a window opened by a request stays the request's
+// One unit: its details, print count 1, the number (a window opened by a request stays the request's
 // on a double click: PrintingSession::takeHandOver).
 PrintingWindow *HandOverUnitToPrinting(const HandedUnit &unit, HandOverSource source);
 
