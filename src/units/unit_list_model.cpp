@@ -64,7 +64,7 @@ void UnitListModel::takeOver(FoundUnits found)
         adoptAllTexts(); // sorting reads the column's texts of every unit
     std::vector<int> order(units_.size());
     std::iota(order.begin(), order.end(), 0);
-    setRows(sortingOn() ? sortedOrder(std::move(order)) : std::move(order));
+    setRows(sortingOn() ? sortedOrder(order) : std::move(order));
     endResetModel();
 }
 
@@ -184,7 +184,7 @@ bool UnitListModel::completeTexts()
     return true;
 }
 
-std::vector<int> UnitListModel::sortedOrder(std::vector<int> order) const
+std::vector<int> UnitListModel::sortedOrder(const std::vector<int> &order) const
 {
     if (!texts_ || order.empty())
         return order;

@@ -48,7 +48,7 @@ private:
     void append(std::vector<UnitTexts::Slot> more);
     void keepOwnCopy();
     // The view order sorted by the kept sort column, equal texts keeping their place in `order`.
-    std::vector<int> sortedOrder(std::vector<int> order) const;
+    std::vector<int> sortedOrder(const std::vector<int> &order) const;
 
     std::shared_ptr<const UnitTexts> texts_;
     std::shared_ptr<UnitTexts> ownTexts_;                        // texts_ when the rows were handed over as texts
