@@ -339,8 +339,7 @@ void PrintingWindow::layoutControls()
     auto place = [](QWidget *w, double left, double top, double width, double height) {
         PlaceControl(w, {Twips(left), Twips(top), Twips(width), Twips(height)});
     };
-    const double bannerH = 90 * tpp;
-    place(banner_, 0, 0, W, bannerH);
+    const double bannerH = banner_->placeAlongTop() * tpp;
     const double entryTop = bannerH + 50;
     place(entryPanel_, 50, entryTop, W - 200, 1095);
     const double pageFrameTop = entryTop + 1095 + 50;
