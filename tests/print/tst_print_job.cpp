@@ -1,6 +1,9 @@
 // The print job on the PDF printer seam: copies, batches with copies in page order, cancel after
 // a page, refusals before anything prints, the lock against a second run, the page set-up
 // (paper, orientation, offsets), quality, and what a run stores at its end.
+// Printing 999 copies takes most of the program's time under the sanitizers (the PDF writer's
+// buffers per page), so CTest runs the copies as a test of their own beside the rest.
+// ctest-apart: copies
 #include "print_job_fixture.h"
 
 #include "platform/program_folder.h"

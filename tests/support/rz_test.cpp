@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 
 namespace rz::test {
 
@@ -25,6 +26,31 @@ void prepareEnvironment()
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+}
+
+int runTests(QObject &tests, int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const qsizetype at = args.indexOf(QStringLiteral("-except"));
+    if (at < 1 || at + 1 >= args.size())
+        return QTest::qExec(&tests, argc, argv);
+    const QStringList except = args.at(at + 1).split(u',');
+    args.remove(at, 2);
+    // Qt Test's own functions around the cases run by themselves.
+    const QStringList around{QStringLiteral("initTestCase"), QStringLiteral("initTestCase_data"),
+                             QStringLiteral("cleanupTestCase"), QStringLiteral("init"), QStringLiteral("cleanup")};
+    const QMetaObject *meta = tests.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        const QString name = QString::fromLatin1(method.name());
+        if (method.methodType() == QMetaMethod::Slot && method.access() == QMetaMethod::Private
+            && method.parameterCount() == 0 && !name.endsWith(QStringLiteral("_data")) && !around.contains(name)
+            && !except.contains(name))
+            args << name;
+    }
+    return QTest::qExec(&tests, args);
 }
 
 TempProgramFolder::TempProgramFolder()
