@@ -3,7 +3,7 @@
 // units of a batch hand-over (columns "1".."15" = the counterparty slots) or the rows of an
 // imported sheet (a column per field id). The print job reads the series through
 // DocumentBatchSource, which puts row i into the document before it draws document i.
-#include "print/print_job.h"
+#include "print/print_run.h"
 #include "printing/printing_document.h"
 #include "printing/printing_hand_over.h"
 

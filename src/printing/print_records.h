@@ -3,7 +3,7 @@
 // with the date, time, document name, counterparty name and contact, the amount as Currency and
 // the text of every field in a column TX<id>. Missing TX<id>, sj and JE columns are added first.
 #include "document/field_kinds.h"
-#include "print/print_job.h"
+#include "print/print_run.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -6,7 +6,8 @@
 #include "../print/print_job_fixture.h"
 
 #include "platform/sql_connection.h"
-#include "print/printer_seam.h"
+#include "print/printer/print_job.h"
+#include "print/printer/printer_seam.h"
 #include "printing/batch_rows.h"
 #include "printing/printing_document.h"
 #include "printing/printing_hand_over.h"

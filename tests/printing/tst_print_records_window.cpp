@@ -5,7 +5,7 @@
 #include "print_records_fixture.h"
 #include "printing_fixture.h"
 
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 #include "platform/sheet_reader.h"
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"

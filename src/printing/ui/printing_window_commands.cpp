@@ -5,7 +5,7 @@
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 #include "printing/printing_template_load.h"
 #include "printing/ui/printing_page.h"
 #include "printing/ui/printing_window_print.h"

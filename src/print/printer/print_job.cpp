@@ -1,10 +1,10 @@
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 
-#include "print/custom_paper.h"
-#include "print/page_setup.h"
+#include "print/printer/custom_paper.h"
+#include "print/printer/page_setup.h"
 #include "print/print_ledger.h"
 #include "print/print_surface.h"
-#include "print/printer_seam.h"
+#include "print/printer/printer_seam.h"
 #include "print/run_results.h"
 #include "shared/unit_table.h"
 #include "print/serial_number.h"
@@ -44,25 +44,6 @@ struct RunningFlag {
 };
 
 } // namespace
-
-std::optional<int> ParseCopies(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 6)
-        return std::nullopt;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    const int n = t.toInt();
-    if (n < 1 || n > 999)
-        return std::nullopt;
-    return n;
-}
-
-QString UnknownPrinterMessage(const QString &printer)
-{
-    return QStringLiteral("打印机“%1”没有安装，未打印。\r\n请在“选项”里选择已安装的打印机。").arg(printer);
-}
 
 PrintJob::PrintJob(PrinterSeam &printers, QObject *parent) : QObject(parent), printers_(printers) {}
 

@@ -1,14 +1,13 @@
 #pragma once
-// The print job: prints the document the printing window holds, in copies and batches, on one
-// open printer (one print job, a new page between pages), then runs the end-of-run steps. It
-// reads the document through PrintJobSource and never touches widgets; windows follow it
-// through its signals (progress, cancel) and show its outcome.
+// What a print run is given and gives back: the source of the documents, the sink of the print
+// records, the run's settings and its outcome, and the refusals a run can give. The print job
+// (print/printer/print_job.h) does the printing; logic that hands it documents or keeps its
+// records needs only this.
 #include "platform/app_error.h"
 #include "platform/notice.h"
 #include "print/field_renderer.h"
 
 #include <QMetaType>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -16,8 +15,6 @@
 
 namespace rz {
 
-class PrinterSeam;
-class PrintLedger;
 class SqlConnection;
 
 // What the printing window hands the job.
@@ -117,61 +114,6 @@ inline const QString NoDocumentMessage = QStringLiteral("没有可打印的单�
 // A run of no documents (a batch with no ticked unit) prints nothing and says so.
 inline const QString NothingToPrintMessage = QStringLiteral("没有要打印的单据，本次未打印任何单据！");
 QString UnknownPrinterMessage(const QString &printer);
-
-class PrintJob : public QObject {
-    Q_OBJECT
-public:
-    explicit PrintJob(PrinterSeam &printers, QObject *parent = nullptr);
-    ~PrintJob() override;
-
-    // Print records are kept through `sink` while it is set (the 打印记录 option).
-    void setRecordSink(PrintRecordSink *sink) { records_ = sink; }
-
-    // One run; returns when the last page is written. Lets window events through after every
-    // page, so cancel() and other commands can run; a second run meanwhile is refused.
-    PrintOutcome run(PrintJobSource &source, const PrintRun &run);
-
-    bool isRunning() const { return running_; }
-    // Runs `task` now when no run is going, else queued, after the run (in arrival order).
-    void whenIdle(std::function<void()> task);
-
-public slots:
-    // Stops the run after the page being printed.
-    void cancel() { cancelled_ = true; }
-
-signals:
-    void runStarted(qint64 recordCount);
-    // Before each document: "正在打印: " + record + "/" + count.
-    void recordStarted(qint64 record, qint64 recordCount);
-    void pagePrinted(qint64 record, int copy);
-    // What the printer said when it refused the custom paper; then the note below.
-    void refused(const rz::Notice &notice);
-    // A note the user sees while the run goes on ("不能自定义纸张！").
-    void notice(const QString &text);
-    void runFinished(const rz::PrintOutcome &outcome);
-
-private:
-    struct RunState;
-    // The run's steps: the printer and its page set-up, each document with its copies, what a
-    // printed document leaves (record, next serials), the end of the run and its outcome.
-    PrintOutcome runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device);
-    void openLedger(RunState &s);
-    void openPrinter(RunState &s);
-    void takeNumbers(RunState &s);
-    void printDocument(RunState &s, qint64 record);
-    void newPage(RunState &s);
-    void startCommit(RunState &s, qint64 record, const QHash<int, QString> &next);
-    void settleCommit(RunState &s);
-    void endRun(RunState &s);
-    void composeOutcome(RunState &s);
-    void runQueued();
-
-    PrinterSeam &printers_;
-    PrintRecordSink *records_ = nullptr;
-    bool running_ = false;
-    bool cancelled_ = false;
-    QList<std::function<void()>> queued_;
-};
 
 } // namespace rz
 
