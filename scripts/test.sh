@@ -12,9 +12,10 @@ SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer"
 # and the code under test (the libraries, the program, the benchmarks) keeps -O2.
 "$ROOT/scripts/build.sh" -DRZ_TEST_CXX_FLAGS=-O0
 # -O1 with line tables: reports keep file and line, and compiling costs far less than -O2 -g. The
-# test programs' own code at -O0: instrumented, it compiled in half the time of -O1.
-RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" \
-  -DRZ_TEST_CXX_FLAGS=-O0 \
+# test programs' own code at -O0: instrumented, it compiled in half the time of -O1. A new folder
+# builds with Make, CMake's default generator, where the plain build uses Ninja: both stay working.
+RZ_GENERATOR="Unix Makefiles" RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" -DRZ_TEST_CXX_FLAGS=-O0 \
   "-DCMAKE_CXX_FLAGS=$SANITIZE" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZE"
 "$ROOT/scripts/setup_cups.sh" || echo "warning: no print queue; the real-printer test will be skipped"
 
