@@ -22,7 +22,8 @@ QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb"));
 QString stagingPath() { return ProgramFolder::rel(QStringLiteral("data.mdb")); }
 QString backupPath() { return ProgramFolder::rel(QStringLiteral("RARIzavezev.mdb.bak")); }
 
-// The four restored tables of the live file, as one hash.
+// The four restored tables of the live file, as one hash of every cell's type and stored bytes
+// (read as texts, the cells took a fifth of the test's time under the sanitizers).
 QByteArray liveTables()
 {
     auto conn = SqlConnection::open(dataPath());
@@ -30,9 +31,15 @@ QByteArray liveTables()
     for (const char *table : {"djlb", "khxx", "ytlb", "ZJDW"}) {
         SqlStatement st(*conn, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
         hash.addData(table);
+        sqlite3_stmt *row = st.get();
         while (st.step())
-            for (int i = 0; i < st.columnCount(); ++i)
-                hash.addData(st.value(i).toString().toUtf8() + '\x1f');
+            for (int i = 0; i < st.columnCount(); ++i) {
+                const char type = char('0' + sqlite3_column_type(row, i));
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(row, i));
+                hash.addData(QByteArrayView(bytes, sqlite3_column_bytes(row, i)));
+                hash.addData(QByteArrayView(&type, 1));
+                hash.addData("\x1f");
+            }
     }
     return hash.result();
 }
