@@ -27,7 +27,11 @@ if ! "$ROOT/scripts/check_format.sh"; then
 fi
 (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@") || status=1
 echo "== under AddressSanitizer and UBSan =="
-# Leaks are not checked: Qt and fontconfig keep process-lifetime allocations.
-(cd "$ASAN_BUILD" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+# Leaks are not checked: Qt and fontconfig keep process-lifetime allocations. The shadow of a large
+# freed block is cleared in place rather than handed back to the system, which made the next large
+# block fault its shadow in page by page: Qt's PDF writer takes two 10 MB blocks a page, and the
+# 999-page print spent most of its time there (it checks the same either way).
+(cd "$ASAN_BUILD" && QT_QPA_PLATFORM=offscreen \
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:clear_shadow_mmap_threshold=1099511627776 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" "$@") || status=1
 exit $status
