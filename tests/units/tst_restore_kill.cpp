@@ -1,7 +1,8 @@
 // The restore killed at random points: whatever moment it dies, the live tables afterwards are
 // wholly the old data or wholly the backup's. The restores run four at a time, each in a copy of
 // the program folder of its own: the test spends its time waiting for restores to be killed, and
-// four at once took a quarter of the time.
+// four wait at once.
+// ctest-processors: 4
 #include "rz_test.h"
 
 #include "platform/sql_connection.h"
