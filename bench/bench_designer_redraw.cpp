@@ -62,11 +62,11 @@ struct Bench {
             if (id % 7 == 0)
                 f.JJ = QStringLiteral("4");
             if (id % 5 == 0) {
-                f.props.FieldAlignLR = QStringLiteral("3");
-                f.props.FieldMarginR = QStringLiteral("2");
+                f.props.AlignLR = QStringLiteral("3");
+                f.props.MarginR = QStringLiteral("2");
             }
             if (id % 6 == 0)
-                f.props.FieldLineD = QStringLiteral("1");
+                f.props.LineD = QStringLiteral("1");
             if (id % 9 == 0)
                 f.Formula = QStringLiteral("T1X");
             doc.fields.insert(id, f);

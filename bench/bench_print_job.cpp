@@ -277,8 +277,8 @@ BENCHMARK(BM_BarePainterLoop)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseManualTime();
-// target: 1000 rows at most 1.3 x the bare loop (vs_bare), 1000 rows at most 11 x 100 rows, peak memory at 1000 rows at
-// most 1.2 x at 100
+// Also: 1000 rows take at most 11 x the time of 100 rows, and at most 1.2 x their peak memory.
+// target: vs_bare at most 1.2 x at 100 rows, 1.3 x at 1000
 BENCHMARK(BM_WindowPrint)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 // target: at most 1.5 x the run without records (vs_no_records)
 BENCHMARK(BM_WindowPrintWithRecords)

@@ -11,6 +11,7 @@
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"
 #include "platform/allocator.h"
+#include "platform/desktop_opener.h"
 #include "platform/ui_services.h"
 #include "shared/data_access.h"
 
@@ -143,11 +144,11 @@ void BM_Export10k(benchmark::State &state)
     box->setCurrentIndex(box->findText(kExportDocument));
     emit box->textActivated(kExportDocument);
     redraw(w);
-    const auto keptOpener = rz::PrintRecordsSheetOpener();
+    const auto keptOpener = rz::DesktopFileOpener();
     int opened = 0;
-    rz::PrintRecordsSheetOpener() = [&opened](const QString &) {
+    rz::DesktopFileOpener() = [&opened](const QString &, const rz::OpenedReport &report) {
         ++opened;
-        return true;
+        report(true);
     };
     const QString path = folder.file(QStringLiteral("records.xlsx"));
     auto &scripted = static_cast<rz::ScriptedUi &>(rz::ui());
@@ -155,7 +156,7 @@ void BM_Export10k(benchmark::State &state)
         scripted.fileAnswers = {path};
         w->exportRecords();
     }
-    rz::PrintRecordsSheetOpener() = keptOpener;
+    rz::DesktopFileOpener() = keptOpener;
     state.counters["rows"] = static_cast<double>(w->model()->rowCount());
     if (opened != static_cast<int>(state.iterations()) || !scripted.messageTexts().isEmpty())
         state.SkipWithError("the export did not complete");

@@ -24,7 +24,7 @@ void prepare(HeadlessView &v)
         f->PX = rz::Twips(50.0 * i);
         f->PY = rz::Twips(30.0 * i);
         f->Formula = i % 7 ? QString() : QStringLiteral("T1X+T2X");
-        f->props.FieldPrefix = QStringLiteral("￥");
+        f->props.Prefix = QStringLiteral("￥");
     }
     rz::DesignerScratch().ensureFolder();
     QByteArray jpeg(1 << 20, 'x');

@@ -2,7 +2,8 @@
 // window and reports, beside its time, "bare_ms" and "ratio": a bare SQLCipher read of the ids
 // of the same units, measured in the same run, and the step's wall time over it.
 //   process start to login window shown          target 0.5 s
-//   login to main window listing 100,000 units   target 0.5 s
+//   login to main window listing 100,000 units   target 0.25 s (the list and its count shown;
+//                                                every unit's texts are read meanwhile: ready_ms)
 //   pinyin / category / quick search, redrawn     target 30 ms
 //   header-click sort, first click on a column    target 100 ms
 //   memory of the list at 100,000 units           target below 60 MiB above the empty list
@@ -53,6 +54,14 @@ void redraw(rz::UnitListWindow *w)
     w->listView()->viewport()->repaint();
 }
 
+// Until every unit's texts are read and the list holds them.
+void awaitWholeList(rz::UnitListWindow *w)
+{
+    while (w->model()->partial())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The main window with the whole list, as a user finds it a moment after the login.
 std::unique_ptr<rz::UnitListWindow> openMainWindow()
 {
     bigFolder();
@@ -62,6 +71,7 @@ std::unique_ptr<rz::UnitListWindow> openMainWindow()
     w->load();
     w->showMaximized();
     redraw(w.get());
+    awaitWholeList(w.get());
     return w;
 }
 
@@ -143,6 +153,7 @@ void BM_LoginToMainWindow100k(benchmark::State &state)
     BareRead bare;
     Ratio ratio;
     double processCpu = 0;
+    double readyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -166,14 +177,17 @@ void BM_LoginToMainWindow100k(benchmark::State &state)
         processCpu += processCpuMs() - cpuBefore;
         ratio.stepMs += sinceMs(clock);
         state.counters["rows"] = static_cast<double>(main->model()->rowCount());
+        awaitWholeList(main);
+        readyMs += sinceMs(clock);
         delete main;
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     ratio.report(state);
     state.counters["process_cpu_ms"] = processCpu / static_cast<double>(state.iterations());
+    state.counters["ready_ms"] = readyMs / static_cast<double>(state.iterations());
 }
-// target: 0.5 s
+// target: 0.25 s on a quiet machine
 BENCHMARK(BM_LoginToMainWindow100k)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Bare read and step of one search; `where` is the search as a statement.

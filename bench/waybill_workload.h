@@ -53,7 +53,7 @@ inline TemplateDocument waybillForm(bool spacedAmounts)
         f.HT = Twips(kBoxes[k].h * TwipsPerMm);
         f.font.name = QStringLiteral("宋体");
         f.font.size = 10.5;
-        f.props.FieldAlignLR = spaced ? QStringLiteral("0") : QStringLiteral("1");
+        f.props.AlignLR = spaced ? QStringLiteral("0") : QStringLiteral("1");
         t.fields.insert(f.id, f);
     }
     return t;

@@ -11,7 +11,7 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(libclang-rt-dev cups cups-client printer-driver-cups-pdf clang-format libreoffice-calc-nogui
-             desktop-file-utils shared-mime-info xdg-utils)
+             desktop-file-utils shared-mime-info xdg-utils xdotool)
 fi
 
 # One query for all of them: a process per package made every start wait seconds.

@@ -22,13 +22,13 @@ SizeKeyVerdict FilterSizeKey(QChar key, const QString &currentText)
 
 Millimetres PaperMillimetres(const QString &boxText)
 {
-    return Millimetres(std::clamp(LeadingNumber(boxText), 0.0, MaxPaperMm));
+    return Millimetres(std::clamp(LeadingNumber(boxText), 0.0, MaxPaperSize.value()));
 }
 
 bool PaperSizeNeedsClamp(const QString &boxText)
 {
     const double v = LeadingNumber(boxText);
-    return v < 0 || v > MaxPaperMm;
+    return v < 0 || v > MaxPaperSize.value();
 }
 
 QString ClampedPaperText(const QString &boxText) { return QString::number(PaperMillimetres(boxText).value(), 'g', 10); }
@@ -38,12 +38,12 @@ bool PaperSizeChanged(Twips current, Twips wanted)
     return wanted < current - PaperSizeThreshold || wanted > current + PaperSizeThreshold;
 }
 
-double GridSpacingMm(const QString &comboText, double minimumMm)
+Millimetres GridSpacing(const QString &comboText, Millimetres minimum)
 {
     double s = LeadingNumber(comboText);
     if (!(s > 0))
         s = 5;
-    return std::max(s, minimumMm);
+    return Millimetres(std::max(s, minimum.value()));
 }
 
 GridLines ComputeGridLines(TwipsSize paper, Millimetres spacing)

@@ -9,8 +9,8 @@
 
 namespace rz {
 
-inline constexpr Twips PaperSizeThreshold(50); // smaller size changes are ignored
-inline constexpr double MaxPaperMm = 1000;     // larger sizes are clamped
+inline constexpr Twips PaperSizeThreshold(50);   // smaller size changes are ignored
+inline constexpr Millimetres MaxPaperSize(1000); // larger sizes are clamped
 
 // Key filter of the width and height boxes.
 enum class SizeKeyVerdict {
@@ -21,9 +21,9 @@ enum class SizeKeyVerdict {
 // `key` is the typed character ('\r' for Enter, '\b' for Backspace).
 SizeKeyVerdict FilterSizeKey(QChar key, const QString &currentText);
 
-// Millimetres of a size box's text (its leading number), clamped to 0..MaxPaperMm.
+// Millimetres of a size box's text (its leading number), clamped to 0..MaxPaperSize.
 Millimetres PaperMillimetres(const QString &boxText);
-// True when the box's text lies outside 0..MaxPaperMm (the box then shows the clamped value).
+// True when the box's text lies outside 0..MaxPaperSize (the box then shows the clamped value).
 bool PaperSizeNeedsClamp(const QString &boxText);
 // The text a box shows after its value was clamped.
 QString ClampedPaperText(const QString &boxText);
@@ -31,9 +31,9 @@ QString ClampedPaperText(const QString &boxText);
 // Apply-the-size test: true when the new size differs by more than 50 twips.
 bool PaperSizeChanged(Twips current, Twips wanted);
 
-// Grid spacing in mm from the spacing box: the leading number, 5 when not above 0, and never
-// closer than `minimumMm` (one screen pixel), so a grid never holds more lines than pixels.
-double GridSpacingMm(const QString &comboText, double minimumMm);
+// Grid spacing from the spacing box's millimetres: the leading number, 5 when not above 0, and
+// never closer than `minimum` (one screen pixel), so a grid never holds more lines than pixels.
+Millimetres GridSpacing(const QString &comboText, Millimetres minimum);
 
 // Positions in twips of the grid lines: horizontal lines at y = 56.7 × s × n below the paper's
 // height, vertical lines at x = 56.7 × s × m below its width.

@@ -2,7 +2,6 @@
 
 #include "shared/capital_dates.h"
 #include "shared/date_pattern.h"
-#include "shared/number_text.h"
 #include "document/field_kinds.h"
 
 namespace rz {
@@ -10,8 +9,6 @@ namespace rz {
 namespace {
 
 const QString kYuan = QStringLiteral("￥");
-
-double prop(const QString &text) { return LeadingNumber(text); }
 
 QString defaultSample(const TemplateField &f) { return f.LB.text() + u'_' + QString::number(f.id); }
 
@@ -51,29 +48,30 @@ void planPlain(FieldDrawing &d, TemplateField &f, const FieldDrawContext &ctx, F
     const double size = f.font.size;
     const double width = m.textWidth(s, size);
     const double h0 = m.textHeight(QStringLiteral("0"), size);
-    const double alignLR = prop(f.props.FieldAlignLR);
-    const double alignTB = prop(f.props.FieldAlignTB);
+    const FieldProperties &p = f.props;
+    const HorizontalAlign alignLR = p.AlignLR.value();
+    const VerticalAlign alignTB = p.AlignTB.value();
     const bool full = redraw == FieldRedraw::Full;
-    const double marginL = full ? prop(f.props.FieldMarginL) * TwipsPerMm : 0;
-    const double marginR = full ? prop(f.props.FieldMarginR) * TwipsPerMm : 0;
-    const double marginU = full ? prop(f.props.FieldMarginU) * TwipsPerMm : 0;
-    const double marginD = full ? prop(f.props.FieldMarginD) * TwipsPerMm : 0;
+    const double marginL = full ? ToTwips(p.MarginL.value()).value() : 0;
+    const double marginR = full ? ToTwips(p.MarginR.value()).value() : 0;
+    const double marginU = full ? ToTwips(p.MarginU.value()).value() : 0;
+    const double marginD = full ? ToTwips(p.MarginD.value()).value() : 0;
 
     double x = marginL;
-    if (alignLR == 2 && width < W)
+    if (alignLR == HorizontalAlign::Centre && width < W)
         x = (W - width) / 2;
-    else if (alignLR == 3 && width < W)
+    else if (alignLR == HorizontalAlign::Right && width < W)
         x = W - width - marginR;
     double y = marginU;
-    if (alignTB == 2)
+    if (alignTB == VerticalAlign::Middle)
         y = (H - h0) / 2;
-    else if (alignTB == 3)
+    else if (alignTB == VerticalAlign::Bottom)
         y = H - h0 - marginD;
 
     text(d, s, x, y, size, fieldcolour::Blue);
-    const double lineSpacing = prop(f.props.FieldLineSpacing);
-    if (full && lineSpacing > 0)
-        text(d, s, x, y + lineSpacing * TwipsPerMm, size, fieldcolour::Blue);
+    const Millimetres lineSpacing = p.LineSpacing.value();
+    if (full && lineSpacing > Millimetres(0))
+        text(d, s, x, y + ToTwips(lineSpacing).value(), size, fieldcolour::Blue);
 }
 
 void planSpaced(FieldDrawing &d, TemplateField &f, const SampleMetrics &m)
@@ -87,17 +85,17 @@ void planSpaced(FieldDrawing &d, TemplateField &f, const SampleMetrics &m)
     const QString last = sample.right(1);
     const double startX = W - m.textWidth(last, size);
     const double lastHeight = m.textHeight(last, size);
-    const double alignTB = prop(f.props.FieldAlignTB);
+    const VerticalAlign alignTB = f.props.AlignTB.value();
     double y = 0;
-    if (alignTB == 2)
+    if (alignTB == VerticalAlign::Middle)
         y = (H - lastHeight) / 2;
-    else if (alignTB == 3)
+    else if (alignTB == VerticalAlign::Bottom)
         y = H - lastHeight;
 
-    if (f.kind().isAmount() && prop(f.props.FieldAlignLR) == 0)
-        f.props.FieldAlignLR = QStringLiteral("3");
+    if (f.kind().isAmount() && f.props.AlignLR.value() == HorizontalAlign::Unset)
+        f.props.AlignLR = HorizontalAlignText::of(HorizontalAlign::Right);
 
-    if (prop(f.props.FieldAlignLR) != 3) {
+    if (f.props.AlignLR.value() != HorizontalAlign::Right) {
         const bool postCode = f.kind() == FieldKindId::OwnPostCode || f.kind() == FieldKindId::CounterpartyPostCode;
         sample = postCode ? QStringLiteral("100000") : QStringLiteral("0123456789");
         for (int k = 0; k < sample.size(); ++k)
@@ -155,7 +153,7 @@ QString DesignerSampleText(const TemplateField &f, const QDateTime &now, FieldRe
     case DesignerSample::TodayPattern:
         return FormatDate(QDateTime(now.date(), QTime(0, 0)), QString::fromUtf8(kind->samplePattern));
     case DesignerSample::NowPattern: return FormatDate(now, QString::fromUtf8(kind->samplePattern));
-    case DesignerSample::TodayOwnFormat: return FormatDate(QDateTime(now.date(), QTime(0, 0)), f.props.FieldFormat);
+    case DesignerSample::TodayOwnFormat: return FormatDate(QDateTime(now.date(), QTime(0, 0)), f.props.Format);
     case DesignerSample::YearCapitals: return YearToCapitals(today);
     case DesignerSample::MonthCapitals: return MonthToCapitalsFormat1(today);
     case DesignerSample::DayCapitals: return DayToCapitals(today);
@@ -197,7 +195,7 @@ FieldDrawing PlanFieldDrawing(TemplateField &f, const FieldDrawContext &ctx, Fie
     }
 
     if (f.kind() == FieldKindId::MultiLineTable) {
-        const double spacing = prop(f.props.FieldLineSpacing);
+        const double spacing = f.props.LineSpacing.value().value();
         if (spacing > 0) {
             for (int n = 1; n <= 32767; ++n) {
                 const float yn = static_cast<float>(n * spacing * TwipsPerMm);
@@ -210,17 +208,17 @@ FieldDrawing PlanFieldDrawing(TemplateField &f, const FieldDrawContext &ctx, Fie
     }
 
     const FieldProperties &p = f.props;
-    if (prop(p.FieldLineL) > 0)
+    if (p.LineL.value().on)
         line(d, 0, 0, 0, H - 20, colour, Qt::SolidLine);
-    if (prop(p.FieldLineR) > 0)
+    if (p.LineR.value().on)
         line(d, W - 20, 0, W - 20, H - 20, colour, Qt::SolidLine);
-    if (prop(p.FieldLineU) > 0)
+    if (p.LineU.value().on)
         line(d, 0, 0, W, 0, colour, Qt::SolidLine);
-    if (prop(p.FieldLineD) > 0)
+    if (p.LineD.value().on)
         line(d, 0, H - 20, W, H - 20, colour, Qt::SolidLine);
-    if (prop(p.FieldLineLR) > 0)
+    if (p.LineLR.value().on)
         line(d, 0, 0, W, H - 20, colour, Qt::SolidLine);
-    if (prop(p.FieldLineRL) > 0)
+    if (p.LineRL.value().on)
         line(d, W, 0, 0, H - 20, colour, Qt::SolidLine);
     return d;
 }

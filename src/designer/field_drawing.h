@@ -77,7 +77,7 @@ struct FieldDrawContext {
 QString DesignerSampleText(const TemplateField &field, const QDateTime &now, FieldRedraw redraw);
 
 // Plans the drawing of one box and applies what a redraw leaves on the field: a spaced amount
-// field with FieldAlignLR "0" gets "3"; the 作者网址 box keeps font size 8.5; a 横线 or 竖线 box
+// field with AlignLR "0" gets "3"; the 作者网址 box keeps font size 8.5; a 横线 or 竖线 box
 // becomes 50 twips high or wide in the quick redraw.
 FieldDrawing PlanFieldDrawing(TemplateField &field, const FieldDrawContext &ctx, FieldRedraw redraw,
                               const SampleMetrics &metrics);

@@ -1,21 +1,21 @@
 #include "designer/field_properties_form.h"
 
 #include "platform/install_settings.h"
-#include "shared/number_text.h"
-
-#include <cmath>
 
 namespace rz {
 namespace {
 
-// Check boxes and choices are stored as numbers in text; "1" ticks a box.
-bool StoredTick(const QString &text) { return std::trunc(LeadingNumber(text)) == 1; }
+// Check boxes are stored as "1" and "0".
 QString TickText(bool ticked) { return ticked ? QStringLiteral("1") : QStringLiteral("0"); }
 
-int StoredChoice(const QString &text)
+// The option buttons: 1 left or top, 2 middle, 3 right or bottom.
+int AlignChoice(HorizontalAlign align)
 {
-    const double n = LeadingNumber(text);
-    return n == 2 ? 2 : n == 3 ? 3 : 1;
+    return align == HorizontalAlign::Centre ? 2 : align == HorizontalAlign::Right ? 3 : 1;
+}
+int AlignChoice(VerticalAlign align)
+{
+    return align == VerticalAlign::Middle ? 2 : align == VerticalAlign::Bottom ? 3 : 1;
 }
 
 void ApplyKindRules(FieldPropertiesForm &form)
@@ -63,28 +63,28 @@ FieldPropertiesForm OpenFieldPropertiesForm(const TemplateField &field, FieldKin
     else
         ApplyKindRules(form);
 
-    if (LeadingNumber(field.diminish) == 1)
+    if (field.diminish.value())
         SetShrink(form, true);
     if (field.pitch() > Millimetres(0)) {
         SetSpacing(form, true);
         if (form.spacing.ticked)
-            form.spacing.text = field.JJ;
+            form.spacing.text = field.JJ.text();
     }
-    SetNoPrint(form, StoredTick(field.props.FieldNoPrint));
-    OpenCheckedText(form, &FieldPropertiesForm::prefix, &SetPrefix, field.props.FieldPrefix);
-    OpenCheckedText(form, &FieldPropertiesForm::suffix, &SetSuffix, field.props.FieldSuffix);
-    OpenCheckedText(form, &FieldPropertiesForm::format, &SetFormat, field.props.FieldFormat);
-
-    form.alignLR = StoredChoice(field.props.FieldAlignLR);
-    form.alignTB = form.alignTBMiddleBottomEnabled ? StoredChoice(field.props.FieldAlignTB) : 1;
-    form.lineSpacing = field.props.FieldLineSpacing.trimmed();
-
     const FieldProperties &p = field.props;
-    const QString *lines[] = {&p.FieldLineL, &p.FieldLineR,  &p.FieldLineU,
-                              &p.FieldLineD, &p.FieldLineLR, &p.FieldLineRL};
+    SetNoPrint(form, p.NoPrint.value().ticked);
+    OpenCheckedText(form, &FieldPropertiesForm::prefix, &SetPrefix, p.Prefix);
+    OpenCheckedText(form, &FieldPropertiesForm::suffix, &SetSuffix, p.Suffix);
+    OpenCheckedText(form, &FieldPropertiesForm::format, &SetFormat, p.Format);
+
+    form.alignLR = AlignChoice(p.AlignLR.value());
+    form.alignTB = form.alignTBMiddleBottomEnabled ? AlignChoice(p.AlignTB.value()) : 1;
+    form.lineSpacing = p.LineSpacing.text().trimmed();
+
+    const SwitchText *lines[] = {&p.LineL, &p.LineR, &p.LineU, &p.LineD, &p.LineLR, &p.LineRL};
     for (size_t i = 0; i < form.lines.size(); ++i)
-        form.lines[i] = StoredTick(*lines[i]);
-    form.margins = {p.FieldMarginL, p.FieldMarginR, p.FieldMarginU, p.FieldMarginD};
+        form.lines[i] = lines[i]->value().ticked;
+    // The boxes show the texts as stored.
+    form.margins = {p.MarginL.text(), p.MarginR.text(), p.MarginU.text(), p.MarginD.text()};
     return form;
 }
 
@@ -179,20 +179,20 @@ void StoreFieldPropertiesForm(const FieldPropertiesForm &form, TemplateField &fi
     field.diminish = TickText(form.shrink);
     field.JJ = form.spacing.text;
     FieldProperties &p = field.props;
-    p.FieldNoPrint = TickText(form.noPrint);
-    p.FieldPrefix = form.prefix.text;
-    p.FieldSuffix = form.suffix.text;
-    p.FieldFormat = form.format.text;
-    p.FieldAlignLR = QString::number(form.alignLR);
-    p.FieldAlignTB = QString::number(form.alignTB);
-    p.FieldLineSpacing = form.lineSpacing;
-    QString *lines[] = {&p.FieldLineL, &p.FieldLineR, &p.FieldLineU, &p.FieldLineD, &p.FieldLineLR, &p.FieldLineRL};
+    p.NoPrint = TickText(form.noPrint);
+    p.Prefix = form.prefix.text;
+    p.Suffix = form.suffix.text;
+    p.Format = form.format.text;
+    p.AlignLR = QString::number(form.alignLR);
+    p.AlignTB = QString::number(form.alignTB);
+    p.LineSpacing = form.lineSpacing;
+    SwitchText *lines[] = {&p.LineL, &p.LineR, &p.LineU, &p.LineD, &p.LineLR, &p.LineRL};
     for (size_t i = 0; i < form.lines.size(); ++i)
         *lines[i] = TickText(form.lines[i]);
-    p.FieldMarginL = form.margins[0];
-    p.FieldMarginR = form.margins[1];
-    p.FieldMarginU = form.margins[2];
-    p.FieldMarginD = form.margins[3];
+    p.MarginL = form.margins[0];
+    p.MarginR = form.margins[1];
+    p.MarginU = form.margins[2];
+    p.MarginD = form.margins[3];
 }
 
 QString FieldPropertiesHelpText()

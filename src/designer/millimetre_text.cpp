@@ -21,8 +21,9 @@ MillimetreKey FilterMillimetreKey(QChar key, const QString &boxText)
     return MillimetreKey::Refuse;
 }
 
-QString MillimetreText(double millimetres)
+QString MillimetreText(Millimetres length)
 {
+    const double millimetres = length.value();
     if (!std::isfinite(millimetres))
         return QString::number(millimetres);
     const double magnitude = std::fabs(millimetres);
@@ -41,10 +42,10 @@ QString MillimetreText(double millimetres)
 
 QString TwipsAsMillimetreText(Twips length)
 {
-    return MillimetreText(std::nearbyint(ToMillimetres(length).value() * 100) / 100);
+    return MillimetreText(Millimetres(std::nearbyint(ToMillimetres(length).value() * 100) / 100));
 }
 
-std::optional<double> ReadMillimetreText(const QString &text)
+std::optional<Millimetres> ReadMillimetreText(const QString &text)
 {
     const std::optional<DecimalNumber> number = ReadNumberText(text);
     if (!number)
@@ -52,7 +53,7 @@ std::optional<double> ReadMillimetreText(const QString &text)
     const double value = number->toDouble();
     if (!std::isfinite(value))
         return std::nullopt;
-    return value;
+    return Millimetres(value);
 }
 
 Twips MillimetresToTwips(Millimetres length) { return Twips(std::nearbyint(ToTwips(length).value())); }

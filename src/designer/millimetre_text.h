@@ -22,13 +22,13 @@ MillimetreKey FilterMillimetreKey(QChar key, const QString &boxText);
 
 // Plain decimal text with at most 15 significant figures, "." as the point, no trailing zeros
 // ("17.64", "5", "-0.5").
-QString MillimetreText(double millimetres);
+QString MillimetreText(Millimetres length);
 
 // A twips value as a box shows it: twips / 56.7 rounded half to even to 2 decimals.
 QString TwipsAsMillimetreText(Twips length);
 
 // A box text read strictly: the whole text must be a number; nullopt otherwise (empty too).
-std::optional<double> ReadMillimetreText(const QString &text);
+std::optional<Millimetres> ReadMillimetreText(const QString &text);
 
 // Millimetres to whole twips, rounded half to even (18.64 mm gives 1057).
 Twips MillimetresToTwips(Millimetres length);

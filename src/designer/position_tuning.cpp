@@ -16,9 +16,9 @@ PositionBoxes PositionBoxesOf(const TemplateField &field)
             TwipsAsMillimetreText(Twips(std::nearbyint(field.HT.value())))};
 }
 
-std::optional<QString> StepMillimetreBox(const QString &boxText, double delta)
+std::optional<QString> StepMillimetreBox(const QString &boxText, Millimetres delta)
 {
-    const std::optional<double> value = ReadMillimetreText(boxText);
+    const std::optional<Millimetres> value = ReadMillimetreText(boxText);
     if (!value)
         return std::nullopt;
     return MillimetreText(*value + delta);
@@ -30,17 +30,17 @@ PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateFie
     const Twips current[] = {field.PX, field.PY, field.WH, field.HT};
     Twips result[4];
     for (int i = 0; i < 4; ++i) {
-        const std::optional<double> mm = ReadMillimetreText(*texts[i]);
+        const std::optional<Millimetres> mm = ReadMillimetreText(*texts[i]);
         if (!mm)
             return {std::nullopt, QStringLiteral("请输入正确的数字！")};
-        result[i] = TwipsAsMillimetreText(current[i]) == *texts[i] ? current[i] : MillimetresToTwips(Millimetres(*mm));
+        result[i] = TwipsAsMillimetreText(current[i]) == *texts[i] ? current[i] : MillimetresToTwips(*mm);
     }
     FieldGeometry g{result[0], result[1], result[2], result[3]};
     // A box cannot take a size of nothing or less; the "-" steps could ask for one.
     if (g.WH <= Twips(0) || g.HT <= Twips(0))
         return {std::nullopt, QStringLiteral("宽度和高度必须大于0！")};
     // Never larger than the largest paper: the designer draws each box as a picture.
-    constexpr Twips largest = ToTwips(Millimetres(MaxPaperMm));
+    constexpr Twips largest = ToTwips(MaxPaperSize);
     g.WH = std::min(g.WH, largest);
     g.HT = std::min(g.HT, largest);
     ClampBoxToPaper(g.PX, g.PY, {g.WH, g.HT}, paper);

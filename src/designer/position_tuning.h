@@ -22,8 +22,8 @@ struct PositionBoxes {
 // The texts the dialog opens with; the height is first rounded to whole twips.
 PositionBoxes PositionBoxesOf(const TemplateField &field);
 
-// A step button: the box's number plus delta millimetres; nullopt when the text is no number.
-std::optional<QString> StepMillimetreBox(const QString &boxText, double delta);
+// A step button: the box's number plus delta; nullopt when the text is no number.
+std::optional<QString> StepMillimetreBox(const QString &boxText, Millimetres delta);
 
 struct FieldGeometry {
     Twips PX, PY, WH, HT;
@@ -38,8 +38,9 @@ struct PositionOutcome {
 
 // 确定: each box whose text differs from the field's current value (shown as at the load)
 // gives the new value, box x 56.7 rounded to whole twips; a box left as shown keeps the value
-// exactly. Width and height are cut to the largest paper (MaxPaperMm). Then the box is kept on the paper: top, bottom,
-// left, right in that order, sizes unchanged. Boxes that are no number, and a width or height not above 0, are refused.
+// exactly. Width and height are cut to the largest paper (MaxPaperSize). Then the box is kept on the paper: top,
+// bottom, left, right in that order, sizes unchanged. Boxes that are no number, and a width or height not above 0, are
+// refused.
 PositionOutcome ApplyPositionBoxes(const PositionBoxes &boxes, const TemplateField &field, TwipsSize paper);
 
 } // namespace rz

@@ -10,6 +10,7 @@
 #include "document/document_name.h"
 #include "document/field_kinds.h"
 #include "shared/jpeg_file.h"
+#include "shared/number_text.h"
 #include "document/scratch_pictures.h"
 #include "document/template_file.h"
 
@@ -343,8 +344,8 @@ Outcome<bool> LoadTemplateIntoDesigner(DesignerStoreView &view, const QString &n
 
         removeIfOwned(DesignerBackgroundSetting());
         view.setNameText(loaded.header.Name);
-        view.setWidthText(loaded.header.WH);
-        view.setHeightText(loaded.header.HT);
+        view.setWidthText(loaded.header.WH.text());
+        view.setHeightText(loaded.header.HT.text());
         const QString tazu = scratch.backgroundPath();
         if (!loaded.header.Pic.isEmpty())
             writeWholeFile(tazu, loaded.header.Pic);

@@ -4,6 +4,17 @@
 
 namespace rz {
 
+namespace {
+
+// The characters that turn the direction text is shown in: with one, a name shows in a list as
+// another name, its end read backwards.
+bool isDirectionControl(char16_t u)
+{
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+} // namespace
+
 bool IsPlainDocumentName(const QString &name)
 {
     if (name.isEmpty() || name == QStringLiteral(".") || name.contains(QStringLiteral("..")))
@@ -23,7 +34,7 @@ bool IsPlainDocumentName(const QString &name)
         if (c.isSurrogate())
             return false;
         if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph)
+            || c.category() == QChar::Separator_Paragraph || isDirectionControl(u))
             return false;
         switch (u) {
         case u'/':

@@ -21,7 +21,7 @@ enum class DesignerSample {
     TickOption,           // "□勾选项" & "_" & index
     TodayPattern,         // today in samplePattern
     NowPattern,           // the clock in samplePattern
-    TodayOwnFormat,       // today in the field's FieldFormat
+    TodayOwnFormat,       // today in the field's Format
     YearCapitals,         // YearToCapitals of today
     MonthCapitals,        // MonthToCapitalsFormat1 of today
     DayCapitals,          // DayToCapitals of today

@@ -3,6 +3,7 @@
 #include "platform/db_error.h"
 #include "platform/sql_connection.h"
 #include "shared/data_access.h"
+#include "shared/number_text.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -104,7 +105,7 @@ TemplateField readField(const Recordset &rs, int id)
     f.font.underline = flag(rs, "FontUnderline");
     // A Null property reads as "", which means "not set" like "0".
     for (const FieldPropertyColumn &c : FieldPropertyColumns())
-        f.props.*c.member = textOr(rs, c.column);
+        c.setText(f.props, textOr(rs, c.column));
     if (rs.hasField(QStringLiteral("Pic")) && !rs.value(QStringLiteral("Pic")).isNull())
         f.Pic = rs.value(QStringLiteral("Pic")).toByteArray();
     f.initialize = optText(rs, "initialize");
@@ -214,12 +215,12 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
         for (const TemplateField &f : doc.fields) {
             QVariantList p;
             p.reserve(columns);
-            p << QString::number(f.id) << f.LB.text() << f.diminish << f.PX.value() << f.PY.value() << f.WH.value()
-              << f.HT.value() << f.font.name << f.font.bold << f.font.italic << f.font.strikethrough << f.font.underline
-              << f.Formula;
+            p << QString::number(f.id) << f.LB.text() << f.diminish.text() << f.PX.value() << f.PY.value()
+              << f.WH.value() << f.HT.value() << f.font.name << f.font.bold << f.font.italic << f.font.strikethrough
+              << f.font.underline << f.Formula;
             for (const FieldPropertyColumn &c : FieldPropertyColumns())
-                p << f.props.*c.member;
-            p << f.font.size << f.JJ << blobOrNull(f.Pic);
+                p << c.text(f.props);
+            p << f.font.size << f.JJ.text() << blobOrNull(f.Pic);
             conn.execute(insert, p);
         }
 
@@ -233,8 +234,8 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
             const QVariant picLength = current.value(3);
             unchanged =
                 !current.value(0).isNull() && current.value(0).toString() == doc.header.Name
-                && !current.value(1).isNull() && current.value(1).toString() == doc.header.WH
-                && !current.value(2).isNull() && current.value(2).toString() == doc.header.HT
+                && !current.value(1).isNull() && current.value(1).toString() == doc.header.WH.text()
+                && !current.value(2).isNull() && current.value(2).toString() == doc.header.HT.text()
                 && (picLength.isNull() ? doc.header.Pic.isEmpty() : picLength.toLongLong() == doc.header.Pic.size());
         }
         if (unchanged && !doc.header.Pic.isEmpty()) {
@@ -244,7 +245,7 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
         if (!unchanged) {
             DataAccess().CurrentSql = QStringLiteral("update TT set Name=?, WH=?, HT=?, Pic=? where xh='0001'");
             conn.execute(DataAccess().CurrentSql,
-                         {doc.header.Name, doc.header.WH, doc.header.HT, blobOrNull(doc.header.Pic)});
+                         {doc.header.Name, doc.header.WH.text(), doc.header.HT.text(), blobOrNull(doc.header.Pic)});
         }
         conn.commit();
     } catch (...) {

@@ -4,30 +4,6 @@
 
 namespace rz {
 
-const std::array<FieldPropertyColumn, 17> &FieldPropertyColumns()
-{
-    static const std::array<FieldPropertyColumn, 17> columns{{
-        {"NoPrint", &FieldProperties::FieldNoPrint},
-        {"Prefix", &FieldProperties::FieldPrefix},
-        {"Suffix", &FieldProperties::FieldSuffix},
-        {"Format", &FieldProperties::FieldFormat},
-        {"AlignLR", &FieldProperties::FieldAlignLR},
-        {"AlignTB", &FieldProperties::FieldAlignTB},
-        {"LineSpacing", &FieldProperties::FieldLineSpacing},
-        {"LineL", &FieldProperties::FieldLineL},
-        {"LineR", &FieldProperties::FieldLineR},
-        {"LineU", &FieldProperties::FieldLineU},
-        {"LineD", &FieldProperties::FieldLineD},
-        {"LineLR", &FieldProperties::FieldLineLR},
-        {"LineRL", &FieldProperties::FieldLineRL},
-        {"MarginL", &FieldProperties::FieldMarginL},
-        {"MarginR", &FieldProperties::FieldMarginR},
-        {"MarginU", &FieldProperties::FieldMarginU},
-        {"MarginD", &FieldProperties::FieldMarginD},
-    }};
-    return columns;
-}
-
 TemplateDocument TemplateDocument::blank()
 {
     TemplateDocument doc;

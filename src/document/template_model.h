@@ -4,8 +4,8 @@
 // work on this model; geometry is kept in twips exactly as stored, never read back from
 // widget pixels.
 #include "document/field_kinds.h"
+#include "document/field_properties.h"
 #include "platform/lengths.h"
-#include "shared/number_text.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -26,37 +26,6 @@ inline constexpr int MaxFieldId = 32767; // ids are 16-bit signed, at least 0
 // A field's size and place from a file stay within the largest paper the designer takes (1000 mm).
 inline constexpr Twips MaxFieldSize = ToTwips(Millimetres(1000));
 
-// The 17 per-field print properties, named like the shared arrays of the original program.
-// Each mirrors the List column of the same name without the "Field" prefix.
-struct FieldProperties {
-    QString FieldNoPrint = QStringLiteral("0");
-    QString FieldPrefix;
-    QString FieldSuffix;
-    QString FieldFormat;
-    QString FieldAlignLR = QStringLiteral("0");
-    QString FieldAlignTB = QStringLiteral("0");
-    QString FieldLineSpacing = QStringLiteral("0");
-    QString FieldLineL = QStringLiteral("0");
-    QString FieldLineR = QStringLiteral("0");
-    QString FieldLineU = QStringLiteral("0");
-    QString FieldLineD = QStringLiteral("0");
-    QString FieldLineLR = QStringLiteral("0");
-    QString FieldLineRL = QStringLiteral("0");
-    QString FieldMarginL = QStringLiteral("0");
-    QString FieldMarginR = QStringLiteral("0");
-    QString FieldMarginU = QStringLiteral("0");
-    QString FieldMarginD = QStringLiteral("0");
-
-    bool operator==(const FieldProperties &) const = default;
-};
-
-// Column name <-> member, in the stored order (NoPrint ... MarginD).
-struct FieldPropertyColumn {
-    const char *column;
-    QString FieldProperties::*member;
-};
-const std::array<FieldPropertyColumn, 17> &FieldPropertyColumns();
-
 struct FieldFont {
     QString name = QStringLiteral("宋体"); // List Font
     double size = 10.5;                    // List FontSize, points
@@ -70,15 +39,15 @@ struct FieldFont {
 
 // One row of List. Defaults are those of a field newly added in the designer.
 // Naming rule for the model: a member that mirrors a stored column keeps the column's name
-// (LB, JJ, PX, WH, Formula, Pic, FieldNoPrint ...), so code, file format and SQL read alike;
+// (LB, JJ, PX, WH, Formula, Pic, NoPrint ...), so code, file format and SQL read alike;
 // everything that is not stored gets a readable camelCase name.
 struct TemplateField {
-    int id = 0;                             // List Id (stored as text)
-    FieldKind LB = FieldKindId::OwnName;    // kind: the stored text, resolved at load
-    QString diminish = QStringLiteral("0"); // "1" = shrink the font to fit
-    QString JJ = QStringLiteral("0");       // spacing pitch in mm as typed, see pitch()
-    QString Formula;                        // formula text; "" = none
-    Twips PX, PY;                           // from the paper's top-left corner
+    int id = 0;                          // List Id (stored as text)
+    FieldKind LB = FieldKindId::OwnName; // kind: the stored text, resolved at load
+    ShrinkText diminish;                 // "1" = shrink the font to fit
+    PitchText JJ;                        // spacing pitch in mm as typed, see pitch()
+    QString Formula;                     // formula text; "" = none
+    Twips PX, PY;                        // from the paper's top-left corner
     Twips WH = NewFieldWidth, HT = NewFieldHeight;
     FieldFont font;
     FieldProperties props;
@@ -88,7 +57,7 @@ struct TemplateField {
     const FieldKind &kind() const { return LB; }
     // The spacing pitch: JJ's leading number. A field whose pitch is not 0 prints one character
     // per pitch (spaced); the properties dialog ticks 均列打印 only for a pitch above 0.
-    Millimetres pitch() const { return Millimetres(LeadingNumber(JJ)); }
+    Millimetres pitch() const { return JJ.value().leading; }
     bool spaced() const { return pitch() != Millimetres(0); }
 
     bool operator==(const TemplateField &) const = default;
@@ -98,9 +67,9 @@ struct TemplateField {
 struct TemplateHeader {
     QString xh = QStringLiteral("0001");
     QString Name;
-    QString WH = QStringLiteral("230"); // paper width in mm, as typed
-    QString HT = QStringLiteral("127"); // paper height in mm, as typed
-    QByteArray Pic;                     // background JPEG bytes; empty = Null
+    LengthText WH{QStringLiteral("230")}; // paper width in mm, as typed
+    LengthText HT{QStringLiteral("127")}; // paper height in mm, as typed
+    QByteArray Pic;                       // background JPEG bytes; empty = Null
     std::optional<QString> PRTname;
     std::optional<QString> PRTPaperSize;
     std::optional<QString> PRTmod;
@@ -126,8 +95,8 @@ public:
     static TemplateDocument blank();
 
     // The paper as the header's millimetre texts give it.
-    Twips paperWidth() const { return ToTwips(Millimetres(LeadingNumber(header.WH))); }
-    Twips paperHeight() const { return ToTwips(Millimetres(LeadingNumber(header.HT))); }
+    Twips paperWidth() const { return ToTwips(header.WH.value()); }
+    Twips paperHeight() const { return ToTwips(header.HT.value()); }
 
     bool contains(int id) const { return fields.contains(id); }
     TemplateField *find(int id);
@@ -145,8 +114,5 @@ public:
 
     bool operator==(const TemplateDocument &) const = default;
 };
-
-// Paper size in twips from the millimetre texts of the size boxes.
-inline Twips PaperTwips(const QString &millimetres) { return ToTwips(Millimetres(LeadingNumber(millimetres))); }
 
 } // namespace rz

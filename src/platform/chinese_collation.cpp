@@ -49,6 +49,28 @@ const QCollatorSortKey &ChineseCollation::sortKey(const QString &text)
     return it->second;
 }
 
+const UCollator *ChineseCollation::keyCollatorOfThisThread() const
+{
+    // An ICU collator is used by one thread at a time: the unit list makes keys on a thread of
+    // its own too. Each thread makes them with a copy of its own.
+    struct Copy {
+        UCollator *collator = nullptr;
+        ~Copy()
+        {
+            if (collator)
+                ucol_close(collator);
+        }
+    };
+    thread_local Copy copy;
+    if (!copy.collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        copy.collator = ucol_clone(keyCollator_, &status);
+        if (U_FAILURE(status))
+            copy.collator = nullptr;
+    }
+    return copy.collator ? copy.collator : keyCollator_;
+}
+
 void ChineseCollation::appendSortKey(QStringView text, std::string &keys) const
 {
     const size_t at = keys.size();
@@ -63,15 +85,16 @@ void ChineseCollation::appendSortKey(QStringView text, std::string &keys) const
         keys += '\0';
         return;
     }
+    const UCollator *collator = keyCollatorOfThisThread();
     const auto *chars = reinterpret_cast<const UChar *>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     // Most keys fit at once; the first call tells the size of the rest.
     keys.resize(at + 64 + static_cast<size_t>(length) * 4);
-    int32_t size = ucol_getSortKey(keyCollator_, chars, length, reinterpret_cast<uint8_t *>(keys.data() + at),
+    int32_t size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t *>(keys.data() + at),
                                    static_cast<int32_t>(keys.size() - at));
     if (static_cast<size_t>(size) > keys.size() - at) {
         keys.resize(at + static_cast<size_t>(size));
-        size = ucol_getSortKey(keyCollator_, chars, length, reinterpret_cast<uint8_t *>(keys.data() + at), size);
+        size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t *>(keys.data() + at), size);
     }
     keys.resize(at + static_cast<size_t>(size)); // the key ends in its 0 byte
 }

@@ -34,11 +34,13 @@ public:
     // Appends the sort key of a text and its closing 0 byte: keys compared as byte strings order
     // texts as compare() does, and texts that compare() calls equal have equal keys. A non-empty
     // text of characters the collation ignores has the key of "", where compare() puts "" first.
-    // Raw keys of many texts take far less room and time than a QCollatorSortKey each.
+    // Raw keys of many texts take far less room and time than a QCollatorSortKey each. Any thread
+    // may make them.
     void appendSortKey(QStringView text, std::string &keys) const;
 
 private:
     ChineseCollation();
+    const UCollator *keyCollatorOfThisThread() const;
     QCollator collator_;
     UCollator *keyCollator_ = nullptr; // the collator's own settings, for raw keys
     std::unordered_map<QString, QCollatorSortKey> keys_;

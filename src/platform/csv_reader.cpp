@@ -5,6 +5,7 @@
 #include "platform/sheet_reader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace rz {
@@ -15,7 +16,7 @@ constexpr qint64 kCsvChunk = 64 * 1024;
 
 class CsvSheetReader : public SheetReader {
 public:
-    explicit CsvSheetReader(const QString &path) : path_(path), file_(path)
+    explicit CsvSheetReader(const QString &path) : SheetReader(QFileInfo(path).size()), path_(path), file_(path)
     {
         if (!file_.open(QIODevice::ReadOnly))
             throw SheetError(ErrorNumber::PermissionDenied, QStringLiteral("无法读取文件：%1").arg(path));
@@ -38,9 +39,13 @@ protected:
         QString field;
         bool inQuotes = false, quoted = false, any = false;
         const qint64 startLine = line_;
+        qsizetype rowText = 0;
         auto endField = [&] {
             if (cells.size() >= kSheetMaxColumns)
                 fail(QStringLiteral("第 %1 行超过 %2 列").arg(startLine).arg(kSheetMaxColumns));
+            rowText += field.size();
+            if (rowText > kSheetMaxRowText)
+                fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(startLine).arg(kSheetMaxRowText));
             cells.append(field.isEmpty() ? SheetCell() : SheetCell::textCell(field));
             field.clear();
             quoted = false;

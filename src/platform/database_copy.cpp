@@ -11,11 +11,41 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace rz {
+
+namespace {
+
+[[noreturn]] void cannotReplace(const QString &path, int error)
+{
+    throw DbError(ErrorNumber::PermissionDenied,
+                  QStringLiteral("无法写入 '%1'：%2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// fsync of a file or of a folder (which keeps a rename); the error number, 0 when done.
+int syncToDisk(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+void removeScratch(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+} // namespace
 
 void CopyDatabase(SqlConnection &from, SqlConnection &to)
 {
@@ -40,8 +70,10 @@ void CopyDatabaseToFile(SqlConnection &from, const QString &path)
         throw DbError(DbErrorNumber::FileNotFound, QStringLiteral("找不到文件夹 '%1'。").arg(target.absolutePath()));
     QString scratchPath;
     {
-        // A fresh name beside the target; the database is created on it below.
+        // A fresh empty file beside the target, owner-only from the start; the database is
+        // written into it below (an empty file is an empty database).
         QTemporaryFile scratch(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+        scratch.setAutoRemove(false);
         if (!scratch.open())
             throw DbError(ErrorNumber::PermissionDenied,
                           QStringLiteral("无法在文件夹中建立文件：%1").arg(scratch.errorString()));
@@ -49,10 +81,13 @@ void CopyDatabaseToFile(SqlConnection &from, const QString &path)
     }
     try {
         {
-            auto copy = SqlConnection::create(scratchPath);
+            auto copy = SqlConnection::open(scratchPath);
             CopyDatabase(from, *copy);
         }
         SqlConnection::open(scratchPath); // reads back with the key
+        // The copy holds what the source holds: it is as readable as the source, no more.
+        if (!QFile::setPermissions(scratchPath, QFile::permissions(from.path())))
+            throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("无法设置文件权限：%1").arg(scratchPath));
     } catch (...) {
         QFile::remove(scratchPath);
         QFile::remove(scratchPath + QStringLiteral("-journal"));
@@ -63,6 +98,39 @@ void CopyDatabaseToFile(SqlConnection &from, const QString &path)
         QFile::remove(scratchPath);
         throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("无法写入 '%1'：%2").arg(path, why));
     }
+}
+
+std::unique_ptr<SqlConnection> CopyDatabaseToMemory(SqlConnection &from)
+{
+    std::unique_ptr<SqlConnection> copy = SqlConnection::createInMemory();
+    // Nothing in it to go back to: a failed change discards the whole copy.
+    copy->executeNative(QStringLiteral("PRAGMA journal_mode=OFF"));
+    CopyDatabase(from, *copy);
+    return copy;
+}
+
+void ReplaceDatabaseFile(SqlConnection &from, const QString &scratchPath, const QString &path)
+{
+    removeScratch(scratchPath);
+    try {
+        {
+            auto copy = SqlConnection::create(scratchPath);
+            copy->executeNative(QStringLiteral("PRAGMA journal_mode=OFF")); // a new file: no old content
+            CopyDatabase(from, *copy);
+        }
+        if (const int error = syncToDisk(scratchPath, false))
+            cannotReplace(scratchPath, error);
+        const QFileInfo target(path);
+        if (target.exists() && !QFile::setPermissions(scratchPath, QFile::permissions(path)))
+            throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("无法设置文件权限：%1").arg(scratchPath));
+        if (std::rename(QFile::encodeName(scratchPath).constData(), QFile::encodeName(path).constData()) != 0)
+            cannotReplace(path, errno);
+    } catch (...) {
+        removeScratch(scratchPath);
+        throw;
+    }
+    // The new file is in place whatever this says: a failure here is no failure of the copy.
+    syncToDisk(QFileInfo(path).absolutePath(), true);
 }
 
 } // namespace rz

@@ -5,6 +5,8 @@
 // the new, never a mix. Never a copy of an open file's bytes.
 #include <QString>
 
+#include <memory>
+
 namespace rz {
 
 class SqlConnection;
@@ -13,9 +15,20 @@ class SqlConnection;
 // as it was.
 void CopyDatabase(SqlConnection &from, SqlConnection &to);
 
-// Writes a copy of `from` to a new file at `path` (keyed like every database of the program),
-// replacing a file there only once the copy is complete and reads back. Failures raise DbError
-// and leave `path` as it was.
+// Writes a copy of `from` to a new file at `path` (keyed like every database of the program, with
+// the permissions of `from`'s file), replacing a file there only once the copy is complete and
+// reads back. Failures raise DbError and leave `path` as it was.
 void CopyDatabaseToFile(SqlConnection &from, const QString &path);
+
+// A copy of `from` held in memory (keyed like the files), to be checked and reworked as a whole
+// before it is written out. Every page is read and checked against its key once.
+std::unique_ptr<SqlConnection> CopyDatabaseToMemory(SqlConnection &from);
+
+// Writes `from` into a new file at scratchPath (an earlier one there is removed), makes it
+// durable, gives it the permissions of the file at `path` and renames it over `path` in one
+// step: whoever opens `path` finds the old file or the new one, never a mix. scratchPath must be
+// on the file system of `path`. Failures raise DbError, remove the scratch file and leave `path`
+// as it was.
+void ReplaceDatabaseFile(SqlConnection &from, const QString &scratchPath, const QString &path);
 
 } // namespace rz

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -10,6 +12,8 @@
 namespace rz {
 
 namespace {
+constexpr qsizetype kGbkChunk = 64 * 1024;
+
 // iconv handle owner; one conversion per call keeps it re-entrant.
 class Iconv {
 public:
@@ -24,12 +28,14 @@ public:
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // Converts, replacing an unconvertible input unit (of unitSize bytes) with `replacement`.
-    QByteArray run(const QByteArray &in, int unitSize, const QByteArray &replacement)
+    // The output goes through a buffer of bounded size: one of four times the input, cleared first,
+    // made a long text cost more than its conversion.
+    QByteArray run(QByteArrayView in, int unitSize, const QByteArray &replacement)
     {
         QByteArray out;
         if (!valid() || in.isEmpty())
             return out;
-        std::vector<char> buf(static_cast<size_t>(in.size()) * 4 + 16);
+        std::vector<char> buf(static_cast<size_t>(std::min<qsizetype>(in.size() * 4 + 16, kGbkChunk)));
         char *src = const_cast<char *>(in.constData());
         size_t srcLeft = static_cast<size_t>(in.size());
         while (srcLeft > 0) {
@@ -57,15 +63,36 @@ private:
 
 QByteArray ToGbk(const QString &text)
 {
-    // UTF-32 input so a skipped unit is always one whole character.
-    QByteArray utf32;
-    utf32.reserve(text.size() * 4);
-    for (char32_t c : text.toUcs4()) {
-        for (int i = 0; i < 4; ++i)
-            utf32.append(static_cast<char>((c >> (8 * i)) & 0xFF));
-    }
     Iconv cv("GBK", "UTF-32LE");
-    return cv.run(utf32, 4, QByteArray("?"));
+    if (!cv.valid())
+        return QByteArray();
+    QByteArray out;
+    out.reserve(text.size());
+    // Runs of characters beyond ASCII go through iconv as UTF-32, so a skipped unit is always one
+    // whole character (a lone surrogate is U+FFFD); ASCII is the same byte in GBK.
+    QByteArray utf32;
+    auto convert = [&] {
+        out += cv.run(utf32, 4, QByteArray("?"));
+        utf32.resize(0);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (c < 0x80 && utf32.isEmpty()) {
+            out.append(static_cast<char>(c));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text.at(++i).unicode());
+        else if (QChar::isSurrogate(c))
+            c = QChar::ReplacementCharacter;
+        for (int k = 0; k < 4; ++k)
+            utf32.append(static_cast<char>((c >> (8 * k)) & 0xFF));
+        if (utf32.size() >= kGbkChunk)
+            convert();
+    }
+    if (!utf32.isEmpty())
+        convert();
+    return out;
 }
 
 QString FromGbk(const QByteArray &bytes)

@@ -1,8 +1,9 @@
 #pragma once
-// Lengths with their unit in the type: twips (the template files' unit) and millimetres (the
-// print units). A length is made from a number explicitly, read back with value(), and turned
-// into the other unit only through ToTwips / ToMillimetres, so a twips value handed where
-// millimetres are expected does not compile. Everything is constexpr and as cheap as the number.
+// Lengths with their unit in the type: twips (the template files' unit), millimetres (the
+// print units) and micrometres, thousandths of a millimetre (the sizes of printer forms). A
+// length is made from a number explicitly, read back with value(), and turned into another unit
+// only through ToTwips / ToMillimetres / ToMicrometres, so a twips value handed where millimetres
+// are expected does not compile. Everything is constexpr and as cheap as the number.
 // (No <concepts> or <compare> here: moc reads this header and cannot parse them.)
 #include <type_traits>
 
@@ -59,14 +60,20 @@ private:
 
 struct TwipsUnit;
 struct MillimetreUnit;
+struct MicrometreUnit;
 
 using Twips = Length<TwipsUnit>;
 using Millimetres = Length<MillimetreUnit>;
+using Micrometres = Length<MicrometreUnit>;
 // Print offsets are kept and stored as singles; their rounding is part of where things print.
 using SingleMillimetres = Length<MillimetreUnit, float>;
 
 constexpr Twips ToTwips(Millimetres mm) { return Twips(mm.value() * TwipsPerMm); }
 constexpr Millimetres ToMillimetres(Twips twips) { return Millimetres(twips.value() / TwipsPerMm); }
+// Twips straight to micrometres, multiplied before divided: a form's size must come out the same
+// every time, to compare exactly with the forms a printer has.
+constexpr Micrometres ToMicrometres(Twips twips) { return Micrometres(twips.value() * 1000.0 / TwipsPerMm); }
+constexpr Millimetres ToMillimetres(Micrometres micrometres) { return Millimetres(micrometres.value() / 1000.0); }
 // Rounded to the nearest single, as a position the printer keeps.
 constexpr SingleMillimetres ToSingle(Millimetres mm) { return SingleMillimetres(static_cast<float>(mm.value())); }
 

@@ -87,6 +87,40 @@ QByteArray cutToLimit(QByteArray v)
     }
     return v;
 }
+
+// Sets key = value in the section of the file's lines: the key's line where it is, else a new
+// line after the section's last one that is not blank, else a new section at the end.
+void setLine(QList<QByteArray> &lines, const QString &section, const QString &key, const QString &value)
+{
+    const QByteArray keyLine = ToGbk(key.trimmed()) + '=' + ToGbk(value);
+    qsizetype sectionStart = -1; // index of the header line
+    qsizetype insertAt = -1;     // after the section's last non-blank line
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (auto s = sectionOf(lines[i])) {
+            if (sectionStart >= 0)
+                break;
+            if (sameName(*s, section)) {
+                sectionStart = i;
+                insertAt = i + 1;
+            }
+            continue;
+        }
+        if (sectionStart < 0)
+            continue;
+        if (keyMatches(lines[i], key, nullptr)) {
+            lines[i] = keyLine;
+            return;
+        }
+        if (!lines[i].trimmed().isEmpty())
+            insertAt = i + 1;
+    }
+    if (sectionStart < 0) {
+        lines.append('[' + ToGbk(section) + ']');
+        lines.append(keyLine);
+    } else {
+        lines.insert(insertAt, keyLine);
+    }
+}
 } // namespace
 
 QString Read(const QString &file, const QString &section, const QString &key)
@@ -114,10 +148,18 @@ QString Read(const QString &file, const QString &section, const QString &key)
 
 bool Write(const QString &file, const QString &section, const QString &key, const QString &value)
 {
+    return WriteValues(file, section, {{key, value}});
+}
+
+bool WriteValues(const QString &file, const QString &section, const QList<std::pair<QString, QString>> &values)
+{
     // A line break would end the line early and let the rest become lines (or sections) of
     // their own; the file has no escape for it that other readers would undo.
-    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+    if (holdsLineBreak(section))
         return false;
+    for (const auto &[key, value] : values)
+        if (holdsLineBreak(key) || holdsLineBreak(value))
+            return false;
     QDir().mkpath(QFileInfo(file).absolutePath());
     // Reading, changing and writing the file is one step for every process writing it.
     QLockFile lock(file + QStringLiteral(".lock"));
@@ -125,41 +167,11 @@ bool Write(const QString &file, const QString &section, const QString &key, cons
         return false;
     bool readable = false;
     QList<QByteArray> lines = readLines(file, &readable);
-    // Never replace a file we could not read with one holding only this key.
+    // Never replace a file we could not read with one holding only these keys.
     if (!readable && QFileInfo::exists(file))
         return false;
-    const QByteArray keyLine = ToGbk(key.trimmed()) + '=' + ToGbk(value);
-
-    qsizetype sectionStart = -1; // index of the header line
-    qsizetype insertAt = -1;     // after the section's last non-blank line
-    bool done = false;
-    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
-        if (auto s = sectionOf(lines[i])) {
-            if (sectionStart >= 0)
-                break;
-            if (sameName(*s, section)) {
-                sectionStart = i;
-                insertAt = i + 1;
-            }
-            continue;
-        }
-        if (sectionStart < 0)
-            continue;
-        if (keyMatches(lines[i], key, nullptr)) {
-            lines[i] = keyLine;
-            done = true;
-        } else if (!lines[i].trimmed().isEmpty()) {
-            insertAt = i + 1;
-        }
-    }
-    if (!done) {
-        if (sectionStart < 0) {
-            lines.append('[' + ToGbk(section) + ']');
-            lines.append(keyLine);
-        } else {
-            lines.insert(insertAt, keyLine);
-        }
-    }
+    for (const auto &[key, value] : values)
+        setLine(lines, section, key, value);
 
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))

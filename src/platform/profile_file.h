@@ -1,5 +1,8 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace rz::profile {
 
@@ -12,5 +15,8 @@ QString Read(const QString &file, const QString &section, const QString &key);
 // other processes do not lose each other's keys, and replaces the file in one step. Returns false
 // when the file cannot be written, is unreadable, or section, key or value holds a line break.
 bool Write(const QString &file, const QString &section, const QString &key, const QString &value);
+// Several keys of one section in one such step, in this order; false (and nothing written) when
+// any of them could not be.
+bool WriteValues(const QString &file, const QString &section, const QList<std::pair<QString, QString>> &values);
 
 } // namespace rz::profile

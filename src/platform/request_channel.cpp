@@ -8,14 +8,17 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rz {
 
@@ -27,6 +30,28 @@ constexpr char kRefused = 'R';
 constexpr int kIdleConnectionMs = 30000;
 constexpr int kElectionRetryMs = 20;
 constexpr int kHandOverRetryMs = 100;
+
+// The channel's folder is the user's own: a folder (not a link to one) owned by this user that
+// nobody else may enter (mode 0700), made so when it is missing. Anything else is never used: a
+// folder another user made beforehand could hold a socket of theirs.
+bool privateChannelFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & 077) == 0;
+}
+
+// The process at the other end of a connected socket runs as this user.
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+           && peer.uid == ::geteuid();
+}
 
 void appendPart(QByteArray &out, const QByteArray &part)
 {
@@ -40,9 +65,11 @@ void appendPart(QByteArray &out, const QByteArray &part)
 
 RequestChannelPlace RequestChannelPlaceFor(const QString &programFolder)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // The runtime folder is the user's by its definition; without one, a folder of the user's own in
+    // the temp folder. Either is checked before it is used, never trusted by its name.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        folder = QDir::tempPath() + QStringLiteral("/rarizavezev-") + QString::number(::getuid());
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash(QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath()).toUtf8(),
                                  QCryptographicHash::Sha1)
@@ -93,6 +120,9 @@ RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &t
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
         return RequestChannelAnswer::NoServer;
+    // A server of another user is none: the text is never sent to it.
+    if (!peerIsThisUser(socket))
+        return RequestChannelAnswer::NoServer;
     socket.write(EncodeRequestMessage(topic, text));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
@@ -142,7 +172,7 @@ bool RequestChannel::serverAnswers() const
 {
     QLocalSocket probe;
     probe.connectToServer(place_.socketPath);
-    const bool connected = probe.waitForConnected(500);
+    const bool connected = probe.waitForConnected(500) && peerIsThisUser(probe);
     probe.abort();
     return connected;
 }
@@ -150,7 +180,9 @@ bool RequestChannel::serverAnswers() const
 RequestChannel::Role RequestChannel::open(int waitMs)
 {
     const QDeadlineTimer deadline(waitMs);
-    QDir().mkpath(QFileInfo(place_.socketPath).absolutePath());
+    if (!privateChannelFolder(QFileInfo(place_.socketPath).absolutePath())
+        || !privateChannelFolder(QFileInfo(place_.lockPath).absolutePath()))
+        return Role::Alone;
     for (;;) {
         if (serverAnswers())
             return Role::Client;

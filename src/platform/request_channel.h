@@ -21,8 +21,9 @@ struct RequestChannelPlace {
     QString socketPath;
     QString lockPath;
 };
-// In $XDG_RUNTIME_DIR (else the runtime folder Qt picks), named with the user id and a digest
-// of the program folder, so two program folders are two programs.
+// In $XDG_RUNTIME_DIR (else in <temp folder>/rarizavezev-<user id>), named with the user id and a
+// digest of the program folder, so two program folders are two programs. The folder is used only
+// when it is the user's own, mode 0700 (see RequestChannel::open).
 RequestChannelPlace RequestChannelPlaceFor(const QString &programFolder);
 
 // One message on the wire: 32-bit big-endian length and UTF-8 bytes of the topic, then the same
@@ -46,7 +47,8 @@ private:
 
 enum class RequestChannelAnswer { Accepted, Refused, NoServer };
 
-// Sends one text to one topic and waits at most timeoutMs for the answer (blocking).
+// Sends one text to one topic and waits at most timeoutMs for the answer (blocking). A server run
+// by another user is no server: nothing is sent to it.
 RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &topic, const QString &text,
                                      int timeoutMs = 5000);
 
@@ -70,7 +72,8 @@ public:
 
     // Finds the running server or becomes it. The lock elects one server among starts at the
     // same moment; a lock or socket left by a start that died is cleared. Waits at most waitMs
-    // for a start that holds the lock to begin serving.
+    // for a start that holds the lock to begin serving. Alone when the channel's folder is not
+    // the user's own (another owner, a link, open to others): there is no other place to go.
     Role open(int waitMs = 5000);
     const RequestChannelPlace &place() const { return place_; }
 

@@ -87,8 +87,15 @@ bool isPlainNumber(const QString &text, double *value)
     return true;
 }
 
+// Serial day numbers of 0001-01-01 and of the day after 9999-12-31: dates with four-digit years.
+constexpr double kFirstDateSerial = -693593;
+constexpr double kPastLastDateSerial = 2958466;
+
 QString dateTimeText(double serial)
 {
+    // A date cell whose value is no such date (1E+308, a damaged file) is handed over as its number.
+    if (!(serial >= kFirstDateSerial && serial < kPastLastDateSerial))
+        return SheetNumberText(serial);
     double whole = 0;
     const double fraction = std::modf(serial, &whole);
     auto days = static_cast<qint64>(whole);

@@ -1,9 +1,25 @@
 #include "platform/sheet_reader.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace rz {
+
+namespace {
+
+// A half of a surrogate pair alone is no character: it becomes U+FFFD, as UTF-8 text (the
+// database, the written workbook) has it.
+void replaceLoneSurrogates(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+}
+
+} // namespace
 
 const SheetCell &SheetRow::cell(int column) const
 {
@@ -12,6 +28,8 @@ const SheetCell &SheetRow::cell(int column) const
         return none;
     return cells.at(column - 1);
 }
+
+SheetReader::SheetReader(qint64 fileBytes) : textLeft_(kSheetTextFloor + kSheetTextPerFileByte * fileBytes) {}
 
 bool SheetReader::next(SheetRow &row)
 {
@@ -24,6 +42,19 @@ bool SheetReader::next(SheetRow &row)
                              QStringLiteral("表格的行顺序错乱（第 %1 行出现在第 %2 行之后），文件可能已损坏。")
                                  .arg(pending_.number)
                                  .arg(lastNumber_));
+        if (havePending_ && pending_.number > kSheetMaxRows)
+            throw SheetError(SheetErrorNumber::Unreadable,
+                             QStringLiteral("表格超过 %1 行，无法读取。").arg(kSheetMaxRows));
+        if (havePending_) {
+            for (SheetCell &cell : pending_.cells) {
+                replaceLoneSurrogates(cell.text);
+                textLeft_ -= cell.text.size();
+            }
+            if (textLeft_ < 0)
+                throw SheetError(SheetErrorNumber::Unreadable,
+                                 QStringLiteral("表格中的文字比文件所能容纳的多得多（至第 %1 行），文件可能已损坏。")
+                                     .arg(pending_.number));
+        }
     }
     if (!havePending_)
         return false;
@@ -54,25 +85,6 @@ int SheetColumnOfReference(QStringView reference)
             return 0;
     }
     return i > 0 ? static_cast<int>(column) : 0;
-}
-
-std::unique_ptr<SheetReader> OpenSheet(const QString &path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile())
-        throw SheetError(ErrorNumber::FileNotFound, QStringLiteral("文件未找到：%1").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw SheetError(ErrorNumber::PermissionDenied, QStringLiteral("无法读取文件：%1").arg(path));
-    const QByteArray head = file.read(8);
-    file.close();
-    if (head.startsWith("PK\x03\x04"))
-        return OpenXlsxSheet(path);
-    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return OpenXlsSheet(path);
-    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        return OpenCsvSheet(path);
-    throw SheetError(SheetErrorNumber::Unreadable,
-                     QStringLiteral("文件不是 Excel 工作簿（.xls、.xlsx）或 CSV 文件：%1").arg(path));
 }
 
 } // namespace rz

@@ -36,11 +36,19 @@ KeyCache &keyCache()
     return cache;
 }
 
+// Connections are opened on other threads too (the unit list's texts, a print run's stores).
+QMutex &keyCacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 // A raw 256-bit key derived once per run, so that opening a file skips SQLCipher's own
 // (deliberately slow) passphrase derivation.
 QByteArray keyPragma()
 {
     const QString password = InstallSettings::databasePassword();
+    const QMutexLocker lock(&keyCacheMutex());
     KeyCache &c = keyCache();
     if (c.pragma.isEmpty() || c.password != password) {
         const QByteArray pw = password.toUtf8();
@@ -292,13 +300,22 @@ std::unique_ptr<SqlConnection> SqlConnection::create(const QString &path)
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
 }
 
+std::unique_ptr<SqlConnection> SqlConnection::createInMemory()
+{
+    return openWithFlags(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+}
+
 SqlConnection::~SqlConnection()
 {
     if (db_)
         sqlite3_close_v2(db_);
 }
 
-void SqlConnection::resetKeyCache() { keyCache() = KeyCache(); }
+void SqlConnection::resetKeyCache()
+{
+    const QMutexLocker lock(&keyCacheMutex());
+    keyCache() = KeyCache();
+}
 
 void SqlConnection::raise(int rc) const { throw DbError(errorNumber(rc), errorText(db_, rc)); }
 

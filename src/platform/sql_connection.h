@@ -21,6 +21,8 @@ public:
     static std::unique_ptr<SqlConnection> open(const QString &path);
     // Creates a new empty keyed file (build tool and tests only); fails when it exists.
     static std::unique_ptr<SqlConnection> create(const QString &path);
+    // A new empty keyed database held in memory only, gone when the connection closes.
+    static std::unique_ptr<SqlConnection> createInMemory();
     ~SqlConnection();
     SqlConnection(const SqlConnection &) = delete;
     SqlConnection &operator=(const SqlConnection &) = delete;

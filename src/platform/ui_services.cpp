@@ -47,15 +47,14 @@ ScriptedUi &installScriptedUi()
     return ref;
 }
 
-void showFailure(int number, const QString &description, const QString &whatFailed)
+void showFailure(int number, const QString &description, const QString &whatFailed, MsgIcon icon)
 {
-    ui().message(FailureText(number, description, whatFailed), QStringLiteral("提示"), MsgButtons::Ok,
-                 MsgIcon::Exclamation);
+    ui().message(FailureText(number, description, whatFailed), QStringLiteral("提示"), MsgButtons::Ok, icon);
 }
 
-void showFailure(const AppError &error, const QString &whatFailed)
+void showFailure(const AppError &error, const QString &whatFailed, MsgIcon icon)
 {
-    showFailure(error.number(), error.description(), whatFailed);
+    showFailure(error.number(), error.description(), whatFailed, icon);
 }
 
 MsgResult ScriptedUi::message(const QString &text, const QString &title, MsgButtons buttons, MsgIcon icon)

@@ -47,9 +47,11 @@ public:
 UiServices &ui();
 void setUi(std::unique_ptr<UiServices> services);
 
-// The standard failure report: "错误" & number & ":" & description & line break & what failed.
-void showFailure(int number, const QString &description, const QString &whatFailed);
-void showFailure(const AppError &error, const QString &whatFailed);
+// The standard failure report: "错误" & number & ":" & description & line break & what failed,
+// titled 提示, with the exclamation icon unless the command's own report has another.
+void showFailure(int number, const QString &description, const QString &whatFailed,
+                 MsgIcon icon = MsgIcon::Exclamation);
+void showFailure(const AppError &error, const QString &whatFailed, MsgIcon icon = MsgIcon::Exclamation);
 
 // Records every prompt and answers from queues; unanswered prompts take a default
 // (OK / Yes for messages, cancel for dialogs and input boxes).

@@ -16,12 +16,11 @@ namespace rz {
 namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kFreeSector = 0xFFFFFFFF;
 
 [[noreturn]] void compoundBroken(const QString &path, const char *why)
 {
     throw SheetError(SheetErrorNumber::Unreadable,
-                     QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, QLatin1String(why)));
+                     QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, QString::fromUtf8(why)));
 }
 
 quint16 u16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
@@ -40,6 +39,7 @@ public:
             compoundBroken(path_, "扇区大小无效");
         sectorSize_ = qsizetype(1) << shift;
         const qsizetype sectors = (bytes_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_;
+        sectorCount_ = sectors;
         // The sector allocation table, from the header's list and the chain of further lists.
         std::vector<quint32> fatSectors;
         const quint32 fatCount = u32(bytes_, 0x2C);
@@ -49,7 +49,7 @@ public:
             fatSectors.push_back(u32(bytes_, 0x4C + i * 4));
         quint32 difat = u32(bytes_, 0x44);
         for (qsizetype guard = 0; fatSectors.size() < fatCount && difat < kEndOfChain; ++guard) {
-            if (guard > sectors)
+            if (guard > sectorCount_)
                 compoundBroken(path_, "分配表无效");
             const QByteArray s = sector(difat);
             for (qsizetype i = 0; i + 4 < sectorSize_ && fatSectors.size() < fatCount; i += 4)
@@ -99,12 +99,14 @@ private:
             compoundBroken(path_, "扇区超出文件");
         return bytes_.mid(at, sectorSize_);
     }
+    // A chain visits each sector of the file at most once: one longer than the file has sectors
+    // loops back on itself.
     QByteArray chain(quint32 start, const std::vector<quint32> &table, qint64 size) const
     {
         QByteArray out;
         quint32 s = start;
-        for (size_t steps = 0; s < kEndOfChain; ++steps) {
-            if (steps > table.size() || s >= table.size())
+        for (qsizetype steps = 0; s < kEndOfChain; ++steps) {
+            if (steps >= sectorCount_ || s >= table.size())
                 compoundBroken(path_, "扇区链无效");
             out += sector(s);
             if (size >= 0 && out.size() >= size)
@@ -122,8 +124,9 @@ private:
     {
         QByteArray out;
         quint32 s = start;
-        for (size_t steps = 0; s < kEndOfChain && out.size() < qint64(size); ++steps) {
-            if (steps > miniFat_.size() || s >= miniFat_.size() || (qsizetype(s) + 1) * 64 > miniStream_.size())
+        for (qsizetype steps = 0; s < kEndOfChain && out.size() < qint64(size); ++steps) {
+            if (steps >= miniStream_.size() / 64 || s >= miniFat_.size()
+                || (qsizetype(s) + 1) * 64 > miniStream_.size())
                 compoundBroken(path_, "小数据流无效");
             out += miniStream_.mid(qsizetype(s) * 64, 64);
             s = miniFat_[s];
@@ -137,6 +140,7 @@ private:
     QByteArray bytes_;
     QString path_;
     qsizetype sectorSize_ = 512;
+    qsizetype sectorCount_ = 0; // whole sectors after the header
     std::vector<quint32> fat_, miniFat_;
     QByteArray directory_, miniStream_;
     quint32 miniCutoff_ = 4096;
@@ -154,6 +158,8 @@ QString biffText(const QByteArray &data, qsizetype at, int count)
         p += 2; // rich text runs follow the text
     if (flags & 0x04)
         p += 4; // phonetic data follow the text
+    if (p >= data.size())
+        return QString(); // the record ends before its text
     if (wide) {
         const int n = static_cast<int>(std::min<qsizetype>(count, (data.size() - p) / 2));
         QString s(n, Qt::Uninitialized);

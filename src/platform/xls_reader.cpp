@@ -1,6 +1,7 @@
-// The .xls reader (BIFF5 and BIFF8 workbooks through libfreexl, with formula results, booleans
-// and errors from a scan of our own). libfreexl loads a worksheet's cells whole, so the file's
-// size is bounded before it is opened.
+// The .xls reading of the reader process (BIFF5 and BIFF8 workbooks through libfreexl, with
+// formula results, booleans and errors from a scan of our own). libfreexl loads a worksheet's
+// cells whole, so the file's size is bounded before it is opened; a file it cannot take may crash
+// it, which is why only the reader process runs this.
 #include "platform/sheet_reader.h"
 #include "platform/xls_formula_cells.h"
 
@@ -11,6 +12,7 @@
 #include <freexl.h>
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 
 namespace rz {
@@ -74,7 +76,7 @@ struct FreexlHandle {
 
 class XlsSheetReader : public SheetReader {
 public:
-    explicit XlsSheetReader(const QString &path) : path_(path)
+    explicit XlsSheetReader(const QString &path) : SheetReader(QFileInfo(path).size()), path_(path)
     {
         if (QFileInfo(path).size() > kMaxXlsBytes)
             xlsUnreadable(path, QStringLiteral("文件超过 256 MB"));
@@ -86,56 +88,67 @@ public:
             xlsUnreadable(path, QStringLiteral("工作簿受密码保护"));
         if (const int sel = freexl_select_active_worksheet(holder_.handle, 0); sel != FREEXL_OK)
             xlsUnreadable(path, freexlReason(sel));
+        unsigned int rows = 0;
         unsigned short columns = 0;
-        if (const int dim = freexl_worksheet_dimensions(holder_.handle, &rows_, &columns); dim != FREEXL_OK)
+        if (const int dim = freexl_worksheet_dimensions(holder_.handle, &rows, &columns); dim != FREEXL_OK)
             xlsUnreadable(path, freexlReason(dim));
         // A workbook of this kind has at most 65,536 rows and 256 columns; a file that claims more
         // is read within those bounds, so a forged size cannot make the walk endless.
-        rows_ = std::min(rows_, kXlsMaxRows);
-        columns_ = std::min<unsigned int>(columns, kXlsMaxColumns);
-        storedRows_ = rows_;
-        storedColumns_ = columns_;
+        storedRows_ = std::min(rows, kXlsMaxRows);
+        storedColumns_ = std::min<unsigned int>(columns, kXlsMaxColumns);
         extraCells_ = XlsFormulaAndFlagCells(path);
-        for (auto it = extraCells_.constBegin(); it != extraCells_.constEnd(); ++it) {
-            const auto row = static_cast<unsigned int>(it.key() >> 16),
-                       column = static_cast<unsigned int>(it.key() & 0xFFFF);
-            if (row < kXlsMaxRows && column < kXlsMaxColumns) {
-                rows_ = std::max(rows_, row + 1);
-                columns_ = std::max(columns_, column + 1);
-            }
-        }
+        for (auto it = extraCells_.constBegin(); it != extraCells_.constEnd(); ++it)
+            if (rowOf(it.key()) < kXlsMaxRows && columnOf(it.key()) < kXlsMaxColumns)
+                extraKeys_.push_back(it.key());
+        std::sort(extraKeys_.begin(), extraKeys_.end()); // rows, then columns
     }
 
 protected:
     bool readStoredRow(SheetRow &row) override
     {
-        while (next_ < rows_) {
+        for (;;) {
+            while (nextExtra_ < extraKeys_.size() && rowOf(extraKeys_[nextExtra_]) < next_)
+                ++nextExtra_;
+            // Past the rows the library holds, only the scanned cells are left: on to the next
+            // row that has one, so a far cell costs no walk over the rows between.
+            if (next_ >= storedRows_) {
+                if (nextExtra_ == extraKeys_.size())
+                    return false;
+                next_ = rowOf(extraKeys_[nextExtra_]);
+            }
             const unsigned int r = next_++;
             QList<SheetCell> cells;
-            for (unsigned int c = 0; c < columns_; ++c) {
-                SheetCell cell;
-                if (const auto extra = extraCells_.constFind(XlsCellKey(r, c)); extra != extraCells_.constEnd()) {
-                    cell = *extra;
-                } else if (r < storedRows_ && c < storedColumns_) {
-                    FreeXL_CellValue value;
-                    const int rc = freexl_get_cell_value(holder_.handle, r, static_cast<unsigned short>(c), &value);
-                    if (rc != FREEXL_OK)
-                        xlsUnreadable(path_, freexlReason(rc));
-                    cell = toCell(value);
-                }
+            auto place = [&cells](unsigned int c, SheetCell cell) {
                 if (cell.isEmpty())
-                    continue;
+                    return;
                 while (cells.size() < qsizetype(c))
                     cells.append(SheetCell());
                 cells.append(std::move(cell));
+            };
+            // A scanned cell stands for the library's cell at its place.
+            size_t extra = nextExtra_;
+            auto isExtra = [&](unsigned int c) {
+                return extra < extraKeys_.size() && extraKeys_[extra] == XlsCellKey(r, c);
+            };
+            for (unsigned int c = 0; r < storedRows_ && c < storedColumns_; ++c) {
+                if (isExtra(c)) {
+                    place(c, extraCells_.value(extraKeys_[extra++]));
+                    continue;
+                }
+                FreeXL_CellValue value;
+                const int rc = freexl_get_cell_value(holder_.handle, r, static_cast<unsigned short>(c), &value);
+                if (rc != FREEXL_OK)
+                    xlsUnreadable(path_, freexlReason(rc));
+                place(c, toCell(value));
             }
+            for (; extra < extraKeys_.size() && rowOf(extraKeys_[extra]) == r; ++extra)
+                place(columnOf(extraKeys_[extra]), extraCells_.value(extraKeys_[extra]));
             if (!cells.isEmpty()) {
                 row.number = r + 1;
                 row.cells = std::move(cells);
                 return true;
             }
         }
-        return false;
     }
 
 private:
@@ -161,16 +174,20 @@ private:
         }
     }
 
+    static unsigned int rowOf(quint64 key) { return static_cast<unsigned int>(key >> 16); }
+    static unsigned int columnOf(quint64 key) { return static_cast<unsigned int>(key & 0xFFFF); }
+
     QString path_;
     FreexlHandle holder_;
-    unsigned int rows_ = 0, storedRows_ = 0;
-    unsigned int columns_ = 0, storedColumns_ = 0;
+    unsigned int storedRows_ = 0, storedColumns_ = 0; // as the library holds them
     QHash<quint64, SheetCell> extraCells_;
+    std::vector<quint64> extraKeys_; // of extraCells_ within the sheet, in order
+    size_t nextExtra_ = 0;
     unsigned int next_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path) { return std::make_unique<XlsSheetReader>(path); }
+std::unique_ptr<SheetReader> OpenXlsSheetHere(const QString &path) { return std::make_unique<XlsSheetReader>(path); }
 
 } // namespace rz

@@ -3,12 +3,13 @@
 // are held whole, within limits.
 #include "platform/sheet_formats.h"
 #include "platform/sheet_reader.h"
+#include "platform/xml_pull_reader.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QXmlStreamReader>
 
 #include <zip.h>
 
@@ -20,9 +21,15 @@ namespace {
 
 constexpr qint64 kMaxSharedStrings = 8'000'000;
 constexpr qint64 kMaxSharedChars = 64'000'000;
-constexpr qint64 kMaxFormats = 1'000'000;
-constexpr qint64 kMaxPartBytes = qint64(4) << 30; // inflated bytes of one part
-constexpr qint64 kXlsxChunk = 64 * 1024;
+constexpr qint64 kMaxFormats = 65536;
+// The work of reading a package: the inflated bytes of all parts read, and for each cell as many
+// bytes as its reading costs beyond theirs. The budget is a floor for small packages, then a share
+// of the file's size larger than the packing of any sheet a spreadsheet program writes: a package
+// that inflates beyond it (a zip bomb, of blanks or of small cells) is refused before its reading
+// takes long.
+constexpr qint64 kInflatedFloor = qint64(64) << 20;
+constexpr qint64 kInflatedPerPackedByte = 24;
+constexpr qint64 kInflatedPerCell = 16;
 
 [[noreturn]] void xlsxDamaged(const QString &path, const QString &why)
 {
@@ -39,16 +46,17 @@ struct ZipArchive {
     }
 };
 
-// One XML part of the package, inflated chunk by chunk into the parser as it asks for more.
+// One XML part of the package, inflated chunk by chunk into the parser as it asks for more. Every
+// part read counts against the package's budget of inflated bytes.
 class XmlPart {
 public:
-    XmlPart(zip_t *zip, zip_int64_t index, QString path, QString name)
+    XmlPart(zip_t *zip, zip_int64_t index, QString path, QString name, qint64 *inflatedLeft)
         : file_(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0)), path_(std::move(path)),
-          name_(std::move(name)), buffer_(kXlsxChunk, Qt::Uninitialized)
+          name_(std::move(name)), inflatedLeft_(inflatedLeft),
+          xml_([this](char *buffer, qint64 size) { return inflate(buffer, size); })
     {
         if (!file_)
             xlsxDamaged(path_, QStringLiteral("无法解压 %1：%2").arg(name_, QString::fromUtf8(zip_strerror(zip))));
-        xml_.setNamespaceProcessing(true);
     }
     ~XmlPart()
     {
@@ -59,53 +67,38 @@ public:
     XmlPart &operator=(const XmlPart &) = delete;
 
     // The next token; malformed or cut-off XML raises SheetError. EndDocument at the end.
-    QXmlStreamReader::TokenType next()
+    XmlPullReader::Token next()
     {
-        for (;;) {
-            const QXmlStreamReader::TokenType t = xml_.readNext();
-            if (t != QXmlStreamReader::Invalid)
-                return t;
-            if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
-                continue;
-            xlsxDamaged(path_, QStringLiteral("%1 第 %2 行：%3")
-                                   .arg(name_)
-                                   .arg(xml_.lineNumber())
-                                   .arg(xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                                            ? QStringLiteral("内容不完整")
-                                            : xml_.errorString()));
-        }
+        const XmlPullReader::Token t = xml_.next();
+        if (t == XmlPullReader::Token::Invalid)
+            xlsxDamaged(path_,
+                        QStringLiteral("%1 第 %2 行：%3").arg(name_).arg(xml_.lineNumber()).arg(xml_.errorString()));
+        return t;
     }
-    QXmlStreamReader &xml() { return xml_; }
     QStringView name() const { return xml_.name(); }
-    QString attribute(QLatin1StringView name) const { return xml_.attributes().value(name).toString(); }
+    QString attribute(QStringView name) const { return xml_.attribute(name).toString(); }
+    // Valid until the next token.
+    QStringView attributeView(QStringView name) const { return xml_.attribute(name); }
+    QStringView text() const { return xml_.text(); }
     [[noreturn]] void fail(const QString &why) const { xlsxDamaged(path_, name_ + QStringLiteral("：") + why); }
 
 private:
-    bool feed()
+    qint64 inflate(char *buffer, qint64 size)
     {
-        if (ended_)
-            return false;
-        const zip_int64_t n = zip_fread(file_, buffer_.data(), static_cast<zip_uint64_t>(buffer_.size()));
+        const zip_int64_t n = zip_fread(file_, buffer, static_cast<zip_uint64_t>(size));
         if (n < 0)
             xlsxDamaged(path_,
                         QStringLiteral("无法解压 %1：%2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))));
-        if (n == 0) {
-            ended_ = true;
-            return false;
-        }
-        total_ += n;
-        if (total_ > kMaxPartBytes)
-            xlsxDamaged(path_, QStringLiteral("%1 过大").arg(name_));
-        xml_.addData(QByteArray(buffer_.constData(), static_cast<qsizetype>(n)));
-        return true;
+        *inflatedLeft_ -= n;
+        if (*inflatedLeft_ < 0)
+            xlsxDamaged(path_, QStringLiteral("解压后的内容过大（%1）").arg(name_));
+        return n;
     }
 
     zip_file_t *file_;
     QString path_, name_;
-    QByteArray buffer_;
-    QXmlStreamReader xml_;
-    qint64 total_ = 0;
-    bool ended_ = false;
+    qint64 *inflatedLeft_;
+    XmlPullReader xml_;
 };
 
 // Texts of the package escape characters XML cannot hold as "_xHHHH_".
@@ -139,9 +132,59 @@ QString resolveTarget(const QString &base, const QString &target)
     return QDir::cleanPath(folder + target);
 }
 
+// An element's name is this one; inline, as the sheet compares names several times for each cell.
+template <size_t N>
+bool isName(QStringView name, const char16_t (&literal)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::char_traits<char16_t>::compare(name.utf16(), literal, N - 1) == 0;
+}
+
+// A value of at most 15 figures after a minus sign maybe, which most number cells are, read
+// without the general number reader (the same value, for a fraction of its time); false for any
+// other text.
+bool plainWholeNumber(QStringView text, double *value)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView figures = text.sliced(negative ? 1 : 0);
+    if (figures.isEmpty() || figures.size() > 15)
+        return false;
+    qint64 n = 0;
+    for (const QChar c : figures) {
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    *value = negative ? -double(n) : double(n);
+    return true;
+}
+
+// A cell's "t": what its value is.
+enum class CellType { Number, Shared, InlineText, FormulaText, Boolean, Error, Date };
+
+CellType cellTypeOf(QStringView t)
+{
+    if (t.isEmpty() || t == u"n")
+        return CellType::Number;
+    if (t == u"s")
+        return CellType::Shared;
+    if (t == u"inlineStr")
+        return CellType::InlineText;
+    if (t == u"str")
+        return CellType::FormulaText;
+    if (t == u"b")
+        return CellType::Boolean;
+    if (t == u"e")
+        return CellType::Error;
+    if (t == u"d")
+        return CellType::Date;
+    return CellType::Number;
+}
+
 class XlsxSheetReader : public SheetReader {
 public:
-    explicit XlsxSheetReader(const QString &path) : path_(path)
+    explicit XlsxSheetReader(const QString &path)
+        : SheetReader(QFileInfo(path).size()), path_(path),
+          inflatedLeft_(kInflatedFloor + kInflatedPerPackedByte * QFileInfo(path).size())
     {
         int error = 0;
         zip_.zip = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error);
@@ -155,10 +198,11 @@ public:
         const QString workbook = workbookPart();
         const QHash<QString, std::pair<QString, QString>> rels = relationships(workbook); // id -> type, target
         readWorkbook(workbook, rels);
+        bool sharedRead = false, stylesRead = false;
         for (const auto &[type, target] : rels) {
-            if (type.endsWith(QLatin1String("/sharedStrings")))
+            if (type.endsWith(QLatin1String("/sharedStrings")) && !std::exchange(sharedRead, true))
                 readSharedStrings(target);
-            else if (type.endsWith(QLatin1String("/styles")))
+            else if (type.endsWith(QLatin1String("/styles")) && !std::exchange(stylesRead, true))
                 readStyles(target);
         }
         sheet_ = openPart(sheetPath_, true);
@@ -168,17 +212,17 @@ protected:
     bool readStoredRow(SheetRow &row) override
     {
         while (!ended_) {
-            const QXmlStreamReader::TokenType t = sheet_->next();
-            if (t == QXmlStreamReader::EndDocument) {
+            const XmlPullReader::Token t = sheet_->next();
+            if (t == XmlPullReader::Token::EndDocument) {
                 ended_ = true;
                 break;
             }
-            if (t == QXmlStreamReader::StartElement) {
+            if (t == XmlPullReader::Token::StartElement) {
                 startElement();
-            } else if (t == QXmlStreamReader::Characters) {
+            } else if (t == XmlPullReader::Token::Characters) {
                 if (collecting_)
-                    collect(sheet_->xml().text());
-            } else if (t == QXmlStreamReader::EndElement) {
+                    collect(sheet_->text());
+            } else if (t == XmlPullReader::Token::EndElement) {
                 if (endElement(row))
                     return true;
             }
@@ -200,16 +244,16 @@ private:
                 xlsxDamaged(path_, QStringLiteral("缺少 %1").arg(name));
             return nullptr;
         }
-        return std::make_unique<XmlPart>(zip_.zip, index, path_, name);
+        return std::make_unique<XmlPart>(zip_.zip, index, path_, name, &inflatedLeft_);
     }
 
     QString workbookPart()
     {
         if (auto part = openPart(QStringLiteral("_rels/.rels"), false)) {
-            while (part->next() != QXmlStreamReader::EndDocument) {
-                if (part->xml().isStartElement() && part->name() == u"Relationship"
-                    && part->attribute(QLatin1StringView("Type")).endsWith(QLatin1String("/officeDocument")))
-                    return resolveTarget(QString(), part->attribute(QLatin1StringView("Target")));
+            for (XmlPullReader::Token t; (t = part->next()) != XmlPullReader::Token::EndDocument;) {
+                if (t == XmlPullReader::Token::StartElement && isName(part->name(), u"Relationship")
+                    && part->attribute(u"Type").endsWith(QLatin1String("/officeDocument")))
+                    return resolveTarget(QString(), part->attribute(u"Target"));
             }
         }
         return QStringLiteral("xl/workbook.xml");
@@ -222,11 +266,11 @@ private:
         const QString relsName =
             part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
         if (auto rp = openPart(relsName, false)) {
-            while (rp->next() != QXmlStreamReader::EndDocument) {
-                if (rp->xml().isStartElement() && rp->name() == u"Relationship" && rels.size() < 100000)
-                    rels.insert(rp->attribute(QLatin1StringView("Id")),
-                                {rp->attribute(QLatin1StringView("Type")),
-                                 resolveTarget(part, rp->attribute(QLatin1StringView("Target")))});
+            for (XmlPullReader::Token t; (t = rp->next()) != XmlPullReader::Token::EndDocument;) {
+                if (t == XmlPullReader::Token::StartElement && isName(rp->name(), u"Relationship")
+                    && rels.size() < 100000)
+                    rels.insert(rp->attribute(u"Id"),
+                                {rp->attribute(u"Type"), resolveTarget(part, rp->attribute(u"Target"))});
             }
         }
         return rels;
@@ -235,18 +279,15 @@ private:
     void readWorkbook(const QString &workbook, const QHash<QString, std::pair<QString, QString>> &rels)
     {
         auto part = openPart(workbook, true);
-        while (part->next() != QXmlStreamReader::EndDocument) {
-            if (!part->xml().isStartElement())
+        for (XmlPullReader::Token t; (t = part->next()) != XmlPullReader::Token::EndDocument;) {
+            if (t != XmlPullReader::Token::StartElement)
                 continue;
-            if (part->name() == u"workbookPr") {
-                const QString v = part->attribute(QLatin1StringView("date1904")).toLower();
+            if (isName(part->name(), u"workbookPr")) {
+                const QString v = part->attribute(u"date1904").toLower();
                 date1904_ = v == u"1" || v == u"true";
-            } else if (part->name() == u"sheet" && sheetPath_.isEmpty()) {
+            } else if (isName(part->name(), u"sheet") && sheetPath_.isEmpty()) {
                 // The first worksheet in tab order; chart sheets are passed over.
-                QString id;
-                for (const QXmlStreamAttribute &a : part->xml().attributes())
-                    if (a.name() == u"id")
-                        id = a.value().toString();
+                const QString id = part->attribute(u"id");
                 const auto rel = rels.constFind(id);
                 if (rel != rels.constEnd() && rel->first.endsWith(QLatin1String("/worksheet")))
                     sheetPath_ = rel->second;
@@ -269,30 +310,31 @@ private:
         bool inText = false;
         qint64 chars = 0;
         for (;;) {
-            const QXmlStreamReader::TokenType t = part->next();
-            if (t == QXmlStreamReader::EndDocument)
+            const XmlPullReader::Token t = part->next();
+            if (t == XmlPullReader::Token::EndDocument)
                 break;
-            if (t == QXmlStreamReader::StartElement) {
-                if (part->name() == u"si")
+            if (t == XmlPullReader::Token::StartElement) {
+                if (isName(part->name(), u"si"))
                     current.clear();
-                else if (part->name() == u"rPh")
+                else if (isName(part->name(), u"rPh"))
                     ++phoneticDepth; // the reading aid above East Asian text is no part of the value
-                else if (part->name() == u"t")
+                else if (isName(part->name(), u"t"))
                     inText = phoneticDepth == 0;
-            } else if (t == QXmlStreamReader::Characters && inText) {
-                current += part->xml().text();
-                chars += part->xml().text().size();
+            } else if (t == XmlPullReader::Token::Characters && inText) {
+                current += part->text();
+                chars += part->text().size();
                 if (current.size() > kSheetMaxCellText || chars > kMaxSharedChars)
                     part->fail(QStringLiteral("共享文字过多"));
-            } else if (t == QXmlStreamReader::EndElement) {
-                if (part->name() == u"t") {
+            } else if (t == XmlPullReader::Token::EndElement) {
+                if (isName(part->name(), u"t")) {
                     inText = false;
-                } else if (part->name() == u"rPh") {
+                } else if (isName(part->name(), u"rPh")) {
                     --phoneticDepth;
-                } else if (part->name() == u"si") {
-                    if (static_cast<qint64>(shared_.size()) >= kMaxSharedStrings)
+                } else if (isName(part->name(), u"si")) {
+                    if (static_cast<qint64>(sharedEnds_.size()) >= kMaxSharedStrings)
                         part->fail(QStringLiteral("共享文字过多"));
-                    shared_.push_back(unescapeText(current));
+                    sharedChars_ += unescapeText(current);
+                    sharedEnds_.push_back(static_cast<quint32>(sharedChars_.size()));
                 }
             }
         }
@@ -306,24 +348,24 @@ private:
         QHash<int, bool> customDate;
         bool inCellXfs = false;
         for (;;) {
-            const QXmlStreamReader::TokenType t = part->next();
-            if (t == QXmlStreamReader::EndDocument)
+            const XmlPullReader::Token t = part->next();
+            if (t == XmlPullReader::Token::EndDocument)
                 break;
-            if (t == QXmlStreamReader::StartElement) {
-                if (part->name() == u"numFmt") {
+            if (t == XmlPullReader::Token::StartElement) {
+                if (isName(part->name(), u"numFmt")) {
                     if (customDate.size() < kMaxFormats)
-                        customDate.insert(part->attribute(QLatin1StringView("numFmtId")).toInt(),
-                                          IsDateFormatCode(part->attribute(QLatin1StringView("formatCode"))));
-                } else if (part->name() == u"cellXfs") {
+                        customDate.insert(part->attribute(u"numFmtId").toInt(),
+                                          IsDateFormatCode(part->attribute(u"formatCode")));
+                } else if (isName(part->name(), u"cellXfs")) {
                     inCellXfs = true;
-                } else if (part->name() == u"xf" && inCellXfs) {
+                } else if (isName(part->name(), u"xf") && inCellXfs) {
                     if (static_cast<qint64>(dateStyle_.size()) >= kMaxFormats)
                         part->fail(QStringLiteral("单元格格式过多"));
-                    const int id = part->attribute(QLatin1StringView("numFmtId")).toInt();
+                    const int id = part->attribute(u"numFmtId").toInt();
                     const auto custom = customDate.constFind(id);
                     dateStyle_.push_back(custom != customDate.constEnd() ? *custom : IsDateFormatId(id));
                 }
-            } else if (t == QXmlStreamReader::EndElement && part->name() == u"cellXfs") {
+            } else if (t == XmlPullReader::Token::EndElement && isName(part->name(), u"cellXfs")) {
                 inCellXfs = false;
             }
         }
@@ -332,12 +374,12 @@ private:
     void startElement()
     {
         const QStringView name = sheet_->name();
-        if (name == u"sheetData") {
+        if (isName(name, u"sheetData")) {
             inData_ = true;
         } else if (!inData_) {
             return;
-        } else if (name == u"row") {
-            const QString r = sheet_->attribute(QLatin1StringView("r"));
+        } else if (isName(name, u"row")) {
+            const QStringView r = sheet_->attributeView(u"r");
             qint64 number = rowNumber_ + 1;
             if (!r.isEmpty()) {
                 bool ok = false;
@@ -349,9 +391,11 @@ private:
                 sheet_->fail(QStringLiteral("行号 %1 无效").arg(number));
             rowNumber_ = number;
             rowCells_.clear();
+            rowCells_.reserve(lastRowCells_);
+            rowText_ = 0;
             column_ = 0;
-        } else if (name == u"c") {
-            const QString ref = sheet_->attribute(QLatin1StringView("r"));
+        } else if (isName(name, u"c")) {
+            const QStringView ref = sheet_->attributeView(u"r");
             int column = column_ + 1;
             if (!ref.isEmpty()) {
                 column = SheetColumnOfReference(ref);
@@ -361,16 +405,16 @@ private:
             if (column <= column_ || column > kSheetMaxColumns)
                 sheet_->fail(QStringLiteral("第 %1 行的单元格次序无效").arg(rowNumber_));
             column_ = column;
-            cellType_ = sheet_->attribute(QLatin1StringView("t"));
-            cellStyle_ = sheet_->attribute(QLatin1StringView("s")).toInt();
-            cellValue_.clear();
+            cellType_ = cellTypeOf(sheet_->attributeView(u"t"));
+            cellStyle_ = sheet_->attributeView(u"s").toInt();
+            cellValue_.resize(0);
             phoneticDepth_ = 0;
-        } else if (name == u"v") {
+        } else if (isName(name, u"v")) {
             collecting_ = true;
-            cellValue_.clear();
-        } else if (name == u"rPh") {
+            cellValue_.resize(0);
+        } else if (isName(name, u"rPh")) {
             ++phoneticDepth_;
-        } else if (name == u"t" && cellType_ == u"inlineStr") {
+        } else if (isName(name, u"t") && cellType_ == CellType::InlineText) {
             collecting_ = phoneticDepth_ == 0;
         }
     }
@@ -386,25 +430,33 @@ private:
     bool endElement(SheetRow &row)
     {
         const QStringView name = sheet_->name();
-        if (name == u"v" || name == u"t") {
+        if (isName(name, u"v") || isName(name, u"t")) {
             collecting_ = false;
-        } else if (name == u"rPh") {
+        } else if (isName(name, u"rPh")) {
             --phoneticDepth_;
-        } else if (name == u"c" && inData_) {
+        } else if (isName(name, u"c") && inData_) {
+            inflatedLeft_ -= kInflatedPerCell;
+            if (inflatedLeft_ < 0)
+                sheet_->fail(QStringLiteral("解压后的内容过大"));
             SheetCell cell = makeCell();
+            // A shared string shows its whole text in every cell that refers to it.
+            rowText_ += cell.text.size();
+            if (rowText_ > kSheetMaxRowText)
+                sheet_->fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(rowNumber_).arg(kSheetMaxRowText));
             if (!cell.isEmpty()) {
                 while (rowCells_.size() < column_ - 1)
                     rowCells_.append(SheetCell());
                 rowCells_.append(std::move(cell));
             }
-        } else if (name == u"row" && inData_) {
+        } else if (isName(name, u"row") && inData_) {
             if (rowCells_.isEmpty())
                 return false;
             row.number = rowNumber_;
+            lastRowCells_ = rowCells_.size();
             row.cells = std::move(rowCells_);
             rowCells_ = {};
             return true;
-        } else if (name == u"sheetData") {
+        } else if (isName(name, u"sheetData")) {
             inData_ = false;
             ended_ = true;
         }
@@ -413,27 +465,28 @@ private:
 
     SheetCell makeCell()
     {
-        if (cellType_ == u"s") {
+        if (cellType_ == CellType::Shared) {
             if (cellValue_.isEmpty())
                 return SheetCell();
             bool ok = false;
             const qint64 index = cellValue_.toLongLong(&ok);
-            if (!ok || index < 0 || index >= static_cast<qint64>(shared_.size()))
+            if (!ok || index < 0 || index >= static_cast<qint64>(sharedEnds_.size()))
                 sheet_->fail(QStringLiteral("第 %1 行引用了不存在的共享文字").arg(rowNumber_));
-            const QString &text = shared_[static_cast<size_t>(index)];
+            const qsizetype from = index == 0 ? 0 : sharedEnds_[static_cast<size_t>(index - 1)];
+            const QString text = sharedChars_.mid(from, sharedEnds_[static_cast<size_t>(index)] - from);
             return text.isEmpty() ? SheetCell() : SheetCell::textCell(text);
         }
-        if (cellType_ == u"inlineStr" || cellType_ == u"str") {
+        if (cellType_ == CellType::InlineText || cellType_ == CellType::FormulaText) {
             const QString text = unescapeText(cellValue_);
             return text.isEmpty() ? SheetCell() : SheetCell::textCell(text);
         }
         if (cellValue_.isEmpty())
             return SheetCell();
-        if (cellType_ == u"b")
+        if (cellType_ == CellType::Boolean)
             return SheetCell::booleanCell(cellValue_.trimmed() != u"0");
-        if (cellType_ == u"e")
+        if (cellType_ == CellType::Error)
             return SheetCell::errorCell(cellValue_);
-        if (cellType_ == u"d") {
+        if (cellType_ == CellType::Date) {
             const QDateTime at = QDateTime::fromString(cellValue_.trimmed(), Qt::ISODate);
             if (!at.isValid())
                 sheet_->fail(QStringLiteral("第 %1 行的日期“%2”无效").arg(rowNumber_).arg(cellValue_));
@@ -441,8 +494,12 @@ private:
             return SheetCell::dateTimeCell(
                 SheetSerial(at.date().year(), at.date().month(), at.date().day(), time.msecsSinceStartOfDay() / 1000));
         }
-        bool ok = false;
-        const double value = QLocale::c().toDouble(cellValue_.trimmed(), &ok);
+        double value = 0;
+        bool ok = plainWholeNumber(cellValue_, &value);
+        if (!ok) {
+            static const QLocale numbers = QLocale::c();
+            value = numbers.toDouble(QStringView(cellValue_).trimmed(), &ok);
+        }
         if (!ok)
             sheet_->fail(QStringLiteral("第 %1 行的数值“%2”无效").arg(rowNumber_).arg(cellValue_.left(40)));
         if (cellStyle_ >= 0 && cellStyle_ < static_cast<int>(dateStyle_.size())
@@ -452,10 +509,13 @@ private:
     }
 
     QString path_;
+    qint64 inflatedLeft_;
     ZipArchive zip_;
     QString sheetPath_;
     bool date1904_ = false;
-    std::vector<QString> shared_;
+    // The shared strings one after another, and where each ends: one allocation for them all.
+    QString sharedChars_;
+    std::vector<quint32> sharedEnds_;
     std::vector<bool> dateStyle_;
     std::unique_ptr<XmlPart> sheet_;
 
@@ -466,7 +526,9 @@ private:
     qint64 rowNumber_ = 0;
     int column_ = 0;
     QList<SheetCell> rowCells_;
-    QString cellType_;
+    qsizetype rowText_ = 0;
+    qsizetype lastRowCells_ = 0; // rows are mostly alike: the next one is made room for at once
+    CellType cellType_ = CellType::Number;
     int cellStyle_ = 0;
     QString cellValue_;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// What every field drawer is handed: the field box in millimetres, its margins and property
-// texts, and how the page is being drawn (printer or preview).
+// What every field drawer is handed: the field box in millimetres, its margins and properties,
+// and how the page is being drawn (printer or preview).
 #include "document/field_kinds.h"
+#include "document/field_properties.h"
 #include "platform/lengths.h"
 
 #include <QString>
@@ -31,9 +32,9 @@ struct FieldDraw {
     SingleMillimetres marginD;
     double fontSize = 0; // the field's own size, points
     bool shrink = false; // automatic shrinking (diminish read as exactly 1)
-    double alignLR = 0;  // FieldAlignLR read as a number
-    double alignTB = 0;  // FieldAlignTB read as a number
-    QString lineSpacing; // FieldLineSpacing, read by the drawer
+    HorizontalAlign alignLR = HorizontalAlign::Unset;
+    VerticalAlign alignTB = VerticalAlign::Top;
+    Millimetres lineSpacing;
     Millimetres pitch;   // spacing pitch; not 0 = printed spaced
     QString minFontSize; // the printing window's minimum font size text
     RenderMode mode;

@@ -9,7 +9,6 @@
 #include "print/table_field.h"
 #include "print/text_field.h"
 #include "shared/blank_text.h"
-#include "shared/number_text.h"
 #include "shared/product.h"
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
@@ -18,46 +17,31 @@ namespace rz {
 
 namespace {
 
-// A property read as a number. Most are "0", "1" or empty: read those without the general reader.
-double propNumber(const QString &text)
+// The pitch: tested by its leading number, then taken whole for the arithmetic.
+Millimetres pitchOf(const Pitch &pitch, bool *spaced)
 {
-    const qsizetype n = text.size();
-    if (n == 0)
-        return 0;
-    if (n == 1) {
-        const char16_t c = text.at(0).unicode();
-        if (c >= u'0' && c <= u'9')
-            return c - u'0';
-    }
-    return LeadingNumber(text);
-}
-
-// The pitch: tested by its leading number, then converted whole for the arithmetic.
-double pitchOf(const QString &jj, bool *spaced)
-{
-    *spaced = propNumber(jj) != 0;
+    *spaced = pitch.leading != Millimetres(0);
     if (!*spaced)
-        return 0;
-    const std::optional<DecimalNumber> n = ReadNumberText(jj);
-    if (!n)
+        return Millimetres(0);
+    if (!pitch.whole)
         throw RenderError(RenderErrorNumber::TypeMismatch, QStringLiteral("类型不匹配"));
-    return n->toDouble();
+    return *pitch.whole;
 }
 
 void drawBorderLines(PrintSurface &s, const FieldProperties &p, Millimetres L, Millimetres T, Millimetres R,
                      Millimetres B)
 {
-    if (propNumber(p.FieldLineL) > 0)
+    if (p.LineL.value().on)
         s.line(L, T, L, B);
-    if (propNumber(p.FieldLineR) > 0)
+    if (p.LineR.value().on)
         s.line(R, T, R, B);
-    if (propNumber(p.FieldLineU) > 0)
+    if (p.LineU.value().on)
         s.line(L, T, R, T);
-    if (propNumber(p.FieldLineD) > 0)
+    if (p.LineD.value().on)
         s.line(L, B, R, B);
-    if (propNumber(p.FieldLineLR) > 0)
+    if (p.LineLR.value().on)
         s.line(L, T, R, B);
-    if (propNumber(p.FieldLineRL) > 0)
+    if (p.LineRL.value().on)
         s.line(R, T, L, B);
 }
 
@@ -76,13 +60,13 @@ QString BuildPrintedText(const TemplateField &field, const QString &value)
     if (text.isEmpty())
         return text;
     const FieldProperties &p = field.props;
-    if (!p.FieldFormat.isEmpty() && field.kind() != FieldKindId::Date)
-        text = FormatWithPattern(text, p.FieldFormat);
+    if (!p.Format.isEmpty() && field.kind() != FieldKindId::Date)
+        text = FormatWithPattern(text, p.Format);
     QString out;
-    if (p.FieldPrefix.isEmpty() && p.FieldSuffix.isEmpty())
+    if (p.Prefix.isEmpty() && p.Suffix.isEmpty())
         out = TrimBlanks(text);
     else
-        out = TrimBlanks(p.FieldPrefix) + TrimBlanks(text) + TrimBlanks(p.FieldSuffix);
+        out = TrimBlanks(p.Prefix) + TrimBlanks(text) + TrimBlanks(p.Suffix);
     if (out.contains(QLatin1Char('_')))
         out.replace(QLatin1Char('_'), QLatin1Char(' '));
     return out;
@@ -92,11 +76,11 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
 {
     if (!doc.tmpl)
         return;
-    const Millimetres off(mode.roundPositions ? doc.paperTopOffset / 1000.0 : 0.0);
+    const Millimetres off = mode.roundPositions ? ToMillimetres(doc.paperTopOffset) : Millimetres(0);
     for (auto it = doc.tmpl->fields.begin(); it != doc.tmpl->fields.end(); ++it) {
         TemplateField &field = it.value();
         FieldProperties &p = field.props;
-        if (propNumber(p.FieldNoPrint) > 0)
+        if (p.NoPrint.value().on)
             continue;
 
         FieldDraw f;
@@ -116,23 +100,23 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
 
         const QString text = BuildPrintedText(field, doc.values.value(field.id));
 
-        f.marginL = Millimetres(propNumber(p.FieldMarginL));
-        f.marginR = Millimetres(propNumber(p.FieldMarginR));
-        f.marginU = Millimetres(propNumber(p.FieldMarginU));
-        f.marginD = SingleMillimetres(float(propNumber(p.FieldMarginD)));
-        f.alignLR = propNumber(p.FieldAlignLR);
-        f.alignTB = propNumber(p.FieldAlignTB);
-        f.lineSpacing = p.FieldLineSpacing;
-        f.shrink = propNumber(field.diminish) == 1;
+        f.marginL = p.MarginL.value();
+        f.marginR = p.MarginR.value();
+        f.marginU = p.MarginU.value();
+        f.marginD = ToSingle(p.MarginD.value());
+        f.alignLR = p.AlignLR.value();
+        f.alignTB = p.AlignTB.value();
+        f.lineSpacing = p.LineSpacing.value();
+        f.shrink = field.diminish.value();
         f.minFontSize = doc.minFontSize;
 
         drawBorderLines(s, p, f.left, f.boxTop(), f.right(), f.boxBottom());
 
         bool spaced = false;
-        f.pitch = Millimetres(pitchOf(field.JJ, &spaced));
+        f.pitch = pitchOf(field.JJ.value(), &spaced);
         if (spaced) {
             if (DrawSpacedField(s, f, text))
-                p.FieldAlignLR = QStringLiteral("3");
+                p.AlignLR = HorizontalAlignText::of(HorizontalAlign::Right);
         } else if (field.kind() == FieldKindId::Author) {
             DrawAuthorField(s, f, doc.authorTitle, doc.authorAddress);
         } else if (field.kind() == FieldKindId::Picture) {

@@ -16,7 +16,7 @@ class PrintSurface;
 struct RenderDocument {
     // The loaded template: geometry, fonts, kinds and the 17 print properties of every field.
     // Not owned. Drawing an amount field spaced with its alignment unset stores "3" in its
-    // FieldAlignLR here, so that later prints and previews of the loaded template keep it.
+    // AlignLR here, so that later prints and previews of the loaded template keep it.
     TemplateDocument *tmpl = nullptr;
     // The value of every field by id; a missing id is the empty text.
     QHash<int, QString> values;
@@ -28,15 +28,15 @@ struct RenderDocument {
     QString authorTitle;
     QString authorAddress;
     PrintSettings settings;
-    // Thousandths of a millimetre added to every vertical position on paper (A4/B4/A3 printed
-    // landscape); the preview ignores it.
-    int paperTopOffset = 0;
+    // Added to every vertical position on paper (A4/B4/A3 printed landscape); the preview
+    // ignores it.
+    Micrometres paperTopOffset;
 
     // Author lines and picture folder of this installation and the printing window.
     void useInstallDefaults();
 };
 
-// The printed text of a field: the value trimmed of blanks, formatted by FieldFormat (not for
+// The printed text of a field: the value trimmed of blanks, formatted by Format (not for
 // 日期, whose value is already formatted), between the trimmed prefix and suffix; "_" prints
 // as a blank. An empty value prints nothing, prefix and suffix included.
 QString BuildPrintedText(const TemplateField &field, const QString &value);

@@ -35,7 +35,7 @@ PreviewPage DrawPreviewPage(RenderDocument doc, double dpi, const QString &backg
     }
     PrintSurface surface(&painter);
     surface.setRecording(record);
-    doc.paperTopOffset = 0;
+    doc.paperTopOffset = Micrometres(0);
     try {
         RenderPrintPage(surface, doc, RenderMode::preview());
     } catch (const AppError &e) {

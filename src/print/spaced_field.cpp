@@ -73,8 +73,8 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
     const bool amount = f.kind.isAmount();
 
     SingleMillimetres x;
-    // Only exactly 3 (or an unset amount) runs right to left; 3.5 and the like go left to right.
-    const bool rightStart = f.alignLR == 3 || (f.alignLR == 0 && amount);
+    // Only right alignment (or an unset one of an amount) runs right to left.
+    const bool rightStart = f.alignLR == HorizontalAlign::Right || (f.alignLR == HorizontalAlign::Unset && amount);
     if (rightStart)
         x = RoundTenth(f.right() - s.textWidth(last), f.mode);
     else
@@ -83,15 +83,15 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
 
     const Millimetres T = f.boxTop();
     SingleMillimetres y;
-    if (f.alignTB == 2)
+    if (f.alignTB == VerticalAlign::Middle)
         y = RoundTenth((f.height - s.textHeight(last)) / 2 + T, f.mode);
-    else if (f.alignTB == 3)
+    else if (f.alignTB == VerticalAlign::Bottom)
         y = RoundTenth(f.height - s.textHeight(last) + T, f.mode);
     else
         y = RoundTenth(T, f.mode);
     s.CurrentY = y;
 
-    const bool becomesRight = amount && f.alignLR == 0;
+    const bool becomesRight = amount && f.alignLR == HorizontalAlign::Unset;
     if (!rightStart) {
         for (qsizetype k = 0; k < chars.size(); ++k) {
             s.CurrentX = ToSingle(x + f.pitch * double(k));

@@ -2,7 +2,6 @@
 
 #include "print/print_surface.h"
 #include "print/text_field.h"
-#include "shared/number_text.h"
 
 namespace rz {
 
@@ -50,7 +49,7 @@ void drawRow(PrintSurface &s, const FieldDraw &f, FieldTextWriter &w, QString t)
 
 void DrawTableField(PrintSurface &s, const FieldDraw &f, const QString &text)
 {
-    const double spacing = LeadingNumber(f.lineSpacing);
+    const double spacing = f.lineSpacing.value();
     drawRules(s, f, spacing);
 
     FieldTextWriter w(s, f);

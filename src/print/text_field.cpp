@@ -121,12 +121,11 @@ SingleMillimetres FieldTextWriter::horizontalStart(const QString &measured) cons
 {
     const double L = f_.left.value(), W = f_.width.value();
     double x = L + f_.marginL.value();
-    // Only exactly 2 and 3 centre and right-align; 2.5 and the like are left.
-    const double align = f_.alignLR;
-    if (align == 2 || align == 3) {
+    const HorizontalAlign align = f_.alignLR;
+    if (align == HorizontalAlign::Centre || align == HorizontalAlign::Right) {
         const double tw = s_.textWidth(measured).value();
         if (W > tw)
-            x = align == 2 ? L + (W - tw) / 2 : L + W - tw - f_.marginR.value();
+            x = align == HorizontalAlign::Centre ? L + (W - tw) / 2 : L + W - tw - f_.marginR.value();
     }
     return SingleMillimetres(float(x));
 }
@@ -135,10 +134,10 @@ SingleMillimetres FieldTextWriter::verticalStart() const
 {
     const double top = f_.top.value(), height = f_.height.value(), off = f_.off.value();
     double y;
-    if (f_.alignTB == 2) {
+    if (f_.alignTB == VerticalAlign::Middle) {
         const double th = s_.textHeight(kZero).value();
         y = top + (height - th) / 2 + off;
-    } else if (f_.alignTB == 3) {
+    } else if (f_.alignTB == VerticalAlign::Bottom) {
         const double th = s_.textHeight(kZero).value();
         y = top + height - th - double(f_.marginD.value()) + off;
     } else {
@@ -202,7 +201,7 @@ void DrawTextField(PrintSurface &s, const FieldDraw &f, const QString &text)
 {
     FieldTextWriter w(s, f);
     const Millimetres A = w.available();
-    const SingleMillimetres LS(float(LeadingNumber(f.lineSpacing)));
+    const SingleMillimetres LS = ToSingle(f.lineSpacing);
 
     w.X = w.horizontalStart(text);
     s.CurrentX = w.X;

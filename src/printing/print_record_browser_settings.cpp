@@ -13,13 +13,13 @@ PrintRecordColumnWidths ReadPrintRecordColumnWidths(const QString &iniPath)
 {
     PrintRecordColumnWidths widths{};
     for (size_t k = 0; k < widths.size(); ++k) {
-        const double w = LeadingNumber(ReadIniValue(iniPath, PrintRecordSection, QString::number(k + 1)));
-        widths[k] = std::max(w, MinPrintRecordColumnTwips);
+        const Twips w(LeadingNumber(ReadIniValue(iniPath, PrintRecordSection, QString::number(k + 1))));
+        widths[k] = std::max(w, MinPrintRecordColumnWidth);
     }
     return widths;
 }
 
-QString ColumnWidthText(double twips) { return QString::number(twips, 'g', 15); }
+QString ColumnWidthText(Twips width) { return QString::number(width.value(), 'g', 15); }
 
 void WritePrintRecordColumnWidths(const QString &iniPath, const PrintRecordColumnWidths &widths)
 {

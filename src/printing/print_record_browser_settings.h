@@ -1,6 +1,8 @@
 #pragma once
 // What the print records browser keeps in data/Data.ini, section Record: the widths of its six
 // list columns in twips (keys "1".."6") and the 重打后退出 tick (key Exit); and its help text.
+#include "platform/lengths.h"
+
 #include <QString>
 
 #include <array>
@@ -9,16 +11,16 @@ namespace rz {
 
 inline const QString PrintRecordSection = QStringLiteral("Record");
 
-// Twips of list column k at index k-1.
-using PrintRecordColumnWidths = std::array<double, 6>;
+// The width of list column k at index k-1.
+using PrintRecordColumnWidths = std::array<Twips, 6>;
 // No column is narrower than this when the window opens.
-inline constexpr double MinPrintRecordColumnTwips = 500;
+inline constexpr Twips MinPrintRecordColumnWidth(500);
 
 // Each width is the number at the start of its key (0 when missing), raised to 500 when below.
 PrintRecordColumnWidths ReadPrintRecordColumnWidths(const QString &iniPath);
 void WritePrintRecordColumnWidths(const QString &iniPath, const PrintRecordColumnWidths &widths);
-// The width as the key holds it: plain decimal text ("1440", "1234.5").
-QString ColumnWidthText(double twips);
+// The width as the key holds it, in twips: plain decimal text ("1440", "1234.5").
+QString ColumnWidthText(Twips width);
 
 // 重打后退出: ticked when the number of key Exit is not 0 (a missing key: not ticked).
 bool ReadCloseAfterReprint(const QString &iniPath);

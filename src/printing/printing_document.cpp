@@ -113,7 +113,7 @@ void PrintingDocument::deriveAll(const CounterpartySlots &party, const QTime &no
             setValue(id, *v);
         } else if (auto c = CounterpartyFieldValue(kind, party, switches.shortNameAsFull)) {
             setValue(id, *c);
-        } else if (auto d = DateFieldValue(kind, inputs.dateText, t->props.FieldFormat, inputs.dateCap)) {
+        } else if (auto d = DateFieldValue(kind, inputs.dateText, t->props.Format, inputs.dateCap)) {
             setValue(id, *d);
         } else if (auto h = ClockFieldValue(kind, now)) {
             setValue(id, *h);
@@ -148,7 +148,7 @@ void PrintingDocument::dateChange()
 {
     for (const int id : fields_.keys()) {
         const TemplateField *t = tmpl.find(id);
-        if (auto d = DateFieldValue(t->kind(), inputs.dateText, t->props.FieldFormat, inputs.dateCap))
+        if (auto d = DateFieldValue(t->kind(), inputs.dateText, t->props.Format, inputs.dateCap))
             setValue(id, *d);
     }
 }

@@ -62,7 +62,8 @@ PrintingTemplate ReadTemplateForPrinting(const QString &name, const QString &req
     t.status = TemplateLoadStatus::Failed;
     try {
         t.doc = ReadTemplateFile(t.path);
-        if (t.doc.header.WH.trimmed().isEmpty() || t.doc.header.HT.trimmed().isEmpty() || !t.doc.header.SameJE)
+        if (t.doc.header.WH.text().trimmed().isEmpty() || t.doc.header.HT.text().trimmed().isEmpty()
+            || !t.doc.header.SameJE)
             throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("无效使用 Null"));
         ScratchPictures &scratch = PrintingScratch();
         DeletePrintingPictures();

@@ -15,6 +15,11 @@ int WriteIniValue(const QString &file, const QString &section, const QString &ke
     return profile::Write(file, section, key, value) ? 1 : 0;
 }
 
+int WriteIniValues(const QString &file, const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    return profile::WriteValues(file, section, values) ? 1 : 0;
+}
+
 QString DataIniPath() { return ProgramFolder::rel(QStringLiteral("data/Data.ini")); }
 
 } // namespace rz

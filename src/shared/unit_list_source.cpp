@@ -4,17 +4,44 @@
 
 namespace rz {
 
+namespace {
+
+// Runs `use` on the store of the file; a failure closes it, so that the next use opens the
+// file afresh.
+template <typename Use>
+auto onStore(const QString &dbPath, Use use)
+{
+    try {
+        return use(UnitTableStore::of(dbPath));
+    } catch (...) {
+        UnitTableStore::close();
+        throw;
+    }
+}
+
+} // namespace
+
 FoundUnits UnitListSource::find(const QString &dbPath, const CustomerListQuery &query)
 {
     FoundUnits found;
-    try {
-        found.texts = UnitTableStore::of(dbPath).texts();
-    } catch (...) {
-        UnitTableStore::close(); // a failed file is opened afresh next time
-        throw;
-    }
+    found.texts = onStore(dbPath, [](UnitTableStore &store) { return store.texts(); });
     found.units = found.texts->find(query);
     return found;
+}
+
+FoundUnits UnitListSource::findAtOnce(const QString &dbPath, const CustomerListQuery &query, int fullUnits)
+{
+    UnitTableStore::FirstUnits first =
+        onStore(dbPath, [&](UnitTableStore &store) { return store.textsAtOnce(query, fullUnits); });
+    FoundUnits found{std::move(first.texts), std::move(first.units), {}};
+    if (first.partial)
+        found.allTexts = [dbPath] { return onStore(dbPath, [](UnitTableStore &store) { return store.texts(); }); };
+    return found;
+}
+
+QFuture<void> UnitListSource::allTextsRead(const QString &dbPath)
+{
+    return onStore(dbPath, [](UnitTableStore &store) { return store.textsReady(); });
 }
 
 std::vector<UnitRow> UnitListSource::load(const QString &dbPath, const CustomerListQuery &query)

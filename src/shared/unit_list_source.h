@@ -6,9 +6,11 @@
 #include "shared/customer_list_query.h"
 #include "shared/unit_texts.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,12 +23,22 @@ using UnitRow = std::array<QString, UnitColumnCount>;
 struct FoundUnits {
     std::shared_ptr<const UnitTexts> texts;
     std::vector<UnitTexts::Slot> units;
+    // Set while `texts` hold only part of the units' texts (UnitListSource::findAtOnce): gives
+    // every unit's texts, the same units known by the same rowids, waiting for them.
+    std::function<std::shared_ptr<const UnitTexts>()> allTexts;
 };
 
 class UnitListSource {
 public:
-    // Failures (missing, foreign or damaged file) are DbError exceptions.
+    // Failures (missing, foreign or damaged file) are DbError exceptions. Waits for texts being
+    // read on their own thread.
     FoundUnits find(const QString &dbPath, const CustomerListQuery &query);
+    // The same units at once: when every unit's texts are not read yet, they are read on a thread
+    // of their own, and the units come with texts of the query's columns, every column for the
+    // first `fullUnits` of them (allTexts set).
+    FoundUnits findAtOnce(const QString &dbPath, const CustomerListQuery &query, int fullUnits);
+    // Finishes when every unit's texts are read (at once when none are being read).
+    QFuture<void> allTextsRead(const QString &dbPath);
     // The same units as rows of texts.
     std::vector<UnitRow> load(const QString &dbPath, const CustomerListQuery &query);
 };

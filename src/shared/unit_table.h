@@ -113,18 +113,35 @@ QStringList InsertNewUnits(SqlConnection &conn, const QList<UnitRecord> &units,
 // The khxx columns a backup must have: 编号 to 帐号, and 国家 and 区镇 when it carries them.
 QStringList BackupUnitColumns(bool withCountry);
 
-// Creates khxx in the staging database and fills it from the backup's khxx in the order the backup
-// yields its rows: every value as text (NULL as ""), PYM the pinyin initials of the name, GJ and
-// QZ only when withCountry. Returns the units staged.
-qint64 StageBackupUnits(SqlConnection &backup, SqlConnection &staging, bool withCountry,
-                        const std::function<QString(const QString &)> &pinyinOf);
+// Fills khxx, empty and declared as the live table, from the table `fromTable` of the same
+// database (a backup's khxx), in the order that table yields its rows: every value as text (NULL
+// as ""), PYM the pinyin initials of the name, GJ and QZ only when withCountry; the other columns
+// as a new row has them. Returns the units copied.
+qint64 CopyBackupUnits(SqlConnection &conn, const QString &fromTable, bool withCountry,
+                       const std::function<QString(const QString &)> &pinyinOf);
 
-// A unit number that more than one staged unit holds (numbers compare without regard to case,
+// What settling a backup's own unit table (declared as the live one) takes, found in one pass.
+struct BackupUnitsSurvey {
+    qint64 units = 0;
+    bool numbersAreTexts = true; // every BH a text (else the units are copied: see SettleBackupUnits)
+    qint64 notTexts = 0;         // units with another written value that is not a text
+    qint64 toChange = 0;         // units whose PYM or later columns are not what a copy stores
+};
+BackupUnitsSurvey SurveyBackupUnits(SqlConnection &conn, bool withCountry,
+                                    const std::function<QString(const QString &)> &pinyinOf);
+
+// khxx holds a backup's own rows, its columns and indexes declared as the live table's and its
+// numbers texts (survey.numbersAreTexts): makes every unit what CopyBackupUnits would have
+// stored, rewriting only the rows that differ.
+void SettleBackupUnits(SqlConnection &conn, bool withCountry, const std::function<QString(const QString &)> &pinyinOf,
+                       const BackupUnitsSurvey &survey);
+
+// Whether a unique index of khxx on BH compares numbers without regard to case: no number is then
+// held twice (DuplicateUnitNumber finds none).
+bool UnitNumbersKeptUnique(SqlConnection &conn);
+
+// A unit number that more than one unit of khxx holds (numbers compare without regard to case,
 // as the live table's unique index does); "" when the numbers are unique.
-QString DuplicateStagedUnitNumber(SqlConnection &staging);
-
-// Inside the caller's transaction on the live database, with the staging database attached as
-// "staging": the live units become the staged ones, in staging order.
-void ReplaceUnitsFromStaging(SqlConnection &live);
+QString DuplicateUnitNumber(SqlConnection &conn);
 
 } // namespace rz

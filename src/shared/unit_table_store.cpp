@@ -1,13 +1,20 @@
 #include "shared/unit_table_store.h"
 
 #include "platform/app_error.h"
+#include "platform/chinese_collation.h"
+
+#include <QPromise>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <future>
 #include <optional>
+#include <utility>
 
 namespace rz {
 
@@ -26,6 +33,8 @@ quint64 fileIdentity(const QString &path)
 
 std::unique_ptr<UnitTableStore> &current()
 {
+    // Made first, so that it ends after the store, whose reading thread may still make keys.
+    ChineseCollation::instance();
     static std::unique_ptr<UnitTableStore> store;
     return store;
 }
@@ -42,16 +51,89 @@ const QString &textColumns()
     return columns;
 }
 
+void addColumn(UnitTexts &texts, sqlite3_stmt *stmt, int c)
+{
+    if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+        texts.addNull();
+        return;
+    }
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+    texts.addUtf8(bytes, sqlite3_column_bytes(stmt, c));
+}
+
 void addRow(UnitTexts &texts, sqlite3_stmt *stmt)
 {
-    for (int c = 1; c <= UnitTexts::kColumnCount; ++c) {
-        if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
-            texts.addNull();
-            continue;
-        }
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-        texts.addUtf8(bytes, sqlite3_column_bytes(stmt, c));
+    for (int c = 1; c <= UnitTexts::kColumnCount; ++c)
+        addColumn(texts, stmt, c);
+}
+
+std::shared_ptr<UnitTexts> readAllTexts(SqlConnection &conn)
+{
+    auto texts = std::make_shared<UnitTexts>();
+    // One statement: one view of the table.
+    SqlStatement st(conn, QStringLiteral("SELECT %1 FROM khxx ORDER BY rowid").arg(textColumns()));
+    sqlite3_stmt *stmt = st.get();
+    while (st.step()) {
+        texts->beginUnit(sqlite3_column_int64(stmt, 0));
+        addRow(*texts, stmt);
     }
+    texts->squeeze();
+    return texts;
+}
+
+// The units the query finds, from texts of its own columns alone (its filter and its order, all
+// that find() reads), and every column of the first `fullUnits` of them.
+UnitTableStore::FirstUnits readFirstUnits(SqlConnection &conn, const CustomerListQuery &query, int fullUnits)
+{
+    std::array<int, UnitTexts::kColumnCount + 1> selected{}; // the statement's column, 0: none
+    QStringList names{QStringLiteral("rowid")};
+    const auto select = [&](int k) {
+        if (selected[static_cast<size_t>(k)] == 0) {
+            selected[static_cast<size_t>(k)] = static_cast<int>(names.size());
+            names << QLatin1Char('"') + UnitColumnField(k) + QLatin1Char('"');
+        }
+    };
+    select(query.orderColumn >= 1 && query.orderColumn <= UnitColumnCount ? query.orderColumn : 3);
+    if (query.filterColumn >= 1 && query.filterColumn <= UnitTexts::kColumnCount
+        && !UnitColumnField(query.filterColumn).isEmpty())
+        select(query.filterColumn);
+    auto texts = std::make_shared<UnitTexts>();
+    {
+        // The short names alone come from their index, a tenth of the table.
+        SqlStatement st(conn, QStringLiteral("SELECT %1 FROM khxx").arg(names.join(QLatin1Char(','))));
+        sqlite3_stmt *stmt = st.get();
+        while (st.step()) {
+            texts->beginUnit(sqlite3_column_int64(stmt, 0));
+            for (int k : UnitTexts::kStoredOrder) {
+                if (const int c = selected[static_cast<size_t>(k)])
+                    addColumn(*texts, stmt, c);
+                else
+                    texts->addNull();
+            }
+        }
+    }
+    UnitTableStore::FirstUnits first;
+    first.units = texts->find(query);
+    SqlStatement row(conn, QStringLiteral("SELECT %1 FROM khxx WHERE rowid = ?").arg(textColumns()));
+    const size_t full = std::min(first.units.size(), static_cast<size_t>(std::max(fullUnits, 0)));
+    for (size_t i = 0; i < full; ++i) {
+        const UnitTexts::Slot slot = first.units[i];
+        sqlite3_reset(row.get());
+        row.bind({texts->rowId(slot)});
+        if (!row.step())
+            continue;
+        texts->beginReplace(slot);
+        addRow(*texts, row.get());
+    }
+    first.texts = std::move(texts);
+    first.partial = true;
+    return first;
+}
+
+std::function<void()> &pauseBeforeReadingAll()
+{
+    static std::function<void()> pause;
+    return pause;
 }
 
 } // namespace
@@ -69,12 +151,21 @@ UnitTableStore &UnitTableStore::of(const QString &dbPath)
 
 void UnitTableStore::close() { current().reset(); }
 
+void UnitTableStore::setPauseBeforeReadingAll(std::function<void()> pause)
+{
+    pauseBeforeReadingAll() = std::move(pause);
+}
+
 UnitTableStore::UnitTableStore(const QString &path, quint64 fileId)
     : connection_(SqlConnection::open(path)), path_(path), fileId_(fileId)
 {
 }
 
-UnitTableStore::~UnitTableStore() = default;
+UnitTableStore::~UnitTableStore()
+{
+    if (reader_.joinable())
+        reader_.join();
+}
 
 qint64 UnitTableStore::dataVersion()
 {
@@ -84,32 +175,83 @@ qint64 UnitTableStore::dataVersion()
 
 std::shared_ptr<const UnitTexts> UnitTableStore::texts()
 {
+    settleReading();
     // Taken before the read: a commit made meanwhile shows as a change next time.
     const qint64 version = dataVersion();
     if (!texts_ || version != textsVersion_) {
         texts_.reset();
-        texts_ = readAll();
+        texts_ = readAllTexts(*connection_);
         textsVersion_ = version;
     }
     return texts_;
 }
 
-std::shared_ptr<UnitTexts> UnitTableStore::readAll()
+UnitTableStore::FirstUnits UnitTableStore::textsAtOnce(const CustomerListQuery &query, int fullUnits)
 {
-    auto texts = std::make_shared<UnitTexts>();
-    // One statement: one view of the table.
-    SqlStatement st(*connection_, QStringLiteral("SELECT %1 FROM khxx ORDER BY rowid").arg(textColumns()));
-    sqlite3_stmt *stmt = st.get();
-    while (st.step()) {
-        texts->beginUnit(sqlite3_column_int64(stmt, 0));
-        addRow(*texts, stmt);
+    const qint64 version = dataVersion();
+    if (reader_.joinable() || (texts_ && version == textsVersion_)) {
+        std::shared_ptr<const UnitTexts> all = texts();
+        return {all, all->find(query), false};
     }
-    texts->squeeze();
-    return texts;
+    texts_.reset();
+    // The thread's own connection, opened here: the thread only reads through it.
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(path_);
+    std::promise<FirstUnits> firstPromise;
+    std::future<FirstUnits> first = firstPromise.get_future();
+    QPromise<std::shared_ptr<UnitTexts>> allPromise;
+    read_ = allPromise.future();
+    readVersion_ = version;
+    allPromise.start();
+    reader_ = std::thread([conn = std::move(conn), query, fullUnits, firstPromise = std::move(firstPromise),
+                           allPromise = std::move(allPromise)]() mutable {
+        try {
+            // One view of the table for what comes at once and for the rest.
+            conn->executeNative(QStringLiteral("BEGIN"));
+            firstPromise.set_value(readFirstUnits(*conn, query, fullUnits));
+        } catch (...) {
+            firstPromise.set_exception(std::current_exception());
+            allPromise.setException(std::current_exception());
+            allPromise.finish();
+            return;
+        }
+        try {
+            if (pauseBeforeReadingAll())
+                pauseBeforeReadingAll()();
+            std::shared_ptr<UnitTexts> all = readAllTexts(*conn);
+            all->find(query); // the list's order made here, not by the first search
+            conn->rollback();
+            allPromise.addResult(std::move(all));
+        } catch (...) {
+            allPromise.setException(std::current_exception());
+        }
+        allPromise.finish();
+    });
+    return first.get();
+}
+
+QFuture<void> UnitTableStore::textsReady() const
+{
+    return reader_.joinable() ? QFuture<void>(read_) : QtFuture::makeReadyFuture();
+}
+
+void UnitTableStore::settleReading()
+{
+    if (!reader_.joinable())
+        return;
+    reader_.join(); // the thread ends once the texts are read or have failed
+    const QFuture<std::shared_ptr<UnitTexts>> read = std::exchange(read_, {});
+    texts_ = read.result(); // rethrows the failure of the read
+    textsVersion_ = readVersion_;
 }
 
 void UnitTableStore::rowsChanged(const std::vector<qint64> &rowIds)
 {
+    try {
+        settleReading(); // texts read meanwhile may or may not hold the change: it is followed on them
+    } catch (const AppError &) {
+        texts_.reset();
+        return;
+    }
     if (!texts_ || rowIds.empty())
         return;
     if (rowIds.size() > kMostRowsFollowed) {
@@ -136,6 +278,15 @@ void UnitTableStore::rowsChanged(const std::vector<qint64> &rowIds)
     } catch (const AppError &) {
         texts_.reset(); // half followed: read whole next time
     }
+}
+
+void UnitTableStore::columnsChanged()
+{
+    try {
+        settleReading();
+    } catch (const AppError &) {
+    }
+    texts_.reset();
 }
 
 std::vector<qint64> UnitTableStore::rowIdsOfNumber(const QString &number)

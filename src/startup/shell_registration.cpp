@@ -1,5 +1,7 @@
 #include "startup/shell_registration.h"
 
+#include "shared/registry_access.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,8 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace rz {
 
@@ -156,6 +160,19 @@ ShellTools ShellTools::system()
                 }
                 return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
             }};
+}
+
+QStringList RegisterInstalledProgram(const QString &programPath, const QString &title)
+{
+    QStringList written;
+    for (const auto &[name, data] :
+         {std::pair{QStringLiteral("Path"), programPath}, std::pair{QStringLiteral("Version"), title}}) {
+        if (ReadRegistryString(RegistryRoot::LocalMachine, kInstalledProgramKey, name) == data)
+            continue;
+        WriteRegistryString(RegistryRoot::LocalMachine, kInstalledProgramKey, name, data);
+        written << name;
+    }
+    return written;
 }
 
 ShellRegistrationReport RegisterWithDesktop(const QString &programPath, const QString &title, const QByteArray &iconPng,

@@ -55,6 +55,12 @@ struct ShellRegistrationReport {
     QStringList ran;     // tool runs, as "name arg …"
 };
 
+// The program's installed path and version under Software\RariZavezev of the per-user registry
+// store: Path (the program file) and Version (the whole product title). Each is read first and
+// written only when it differs; the names of the values written. Failures are silent.
+QStringList RegisterInstalledProgram(const QString &programPath, const QString &title);
+inline const QString kInstalledProgramKey = QStringLiteral("Software\\RariZavezev");
+
 // Registers programPath with the desktop (see the top of this file).
 ShellRegistrationReport RegisterWithDesktop(const QString &programPath, const QString &title, const QByteArray &iconPng,
                                             const ShellPlaces &places, const ShellTools &tools);

@@ -11,6 +11,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <tuple>
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
@@ -50,19 +53,19 @@ void checkWholeFile(SqlConnection &conn, const QString &path)
         throw DbError(DbErrorNumber::NotADatabase, QStringLiteral("备份文件已损坏或不完整：%1（%2）").arg(path, first));
 }
 
-// A one-column table copied as texts, in the order the backup yields it.
-qint64 stageTexts(SqlConnection &backup, SqlConnection &staging, const QString &fromTable, const QString &toTable,
-                  const QStringList &columns, const QStringList &textColumns)
+// Rows of a backup's table added to a live table of the same database, in the order the backup
+// yields them; the text columns as texts.
+qint64 copyTexts(SqlConnection &conn, const QString &fromTable, const QString &toTable, const QStringList &columns,
+                 const QStringList &textColumns)
 {
     QStringList quoted;
     for (const QString &c : columns)
         quoted << jet::QuoteIdentifier(c);
-    staging.executeNative(QStringLiteral("CREATE TABLE %1 (%2)").arg(toTable, quoted.join(QLatin1Char(','))));
-    SqlStatement from(
-        backup,
-        QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QLatin1Char(',')), jet::QuoteIdentifier(fromTable)));
+    const QString list = quoted.join(QLatin1Char(','));
+    SqlStatement from(conn, QStringLiteral("SELECT %1 FROM %2").arg(list, jet::QuoteIdentifier(fromTable)));
     const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
-    SqlStatement to(staging, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(toTable, marks));
+    SqlStatement to(conn,
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(jet::QuoteIdentifier(toTable), list, marks));
     qint64 count = 0;
     QVariantList values;
     while (from.step()) {
@@ -77,6 +80,192 @@ qint64 stageTexts(SqlConnection &backup, SqlConnection &staging, const QString &
         ++count;
     }
     return count;
+}
+
+// One entry of a database's schema: a table, an index, a trigger or a view as declared.
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+    bool operator==(const SchemaEntry &) const = default;
+    bool operator<(const SchemaEntry &o) const
+    {
+        return std::tie(type, name, table, sql) < std::tie(o.type, o.name, o.table, o.sql);
+    }
+};
+
+// The entries of `schema` ("main", "live") in the order they were made, SQLite's own left out.
+QList<SchemaEntry> schemaEntries(SqlConnection &conn, const QString &schema)
+{
+    QList<SchemaEntry> entries;
+    SqlStatement st(conn, QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master "
+                                         "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")
+                              .arg(schema));
+    while (st.step())
+        entries.append(
+            {st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), st.value(3).toString()});
+    return entries;
+}
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The four tables a restore takes from the backup.
+bool isRestoredTable(const QString &name)
+{
+    for (const char *t : {"djlb", "khxx", "ytlb", "ZJDW"})
+        if (sameName(name, QLatin1String(t)))
+            return true;
+    return false;
+}
+
+// Whether the backup's unit table is declared as the live one, its indexes too, and the live one
+// has no triggers: its pages can then stay as they are.
+bool unitsDeclaredAlike(const QList<SchemaEntry> &backup, const QList<SchemaEntry> &live)
+{
+    auto ofUnits = [](const QList<SchemaEntry> &entries, bool withTriggers) {
+        QList<SchemaEntry> found;
+        for (const SchemaEntry &e : entries)
+            if (sameName(e.table, QStringLiteral("khxx")) && (withTriggers || e.type != u"trigger"))
+                found << e;
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const QList<SchemaEntry> liveUnits = ofUnits(live, true);
+    return !liveUnits.isEmpty() && ofUnits(backup, false) == liveUnits;
+}
+
+// The rows of a table of the live file not restored, rowids and all.
+void copyLiveRows(SqlConnection &conn, const QString &table)
+{
+    const QString q = jet::QuoteIdentifier(table);
+    QStringList columns;
+    int keys = 0;
+    bool integerKey = false;
+    {
+        SqlStatement st(conn, QStringLiteral("PRAGMA live.table_info(%1)").arg(q));
+        while (st.step()) {
+            columns << jet::QuoteIdentifier(st.value(1).toString());
+            if (st.value(5).toInt() > 0) {
+                ++keys;
+                integerKey = st.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            }
+        }
+    }
+    // An INTEGER PRIMARY KEY is the rowid itself.
+    if (!(keys == 1 && integerKey))
+        columns.prepend(QStringLiteral("rowid"));
+    const QString list = columns.join(QLatin1Char(','));
+    conn.executeNative(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM live.%1 ORDER BY rowid").arg(q, list));
+}
+
+const QString kSetAside = QStringLiteral("rz_backup_");
+
+// Turns the copy of the backup (main) into the new data file, in transactions of its own: the
+// live file's tables, indexes, triggers and views as the live file (attached as "live") declares
+// them, the live rows of every table but the four, and the four refilled from the backup by the
+// rules.
+RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
+{
+    const QList<SchemaEntry> live = schemaEntries(work, QStringLiteral("live"));
+    const QList<SchemaEntry> backup = schemaEntries(work, QStringLiteral("main"));
+    const PinyinIndex &pinyin = BuiltInPinyinIndex();
+    const std::function<QString(const QString &)> pinyinOf = [&pinyin](const QString &name) {
+        return pinyin.initialsOf(name);
+    };
+    // The backup's unit pages stay where its table is declared as the live one: most of the file.
+    const bool declaredAlike = unitsDeclaredAlike(backup, live);
+    const BackupUnitsSurvey survey =
+        declaredAlike ? SurveyBackupUnits(work, rules.countryColumns, pinyinOf) : BackupUnitsSurvey{};
+    const bool keepUnits = declaredAlike && survey.numbersAreTexts;
+    auto kept = [keepUnits](const SchemaEntry &e) { return keepUnits && sameName(e.table, QStringLiteral("khxx")); };
+    work.executeNative(QStringLiteral("BEGIN"));
+
+    // The backup's tables are set aside under other names; its triggers, views and indexes go
+    // (those of kept units apart), the live file's are made instead.
+    for (const SchemaEntry &e : backup)
+        if (e.type == u"trigger" || e.type == u"view" || (e.type == u"index" && !kept(e)))
+            work.executeNative(QStringLiteral("DROP %1 main.%2").arg(e.type.toUpper(), jet::QuoteIdentifier(e.name)));
+    for (const SchemaEntry &e : backup)
+        if (e.type == u"table" && !kept(e))
+            work.executeNative(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2")
+                                   .arg(jet::QuoteIdentifier(e.name), jet::QuoteIdentifier(kSetAside + e.name)));
+    {
+        QStringList statistics;
+        SqlStatement st(work, QStringLiteral("SELECT name FROM main.sqlite_master WHERE name LIKE 'sqlite_stat%'"));
+        while (st.step())
+            statistics << st.value(0).toString();
+        for (const QString &table : statistics)
+            work.executeNative(QStringLiteral("DROP TABLE main.%1").arg(table));
+    }
+
+    for (const SchemaEntry &e : live)
+        if (e.type == u"table" && !kept(e))
+            work.executeNative(e.sql);
+    const auto onUnits = [](const SchemaEntry &e) { return sameName(e.table, QStringLiteral("khxx")); };
+    RestoredData restored;
+    if (!keepUnits) {
+        // The units first, row by row; the pages of the backup's own table are then given back
+        // before anything else comes in (VACUUM numbers the rows of tables afresh).
+        for (const SchemaEntry &e : live)
+            if (e.type == u"trigger" && onUnits(e))
+                work.executeNative(e.sql);
+        restored.units = CopyBackupUnits(work, kSetAside + QStringLiteral("khxx"), rules.countryColumns, pinyinOf);
+        work.executeNative(
+            QStringLiteral("DROP TABLE main.%1").arg(jet::QuoteIdentifier(kSetAside + QStringLiteral("khxx"))));
+        work.commit();
+        work.executeNative(QStringLiteral("VACUUM"));
+        work.executeNative(QStringLiteral("BEGIN"));
+    }
+
+    // The live rows of the tables not restored, and the numbers AUTOINCREMENT gave.
+    for (const SchemaEntry &e : live)
+        if (e.type == u"table" && !isRestoredTable(e.name))
+            copyLiveRows(work, e.name);
+    {
+        SqlStatement st(work, QStringLiteral("SELECT 1 FROM live.sqlite_master WHERE name = 'sqlite_sequence'"));
+        if (st.step()) {
+            work.executeNative(QStringLiteral("DELETE FROM main.sqlite_sequence"));
+            work.executeNative(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM live.sqlite_sequence"));
+        }
+    }
+    // The live triggers watch the refill as they watched the rows replaced in place.
+    for (const SchemaEntry &e : live)
+        if (e.type == u"trigger" && (keepUnits || !onUnits(e)))
+            work.executeNative(e.sql);
+
+    if (rules.documents)
+        restored.documents = copyTexts(work, kSetAside + QStringLiteral("djlb"), QStringLiteral("djlb"),
+                                       {QStringLiteral("ID"), QStringLiteral("MC")}, {QStringLiteral("MC")});
+    if (keepUnits) {
+        SettleBackupUnits(work, rules.countryColumns, pinyinOf, survey);
+        restored.units = survey.units;
+    }
+    restored.purposes = copyTexts(work, kSetAside + rules.purposeTable, QStringLiteral("ytlb"), {QStringLiteral("YT")},
+                                  {QStringLiteral("YT")});
+    restored.ownUnits = copyTexts(work, kSetAside + QStringLiteral("ZJDW"), QStringLiteral("ZJDW"),
+                                  {QStringLiteral("DWJC")}, {QStringLiteral("DWJC")});
+    // Kept units under a unique index of their numbers hold none twice.
+    const QString duplicate = keepUnits && UnitNumbersKeptUnique(work) ? QString() : DuplicateUnitNumber(work);
+    if (!duplicate.isEmpty())
+        throw DbError(kDuplicateInIndex, QStringLiteral("备份文件中有多个单位使用编号“%1”，无法恢复。").arg(duplicate));
+
+    // Indexes once the rows are in: sorting once is faster than keeping them in order row by row.
+    for (const SchemaEntry &e : live)
+        if ((e.type == u"index" || e.type == u"view") && !e.sql.isEmpty() && !kept(e))
+            work.executeNative(e.sql);
+    for (const SchemaEntry &e : backup)
+        if (e.type == u"table" && !onUnits(e))
+            work.executeNative(QStringLiteral("DROP TABLE main.%1").arg(jet::QuoteIdentifier(kSetAside + e.name)));
+
+    QList<SchemaEntry> made = schemaEntries(work, QStringLiteral("main"));
+    QList<SchemaEntry> wanted = live;
+    std::sort(made.begin(), made.end());
+    std::sort(wanted.begin(), wanted.end());
+    if (made != wanted)
+        throw DbError(DbErrorNumber::NotADatabase, QStringLiteral("恢复后的数据库结构与当前数据库不同，未恢复。"));
+    work.commit();
+    return restored;
 }
 
 // Removes a file and its journal when the scope ends.
@@ -141,63 +330,32 @@ QString BackupVersionText(SqlConnection &backup)
 
 RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPath, const QString &stagingPath)
 {
-    auto backup = SqlConnection::open(backupPath);
-    checkWholeFile(*backup, backupPath);
-    const RestoreRules rules = RestoreRulesFor(BackupVersionText(*backup));
-    if (rules.documents)
-        requireColumns(*backup, QStringLiteral("djlb"), {QStringLiteral("ID"), QStringLiteral("MC")});
-    requireColumns(*backup, QStringLiteral("khxx"), BackupUnitColumns(rules.countryColumns));
-    requireColumns(*backup, rules.purposeTable, {QStringLiteral("YT")});
-    requireColumns(*backup, QStringLiteral("ZJDW"), {QStringLiteral("DWJC")});
-
-    RestoredData restored;
     ScratchDatabase scratch(stagingPath);
+    // The whole backup in memory, each page checked against the key as it is read, then checked
+    // as a database: nothing of it is read from the file again.
+    std::unique_ptr<SqlConnection> work;
     {
-        auto staging = SqlConnection::create(stagingPath);
-        // A scratch file: removed whatever happens, so it needs no journal.
-        staging->executeNative(QStringLiteral("PRAGMA journal_mode=OFF"));
-        staging->executeNative(QStringLiteral("PRAGMA synchronous=OFF"));
-        staging->beginTransaction();
-        if (rules.documents)
-            restored.documents = stageTexts(*backup, *staging, QStringLiteral("djlb"), QStringLiteral("djlb"),
-                                            {QStringLiteral("ID"), QStringLiteral("MC")}, {QStringLiteral("MC")});
-        const PinyinIndex &pinyin = BuiltInPinyinIndex();
-        restored.units = StageBackupUnits(*backup, *staging, rules.countryColumns,
-                                          [&pinyin](const QString &name) { return pinyin.initialsOf(name); });
-        restored.purposes = stageTexts(*backup, *staging, rules.purposeTable, QStringLiteral("ytlb"),
-                                       {QStringLiteral("YT")}, {QStringLiteral("YT")});
-        restored.ownUnits = stageTexts(*backup, *staging, QStringLiteral("ZJDW"), QStringLiteral("ZJDW"),
-                                       {QStringLiteral("DWJC")}, {QStringLiteral("DWJC")});
-        const QString duplicate = DuplicateStagedUnitNumber(*staging);
-        if (!duplicate.isEmpty())
-            throw DbError(kDuplicateInIndex,
-                          QStringLiteral("备份文件中有多个单位使用编号“%1”，无法恢复。").arg(duplicate));
-        staging->commit();
+        auto backup = SqlConnection::open(backupPath);
+        work = CopyDatabaseToMemory(*backup);
     }
-    backup.reset();
+    checkWholeFile(*work, backupPath);
+    const RestoreRules rules = RestoreRulesFor(BackupVersionText(*work));
+    if (rules.documents)
+        requireColumns(*work, QStringLiteral("djlb"), {QStringLiteral("ID"), QStringLiteral("MC")});
+    requireColumns(*work, QStringLiteral("khxx"), BackupUnitColumns(rules.countryColumns));
+    requireColumns(*work, rules.purposeTable, {QStringLiteral("YT")});
+    requireColumns(*work, QStringLiteral("ZJDW"), {QStringLiteral("DWJC")});
 
+    // No other writer of the live file from here until the new file has taken its place.
     auto live = SqlConnection::open(dataPath);
-    // The unit table and its indexes in memory while they are rewritten.
-    live->executeNative(QStringLiteral("PRAGMA cache_size=-65536"));
-    live->attach(stagingPath, QStringLiteral("staging"));
-    try {
-        live->beginTransaction();
-        live->executeNative(QStringLiteral("DELETE FROM main.djlb"));
-        live->executeNative(QStringLiteral("DELETE FROM main.ytlb"));
-        live->executeNative(QStringLiteral("DELETE FROM main.ZJDW"));
-        if (rules.documents)
-            live->executeNative(
-                QStringLiteral("INSERT INTO main.djlb (ID, MC) SELECT ID, MC FROM staging.djlb ORDER BY rowid"));
-        ReplaceUnitsFromStaging(*live);
-        live->executeNative(QStringLiteral("INSERT INTO main.ytlb (YT) SELECT YT FROM staging.ytlb ORDER BY rowid"));
-        live->executeNative(
-            QStringLiteral("INSERT INTO main.ZJDW (DWJC) SELECT DWJC FROM staging.ZJDW ORDER BY rowid"));
-        live->commit();
-    } catch (...) {
-        live->rollback();
-        throw;
-    }
-    live->executeNative(QStringLiteral("DETACH DATABASE staging"));
+    live->beginTransaction();
+    work->attach(dataPath, QStringLiteral("live"));
+    const RestoredData restored = rebuildAsLive(*work, rules);
+    work->executeNative(QStringLiteral("DETACH DATABASE live"));
+    // The new file is written whole at the staging path and renamed over the live one: a stop at
+    // any moment leaves the live file as it was or wholly restored.
+    ReplaceDatabaseFile(*work, stagingPath, dataPath);
+    live->rollback();
     return restored;
 }
 

@@ -6,11 +6,12 @@
 // snapshot, keyed like the live files), never a copy of an open file's bytes. The data backup
 // carries the version that made it in its Version row '0001'.
 //
-// A restore reads and checks the whole backup before it changes anything: it opens it with the
-// key, checks it page by page, checks the tables and columns it needs, and copies every row it
-// restores into a staging database. Only then are the live tables djlb, khxx, ytlb and ZJDW
-// replaced, in one transaction: a backup that is unreadable, foreign, damaged or lacks a table,
-// and a failure part way, leave the live data as it was.
+// A restore reads the whole backup into memory, checking every page against the key and then the
+// database as a whole, and checks the tables and columns it needs. There it becomes the new data
+// file: the live file's declarations, the live rows of every table but djlb, khxx, ytlb and ZJDW,
+// and those four refilled from the backup. The new file is written whole and renamed over the
+// live one in one step: a backup that is unreadable, foreign, damaged or lacks a table, a failure
+// part way and a stop at any moment leave the live data as they were or wholly restored.
 #include <QString>
 
 namespace rz {
@@ -52,11 +53,12 @@ struct RestoredData {
     qint64 ownUnits = 0;
 };
 
-// Restores djlb, khxx, ytlb and ZJDW of data.mdb at dataPath from the data backup, staging the
-// rows in a database at stagingPath (made afresh, removed at the end). The unit numbers keep the
-// backup's values; every PYM is computed from the restored name; Mail, AddDate and cydj are
-// left empty; users, search categories and the live Version row stay as they are.
-// Failures raise AppError with the reason and change nothing.
+// Restores djlb, khxx, ytlb and ZJDW of data.mdb at dataPath from the data backup. The new file
+// is written at stagingPath (on the file system of dataPath; an earlier one there is removed)
+// and renamed over dataPath. The unit numbers keep the backup's values; every PYM is computed from
+// the restored name; Mail, AddDate and cydj are left empty; users, search categories and the live
+// Version row stay as they are. No other writer may change the live file meanwhile. Failures
+// raise AppError with the reason and change nothing.
 RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPath, const QString &stagingPath);
 
 // Puts a checked print-records backup in place of Record.mdb at recordPath, in one step.

@@ -1,6 +1,7 @@
 #include "units/unit_list_model.h"
 
 #include <algorithm>
+#include <optional>
 #include <numeric>
 
 namespace rz {
@@ -19,6 +20,21 @@ UnitTexts::Slot addRow(UnitTexts &texts, const UnitRow &row)
     return slot;
 }
 
+// The same units among every unit's texts, known by their rowids; none when one is not there.
+std::optional<std::vector<UnitTexts::Slot>> slotsAmong(const UnitTexts &all, const UnitTexts &part,
+                                                       const std::vector<UnitTexts::Slot> &units)
+{
+    std::vector<UnitTexts::Slot> among;
+    among.reserve(units.size());
+    for (UnitTexts::Slot s : units) {
+        const std::optional<UnitTexts::Slot> at = all.slotOfRowId(part.rowId(s));
+        if (!at)
+            return std::nullopt;
+        among.push_back(*at);
+    }
+    return among;
+}
+
 } // namespace
 
 UnitListModel::UnitListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -28,6 +44,7 @@ void UnitListModel::clear()
     beginResetModel();
     texts_.reset();
     ownTexts_.reset();
+    allTexts_ = {};
     units_.clear();
     order_.clear();
     ticked_.clear();
@@ -40,6 +57,9 @@ void UnitListModel::takeOver(FoundUnits found)
     beginResetModel();
     texts_ = std::move(found.texts);
     units_ = std::move(found.units);
+    allTexts_ = std::move(found.allTexts);
+    if (sortingOn())
+        adoptAllTexts(); // sorting reads the column's texts of every unit
     order_.resize(units_.size());
     std::iota(order_.begin(), order_.end(), 0);
     ticked_.assign(units_.size(), 0);
@@ -56,6 +76,16 @@ void UnitListModel::appendUnits(FoundUnits found)
         ownTexts_.reset();
         takeOver(std::move(found));
         return;
+    }
+    // Units added to a list: both with every unit's texts.
+    completeTexts();
+    if (found.allTexts) {
+        std::shared_ptr<const UnitTexts> all = found.allTexts();
+        if (std::optional<std::vector<UnitTexts::Slot>> among = slotsAmong(*all, *found.texts, found.units)) {
+            found.texts = std::move(all);
+            found.units = std::move(*among);
+        }
+        found.allTexts = {};
     }
     if (found.texts == texts_) {
         append(std::move(found.units));
@@ -81,7 +111,7 @@ void UnitListModel::appendRows(std::vector<UnitRow> rows)
         for (const UnitRow &row : rows)
             added.push_back(addRow(*own, row));
         ownTexts_ = own;
-        takeOver({std::move(own), std::move(added)});
+        takeOver({std::move(own), std::move(added), {}});
         return;
     }
     keepOwnCopy();
@@ -94,6 +124,7 @@ void UnitListModel::appendRows(std::vector<UnitRow> rows)
 
 void UnitListModel::keepOwnCopy()
 {
+    completeTexts();
     if (ownTexts_ && texts_ == ownTexts_)
         return;
     ownTexts_ = texts_->copyOf(units_);
@@ -116,7 +147,43 @@ void UnitListModel::append(std::vector<UnitTexts::Slot> more)
 
 QString UnitListModel::textAt(int row, int listColumn) const
 {
+    if (allTexts_) {
+        const std::shared_ptr<const UnitTexts> all = allTexts_();
+        if (const std::optional<UnitTexts::Slot> at = all->slotOfRowId(texts_->rowId(slotAt(row))))
+            return all->text(*at, listColumn).toString();
+    }
+    return shownText(row, listColumn);
+}
+
+QString UnitListModel::shownText(int row, int listColumn) const
+{
     return texts_->text(slotAt(row), listColumn).toString();
+}
+
+bool UnitListModel::adoptAllTexts()
+{
+    if (!allTexts_)
+        return true;
+    std::shared_ptr<const UnitTexts> all = allTexts_();
+    std::optional<std::vector<UnitTexts::Slot>> among = slotsAmong(*all, *texts_, units_);
+    if (!among)
+        return false;
+    texts_ = std::move(all);
+    units_ = std::move(*among);
+    allTexts_ = {};
+    return true;
+}
+
+bool UnitListModel::completeTexts()
+{
+    if (!allTexts_)
+        return true;
+    if (!adoptAllTexts())
+        return false;
+    if (!units_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
+    return true;
 }
 
 void UnitListModel::setTicked(int row, bool ticked)
@@ -159,7 +226,7 @@ QVariant UnitListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
-        return textAt(index.row(), index.column() + 1);
+        return shownText(index.row(), index.column() + 1);
     if (role == Qt::CheckStateRole && index.column() == 0)
         return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
     return {};
@@ -231,6 +298,7 @@ void UnitListModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= UnitColumnCount)
         return;
+    completeTexts();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> unitsBefore;

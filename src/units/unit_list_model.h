@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,16 @@ public:
     // Appends rows of texts, as the spreadsheet import shows its rows before saving them.
     void appendRows(std::vector<UnitRow> rows);
     qint64 unitCount() const { return static_cast<qint64>(units_.size()); }
+    // The text of a row's column; from every unit's texts, waiting for them, when the list holds
+    // part of them.
     QString textAt(int row, int listColumn) const;
+
+    // Whether the list holds part of its units' texts.
+    bool partial() const { return static_cast<bool>(allTexts_); }
+    // Takes every unit's texts in place of the part held, waiting for them; rows, order and ticks
+    // stay. False when a unit listed is not among them (the table changed meanwhile): the list
+    // then keeps what it has and wants filling again.
+    bool completeTexts();
 
     bool isTicked(int row) const { return ticked_[static_cast<size_t>(order_[static_cast<size_t>(row)])] != 0; }
     void setTicked(int row, bool ticked);
@@ -50,6 +60,8 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    QString shownText(int row, int listColumn) const;
+    bool adoptAllTexts();
     UnitTexts::Slot slotAt(int row) const { return units_[static_cast<size_t>(order_[static_cast<size_t>(row)])]; }
     void takeOver(FoundUnits found);
     void append(std::vector<UnitTexts::Slot> more);
@@ -57,10 +69,11 @@ private:
     void sortOrderVector();
 
     std::shared_ptr<const UnitTexts> texts_;
-    std::shared_ptr<UnitTexts> ownTexts_; // texts_ when the rows were handed over as texts
-    std::vector<UnitTexts::Slot> units_;  // in the order they came
-    std::vector<int> order_;              // view row -> index into units_
-    std::vector<char> ticked_;            // by index into units_
+    std::shared_ptr<UnitTexts> ownTexts_;                        // texts_ when the rows were handed over as texts
+    std::function<std::shared_ptr<const UnitTexts>()> allTexts_; // while texts_ hold part of them
+    std::vector<UnitTexts::Slot> units_;                         // in the order they came
+    std::vector<int> order_;                                     // view row -> index into units_
+    std::vector<char> ticked_;                                   // by index into units_
     std::array<QString, UnitColumnCount> headers_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

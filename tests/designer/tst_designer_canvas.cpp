@@ -618,9 +618,9 @@ private slots:
     {
         Designer d;
         TemplateField &right = d.add(1, 1500, 1500, 3000, 450);
-        right.props.FieldAlignLR = QStringLiteral("3");
-        right.props.FieldMarginR = QStringLiteral("5");
-        right.props.FieldLineD = QStringLiteral("1");
+        right.props.AlignLR = QStringLiteral("3");
+        right.props.MarginR = QStringLiteral("5");
+        right.props.LineD = QStringLiteral("1");
         TemplateField &amount = d.add(2, 1500, 3000, 3000, 450, QStringLiteral("金额_小写"));
         amount.JJ = QStringLiteral("5");
         d.show();
@@ -643,7 +643,7 @@ private slots:
         QVERIFY2(solid >= 198, qPrintable(QString::number(solid)));
 
         // spaced amount: red digits from the right edge, one per 5 mm (18.9 px)
-        QCOMPARE(d.field(2).props.FieldAlignLR, QStringLiteral("3"));
+        QCOMPARE(d.field(2).props.AlignLR.text(), QStringLiteral("3"));
         const FieldBox *b2 = d.box(2);
         QList<int> redColumns;
         for (int x = 1; x < 198; ++x) {
@@ -693,12 +693,12 @@ private slots:
         for (const Case &s : cases)
             d.add(id++, s.x, s.y, s.w, s.h, QString::fromUtf8(s.kind));
         d.field(7).JJ = QStringLiteral("4.2");
-        d.field(8).props.FieldLineSpacing = QStringLiteral("4");
-        d.field(8).props.FieldLineL = d.field(8).props.FieldLineR = QStringLiteral("1");
+        d.field(8).props.LineSpacing = QStringLiteral("4");
+        d.field(8).props.LineL = d.field(8).props.LineR = QStringLiteral("1");
         d.field(9).JJ = QStringLiteral("5");
-        d.field(10).props.FieldAlignLR = QStringLiteral("2");
+        d.field(10).props.AlignLR = QStringLiteral("2");
         d.field(13).Formula = QStringLiteral("T9X");
-        d.field(2).props.FieldAlignTB = QStringLiteral("2");
+        d.field(2).props.AlignTB = QStringLiteral("2");
         d.field(0).PX = Twips(11000);
         d.field(0).PY = Twips(7900);
         d.w.findChild<QLineEdit *>(QStringLiteral("TextH"))->setText(QStringLiteral("150"));

@@ -82,9 +82,9 @@ private slots:
         TemplateField f = Field(kind);
         f.diminish = diminish;
         f.JJ = jj;
-        f.props.FieldNoPrint = noPrint;
-        f.props.FieldPrefix = prefix;
-        f.props.FieldFormat = format;
+        f.props.NoPrint = noPrint;
+        f.props.Prefix = prefix;
+        f.props.Format = format;
         const FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst);
 
         QTEST(form.shrink, "shrink");
@@ -123,13 +123,13 @@ private slots:
         TemplateField f = Field(kind);
         QFETCH(QString, alignLR);
         QFETCH(QString, alignTB);
-        f.props.FieldAlignLR = alignLR;
-        f.props.FieldAlignTB = alignTB;
-        f.props.FieldLineL = QStringLiteral("1");
-        f.props.FieldLineRL = QStringLiteral("1");
-        f.props.FieldLineD = QStringLiteral("2");
-        f.props.FieldLineSpacing = QStringLiteral(" 4.5 ");
-        f.props.FieldMarginU = QStringLiteral(" 1 ");
+        f.props.AlignLR = alignLR;
+        f.props.AlignTB = alignTB;
+        f.props.LineL = QStringLiteral("1");
+        f.props.LineRL = QStringLiteral("1");
+        f.props.LineD = QStringLiteral("2");
+        f.props.LineSpacing = QStringLiteral(" 4.5 ");
+        f.props.MarginU = QStringLiteral(" 1 ");
         const FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::BillFirst);
         QTEST(form.alignLR, "lr");
         QTEST(form.alignTB, "tb");
@@ -205,8 +205,8 @@ private slots:
     void nonPrefixKindClearsButAllowsTickingAgain()
     {
         TemplateField f = Field(kInput);
-        f.props.FieldPrefix = QStringLiteral("No.");
-        f.props.FieldSuffix = QStringLiteral("号");
+        f.props.Prefix = QStringLiteral("No.");
+        f.props.Suffix = QStringLiteral("号");
         FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst);
         ChooseKind(form, kOtherName);
         QVERIFY(!form.prefix.ticked && form.prefix.text.isEmpty());
@@ -262,7 +262,7 @@ private slots:
         f.Formula = QStringLiteral("T1X+T2X");
         f.font.size = 14;
         f.PX = Twips(123.4);
-        f.props.FieldPrefix = QStringLiteral(" 第 ");
+        f.props.Prefix = QStringLiteral(" 第 ");
         FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst);
         ChooseKind(form, QStringLiteral("金额_小写"));
         SetSpacing(form, true);
@@ -278,20 +278,20 @@ private slots:
         StoreFieldPropertiesForm(form, f);
 
         QCOMPARE(f.LB.text(), QStringLiteral("金额_小写"));
-        QCOMPARE(f.diminish, QStringLiteral("0"));
-        QCOMPARE(f.JJ, QStringLiteral("5.5"));
-        QCOMPARE(f.props.FieldNoPrint, QStringLiteral("1"));
-        QCOMPARE(f.props.FieldPrefix, QStringLiteral("第")); // shown and stored without blanks
-        QCOMPARE(f.props.FieldSuffix, QStringLiteral("元"));
-        QCOMPARE(f.props.FieldFormat, QString());
-        QCOMPARE(f.props.FieldAlignLR, QStringLiteral("3"));
-        QCOMPARE(f.props.FieldAlignTB, QStringLiteral("2"));
-        QCOMPARE(f.props.FieldLineSpacing, QStringLiteral("6"));
-        QCOMPARE(f.props.FieldLineL, QStringLiteral("0"));
-        QCOMPARE(f.props.FieldLineR, QStringLiteral("1"));
-        QCOMPARE(f.props.FieldLineD, QStringLiteral("1"));
-        QCOMPARE(f.props.FieldMarginU, QStringLiteral("3 "));
-        QCOMPARE(f.props.FieldMarginD, QStringLiteral("x"));
+        QCOMPARE(f.diminish.text(), QStringLiteral("0"));
+        QCOMPARE(f.JJ.text(), QStringLiteral("5.5"));
+        QCOMPARE(f.props.NoPrint.text(), QStringLiteral("1"));
+        QCOMPARE(f.props.Prefix, QStringLiteral("第")); // shown and stored without blanks
+        QCOMPARE(f.props.Suffix, QStringLiteral("元"));
+        QCOMPARE(f.props.Format, QString());
+        QCOMPARE(f.props.AlignLR.text(), QStringLiteral("3"));
+        QCOMPARE(f.props.AlignTB.text(), QStringLiteral("2"));
+        QCOMPARE(f.props.LineSpacing.text(), QStringLiteral("6"));
+        QCOMPARE(f.props.LineL.text(), QStringLiteral("0"));
+        QCOMPARE(f.props.LineR.text(), QStringLiteral("1"));
+        QCOMPARE(f.props.LineD.text(), QStringLiteral("1"));
+        QCOMPARE(f.props.MarginU.text(), QStringLiteral("3 "));
+        QCOMPARE(f.props.MarginD.text(), QStringLiteral("x"));
         // Neither the formula, the font nor the place belong to this dialog.
         QCOMPARE(f.Formula, QStringLiteral("T1X+T2X"));
         QCOMPARE(f.font.size, 14.0);
@@ -318,11 +318,11 @@ private slots:
         const FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst);
         TemplateField stored = f;
         StoreFieldPropertiesForm(form, stored);
-        QCOMPARE(stored.LB.text(), kind);                         // a kind no list offers is kept
-        QCOMPARE(stored.props.FieldAlignLR, QStringLiteral("1")); // "0" becomes left
-        QCOMPARE(stored.props.FieldAlignTB, QStringLiteral("1"));
-        QCOMPARE(stored.JJ, QStringLiteral("0"));
-        QCOMPARE(stored.diminish, QStringLiteral("0"));
+        QCOMPARE(stored.LB.text(), kind);                           // a kind no list offers is kept
+        QCOMPARE(stored.props.AlignLR.text(), QStringLiteral("1")); // "0" becomes left
+        QCOMPARE(stored.props.AlignTB.text(), QStringLiteral("1"));
+        QCOMPARE(stored.JJ.text(), QStringLiteral("0"));
+        QCOMPARE(stored.diminish.text(), QStringLiteral("0"));
     }
 
     void spacingTickedAtZeroPitchReopensUnticked()
@@ -331,7 +331,7 @@ private slots:
         FieldPropertiesForm form = OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst);
         SetSpacing(form, true);
         StoreFieldPropertiesForm(form, f);
-        QCOMPARE(f.JJ, QStringLiteral("0"));
+        QCOMPARE(f.JJ.text(), QStringLiteral("0"));
         QVERIFY(!OpenFieldPropertiesForm(f, FieldKindOrder::ExpressFirst).spacing.ticked);
     }
 
@@ -389,14 +389,17 @@ private slots:
     {
         QCOMPARE(MillimetresToTwips(Millimetres(18.64)).value(), 1057.0); // 1056.888
         QCOMPARE(MillimetresToTwips(Millimetres(0.01)).value(), 1.0);
-        QCOMPARE(ReadMillimetreText(QStringLiteral("18.64")), std::optional<double>(18.64));
+        QCOMPARE(ReadMillimetreText(QStringLiteral("18.64")), std::optional(Millimetres(18.64)));
         QVERIFY(!ReadMillimetreText(QString()));
         QVERIFY(!ReadMillimetreText(QStringLiteral("12a")));
         QVERIFY(!ReadMillimetreText(QStringLiteral(".")));
-        QCOMPARE(StepMillimetreBox(QStringLiteral("17.64"), 1), std::optional<QString>(QStringLiteral("18.64")));
-        QCOMPARE(StepMillimetreBox(QStringLiteral("0.5"), -1), std::optional<QString>(QStringLiteral("-0.5")));
-        QCOMPARE(StepMillimetreBox(QStringLiteral("0.1"), 1), std::optional<QString>(QStringLiteral("1.1")));
-        QVERIFY(!StepMillimetreBox(QString(), 1));
+        QCOMPARE(StepMillimetreBox(QStringLiteral("17.64"), Millimetres(1)),
+                 std::optional<QString>(QStringLiteral("18.64")));
+        QCOMPARE(StepMillimetreBox(QStringLiteral("0.5"), Millimetres(-1)),
+                 std::optional<QString>(QStringLiteral("-0.5")));
+        QCOMPARE(StepMillimetreBox(QStringLiteral("0.1"), Millimetres(1)),
+                 std::optional<QString>(QStringLiteral("1.1")));
+        QVERIFY(!StepMillimetreBox(QString(), Millimetres(1)));
     }
 
     // --- fine-tuning ---

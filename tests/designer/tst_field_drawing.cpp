@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, expected);
         TemplateField f = field(3, kind);
-        f.props.FieldFormat = format;
+        f.props.Format = format;
         QCOMPARE(DesignerSampleText(f, context(nullptr).now, FieldRedraw::Full), expected);
     }
 
@@ -154,12 +154,12 @@ private slots:
         FixedMetrics m;
         for (FieldRedraw redraw : {FieldRedraw::Full, FieldRedraw::Quick}) {
             TemplateField f = field(3, QStringLiteral("输入框"), boxWidth, 600);
-            f.props.FieldAlignLR = alignLR;
-            f.props.FieldAlignTB = alignTB;
-            f.props.FieldMarginL = margins[0];
-            f.props.FieldMarginR = margins[1];
-            f.props.FieldMarginU = margins[2];
-            f.props.FieldMarginD = margins[3];
+            f.props.AlignLR = alignLR;
+            f.props.AlignTB = alignTB;
+            f.props.MarginL = margins[0];
+            f.props.MarginR = margins[1];
+            f.props.MarginU = margins[2];
+            f.props.MarginD = margins[3];
             const QList<DrawTextStep> t = texts(PlanFieldDrawing(f, context(nullptr), redraw, m));
             QCOMPARE(t.size(), 1);
             QCOMPARE(t[0].text, QStringLiteral("输入框_3"));
@@ -174,7 +174,7 @@ private slots:
     {
         FixedMetrics m;
         TemplateField f = field(3, QStringLiteral("输入框"));
-        f.props.FieldLineSpacing = QStringLiteral("5");
+        f.props.LineSpacing = QStringLiteral("5");
         const QList<DrawTextStep> full = texts(PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m));
         QCOMPARE(full.size(), 2);
         QVERIFY(near(full[1].at.y() - full[0].at.y(), 283.5));
@@ -264,12 +264,12 @@ private slots:
         DesignerState st;
         st.selectedFieldIds.insert(3);
         TemplateField f = field(3, QStringLiteral("输入框"), 1200, 375);
-        QString FieldProperties::*member = nullptr;
+        const FieldPropertyColumn *line = nullptr;
         for (const FieldPropertyColumn &c : FieldPropertyColumns())
             if (QString::fromLatin1(c.column) == QStringLiteral("Line") + which)
-                member = c.member;
-        QVERIFY(member);
-        f.props.*member = QStringLiteral("1");
+                line = &c;
+        QVERIFY(line);
+        line->setText(f.props, QStringLiteral("1"));
         const QList<DrawLineStep> full = lines(PlanFieldDrawing(f, context(&st), FieldRedraw::Full, m));
         QCOMPARE(full.size(), 5);
         QCOMPARE(full[4].line, expected);
@@ -282,7 +282,7 @@ private slots:
     {
         FixedMetrics m;
         TemplateField f = field(3, QStringLiteral("多行表格"), 3000, 2000);
-        f.props.FieldLineSpacing = QStringLiteral("5");
+        f.props.LineSpacing = QStringLiteral("5");
         FieldDrawing d = PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m);
         const QList<DrawLineStep> l = lines(d).mid(4);
         QCOMPARE(l.size(), 6);
@@ -296,7 +296,7 @@ private slots:
         // the rules come with the second copy of the sample at the same spacing
         QCOMPARE(texts(d).size(), 2);
 
-        f.props.FieldLineSpacing = QStringLiteral("0");
+        f.props.LineSpacing = QStringLiteral("0");
         d = PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m);
         QCOMPARE(lines(d).size(), 4);
         QVERIFY(d.sendToBottom);
@@ -309,7 +309,7 @@ private slots:
         TemplateField f = field(3, QStringLiteral("金额_小写"), 3000, 600);
         f.JJ = QStringLiteral("5");
         const QList<DrawTextStep> t = texts(PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m));
-        QCOMPARE(f.props.FieldAlignLR, QStringLiteral("3"));
+        QCOMPARE(f.props.AlignLR.text(), QStringLiteral("3"));
         QCOMPARE(t.size(), 7);
         const QString sample = QStringLiteral("1234500");
         for (int k = 0; k < 7; ++k) {
@@ -335,9 +335,9 @@ private slots:
         FixedMetrics m;
         TemplateField f = field(3, QStringLiteral("金额_小写"), 3000, 600);
         f.JJ = QStringLiteral("5");
-        f.props.FieldAlignLR = alignLR;
+        f.props.AlignLR = alignLR;
         const QList<DrawTextStep> t = texts(PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m));
-        QCOMPARE(f.props.FieldAlignLR, alignLR);
+        QCOMPARE(f.props.AlignLR.text(), alignLR);
         QCOMPARE(t.size(), 10);
         for (int k = 0; k < 10; ++k) {
             QCOMPARE(t[k].text, QString::number(k));
@@ -351,7 +351,7 @@ private slots:
         FixedMetrics m;
         TemplateField f = field(3, QStringLiteral("￥金额_小写"), 3000, 600);
         f.JJ = QStringLiteral("5");
-        f.props.FieldAlignTB = QStringLiteral("3");
+        f.props.AlignTB = QStringLiteral("3");
         const QList<DrawTextStep> t = texts(PlanFieldDrawing(f, context(nullptr), FieldRedraw::Quick, m));
         QCOMPARE(t.size(), 8);
         QCOMPARE(t.last().text, QStringLiteral("￥"));
@@ -364,7 +364,7 @@ private slots:
         FixedMetrics m;
         TemplateField f = field(3, QStringLiteral("金额_大写"), 3000, 600);
         f.JJ = QStringLiteral("6");
-        f.props.FieldAlignTB = QStringLiteral("2");
+        f.props.AlignTB = QStringLiteral("2");
         const QList<DrawTextStep> t = texts(PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m));
         QCOMPARE(t.size(), 7);
         QCOMPARE(t[0].text, QStringLiteral("零"));
@@ -397,13 +397,13 @@ private slots:
         FixedMetrics m;
         TemplateField f = field(3, kind, 3000, 600);
         f.JJ = QStringLiteral("4");
-        f.props.FieldAlignLR = alignLR;
+        f.props.AlignLR = alignLR;
         const QList<DrawTextStep> t = texts(PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m));
         QString drawn;
         for (const DrawTextStep &s : t)
             drawn += s.text;
         QCOMPARE(drawn, expected);
-        QCOMPARE(f.props.FieldAlignLR, alignLR); // only amount kinds get "3"
+        QCOMPARE(f.props.AlignLR.text(), alignLR); // only amount kinds get "3"
         QVERIFY(near(t[1].at.x() - t[0].at.x(), rightToLeft ? -226.8 : 226.8));
         QCOMPARE(t[0].colour, rightToLeft ? fieldcolour::Red : fieldcolour::Blue);
         if (!rightToLeft)
@@ -445,8 +445,8 @@ private slots:
     {
         FixedMetrics m;
         TemplateField f = field(0, QStringLiteral("作者网址"));
-        f.props.FieldMarginL = QStringLiteral("5");
-        f.props.FieldAlignLR = QStringLiteral("3");
+        f.props.MarginL = QStringLiteral("5");
+        f.props.AlignLR = QStringLiteral("3");
         const QList<DrawTextStep> t = texts(PlanFieldDrawing(f, context(nullptr), FieldRedraw::Full, m));
         QCOMPARE(t.size(), 2);
         QCOMPARE(t[0].text, QStringLiteral("岚木打印助手V4.48"));
@@ -499,8 +499,8 @@ private slots:
     {
         const double tpp = 15;
         TemplateField f = field(3, QStringLiteral("输入框"), 3000, 450);
-        f.props.FieldAlignLR = QStringLiteral("3");
-        f.props.FieldMarginR = QStringLiteral("5");
+        f.props.AlignLR = QStringLiteral("3");
+        f.props.MarginR = QStringLiteral("5");
         FontSampleMetrics m(f.font, tpp);
         DesignerState st;
         const FieldDrawing d = PlanFieldDrawing(f, context(&st), FieldRedraw::Full, m);

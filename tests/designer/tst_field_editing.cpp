@@ -54,8 +54,8 @@ private slots:
         QCOMPARE(f.font, FieldFont());
         QCOMPARE(f.font.name, QStringLiteral("宋体"));
         QCOMPARE(f.font.size, 10.5);
-        QCOMPARE(f.JJ, QStringLiteral("0"));
-        QCOMPARE(f.diminish, QStringLiteral("0"));
+        QCOMPARE(f.JJ.text(), QStringLiteral("0"));
+        QCOMPARE(f.diminish.text(), QStringLiteral("0"));
         QVERIFY(f.Formula.isEmpty());
         QCOMPARE(f.props, FieldProperties());
         QCOMPARE(st.selectedFieldIds, QSet<int>{1}); // the new one unselected, the others unchanged
@@ -74,7 +74,7 @@ private slots:
         doc.find(3)->JJ = QStringLiteral("5");
         doc.find(3)->diminish = QStringLiteral("1");
         doc.find(3)->font.bold = true;
-        doc.find(3)->props.FieldPrefix = QStringLiteral("人民币");
+        doc.find(3)->props.Prefix = QStringLiteral("人民币");
         doc.find(3)->Pic = QByteArray("jpeg bytes");
         doc.find(3)->initialize = QStringLiteral("typed before");
         DesignerState st;
@@ -89,10 +89,10 @@ private slots:
         const TemplateField &c = *doc.find(4);
         QCOMPARE(c.Formula, QStringLiteral("T1X+T0X")); // operands still name the sources
         QCOMPARE(c.LB.text(), QStringLiteral("金额_小写"));
-        QCOMPARE(c.JJ, QStringLiteral("5"));
-        QCOMPARE(c.diminish, QStringLiteral("1"));
+        QCOMPARE(c.JJ.text(), QStringLiteral("5"));
+        QCOMPARE(c.diminish.text(), QStringLiteral("1"));
         QVERIFY(c.font.bold);
-        QCOMPARE(c.props.FieldPrefix, QStringLiteral("人民币"));
+        QCOMPARE(c.props.Prefix, QStringLiteral("人民币"));
         QCOMPARE(QSizeF(c.WH.value(), c.HT.value()), QSizeF(800, 300));
         QVERIFY(c.Pic.isEmpty()); // the picture is not copied
         QVERIFY(!c.initialize);   // nor the remembered content

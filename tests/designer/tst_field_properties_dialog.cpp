@@ -117,7 +117,7 @@ private slots:
     void switchingOrderKeepsKindAndWritesMode()
     {
         TemplateField &f = fx_->add(3, QStringLiteral("单位名称_对方"));
-        f.props.FieldPrefix = QStringLiteral("至");
+        f.props.Prefix = QStringLiteral("至");
         FieldPropertiesDialog *d = open(3);
         QVERIFY(Ticked(d, QStringLiteral("Check3"))); // a stored prefix opens ticked
         Click(d, QStringLiteral("Option1_1"));
@@ -133,8 +133,8 @@ private slots:
         TemplateField &f = fx_->add(3, QStringLiteral("输入框"));
         f.Formula = QStringLiteral("T1X+T2X");
         f.diminish = QStringLiteral("1");
-        f.props.FieldSuffix = QStringLiteral(" 元 ");
-        f.props.FieldAlignLR = QStringLiteral("0");
+        f.props.Suffix = QStringLiteral(" 元 ");
+        f.props.AlignLR = QStringLiteral("0");
         const TemplateField before = f;
         QPointer<FieldPropertiesDialog> d = open(3);
         QVERIFY(Ticked(d, QStringLiteral("Check2")));
@@ -169,19 +169,19 @@ private slots:
         QTRY_VERIFY(d.isNull());
         const TemplateField &after = fx_->doc.fields[3];
         QCOMPARE(after.LB.text(), QStringLiteral("金额_小写"));
-        QCOMPARE(after.diminish, QStringLiteral("0"));
-        QCOMPARE(after.JJ, QStringLiteral("4.2"));
-        QCOMPARE(after.props.FieldPrefix, QStringLiteral("￥"));
-        QCOMPARE(after.props.FieldSuffix, QStringLiteral("元"));
-        QCOMPARE(after.props.FieldFormat, QStringLiteral("0.00"));
-        QCOMPARE(after.props.FieldNoPrint, QStringLiteral("1"));
-        QCOMPARE(after.props.FieldAlignLR, QStringLiteral("3"));
-        QCOMPARE(after.props.FieldAlignTB, QStringLiteral("2"));
-        QCOMPARE(after.props.FieldLineSpacing, QStringLiteral("06")); // typed after the stored "0"
-        QCOMPARE(after.props.FieldLineR, QStringLiteral("1"));
-        QCOMPARE(after.props.FieldLineRL, QStringLiteral("1"));
-        QCOMPARE(after.props.FieldLineL, QStringLiteral("0"));
-        QCOMPARE(after.props.FieldMarginD, QStringLiteral("2.5"));
+        QCOMPARE(after.diminish.text(), QStringLiteral("0"));
+        QCOMPARE(after.JJ.text(), QStringLiteral("4.2"));
+        QCOMPARE(after.props.Prefix, QStringLiteral("￥"));
+        QCOMPARE(after.props.Suffix, QStringLiteral("元"));
+        QCOMPARE(after.props.Format, QStringLiteral("0.00"));
+        QCOMPARE(after.props.NoPrint.text(), QStringLiteral("1"));
+        QCOMPARE(after.props.AlignLR.text(), QStringLiteral("3"));
+        QCOMPARE(after.props.AlignTB.text(), QStringLiteral("2"));
+        QCOMPARE(after.props.LineSpacing.text(), QStringLiteral("06")); // typed after the stored "0"
+        QCOMPARE(after.props.LineR.text(), QStringLiteral("1"));
+        QCOMPARE(after.props.LineRL.text(), QStringLiteral("1"));
+        QCOMPARE(after.props.LineL.text(), QStringLiteral("0"));
+        QCOMPARE(after.props.MarginD.text(), QStringLiteral("2.5"));
         QCOMPARE(after.Formula, before.Formula); // a formula stays with a changed kind
         QCOMPARE(fx_->redraws, 1);
     }
@@ -240,7 +240,7 @@ private slots:
     {
         QFETCH(QString, kind);
         TemplateField &f = fx_->add(3, kind);
-        f.props.FieldFormat = QStringLiteral("D-MMM-YY");
+        f.props.Format = QStringLiteral("D-MMM-YY");
         QPointer<FieldPropertiesDialog> d = open(3);
         QCOMPARE(ListText(d), QString());
         Click(d, QStringLiteral("Command1"));

@@ -88,6 +88,12 @@ void TestTemplateFileChecks::namesThatPassTheCheckSave_data()
     QTest::newRow("paired surrogates") << QStringLiteral("单据\U0001F600") << true;
     QTest::newRow("60 paired surrogates") << QString::fromUcs4(std::u32string(60, U'\U0001F600').c_str()) << true;
     QTest::newRow("61 paired surrogates") << QString::fromUcs4(std::u32string(61, U'\U0001F600').c_str()) << false;
+    // Direction controls make a name show in the lists as another one.
+    QTest::newRow("right-to-left override") << QStringLiteral("发票\u202Exqv.exe") << false;
+    QTest::newRow("left-to-right mark") << QStringLiteral("\u200E单据") << false;
+    QTest::newRow("right-to-left isolate") << QStringLiteral("单据\u2067a\u2069") << false;
+    QTest::newRow("arabic letter mark") << QStringLiteral("单据\u061C") << false;
+    QTest::newRow("zero width joiner in an emoji") << QStringLiteral("单据\U0001F468\u200D\U0001F469") << true;
 }
 
 void TestTemplateFileChecks::namesThatPassTheCheckSave()

@@ -70,9 +70,9 @@ TemplateField field(int id, const QString &kind, double px)
     f.font.bold = true;
     f.font.underline = true;
     f.Formula = id == 2 ? QStringLiteral("T7X+1") : QString();
-    f.props.FieldPrefix = QStringLiteral("￥");
-    f.props.FieldAlignLR = QStringLiteral("3");
-    f.props.FieldMarginD = QStringLiteral("1.5");
+    f.props.Prefix = QStringLiteral("￥");
+    f.props.AlignLR = QStringLiteral("3");
+    f.props.MarginD = QStringLiteral("1.5");
     return f;
 }
 
@@ -183,12 +183,12 @@ void TestTemplateStore::oldFileWithoutNewerColumnsLoads()
     QCOMPARE(v.doc.fields.keys(), QList<int>({0, 3}));
     const TemplateField f = v.doc.fields.value(3);
     QCOMPARE(f.LB.text(), QStringLiteral("输入框"));
-    QCOMPARE(f.diminish, QStringLiteral("1"));
-    QCOMPARE(f.JJ, QStringLiteral("2"));
+    QCOMPARE(f.diminish.text(), QStringLiteral("1"));
+    QCOMPARE(f.JJ.text(), QStringLiteral("2"));
     QCOMPARE(f.font.name, QStringLiteral("楷体"));
     QVERIFY(!f.font.bold && !f.font.underline);
-    QCOMPARE(f.props.FieldNoPrint, QString());
-    QCOMPARE(f.props.FieldMarginD, QString());
+    QCOMPARE(f.props.NoPrint.text(), QString());
+    QCOMPARE(f.props.MarginD.text(), QString());
     QCOMPARE(v.width, QStringLiteral("100"));
     QCOMPARE(v.paperW, 100 * 56.7);
     // The upgrade gave the file the newer columns, with SameJE set.

@@ -229,8 +229,8 @@ void TestFieldKinds::blankDocumentAndIds()
     QVERIFY(qAbs(zero.PY.value() - 2389.065) < 1e-6);
     QCOMPARE(zero.WH.value(), 1215.0);
     QCOMPARE(zero.props, FieldProperties());
-    QCOMPARE(zero.props.FieldPrefix, QString());
-    QCOMPARE(zero.props.FieldNoPrint, QStringLiteral("0"));
+    QCOMPARE(zero.props.Prefix, QString());
+    QCOMPARE(zero.props.NoPrint.text(), QStringLiteral("0"));
 
     QCOMPARE(doc.addField(Twips(13041))->id, 1);
     QCOMPARE(doc.addField(Twips(13041))->id, 2);

@@ -22,6 +22,9 @@ static_assert(!std::is_invocable_v<std::minus<>, Millimetres, Twips>);
 static_assert(!std::is_invocable_v<std::plus<>, Millimetres, double>);
 static_assert(!std::is_invocable_v<std::less<>, Twips, Millimetres>);
 static_assert(!std::is_invocable_v<std::multiplies<>, Millimetres, Millimetres>);
+static_assert(!std::is_convertible_v<Micrometres, Millimetres>);
+static_assert(!std::is_constructible_v<Millimetres, Micrometres>);
+static_assert(!std::is_invocable_v<std::minus<>, Micrometres, Millimetres>);
 // A single widens to a double of the same unit, never the other way round.
 static_assert(std::is_convertible_v<SingleMillimetres, Millimetres>);
 static_assert(!std::is_convertible_v<Millimetres, SingleMillimetres>);
@@ -52,6 +55,9 @@ private slots:
         QFETCH(double, number);
         QCOMPARE(ToTwips(Millimetres(number)).value(), number * 56.7);
         QCOMPARE(ToMillimetres(Twips(number)).value(), number / 56.7);
+        // To the bit: a form of 7200.9 twips is 127000 micrometres only when multiplied first.
+        QVERIFY(ToMicrometres(Twips(number)).value() == number * 1000.0 / 56.7);
+        QVERIFY(ToMillimetres(Micrometres(number)).value() == number / 1000.0);
     }
 
     void arithmeticKeepsTheUnit()

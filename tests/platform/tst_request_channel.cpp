@@ -5,16 +5,24 @@
 #include "platform/request_channel.h"
 #include "platform/request_topics.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QtEndian>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace rz;
@@ -319,6 +327,111 @@ private slots:
         QVERIFY(held.tryLock(0));
         RequestChannel other(place_);
         QCOMPARE(other.open(300), RequestChannel::Role::Alone);
+    }
+
+    // The channel lives only in a folder of the user's own. Without a runtime folder it is one in
+    // the temp folder, made 0700; when another user made it first, or it is open to others or a
+    // link, the start runs alone: there is no other place to go, the temp folder least of all.
+    void channelFolderMustBeTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("beforehand");
+        QTest::addColumn<int>("role");
+        const int server = int(RequestChannel::Role::Server), alone = int(RequestChannel::Role::Alone);
+        QTest::newRow("nothing: made for the user") << "" << server;
+        QTest::newRow("another user's folder") << "owner" << alone;
+        QTest::newRow("open to others") << "mode" << alone;
+        QTest::newRow("a link to the user's own folder") << "link" << alone;
+    }
+    void channelFolderMustBeTheUsersOwn()
+    {
+        QFETCH(QString, beforehand);
+        QFETCH(int, role);
+        if (beforehand == u"owner" && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QTemporaryDir temp;
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), tmpdir = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
+        });
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const RequestChannelPlace place = RequestChannelPlaceFor(QStringLiteral("/home/u/a"));
+        const QString folder = QFileInfo(place.socketPath).absolutePath();
+        QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+        QCOMPARE(QFileInfo(place.lockPath).absolutePath(), folder);
+        const QByteArray path = QFile::encodeName(folder);
+        if (beforehand == u"owner") {
+            QCOMPARE(::mkdir(path.constData(), 0700), 0);
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0); // nobody
+        } else if (beforehand == u"mode") {
+            QCOMPARE(::mkdir(path.constData(), 0700), 0);
+            QCOMPARE(::chmod(path.constData(), 0755), 0);
+        } else if (beforehand == u"link") {
+            QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("own")));
+            QCOMPARE(::chmod(QFile::encodeName(temp.filePath(QStringLiteral("own"))).constData(), 0700), 0);
+            QVERIFY(QFile::link(temp.filePath(QStringLiteral("own")), folder));
+        }
+        RequestChannel channel(place);
+        const bool serves = role == int(RequestChannel::Role::Server);
+        QCOMPARE(int(channel.open(300)), role);
+        QCOMPARE(QFileInfo::exists(place.socketPath), serves);
+        struct stat st {};
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        if (serves)
+            QCOMPARE(st.st_mode & 0777, 0700u);
+        // Nothing went anywhere else.
+        QStringList expected{QFileInfo(folder).fileName()};
+        if (beforehand == u"link")
+            expected << QStringLiteral("own");
+        expected.sort();
+        QCOMPARE(QDir(temp.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 expected);
+        if (beforehand == u"link")
+            QVERIFY(QDir(temp.filePath(QStringLiteral("own")))
+                        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+
+    // A socket served by another user gets no text: the sender asks who serves it first.
+    void serverOfAnotherUserGetsNothing()
+    {
+        if (::geteuid() != 0)
+            QSKIP("serving as another user needs root");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+        const QByteArray socketPath = QFile::encodeName(dir.filePath(QStringLiteral("planted.socket")));
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // The planting user's server: calls safe after fork only, then _exit. It ends with 1
+            // when a byte arrives, 0 when the sender goes without sending.
+            ::close(ready[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+            if (::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(server, 1) != 0)
+                ::_exit(4);
+            if (::write(ready[1], "r", 1) != 1)
+                ::_exit(5);
+            const int client = ::accept(server, nullptr, nullptr);
+            char byte = 0;
+            ::_exit(::read(client, &byte, 1) > 0 ? 1 : 0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+        QCOMPARE(SendRequestText(QString::fromLocal8Bit(socketPath), kTopic, QStringLiteral("请求"), 2000),
+                 RequestChannelAnswer::NoServer);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void placeIsPerUserAndFolder()

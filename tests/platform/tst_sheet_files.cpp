@@ -2,15 +2,22 @@
 #include "sheet_texts.h"
 
 #include "platform/sheet_reader.h"
+#include "platform/sheet_row_frames.h"
 #include "platform/sheet_writer.h"
+#include "platform/xls_formula_cells.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QtEndian>
 
 #include <zip.h>
 
 #include <cmath>
+#include <cstring>
+
+#include <sys/stat.h>
 
 using namespace rz;
 
@@ -100,6 +107,130 @@ void expectSheetError(const QString &path, const QString &inDescription)
     }
 }
 
+// The worksheet part of workbookParts() around `sheetData`.
+QByteArray sheetPart(const QByteArray &sheetData)
+{
+    return "<worksheet" + kNs + "><sheetData>" + sheetData + "</sheetData></worksheet>";
+}
+
+// A zip package whose one worksheet part is `head`, then `blanks` spaces, then `tail`, made
+// without holding the blanks: a zip bomb of a few hundred kilobytes.
+bool writeBlankBomb(const QString &path, const QByteArray &head, qint64 blanks, const QByteArray &tail)
+{
+    struct Source {
+        QByteArray head, tail;
+        qint64 blanks = 0, at = 0;
+        qint64 size() const { return head.size() + blanks + tail.size(); }
+    } source{head, tail, blanks, 0};
+    auto read = [](void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) -> zip_int64_t {
+        auto *s = static_cast<Source *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN: s->at = 0; return 0;
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *st = static_cast<zip_stat_t *>(data);
+            zip_stat_init(st);
+            st->size = zip_uint64_t(s->size());
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_READ: {
+            auto *out = static_cast<char *>(data);
+            const qint64 n = std::min<qint64>(qint64(length), s->size() - s->at);
+            for (qint64 i = 0; i < n; ++i, ++s->at) {
+                const qint64 inBlanks = s->at - s->head.size();
+                if (inBlanks >= 0 && inBlanks < s->blanks) {
+                    const qint64 run = std::min(n - i, s->blanks - inBlanks);
+                    std::memset(out + i, ' ', size_t(run));
+                    i += run - 1;
+                    s->at += run - 1;
+                } else {
+                    out[i] = inBlanks < 0 ? s->head.at(s->at) : s->tail.at(inBlanks - s->blanks);
+                }
+            }
+            return n;
+        }
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, -1);
+        default: return 0;
+        }
+    };
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    auto parts = workbookParts({});
+    parts.removeAt(3); // the worksheet: made below
+    for (const auto &[name, content] : parts) {
+        zip_source_t *src = zip_source_buffer(zip, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
+        if (!src || zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    zip_source_t *sheet = zip_source_function(zip, read, &source);
+    if (!sheet || zip_file_add(zip, "xl/worksheets/data.xml", sheet, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(sheet);
+        zip_discard(zip);
+        return false;
+    }
+    return zip_close(zip) == 0;
+}
+
+// A compound file of three sectors (allocation table, directory, one data sector) whose
+// "Workbook" stream of 4096 bytes starts at the data sector, and that sector's chain goes back
+// to itself.
+QByteArray compoundFileWithSectorLoop()
+{
+    constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
+    QByteArray file(512 * 4, '\0');
+    auto put16 = [&](qsizetype at, quint16 v) { qToLittleEndian(v, file.data() + at); };
+    auto put32 = [&](qsizetype at, quint32 v) { qToLittleEndian(v, file.data() + at); };
+    std::memcpy(file.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    put16(0x18, 0x3E);
+    put16(0x1A, 3);
+    put16(0x1C, 0xFFFE);
+    put16(0x1E, 9);
+    put16(0x20, 6);
+    put32(0x2C, 1);    // one allocation table sector,
+    put32(0x30, 1);    // the directory at sector 1,
+    put32(0x38, 4096); // streams from 4096 bytes in sectors of their own
+    put32(0x3C, kEnd);
+    put32(0x44, kEnd);
+    put32(0x4C, 0); // the allocation table at sector 0
+    for (int i = 1; i < 109; ++i)
+        put32(0x4C + 4 * i, kFree);
+    const qsizetype fat = 512, directory = 1024, data = 1536;
+    for (int i = 0; i < 128; ++i)
+        put32(fat + 4 * i, kFree);
+    put32(fat, kFatSector);
+    put32(fat + 4, kEnd);
+    put32(fat + 8, 2); // the data sector follows itself
+    auto entry = [&](qsizetype at, const QString &name, char type, quint32 start, quint32 size) {
+        for (qsizetype i = 0; i < name.size(); ++i)
+            put16(at + 2 * i, name.at(i).unicode());
+        put16(at + 0x40, quint16((name.size() + 1) * 2));
+        file[at + 0x42] = type;
+        put32(at + 0x44, kFree);
+        put32(at + 0x48, kFree);
+        put32(at + 0x4C, kFree);
+        put32(at + 0x74, start);
+        put32(at + 0x78, size);
+    };
+    entry(directory, QStringLiteral("Root Entry"), 5, kEnd, 0);
+    entry(directory + 128, QStringLiteral("Workbook"), 2, 2, 4096);
+    put16(data, 0x000A); // an end-of-file record: a workbook with no sheet in it
+    return file;
+}
+
+// A file of tests/platform/hostile/.
+QString hostileFixture(const char *name)
+{
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/platform/hostile/") + QLatin1String(name);
+}
+
 } // namespace
 
 class TstSheetFiles : public QObject {
@@ -128,6 +259,13 @@ private slots:
         QTest::newRow("time alone") << SheetCell::dateTimeCell(0.75) << "18:00:00";
         QTest::newRow("second rounds up to the next day") << SheetCell::dateTimeCell(45296.9999999) << "2024-01-06";
         QTest::newRow("before 1899-12-30") << SheetCell::dateTimeCell(-1.5) << "1899-12-29 12:00:00";
+        QTest::newRow("first date") << SheetCell::dateTimeCell(-693593) << "0001-01-01";
+        QTest::newRow("last date") << SheetCell::dateTimeCell(2958465.5) << "9999-12-31 12:00:00";
+        // A date cell holding no date (from a damaged or hostile file) shows its number.
+        QTest::newRow("date past the last") << SheetCell::dateTimeCell(2958466) << "2958466";
+        QTest::newRow("date before the first") << SheetCell::dateTimeCell(-693594) << "-693594";
+        QTest::newRow("date 1E+308") << SheetCell::dateTimeCell(1e308) << "1E+308";
+        QTest::newRow("date not a number") << SheetCell::dateTimeCell(std::nan("")) << "";
         QTest::newRow("error") << SheetCell::errorCell(QStringLiteral("#N/A")) << "#N/A";
         QTest::newRow("text") << SheetCell::textCell(QStringLiteral(" 007 ")) << " 007 ";
         QTest::newRow("empty") << SheetCell::empty() << "";
@@ -217,6 +355,9 @@ private slots:
                                        << "已损坏或不完整";
         QTest::newRow("compound file cut short")
             << "a.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10) << ".xls";
+        // One row limit for every format: the largest sheet's, as .xlsx has it.
+        QTest::newRow("csv of more rows than a sheet has") << "a.csv" << QByteArray(1048576, '\n') + "x\n"
+                                                           << "1048576";
     }
     void malformedFiles()
     {
@@ -308,6 +449,301 @@ private slots:
             parts[3].second = "<worksheet" + kNs + "><sheetData>" + sheetData;
         QVERIFY(writeZip(path, parts));
         expectSheetError(path, inDescription);
+    }
+
+    // Workbooks made to cost time or memory are refused early, each by a bound of its own.
+    void boundedWorkbooks_data()
+    {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<QString>("inDescription");
+        const QByteArray cell = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c></row>";
+        QTest::newRow("nesting deeper than 256")
+            << sheetPart(cell + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300))
+            << "嵌套超过 256 层";
+        QTest::newRow("start tag of more than 1 MiB")
+            << sheetPart("<row r=\"1\" spans=\"" + QByteArray(1 << 20, '1') + "\"/>") << "过长";
+        QTest::newRow("name of more than 1024 characters") << sheetPart("<" + QByteArray(1025, 'x') + "/>") << "名称";
+        QTest::newRow("cell text of more than 1 MiB") << sheetPart(
+            "<row r=\"1\"><c t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'a') + "</t></is></c></row>")
+                                                      << "文字过长";
+        QTest::newRow("document type declaration")
+            << "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaa\">]>"
+                   + sheetPart("<row r=\"1\"><c t=\"inlineStr\"><is><t>&a;</t></is></c></row>")
+            << "文档类型";
+        QTest::newRow("entity never declared")
+            << sheetPart("<row r=\"1\"><c t=\"inlineStr\"><is><t>&a;</t></is></c></row>") << "实体";
+        QTest::newRow("end tag of another element") << sheetPart("<row r=\"1\"></c>") << "不符";
+    }
+    void boundedWorkbooks()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(QString, inDescription);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bounded.xlsx"));
+        auto parts = workbookParts({});
+        parts[3].second = part;
+        QVERIFY(writeZip(path, parts));
+        expectSheetError(path, inDescription);
+    }
+
+    // A shared string is held once but shown in every cell that refers to it: the text a sheet
+    // hands over is bounded, in a row (16 Mi characters) and in all (by the file's size), so a
+    // small file cannot multiply one long text into gigabytes.
+    void sharedTextIsCountedInEveryCell_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cellsPerRow");
+        QTest::addColumn<QString>("inDescription");
+        QTest::newRow("17 cells of 1 MiB in a row") << 1 << 17 << "第 1 行的文字超过";
+        QTest::newRow("65 rows of 1 MiB") << 65 << 1 << "文字比文件所能容纳的多得多";
+    }
+    void sharedTextIsCountedInEveryCell()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, cellsPerRow);
+        QFETCH(QString, inDescription);
+        QByteArray data;
+        for (int r = 1; r <= rows; ++r)
+            data += "<row r=\"" + QByteArray::number(r) + "\">"
+                    + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(cellsPerRow) + "</row>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shared.xlsx"));
+        QVERIFY(writeZip(path, workbookParts(data, "<si><t>" + QByteArray(1 << 20, 'a') + "</t></si>")));
+        QVERIFY(QFileInfo(path).size() < 100000);
+        expectSheetError(path, inDescription);
+    }
+
+    // What a hostile sheet may hold without breaking a bound is read as any sheet is.
+    void unusualWorkbooksRead_data()
+    {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<Rows>("rows");
+        auto inlineCell = [](int row, const QByteArray &text) {
+            return "<row r=\"" + QByteArray::number(row) + "\"><c t=\"inlineStr\"><is><t>" + text
+                   + "</t></is></c></row>";
+        };
+        QTest::newRow("a long comment") << sheetPart(
+            inlineCell(1, "a") + "<!--" + QByteArray(4 << 20, '-').replace(0, 1, "x") + "x-->" + inlineCell(2, "b"))
+                                        << Rows{{"a"}, {"b"}};
+        // The part is read 64 KiB at a time: the end of a comment split between two reads.
+        const QByteArray beforeComment = "<worksheet" + kNs + "><sheetData>" + inlineCell(1, "a") + "<!--";
+        for (int split : {1, 2}) {
+            const QByteArray part = beforeComment + QByteArray(65536 - beforeComment.size() - 3 + split, 'x') + "-->"
+                                    + inlineCell(2, "b") + "</sheetData></worksheet>";
+            QTest::addRow("comment end split after %d of its characters", split) << part << Rows{{"a"}, {"b"}};
+        }
+        QTest::newRow("a long run of blanks")
+            << sheetPart(inlineCell(1, "a") + QByteArray(4 << 20, ' ') + inlineCell(2, "b")) << Rows{{"a"}, {"b"}};
+        QTest::newRow("text longer than a piece")
+            << sheetPart(inlineCell(1, QByteArray(200000, 'a'))) << Rows{{QString(200000, u'a')}};
+        QTest::newRow("references and CDATA")
+            << sheetPart(inlineCell(1, "&#x4E2D;&#25991;&lt;&amp;<![CDATA[a<b]]]]>")) << Rows{{"中文<&a<b]]"}};
+        QTest::newRow("line ends of CR LF and CR") << sheetPart(inlineCell(1, "a\r\nb\rc")) << Rows{{"a\nb\nc"}};
+        // A half of a surrogate pair alone is no character: the sheet hands U+FFFD over for it.
+        QTest::newRow("lone surrogate escaped")
+            << sheetPart(inlineCell(1, "a_xD800_b")) << Rows{{QStringLiteral("a\uFFFDb")}};
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("part in UTF-16") << QByteArray(utf16(QString::fromUtf8(sheetPart(inlineCell(1, "岚木")))))
+                                        << Rows{{"岚木"}};
+    }
+    void unusualWorkbooksRead()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(Rows, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("unusual.xlsx"));
+        auto parts = workbookParts({});
+        parts[3].second = part;
+        QVERIFY(writeZip(path, parts));
+        QCOMPARE(test::SheetTexts(path), rows);
+    }
+
+    // A package that inflates beyond its budget (here 80 MiB of blanks packed in some 80 KB) is
+    // refused at the budget, long before the whole of it is read.
+    void zipBombIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+        QVERIFY(writeBlankBomb(path, "<worksheet" + kNs + "><sheetData>", qint64(80) << 20,
+                               "<row r=\"1\"><c><v>1</v></c></row></sheetData></worksheet>"));
+        QVERIFY(QFileInfo(path).size() < (1 << 20));
+        expectSheetError(path, QStringLiteral("过大"));
+    }
+
+    // .xls files that crash the .xls library or loop in it end the reader process, not the program.
+    void hostileXlsFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // Made by fuzzing: the library's open call reads past its buffers and crashes.
+        QTest::newRow("crash in the library") << readFile(hostileFixture("open-crash.xls"));
+        QTest::newRow("sector chain that loops") << compoundFileWithSectorLoop();
+    }
+    void hostileXlsFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hostile.xls"));
+        QVERIFY(writeFile(path, bytes));
+        try {
+            test::SheetTexts(path);
+            QFAIL("the file was read");
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+            QVERIFY2(e.description().contains(QStringLiteral("Excel 工作簿（.xls）")), qPrintable(e.description()));
+        }
+    }
+
+    // The scan of our own in the reader process takes the hostile files too: cells or a refusal,
+    // never a read past a record (the fuzzer found a text whose flags lead past its record's end).
+    void ownScanTakesHostileFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("crash in the library") << hostileFixture("open-crash.xls");
+        QTest::newRow("text past its record") << hostileFixture("text-past-record.xls");
+    }
+    void ownScanTakesHostileFiles()
+    {
+        QFETCH(QString, path);
+        QVERIFY(QFileInfo::exists(path));
+        try {
+            for (const SheetCell &cell : XlsFormulaAndFlagCells(path))
+                QVERIFY(CellText(cell).size() <= kSheetMaxCellText);
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+        }
+        // Through the reader process as any file: rows or a refusal.
+        try {
+            test::SheetTexts(path);
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+        }
+    }
+
+    // The compound file reader of our own stops at a chain that comes back to itself, bounded by
+    // the sectors the file has, and says so in Chinese.
+    void sectorLoopIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("loop.xls"));
+        QVERIFY(writeFile(path, compoundFileWithSectorLoop()));
+        try {
+            XlsFormulaAndFlagCells(path);
+            QFAIL("the looping chain was read");
+        } catch (const SheetError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("（扇区链无效）")), qPrintable(e.description()));
+        }
+    }
+
+    // A reader process that hangs without using time of its own (here it waits to open a pipe
+    // nobody writes to) is stopped when the program has waited its limit.
+    void hangingXlsReaderIsStopped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe.xls"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        XlsReaderLimits limits;
+        limits.waitMs = 300;
+        try {
+            auto reader = OpenXlsSheet(path, limits);
+            SheetRow row;
+            reader->next(row);
+            QFAIL("the reader process answered");
+        } catch (const SheetError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("读取超过 0.3 秒")), qPrintable(e.description()));
+        }
+    }
+
+    // Rows cross from the reader process in frames: every kind of cell comes back as it went,
+    // however the bytes arrive.
+    void rowFramesRoundTrip_data()
+    {
+        QTest::addColumn<int>("chunkSize");
+        QTest::newRow("byte by byte") << 1;
+        QTest::newRow("all at once") << (1 << 20);
+    }
+    void rowFramesRoundTrip()
+    {
+        QFETCH(int, chunkSize);
+        SheetRow first;
+        first.number = 3;
+        first.cells = {SheetCell::textCell(QStringLiteral("岚木\U0001F600")),
+                       SheetCell(),
+                       SheetCell::numberCell(-0.5),
+                       SheetCell::booleanCell(true),
+                       SheetCell::dateTimeCell(45296.75),
+                       SheetCell::errorCell(QStringLiteral("#N/A"))};
+        SheetRow last;
+        last.number = 65536;
+        last.cells = {SheetCell::textCell(QString(40000, u'票'))};
+        const QByteArray wire = SheetRowFrame(first) + SheetRowFrame(last)
+                                + SheetFailureFrame(1004, QStringLiteral("无法读取")) + SheetEndFrame();
+        SheetFrameReader reader;
+        QList<SheetRow> rows;
+        QString failure;
+        bool ended = false;
+        for (qsizetype at = 0; at < wire.size(); at += chunkSize) {
+            reader.feed(QByteArrayView(wire).sliced(at, std::min<qsizetype>(chunkSize, wire.size() - at)));
+            for (;;) {
+                SheetRow row;
+                int number = 0;
+                QString description;
+                const SheetFrameReader::Result r = reader.next(row, number, description);
+                if (r == SheetFrameReader::Result::NeedMore)
+                    break;
+                QVERIFY(r != SheetFrameReader::Result::Broken);
+                if (r == SheetFrameReader::Result::Row)
+                    rows << row;
+                else if (r == SheetFrameReader::Result::Failure)
+                    failure = QString::number(number) + description;
+                else
+                    ended = true;
+            }
+        }
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].number, first.number);
+        QCOMPARE(rows[0].cells, first.cells);
+        QCOMPARE(rows[1].cells, last.cells);
+        QCOMPARE(failure, QStringLiteral("1004无法读取"));
+        QVERIFY(ended);
+    }
+
+    // Frames no reader process makes are broken, before anything they claim is held.
+    void brokenFrames_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        auto frame = [](char kind, const QByteArray &content, quint32 length) {
+            QByteArray out(1, kind);
+            out.resize(5);
+            qToLittleEndian(length, out.data() + 1);
+            return out + content;
+        };
+        auto row = [](qint64 number, quint32 cells, const QByteArray &rest) {
+            QByteArray out(12, '\0');
+            qToLittleEndian(number, out.data());
+            qToLittleEndian(cells, out.data() + 8);
+            return out + rest;
+        };
+        const QByteArray goodRow = row(1, 1, QByteArray("\x00", 1));
+        QTest::newRow("unknown kind") << frame('X', {}, 0);
+        QTest::newRow("frame beyond 64 MiB") << frame('R', {}, quint32(kMaxSheetFrameBytes + 1));
+        QTest::newRow("row 0") << frame('R', row(0, 0, {}), 12);
+        QTest::newRow("row past the sheet") << frame('R', row(kSheetMaxRows + 1, 0, {}), 12);
+        QTest::newRow("more cells than columns") << frame('R', row(1, kSheetMaxColumns + 1, {}), 12);
+        QTest::newRow("unknown cell kind") << frame('R', row(1, 1, QByteArray("\x09", 1)), 13);
+        QTest::newRow("text longer than the frame") << frame('R', row(1, 1, QByteArray("\x01\x10\x00\x00\x00", 5)), 17);
+        QTest::newRow("bytes left after the cells") << frame('R', goodRow + "x", quint32(goodRow.size() + 1));
+        QTest::newRow("end with content") << frame('E', "x", 1);
+    }
+    void brokenFrames()
+    {
+        QFETCH(QByteArray, frame);
+        SheetFrameReader reader;
+        reader.feed(frame);
+        SheetRow row;
+        int number = 0;
+        QString description;
+        QCOMPARE(reader.next(row, number, description), SheetFrameReader::Result::Broken);
     }
 
     void writtenWorkbookReadsBack()

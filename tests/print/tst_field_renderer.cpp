@@ -73,9 +73,9 @@ void TestFieldRenderer::printedText()
     QFETCH(QString, expected);
     TemplateField f;
     f.LB = kind;
-    f.props.FieldFormat = format;
-    f.props.FieldPrefix = prefix;
-    f.props.FieldSuffix = suffix;
+    f.props.Format = format;
+    f.props.Prefix = prefix;
+    f.props.Suffix = suffix;
     QCOMPARE(BuildPrintedText(f, value), expected);
 }
 
@@ -99,8 +99,8 @@ void TestFieldRenderer::noPrintSkipsWholeField()
     QFETCH(bool, drawn);
     RenderFixture fx;
     TemplateField &f = fx.field(1, 10, 10, 30, 8, QStringLiteral("值"));
-    f.props.FieldNoPrint = noPrint;
-    f.props.FieldLineD = QStringLiteral("1");
+    f.props.NoPrint = noPrint;
+    f.props.LineD = QStringLiteral("1");
     fx.render();
     QCOMPARE(fx.texts().size(), drawn ? 1 : 0);
     QCOMPARE(fx.lines().size(), drawn ? 1 : 0);
@@ -133,12 +133,12 @@ void TestFieldRenderer::borderLines()
     RenderFixture fx;
     TemplateField &f = fx.field(1, 0, 20, 30, 8, QString());
     f.PX = Twips(100);
-    f.props.FieldLineL = switches.at(0);
-    f.props.FieldLineR = switches.at(1);
-    f.props.FieldLineU = switches.at(2);
-    f.props.FieldLineD = switches.at(3);
-    f.props.FieldLineLR = switches.at(4);
-    f.props.FieldLineRL = switches.at(5);
+    f.props.LineL = switches.at(0);
+    f.props.LineR = switches.at(1);
+    f.props.LineU = switches.at(2);
+    f.props.LineD = switches.at(3);
+    f.props.LineLR = switches.at(4);
+    f.props.LineRL = switches.at(5);
     fx.render();
     const QList<DrawOp> l = fx.lines();
     QCOMPARE(l.size(), expected.size());
@@ -176,7 +176,7 @@ void TestFieldRenderer::startPointAndPaperOffset()
     RenderFixture fx;
     TemplateField &f = fx.fieldTwips(0, px, py, 1215, 375);
     f.LB = QStringLiteral("作者网址");
-    fx.doc.paperTopOffset = paperTopOffset;
+    fx.doc.paperTopOffset = Micrometres(paperTopOffset);
     fx.render();
     const QList<DrawOp> t = fx.texts();
     QCOMPARE(t.size(), 2);
@@ -213,7 +213,7 @@ void TestFieldRenderer::authorFieldTwoLines()
     TemplateField &f = fx.field(0, 20, 10, 21.4, 6.6, QStringLiteral("ignored value"));
     f.LB = QStringLiteral("作者网址");
     f.font.size = 20;
-    f.props.FieldAlignLR = QStringLiteral("3");
+    f.props.AlignLR = QStringLiteral("3");
     fx.render();
     const QList<DrawOp> t = fx.texts();
     QCOMPARE(t.size(), 2);
@@ -236,10 +236,10 @@ void TestFieldRenderer::pictureStretchedOverBox()
 
     RenderFixture fx;
     fx.doc.pictureFolder = dir.path();
-    fx.doc.paperTopOffset = 2000;
+    fx.doc.paperTopOffset = Micrometres(2000);
     TemplateField &f = fx.field(3, 15, 30, 40, 20, QStringLiteral("value is ignored"));
     f.LB = QStringLiteral("图片");
-    f.props.FieldLineU = QStringLiteral("1");
+    f.props.LineU = QStringLiteral("1");
     fx.render();
     const QList<DrawOp> p = fx.ops(DrawOp::Kind::Picture);
     QCOMPARE(p.size(), 1);
@@ -264,7 +264,7 @@ void TestFieldRenderer::pictureNotDrawnWhenMissingOrNotJpeg()
     fx.doc.pictureFolder = dir.path();
     TemplateField &a = fx.field(3, 15, 30, 40, 20); // no file 3.jpg
     a.LB = QStringLiteral("图片");
-    a.props.FieldLineL = QStringLiteral("1");
+    a.props.LineL = QStringLiteral("1");
     TemplateField &b = fx.field(4, 60, 30, 40, 20); // a bitmap under a .jpg name
     b.LB = QStringLiteral("图片");
     fx.render();
@@ -311,7 +311,7 @@ void TestFieldRenderer::pitchMakesAnyKindSpaced()
     TemplateField &f = fx.field(2, 10, 20, 40, 30, QStringLiteral("AB"));
     f.LB = kind;
     f.JJ = QStringLiteral("5");
-    f.props.FieldLineSpacing = QStringLiteral("10");
+    f.props.LineSpacing = QStringLiteral("10");
     fx.render();
     const QList<DrawOp> t = fx.texts();
     QCOMPARE(t.size(), 2);

@@ -67,7 +67,7 @@ void TestPaperForms::cleanupTestCase() { PaperForms::setPrinterQuery(nullptr); }
 void TestPaperForms::addsFormOfDocumentSize()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000.0, 127000.4).value, 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, Micrometres(230000.0), Micrometres(127000.4)).value, 2);
     QCOMPARE(name, kCustom);
     QCOMPARE(GetPaperFormIndex(kCustom, kFake), 3); // after the printer's own two papers
     QCOMPARE(PaperForms::at(kFake, 3)->size, QSize(230000, 127000));
@@ -77,9 +77,9 @@ void TestPaperForms::addsFormOfDocumentSize()
 void TestPaperForms::replacesOlderFormOfSameName()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 100000, 50000).value, 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, Micrometres(100000), Micrometres(50000)).value, 2);
     name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 230000, 127000).value, 2);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, Micrometres(230000), Micrometres(127000)).value, 2);
     const QList<PaperForm> forms = PaperForms::forms(kFake);
     QCOMPARE(forms.size(), 3);
     QCOMPARE(forms.last().size, QSize(230000, 127000));
@@ -88,7 +88,7 @@ void TestPaperForms::replacesOlderFormOfSameName()
 void TestPaperForms::usesExistingFormOfSameSizeUnderItsName()
 {
     QString name = kCustom;
-    QCOMPARE(SelectCustomPaperForm(name, kFake, 210000, 297000).value, 1);
+    QCOMPARE(SelectCustomPaperForm(name, kFake, Micrometres(210000), Micrometres(297000)).value, 1);
     QCOMPARE(name, QStringLiteral("A4"));
     QCOMPARE(GetPaperFormIndex(name, kFake), 1); // never index 0
     QCOMPARE(PaperForms::forms(kFake).size(), 2);
@@ -100,7 +100,7 @@ void TestPaperForms::usesExistingFormOfSameSizeUnderItsName()
 void TestPaperForms::refusingPrinterSaysSo()
 {
     QString name = kCustom;
-    const Outcome<int> selected = SelectCustomPaperForm(name, kRefusing, 230000, 127000);
+    const Outcome<int> selected = SelectCustomPaperForm(name, kRefusing, Micrometres(230000), Micrometres(127000));
     QCOMPARE(selected.value, 0);
     QVERIFY(name.isEmpty());
     QCOMPARE(GetPaperFormIndex(name, kRefusing), 0);
@@ -123,7 +123,7 @@ void TestPaperForms::zeroSizeIsRefused()
     QFETCH(double, width);
     QFETCH(double, height);
     QString name = kCustom;
-    const std::optional<Notice> refusal = ApplyCustomPaperSize(name, kFake, width, height);
+    const std::optional<Notice> refusal = ApplyCustomPaperSize(name, kFake, Micrometres(width), Micrometres(height));
     QVERIFY(name.isEmpty());
     QCOMPARE(PaperForms::forms(kFake).size(), 2);
     QCOMPARE(refusal,
@@ -134,7 +134,8 @@ void TestPaperForms::zeroSizeIsRefused()
 void TestPaperForms::unknownPrinterSelectsNothing()
 {
     QString name = kCustom;
-    const Outcome<int> selected = SelectCustomPaperForm(name, QStringLiteral("No Such Printer"), 230000, 127000);
+    const Outcome<int> selected =
+        SelectCustomPaperForm(name, QStringLiteral("No Such Printer"), Micrometres(230000), Micrometres(127000));
     QCOMPARE(selected.value, 0);
     QVERIFY(!selected.refused());
     QCOMPARE(name, kCustom);
@@ -146,7 +147,7 @@ void TestPaperForms::unknownPrinterSelectsNothing()
 void TestPaperForms::deleteKeepsPrintersOwnPapers()
 {
     QString name = kCustom;
-    SelectCustomPaperForm(name, kFake, 230000, 127000);
+    SelectCustomPaperForm(name, kFake, Micrometres(230000), Micrometres(127000));
     QVERIFY(DeletePaperForm(kCustom, kFake));
     QVERIFY(!DeletePaperForm(kCustom, kFake));
     QVERIFY(!DeletePaperForm(QStringLiteral("Letter"), kFake));
@@ -198,9 +199,9 @@ void TestPaperForms::pageSetup()
     s.PRTzpy = SingleMillimetres(4);
     s.PRTmod = QStringLiteral("好");
     const PageSetup p = ComputePageSetup(s, Twips(13041), Twips(heightTwips));
-    QCOMPARE(p.docHeight, docHeight);
-    QVERIFY(std::abs(p.docWidth - 13041 * 1000 / 56.7) < 1e-6);
-    QCOMPARE(p.paperTopOffset, paperTopOffset);
+    QCOMPARE(p.docHeight.value(), double(docHeight));
+    QVERIFY(std::abs(p.docWidth.value() - 13041 * 1000 / 56.7) < 1e-6);
+    QCOMPARE(p.paperTopOffset.value(), double(paperTopOffset));
     QCOMPARE(p.landscape, landscape);
     QCOMPARE(p.quality, -3);
     QCOMPARE(p.scaleLeft.value(), otn == 1 ? -1.5 : -3.0);

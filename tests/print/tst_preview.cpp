@@ -44,11 +44,11 @@ namespace {
 void fillPage(RenderFixture &fx)
 {
     fx.field(1, 12.3, 10.7, 80, 8, QStringLiteral("深圳华鑫电子科技有限公司"));
-    fx.field(2, 100.1, 10.7, 60, 8, QStringLiteral("张伟")).props.FieldAlignLR = QStringLiteral("2");
-    fx.field(3, 170, 10.7, 50, 8, QStringLiteral("138 0000 1234")).props.FieldAlignLR = QStringLiteral("3");
+    fx.field(2, 100.1, 10.7, 60, 8, QStringLiteral("张伟")).props.AlignLR = QStringLiteral("2");
+    fx.field(3, 170, 10.7, 50, 8, QStringLiteral("138 0000 1234")).props.AlignLR = QStringLiteral("3");
     fx.field(4, 12.3, 30.2, 90, 14, QStringLiteral("广东省深圳市南山区科技路99号创新园2801室，电话联系后派送"));
     TemplateField &box = fx.field(5, 120, 30.2, 90, 14, QStringLiteral("易碎品"));
-    box.props.FieldLineL = box.props.FieldLineR = box.props.FieldLineU = box.props.FieldLineD = QStringLiteral("1");
+    box.props.LineL = box.props.LineR = box.props.LineU = box.props.LineD = QStringLiteral("1");
     fx.field(6, 8, 108.4, 70, 6, QStringLiteral("2024年05月15日"));
 }
 
@@ -101,7 +101,7 @@ void TestPreview::samePositionsAsThePdf()
 
     // Offsets and the A4 paper offset move the printed page only.
     fx.doc.settings.PRThpx = SingleMillimetres(5);
-    fx.doc.paperTopOffset = 83000;
+    fx.doc.paperTopOffset = Micrometres(83000);
     const PreviewPage moved = DrawPreviewPage(fx.doc, 96, QString(), true);
     QCOMPARE(moved.ops.at(0).x, first.x);
     QCOMPARE(moved.ops.at(0).y, first.y);

@@ -68,6 +68,7 @@ private slots:
     void drawingFailureEndsTheRun();
     void runStoresItsResults();
     void recordFailureKeepsSerialsAndContents();
+    void oldTemplateIsUpgradedToRememberContents();
 
 private:
     QString pdfPath(const QString &name) { return dir_.filePath(name); }
@@ -477,6 +478,45 @@ void TestPrintJob::recordFailureKeepsSerialsAndContents()
     QCOMPARE(f.source.current.value(2), QStringLiteral("0011"));
     QCOMPARE(storedInitialize(name, 2), QStringLiteral("0011"));
     QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), name);
+}
+
+// A template of an older version keeps its remembered contents in a Text column: the run's end
+// makes it a Memo, as the template's load does, and stores them there.
+void TestPrintJob::oldTemplateIsUpgradedToRememberContents()
+{
+    TempProgramFolder folder;
+    JobFixture f(pdfPath(QStringLiteral("old-template.pdf")));
+    f.source.tmpl.fields.remove(2); // no serial number: nothing else opens the template
+    f.source.current.remove(2);
+    const QString name = QStringLiteral("运单");
+    writeTemplate(f.source, name);
+    {
+        std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(name));
+        QStringList columns, declared;
+        {
+            SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(List)"));
+            while (st.step()) {
+                columns << QLatin1Char('"') + st.value(1).toString() + QLatin1Char('"');
+                declared << columns.last() + QLatin1Char(' ')
+                                + (st.value(1).toString() == QLatin1String("initialize")
+                                       ? QStringLiteral("VARCHAR(255) COLLATE NOCASE")
+                                       : st.value(2).toString());
+            }
+        }
+        conn->executeNative(QStringLiteral("CREATE TABLE OldList (%1)").arg(declared.join(u',')));
+        conn->executeNative(QStringLiteral("INSERT INTO OldList SELECT %1 FROM List").arg(columns.join(u',')));
+        conn->executeNative(QStringLiteral("DROP TABLE List"));
+        conn->executeNative(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
+    }
+    f.run.recordCount = 1;
+    f.run.documentName = name;
+    f.run.storeRunResults = true;
+    const PrintOutcome out = f.runJob();
+    QCOMPARE(out.status, PrintOutcome::Status::Completed);
+    QVERIFY2(out.problems.isEmpty(), qPrintable(out.problems.join(u'\n')));
+    QCOMPARE(storedInitialize(name, 1), QStringLiteral("ALPHA"));
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(name));
+    QVERIFY(conn->declaredType(QStringLiteral("List"), QStringLiteral("initialize")).startsWith(u"LONGTEXT"));
 }
 
 RZ_TEST_MAIN(TestPrintJob)

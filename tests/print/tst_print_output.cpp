@@ -252,28 +252,28 @@ void TestPrintOutput::sampleSheetOnRequest()
         return tmpl.fields[id];
     };
     const auto box = [](TemplateField &f) {
-        f.props.FieldLineL = f.props.FieldLineR = f.props.FieldLineU = f.props.FieldLineD = QStringLiteral("1");
+        f.props.LineL = f.props.LineR = f.props.LineU = f.props.LineD = QStringLiteral("1");
     };
 
     add(0, QStringLiteral("作者网址"), 150, 115, 60, 8, {});
     // Wrapped at the box width, with a prefix.
     TemplateField &addr = add(1, QStringLiteral("地址_对方"), 15, 10, 60, 20,
                               QStringLiteral("上海市浦东新区世纪大道一百号环球金融中心七十八楼"));
-    addr.props.FieldPrefix = QStringLiteral("地址：");
-    addr.props.FieldMarginL = QStringLiteral("1");
-    addr.props.FieldMarginU = QStringLiteral("1");
-    addr.props.FieldLineSpacing = QStringLiteral("6");
+    addr.props.Prefix = QStringLiteral("地址：");
+    addr.props.MarginL = QStringLiteral("1");
+    addr.props.MarginU = QStringLiteral("1");
+    addr.props.LineSpacing = QStringLiteral("6");
     box(addr);
     // Shrunk to fit one line.
     TemplateField &name = add(2, QStringLiteral("单位名称_对方"), 15, 35, 60, 8,
                               QStringLiteral("上海岚木信息科技有限公司浦东分公司"), 14);
     name.diminish = QStringLiteral("1");
-    name.props.FieldAlignTB = QStringLiteral("2");
+    name.props.AlignTB = QStringLiteral("2");
     box(name);
     // Amount in figures with the drawn sign, right-aligned plain text.
     TemplateField &fig = add(3, QStringLiteral("￥金额_小写"), 15, 50, 60, 8, QStringLiteral("￥1234.50"));
-    fig.props.FieldAlignLR = QStringLiteral("3");
-    fig.props.FieldLineD = QStringLiteral("1");
+    fig.props.AlignLR = QStringLiteral("3");
+    fig.props.LineD = QStringLiteral("1");
     // Spaced amounts: figures and capitals with sealing crosses, right to left.
     TemplateField &sp = add(4, QStringLiteral("￥金额_小写"), 90, 10, 60, 8, QStringLiteral("￥1234.50"));
     sp.JJ = QStringLiteral("5");
@@ -285,18 +285,18 @@ void TestPrintOutput::sampleSheetOnRequest()
     TemplateField &table = add(
         6, QStringLiteral("多行表格"), 90, 40, 80, 40,
         QStringLiteral("办公用品\r\n打印纸 A4 五箱\r\n￥560.00\n墨盒 黑色 两只，彩色 三只，另加清洁套件一套"), 10.5);
-    table.props.FieldLineSpacing = QStringLiteral("10");
-    table.props.FieldMarginL = QStringLiteral("1");
-    table.props.FieldMarginU = QStringLiteral("2");
+    table.props.LineSpacing = QStringLiteral("10");
+    table.props.MarginL = QStringLiteral("1");
+    table.props.MarginU = QStringLiteral("2");
     box(table);
     // A picture over a crossed box.
     TemplateField &pic = add(7, QStringLiteral("图片"), 180, 10, 30, 30, {});
-    pic.props.FieldLineLR = pic.props.FieldLineRL = QStringLiteral("1");
+    pic.props.LineLR = pic.props.LineRL = QStringLiteral("1");
     box(pic);
     // Centred date under a bottom line.
     TemplateField &date = add(8, QStringLiteral("日期"), 15, 65, 60, 8, QStringLiteral("2009年9月28日"));
-    date.props.FieldAlignLR = QStringLiteral("2");
-    date.props.FieldLineD = QStringLiteral("1");
+    date.props.AlignLR = QStringLiteral("2");
+    date.props.LineD = QStringLiteral("1");
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

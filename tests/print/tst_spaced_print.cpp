@@ -19,7 +19,7 @@ TemplateField &spaced(RenderFixture &fx, const QString &kind, const QString &val
     TemplateField &f = fx.field(1, 50, 20, 50, 8, value);
     f.LB = kind;
     f.JJ = pitch;
-    f.props.FieldAlignLR = alignLR;
+    f.props.AlignLR = alignLR;
     return f;
 }
 } // namespace
@@ -64,7 +64,7 @@ void TestSpacedPrint::amountRightToLeft()
     const double w = 0.85 * fx.widthOf(QStringLiteral("1"));
     QVERIFY(std::abs(l.at(0).x - (x0 - 30 - 0.1 * w)) < kEps);
     QVERIFY(std::abs(l.at(2).x - (x0 - 30)) < kEps); // left arm starts at the box
-    QCOMPARE(f.props.FieldAlignLR, QStringLiteral("3"));
+    QCOMPARE(f.props.AlignLR.text(), QStringLiteral("3"));
 }
 
 void TestSpacedPrint::leftToRightPrintsEveryCharacter_data()
@@ -94,7 +94,7 @@ void TestSpacedPrint::leftToRightPrintsEveryCharacter()
         QVERIFY(std::abs(t.at(i).x - (50.0 + 5 * i)) < kEps);
     }
     QVERIFY(fx.lines().isEmpty());
-    QCOMPARE(f.props.FieldAlignLR, alignLR);
+    QCOMPARE(f.props.AlignLR.text(), alignLR);
 }
 
 void TestSpacedPrint::capitalsWithSealingCrosses()
@@ -141,7 +141,7 @@ void TestSpacedPrint::textFieldRightAlignedUsesMarks()
     TemplateField &g = spaced(fx2, QStringLiteral("输入框"), QStringLiteral("7.5"), QStringLiteral("5"));
     fx2.render();
     QCOMPARE(fx2.texts().size(), 3);
-    QCOMPARE(g.props.FieldAlignLR, QStringLiteral("0"));
+    QCOMPARE(g.props.AlignLR.text(), QStringLiteral("0"));
     Q_UNUSED(f);
 }
 
@@ -176,8 +176,8 @@ void TestSpacedPrint::verticalAlignment()
     RenderFixture fx;
     TemplateField &f =
         spaced(fx, QStringLiteral("输入框"), QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("1"));
-    f.props.FieldAlignTB = alignTB;
-    fx.doc.paperTopOffset = 1000;
+    f.props.AlignTB = alignTB;
+    fx.doc.paperTopOffset = Micrometres(1000);
     fx.render();
     const double T = 21, H = 8, th = fx.heightOf(QStringLiteral("2"));
     double y = T;
@@ -195,7 +195,7 @@ void TestSpacedPrint::emptyValueDrawsNothingButSetsAlignment()
     TemplateField &f = spaced(fx, QStringLiteral("金额_大写"), QString(), QStringLiteral("5"));
     fx.render();
     QVERIFY(fx.surface->ops().isEmpty());
-    QCOMPARE(f.props.FieldAlignLR, QStringLiteral("3"));
+    QCOMPARE(f.props.AlignLR.text(), QStringLiteral("3"));
 }
 
 void TestSpacedPrint::spacedSignPen_data()

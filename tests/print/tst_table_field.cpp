@@ -16,7 +16,7 @@ TemplateField &table(RenderFixture &fx, double height, const QString &spacing, c
 {
     TemplateField &f = fx.field(1, 10, 20, 80, height, value);
     f.LB = QStringLiteral("多行表格");
-    f.props.FieldLineSpacing = spacing;
+    f.props.LineSpacing = spacing;
     return f;
 }
 } // namespace
@@ -62,8 +62,8 @@ void TestTableField::rules()
 
     RenderFixture fx;
     TemplateField &f = table(fx, height, spacing, QString());
-    f.props.FieldMarginL = QStringLiteral("5");
-    f.props.FieldMarginR = QStringLiteral("5");
+    f.props.MarginL = QStringLiteral("5");
+    f.props.MarginR = QStringLiteral("5");
     fx.render();
     const QList<DrawOp> l = fx.lines();
     QCOMPARE(l.size(), ruleYs.size());
@@ -100,7 +100,7 @@ void TestTableField::rowsOnBandGrid()
 
     RenderFixture fx;
     TemplateField &f = table(fx, 30, QStringLiteral("10"), value);
-    f.props.FieldMarginU = QStringLiteral("1");
+    f.props.MarginU = QStringLiteral("1");
     fx.render();
     const QList<DrawOp> t = fx.texts();
     QCOMPARE(t.size(), rows.size());
@@ -127,7 +127,7 @@ void TestTableField::eachRowAlignedOnItsOwn()
 {
     RenderFixture fx;
     TemplateField &f = table(fx, 30, QStringLiteral("10"), QStringLiteral("AB\nABCDEF"));
-    f.props.FieldAlignLR = QStringLiteral("2");
+    f.props.AlignLR = QStringLiteral("2");
     fx.render();
     const QList<DrawOp> t = fx.texts();
     QCOMPARE(t.size(), 2);
@@ -169,7 +169,7 @@ void TestTableField::signAtRowStart()
 {
     RenderFixture fx;
     TemplateField &f = table(fx, 30, QStringLiteral("10"), QStringLiteral("￥12.00\n34"));
-    f.props.FieldMarginL = QStringLiteral("2");
+    f.props.MarginL = QStringLiteral("2");
     fx.render();
     const QList<DrawOp> t = fx.texts();
     QCOMPARE(t.size(), 2);
@@ -183,8 +183,8 @@ void TestTableField::middleAlignmentPlacesFirstRowOnly()
 {
     RenderFixture fx;
     TemplateField &f = table(fx, 30, QStringLiteral("10"), QStringLiteral("A\nB\nC"));
-    f.props.FieldAlignTB = QStringLiteral("2");
-    f.props.FieldMarginU = QStringLiteral("7");
+    f.props.AlignTB = QStringLiteral("2");
+    f.props.MarginU = QStringLiteral("7");
     fx.render();
     const double y0 = roundTenth(20 + (30 - fx.heightOf(QStringLiteral("0"))) / 2);
     const QList<DrawOp> t = fx.texts();

@@ -77,9 +77,9 @@ void TestTextLayout::horizontalStart()
     RenderFixture fx;
     // L = 10 mm, W = 50 mm: 567 and 2835 twips.
     TemplateField &f = fx.fieldTwips(1, 567, 1134, 2835, 567, value);
-    f.props.FieldAlignLR = alignLR;
-    f.props.FieldMarginL = QString::number(marginL);
-    f.props.FieldMarginR = QString::number(marginR);
+    f.props.AlignLR = alignLR;
+    f.props.MarginL = QString::number(marginL);
+    f.props.MarginR = QString::number(marginR);
     fx.render();
 
     const double L = 10, W = 50;
@@ -125,10 +125,10 @@ void TestTextLayout::verticalStart()
 
     RenderFixture fx;
     TemplateField &f = fx.field(1, 10, 20, 60, 10, QStringLiteral("数据"));
-    f.props.FieldAlignTB = alignTB;
-    f.props.FieldMarginU = QString::number(marginU);
-    f.props.FieldMarginD = QString::number(marginD);
-    fx.doc.paperTopOffset = paperTopOffset;
+    f.props.AlignTB = alignTB;
+    f.props.MarginU = QString::number(marginU);
+    f.props.MarginD = QString::number(marginD);
+    fx.doc.paperTopOffset = Micrometres(paperTopOffset);
     fx.render();
 
     const double T = 20, H = 10, off = paperTopOffset / 1000.0;
@@ -235,8 +235,8 @@ void TestTextLayout::wrapsAtAvailableWidth()
     RenderFixture fx;
     const QString value = QStringLiteral("广东省深圳市南山区科技园南区高新南七道创新大厦十二楼");
     TemplateField &f = fx.field(1, 10, 10, 40, 30, value);
-    f.props.FieldMarginL = QStringLiteral("2");
-    f.props.FieldMarginR = QStringLiteral("3");
+    f.props.MarginL = QStringLiteral("2");
+    f.props.MarginR = QStringLiteral("3");
     fx.render();
 
     const double A = 40 - 2 - 3;
@@ -315,7 +315,7 @@ void TestTextLayout::lineSpacing()
 
     RenderFixture fx;
     TemplateField &f = fx.field(1, 10, 20, 80, 30, QStringLiteral("一\n二\n三"));
-    f.props.FieldLineSpacing = spacing;
+    f.props.LineSpacing = spacing;
     fx.render();
     const QList<DrawOp> t = fx.texts();
     QCOMPARE(t.size(), 3);
@@ -393,7 +393,7 @@ void TestTextLayout::signPenDoesNotLeakIntoLaterFields()
     TemplateField &a = fx.field(1, 10, 20, 100, 20, kYuan + QStringLiteral("99"));
     a.font.size = 36;
     TemplateField &b = fx.field(2, 10, 60, 50, 10, QStringLiteral("x"));
-    b.props.FieldLineU = QStringLiteral("1");
+    b.props.LineU = QStringLiteral("1");
     fx.render();
     fx.render(); // a second copy on the same surface
     const QList<DrawOp> l = fx.lines();
@@ -432,7 +432,7 @@ void TestTextLayout::absurdSpacingLeavesFarLinesOut()
     // A spacing of 1e300 mm puts the second line out of any page: it is not handed to the device.
     RenderFixture fx;
     TemplateField &f = fx.field(1, 10, 20, 80, 30, QStringLiteral("A\nB\nC"));
-    f.props.FieldLineSpacing = QStringLiteral("1e300");
+    f.props.LineSpacing = QStringLiteral("1e300");
     f.font.size = 1e9;
     fx.render();
     const QList<DrawOp> t = fx.texts();

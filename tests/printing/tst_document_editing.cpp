@@ -9,6 +9,7 @@
 #include "printing/printing_document.h"
 #include "printing/printing_settings.h"
 #include "shared/ini_settings.h"
+#include "shared/number_text.h"
 #include "document/field_kinds.h"
 
 #include <QTest>
@@ -531,7 +532,7 @@ void TestDocumentEditing::datesInEveryKind()
     TemplateDocument t;
     for (int i = 0; i < 9; ++i)
         add(t, i + 1, QString::fromUtf8(dateKinds[i]));
-    t.fields[3].props.FieldFormat = format;
+    t.fields[3].props.Format = format;
     add(t, 10, kinds::Hour);
     add(t, 11, kinds::InputBox);
     PrintingDocument doc;

@@ -357,7 +357,7 @@ void TestFieldValues::deriveAllFillsEveryKind()
     add(t, 0, kinds::Author);
     add(t, 1, QStringLiteral("单位简称_对方"));
     add(t, 2, QStringLiteral("帐号_己方"));
-    add(t, 3, QStringLiteral("日期")).props.FieldFormat = QStringLiteral("yyyy年m月d日");
+    add(t, 3, QStringLiteral("日期")).props.Format = QStringLiteral("yyyy年m月d日");
     add(t, 4, kinds::Hour);
     add(t, 5, kinds::Minute);
     add(t, 6, kinds::Signature);

@@ -11,6 +11,8 @@
 #include "printing/ui/own_unit_editor.h"
 #include "printing/ui/printing_window.h"
 #include "shared/ini_settings.h"
+#include "shared/product.h"
+#include "shared/ui/screen_twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,6 +160,7 @@ void TestListEditors::ownUnitEditorFeedsTheOwnUnitBox()
     f.answer(QStringLiteral("总公司"));
     click(editor, QStringLiteral("Command2"));
     QCOMPARE(f.lastInput().text, QStringLiteral("请输入单位简称(10字以内)"));
+    QCOMPARE(f.lastInput().title, GetProductTitle());
     QCOMPARE(entries(editor->nameList()), (QStringList{"总公司", "分公司"}));
     // Nothing reached the window yet.
     QCOMPARE(items(child<QComboBox>(w, "Combo3")), QStringList{"本公司"});
@@ -222,7 +225,7 @@ void TestListEditors::purposesReachEveryPurposeField()
     f.answer(QStringLiteral("货款"));
     click(editor, QStringLiteral("Command1"));
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("款项用途 货款 已经存在!"));
-    QCOMPARE(f.lastInput().title, QCoreApplication::applicationName());
+    QCOMPARE(f.lastInput().title, GetProductTitle()); // not the program's bare name
     QCOMPARE(f.lastInput().text, QStringLiteral("请输入款项用途(10字以内)"));
     f.answer(QStringLiteral("税款"));
     click(editor, QStringLiteral("Command1"));
@@ -243,6 +246,8 @@ void TestListEditors::pinyinOrderReachesTheDropDown()
     QVERIFY(editor);
     auto *order = child<QCheckBox>(editor, "Check1");
     QVERIFY(!order->isChecked());
+    const auto px = [editor](double twips) { return ToPixels(editor, Twips(twips)); };
+    QCOMPARE(order->geometry(), QRect(px(1680), px(140), px(1070), px(375)));
     QCOMPARE(entries(editor->entryList()), (QStringList{"货款", "运费", "租金"}));
     select(editor->entryList(), QStringLiteral("租金"));
     f.answer(QStringLiteral("安装费"));

@@ -75,6 +75,10 @@ private slots:
             << Rows{kHeadings + QStringList(30, QStringLiteral("h")),
                     QStringList{"A", "B", "C", "D", "E", "F"} + QStringList(24, QString()) + QStringList{"AE"}}
             << QList<int>{30, 0, 1, 5} << qint64(1) << QStringList{"1|A|B|F|AE"};
+        // The writer keeps "_xD800_" as typed, and a workbook reads it as the escape of a lone
+        // surrogate, which is no character: Temp stores U+FFFD for it, not "?".
+        QTest::newRow("lone surrogate") << Rows{kHeadings, {"a_xD800_b"}} << QList<int>{0} << qint64(1)
+                                        << QStringList{QStringLiteral("1|a\uFFFDb")};
     }
     void sheets()
     {

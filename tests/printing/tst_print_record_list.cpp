@@ -279,13 +279,13 @@ void TestPrintRecordList::columnWidthsAndTick()
     if (exit != u"-")
         WriteIniValue(ini, PrintRecordSection, QStringLiteral("Exit"), exit);
     const PrintRecordColumnWidths widths = ReadPrintRecordColumnWidths(ini);
-    QCOMPARE(widths[2], width);
-    QCOMPARE(widths[0], MinPrintRecordColumnTwips);
+    QCOMPARE(widths[2].value(), width);
+    QCOMPARE(widths[0].value(), MinPrintRecordColumnWidth.value());
     QCOMPARE(ReadCloseAfterReprint(ini), ticked);
 
     // Written back as read.
     WritePrintRecordColumnWidths(ini, widths);
-    QCOMPARE(ReadIniValue(ini, PrintRecordSection, QStringLiteral("3")), ColumnWidthText(width));
+    QCOMPARE(ReadIniValue(ini, PrintRecordSection, QStringLiteral("3")), ColumnWidthText(Twips(width)));
     QCOMPARE(ReadPrintRecordColumnWidths(ini), widths);
     WriteCloseAfterReprint(ini, !ticked);
     QCOMPARE(ReadIniValue(ini, PrintRecordSection, QStringLiteral("Exit")),

@@ -7,6 +7,8 @@
 
 #include "print/printer/print_job.h"
 #include "platform/sheet_reader.h"
+#include "platform/desktop_opener.h"
+#include "platform/install_settings.h"
 #include "printing/print_record_list_model.h"
 #include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window.h"
@@ -127,6 +129,8 @@ private slots:
     void openedFromThePrintingWindow();
     void exportTakesTheShownSearch();
     void exportRefusalsAndWarning();
+    void helpClosesWithTheMakersContact();
+    void exportFailureIsReported();
     void screenshot();
 };
 
@@ -148,7 +152,7 @@ void TestPrintRecordsWindow::opensOnTheFirstDocument()
     QCOMPARE(w->model()->rowCount(), 1);
     QCOMPARE(w->statusText(), QStringLiteral(" 共有 1 条记录被找到！"));
     for (int k = 1; k <= 6; ++k)
-        QCOMPARE(w->columnWidthTwips(k), 500.0);
+        QCOMPARE(w->columnWidth(k).value(), 500.0);
     QVERIFY(!child<QCheckBox>(w, QStringLiteral("Check1"))->isChecked());
     QVERIFY(!child<QWidget>(w, QStringLiteral("picLOAD"))->isVisible());
     QVERIFY(f.ui().prompts.isEmpty());
@@ -250,12 +254,12 @@ void TestPrintRecordsWindow::settingsKeptInSectionRecord()
     WriteIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("1"), QStringLiteral("300"));
     WriteIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("2"), QStringLiteral("800"));
     PrintRecordsWindow *w = f.open();
-    QCOMPARE(w->columnWidthTwips(1), 500.0);
-    QCOMPARE(w->columnWidthTwips(2), 800.0);
+    QCOMPARE(w->columnWidth(1).value(), 500.0);
+    QCOMPARE(w->columnWidth(2).value(), 800.0);
     // The tick is written at once.
     child<QCheckBox>(w, QStringLiteral("Check1"))->click();
     QCOMPARE(ReadIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("Exit")), QStringLiteral("1"));
-    w->setColumnWidthTwips(3, 1500);
+    w->setColumnWidth(3, Twips(1500));
     child<QPushButton>(w, QStringLiteral("Command3"))->click();
     QTRY_VERIFY(!OpenPrintRecordsBrowser());
     QCOMPARE(ReadIniValue(DataIniPath(), QStringLiteral("Record"), QStringLiteral("1")), QStringLiteral("500"));
@@ -264,7 +268,7 @@ void TestPrintRecordsWindow::settingsKeptInSectionRecord()
 
     w = f.open();
     QVERIFY(child<QCheckBox>(w, QStringLiteral("Check1"))->isChecked());
-    QCOMPARE(w->columnWidthTwips(3), 1500.0);
+    QCOMPARE(w->columnWidth(3).value(), 1500.0);
 }
 
 // A double click shows the printing window with the record's document and, once its template
@@ -364,10 +368,10 @@ void TestPrintRecordsWindow::exportTakesTheShownSearch()
 {
     BrowserFixture f;
     QStringList opened;
-    const auto keptOpener = PrintRecordsSheetOpener();
-    PrintRecordsSheetOpener() = [&opened](const QString &path) {
+    const auto keptOpener = DesktopFileOpener();
+    DesktopFileOpener() = [&opened](const QString &path, const OpenedReport &report) {
         opened << path;
-        return true;
+        report(true);
     };
     PrintRecordsWindow *w = f.open();
     pickDocument(w, kWaybill);
@@ -379,7 +383,7 @@ void TestPrintRecordsWindow::exportTakesTheShownSearch()
     const QString path = f.folder.file(QStringLiteral("导出"));
     f.ui().fileAnswers = {path};
     child<QPushButton>(w, QStringLiteral("Command2"))->click();
-    PrintRecordsSheetOpener() = keptOpener;
+    DesktopFileOpener() = keptOpener;
 
     QCOMPARE(opened, QStringList{path + QStringLiteral(".xlsx")});
     QCOMPARE(f.ui().prompts.size(), 1);
@@ -399,8 +403,8 @@ void TestPrintRecordsWindow::exportTakesTheShownSearch()
 void TestPrintRecordsWindow::exportRefusalsAndWarning()
 {
     BrowserFixture f;
-    const auto keptOpener = PrintRecordsSheetOpener();
-    PrintRecordsSheetOpener() = [](const QString &) { return false; };
+    const auto keptOpener = DesktopFileOpener();
+    DesktopFileOpener() = [](const QString &, const OpenedReport &report) { report(false); };
     PrintRecordsWindow *w = f.open();
     pickDocument(w, QStringLiteral("支票"));
     child<QPushButton>(w, QStringLiteral("Command2"))->click();
@@ -412,13 +416,39 @@ void TestPrintRecordsWindow::exportRefusalsAndWarning()
     const QString path = f.folder.file(QStringLiteral("receipt.xlsx"));
     f.ui().fileAnswers = {path};
     child<QPushButton>(w, QStringLiteral("Command2"))->click();
-    PrintRecordsSheetOpener() = keptOpener;
+    DesktopFileOpener() = keptOpener;
     QCOMPARE(f.ui().prompts.size(), 3);
     QCOMPARE(f.ui().prompts[0].text, QStringLiteral("未找到收据模板文件 !\n将不能取得对应字段定义!"));
     QCOMPARE(f.ui().prompts[1].kind, QStringLiteral("save"));
     // No program opened it: the window says where it is.
     QCOMPARE(f.ui().prompts[2].text, QStringLiteral("打印记录已导出到:\n") + path);
     QVERIFY(QFile::exists(path));
+}
+
+// 说明 ends with the maker's web site and contact number, the same setting the about box reads.
+void TestPrintRecordsWindow::helpClosesWithTheMakersContact()
+{
+    BrowserFixture f;
+    InstallSettings::setValue(QStringLiteral("MakerWebAddress"), QStringLiteral("www.maker.example"));
+    InstallSettings::setValue(QStringLiteral("MakerContactNumber"), QStringLiteral("10086"));
+    PrintRecordsWindow *w = f.open();
+    child<QPushButton>(w, QStringLiteral("Command5"))->click();
+    QVERIFY2(f.ui().lastMessage().endsWith(QStringLiteral("到我的网站：www.maker.example 或者QQ：10086留言。")),
+             qPrintable(f.ui().lastMessage()));
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
+}
+
+// A workbook that cannot be written: the standard failure report, with the information icon.
+void TestPrintRecordsWindow::exportFailureIsReported()
+{
+    BrowserFixture f;
+    PrintRecordsWindow *w = f.open();
+    pickDocument(w, kWaybill);
+    f.ui().fileAnswers = {f.folder.file(QStringLiteral("no such folder/records.xlsx"))};
+    child<QPushButton>(w, QStringLiteral("Command2"))->click();
+    QVERIFY2(f.ui().lastMessage().endsWith(QStringLiteral("\n操作失败")), qPrintable(f.ui().lastMessage()));
+    QCOMPARE(f.ui().prompts.last().title, QStringLiteral("提示"));
+    QCOMPARE(f.ui().prompts.last().icon, MsgIcon::Information);
 }
 
 void TestPrintRecordsWindow::screenshot()

@@ -134,7 +134,12 @@ private slots:
     void choosingTheShownDocumentLoadsItAgain();
     void minFontSizeLeavesTheClipboard();
     void amountPasteKeys();
+    void amountBoxBlank_data();
+    void amountBoxBlank();
+    void clickIntoTheAmountBox_data();
+    void clickIntoTheAmountBox();
     void enterInTheAmountBoxPrints();
+    void enterReleasedAloneInTheAmountBoxPrintsNothing();
     void sameAmountSwitchIsStoredInTheTemplate();
     void scrollBarsAndWheel();
     void exitFromThePopupCloses();
@@ -396,6 +401,60 @@ void TestPrintingWindowEditing::amountPasteKeys()
     QCOMPARE(figures->toPlainText(), QStringLiteral("250"));
 }
 
+// A blank is refused; it deletes the selection when there is one, and nothing else.
+void TestPrintingWindowEditing::amountBoxBlank_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("caret inside") << 2 << 0 << "1234";
+    QTest::newRow("caret at the start") << 0 << 0 << "1234";
+    QTest::newRow("selection") << 2 << 2 << "12";
+    QTest::newRow("everything") << 0 << 4 << "";
+}
+
+void TestPrintingWindowEditing::amountBoxBlank()
+{
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, left);
+    Fixture f;
+    f.open();
+    f.typeAmount(QStringLiteral("1234"));
+    QLineEdit *amount = f.amountBox();
+    if (length > 0)
+        amount->setSelection(start, length);
+    else
+        amount->setCursorPosition(start);
+    QTest::keyClick(amount, Qt::Key_Space);
+    QCOMPARE(amount->text(), left);
+}
+
+// A click into the amount box selects its whole text, whether the box had the focus or not, so
+// typed figures replace the amount instead of joining "0.00".
+void TestPrintingWindowEditing::clickIntoTheAmountBox_data()
+{
+    QTest::addColumn<bool>("fromTheDateBox");
+    QTest::newRow("the box has the focus") << false;
+    QTest::newRow("from the date box") << true;
+}
+
+void TestPrintingWindowEditing::clickIntoTheAmountBox()
+{
+    QFETCH(bool, fromTheDateBox);
+    Fixture f;
+    PrintingWindow *w = f.open();
+    QLineEdit *amount = f.amountBox();
+    QCOMPARE(amount->text(), QStringLiteral("0.00"));
+    if (fromTheDateBox)
+        QTest::mouseClick(child<QLineEdit>(w, QStringLiteral("Text4")), Qt::LeftButton);
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() / 2, amount->height() / 2));
+    QTRY_COMPARE(amount->selectedText(), QStringLiteral("0.00"));
+    QTest::keyClicks(amount, QStringLiteral("50"));
+    QCOMPARE(amount->text(), QStringLiteral("50"));
+    QCOMPARE(f.amounts().at(1), QStringLiteral("50.00"));
+}
+
 // Enter hands the document to the print job and refreshes no field again: an amount the
 // capitals refuse says so once per key, and not for the Enter.
 void TestPrintingWindowEditing::enterInTheAmountBoxPrints()
@@ -420,6 +479,27 @@ void TestPrintingWindowEditing::enterInTheAmountBoxPrints()
 
 // 金额一致 is kept per template: the next load of the document starts with it as left. A
 // template deleted meanwhile stores nothing and the check mark still follows the click.
+// The release of an Enter pressed elsewhere (choosing a menu item, answering a box) that comes to
+// the amount box prints nothing; an Enter pressed and released in the box prints once.
+void TestPrintingWindowEditing::enterReleasedAloneInTheAmountBoxPrintsNothing()
+{
+    Fixture f;
+    f.open();
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    int printed = 0;
+    commands.print = [&printed](PrintingWindow &) { ++printed; };
+    f.amountBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyRelease(f.amountBox(), Qt::Key_Return);
+    QCOMPARE(printed, 0);
+    QTest::keyPress(f.amountBox(), Qt::Key_Return);
+    QTest::keyRelease(f.amountBox(), Qt::Key_Return);
+    QCOMPARE(printed, 1);
+    QTest::keyRelease(f.amountBox(), Qt::Key_Enter);
+    commands = kept;
+    QCOMPARE(printed, 1);
+}
+
 void TestPrintingWindowEditing::sameAmountSwitchIsStoredInTheTemplate()
 {
     Fixture f;

@@ -55,6 +55,33 @@ private slots:
         QCOMPARE(bytesOf(ini), QByteArray("[]\r\nmode=1\r\nIMG=b.jpg\r\n[ADD]\r\nSave=1\r\n"));
     }
 
+    // Several keys in one write: in their order, a key there replaced where it stands, and none
+    // written when one of them cannot be.
+    void severalKeysInOneWrite()
+    {
+        test::TempProgramFolder folder;
+        const QString ini = DataIniPath();
+        QFile::remove(ini);
+        WriteIniValue(ini, UnnamedSection, QStringLiteral("mode"), QStringLiteral("1"));
+        WriteIniValue(ini, QStringLiteral("ADD"), QStringLiteral("Save"), QStringLiteral("1"));
+        QCOMPARE(WriteIniValues(ini, UnnamedSection,
+                                {{QStringLiteral("DJMC"), QStringLiteral("运单")},
+                                 {QStringLiteral("MODE"), QStringLiteral("2")},
+                                 {QStringLiteral("Amount"), QStringLiteral("3")}}),
+                 1);
+        QCOMPARE(bytesOf(ini),
+                 "[]\r\nMODE=2\r\nDJMC=" + ToGbk(QStringLiteral("运单")) + "\r\nAmount=3\r\n[ADD]\r\nSave=1\r\n");
+        QCOMPARE(ReadIniValue(ini, UnnamedSection, QStringLiteral("DJMC")), QStringLiteral("运单"));
+        QCOMPARE(ReadIniValue(ini, UnnamedSection, QStringLiteral("mode")), QStringLiteral("2"));
+        QCOMPARE(ReadIniValue(ini, UnnamedSection, QStringLiteral("Amount")), QStringLiteral("3"));
+        const QByteArray before = bytesOf(ini);
+        QCOMPARE(WriteIniValues(ini, UnnamedSection,
+                                {{QStringLiteral("DJMC"), QStringLiteral("支票")},
+                                 {QStringLiteral("Amount"), QStringLiteral("1\n2")}}),
+                 0);
+        QCOMPARE(bytesOf(ini), before);
+    }
+
     void valuesSurviveAndAreCut_data()
     {
         // One row per line, as tables read best.

@@ -11,14 +11,17 @@
 #include "shared/search_pattern.h"
 #include "shared/unit_list_source.h"
 #include "shared/unit_table.h"
+#include "shared/unit_table_store.h"
 
 #include <QCollator>
 #include <QFile>
+#include <QScopeGuard>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
 #include <cstring>
+#include <future>
 
 using namespace rz;
 
@@ -67,6 +70,13 @@ QStringList numbersBySql(const QString &db, const CustomerListQuery &query)
     while (st.step())
         numbers << st.value(0).toString();
     return numbers;
+}
+
+// Another connection's change: the next search reads every unit's texts again.
+void touchTable(const QString &db)
+{
+    auto conn = SqlConnection::open(db);
+    conn->executeNative("UPDATE khxx SET BH = BH WHERE rowid = 1");
 }
 
 QStringList numbersFound(const QString &db, const CustomerListQuery &query)
@@ -155,6 +165,79 @@ private slots:
             const CustomerListQuery query = CustomerListQuery::containing(column, "中行");
             QCOMPARE(numbersFound(db_, query), numbersBySql(db_, query));
         }
+    }
+
+    // Listed at once, before every unit's texts are read: the units the statement gives, in its
+    // order, every column of the first ones found and the query's columns of the rest as every
+    // unit's texts hold them; those come later, the same units known by the same rowids.
+    void listedAtOnceAsTheStatement()
+    {
+        QList<CustomerListQuery> queries;
+        for (int column = 0; column <= UnitColumnCount; ++column)
+            queries << CustomerListQuery::everything(column, column % 2 == 1);
+        for (int column : kSearchedColumns)
+            for (const char *text : {"中", "是", "", "_"})
+                queries << CustomerListQuery::containing(column, text);
+        for (const CustomerListQuery &query : queries) {
+            touchTable(db_);
+            const FoundUnits found = UnitListSource().findAtOnce(db_, query, 3);
+            QVERIFY(found.allTexts);
+            const std::shared_ptr<const UnitTexts> all = found.allTexts();
+            QStringList numbers;
+            for (size_t i = 0; i < found.units.size(); ++i) {
+                const UnitTexts::Slot s = found.units[i];
+                const std::optional<UnitTexts::Slot> whole = all->slotOfRowId(found.texts->rowId(s));
+                QVERIFY(whole);
+                numbers << all->text(*whole, 1).toString();
+                for (int k = 1; k <= UnitTexts::kColumnCount; ++k) {
+                    if (i >= 3 && k != query.orderColumn && k != query.filterColumn)
+                        continue;
+                    QCOMPARE(found.texts->text(s, k), all->text(*whole, k));
+                    QCOMPARE(found.texts->isNull(s, k), all->isNull(*whole, k));
+                }
+            }
+            QCOMPARE(numbers, numbersBySql(db_, query));
+        }
+        // Once read, they are there at once.
+        QVERIFY(!UnitListSource().findAtOnce(db_, CustomerListQuery::everything(), 3).allTexts);
+    }
+
+    // A search made while every unit's texts are still being read finds what it finds afterwards,
+    // in the same order: it waits for them.
+    void searchWhileTextsAreRead()
+    {
+        std::promise<void> searched;
+        const std::shared_future<void> searchStarted = searched.get_future().share();
+        UnitTableStore::setPauseBeforeReadingAll([searchStarted] { searchStarted.wait(); });
+        const auto noPause = qScopeGuard([] { UnitTableStore::setPauseBeforeReadingAll({}); });
+        QVERIFY(UnitListSource().findAtOnce(db_, CustomerListQuery::everything(), 2).allTexts);
+        const CustomerListQuery search = CustomerListQuery::containing(PinyinColumn, "ZG");
+        searched.set_value();
+        const QStringList during = numbersFound(db_, search);
+        QCOMPARE(during, (QStringList{"S01", "S07", "S15"}));
+        QCOMPARE(during, numbersFound(db_, search));
+        QCOMPARE(during, numbersBySql(db_, search));
+    }
+
+    // A unit saved through the unit table while every unit's texts are being read (from a view
+    // of the table before it) is in them once they are read.
+    void savedWhileTextsAreRead()
+    {
+        std::promise<void> saving;
+        const std::shared_future<void> saveStarted = saving.get_future().share();
+        UnitTableStore::setPauseBeforeReadingAll([saveStarted] { saveStarted.wait(); });
+        const auto noPause = qScopeGuard([] { UnitTableStore::setPauseBeforeReadingAll({}); });
+        QVERIFY(UnitListSource().findAtOnce(db_, CustomerListQuery::everything(), 2).allTexts);
+        UnitRecord added;
+        added.name = "中关村科技";
+        added.shortName = "中关村";
+        added.pinyinCode = "ZGCKJ";
+        saving.set_value();
+        const UnitSaveOutcome saved = SaveUnit(added, UnitEditTarget::newUnit());
+        QVERIFY(saved.saved);
+        QVERIFY(numbersFound(db_, CustomerListQuery::containing(PinyinColumn, "ZGC")).contains(saved.number));
+        QCOMPARE(numbersFound(db_, CustomerListQuery::everything()),
+                 numbersBySql(db_, CustomerListQuery::everything()));
     }
 
     // The header click sorts as the list did with sort keys of the texts: stable, NULL as "".

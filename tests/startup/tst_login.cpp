@@ -2,15 +2,20 @@
 // check, and database failures that end the program with one message.
 #include "rz_widget_test.h"
 
+#include "../printing/printing_fixture.h"
+#include "../units/unit_table_fixture.h"
+
 #include "platform/registry_store.h"
 #include "platform/sql_connection.h"
 #include "shared/password_store.h"
 #include "shared/session_state.h"
 #include "shared/unit_table.h"
+#include "printing/ui/printing_window.h"
 #include "startup/login_logic.h"
 #include "startup/ui/login_window.h"
 #include "startup/ui/program_start.h"
 #include "units/ui/unit_list_window.h"
+#include "units/unit_list_model.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,7 +24,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTableView>
 
 using namespace rz;
 
@@ -71,6 +78,16 @@ void dropKhxxColumns(const QStringList &dropped)
     conn->executeNative("INSERT INTO old_khxx SELECT " + kept.join(',') + " FROM khxx");
     conn->executeNative("DROP TABLE khxx");
     conn->executeNative("ALTER TABLE old_khxx RENAME TO khxx");
+}
+
+// The main window on the screen, if any.
+UnitListWindow *shownMainWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (auto *main = qobject_cast<UnitListWindow *>(w); main && main->isVisible())
+            return main;
+    return nullptr;
 }
 
 } // namespace
@@ -305,6 +322,42 @@ private slots:
         ShowRegistryNotice();
         QCOMPARE(scripted().prompts.size(), 1);
         folder.removeRecursively();
+    }
+
+    // A session a request started shows the printing window alone; 选择对方单位 there opens the
+    // unit list, and its double click fills the request's document.
+    void requestSessionChoosesTheCounterparty()
+    {
+        setUsers({{"clerk", "", "业务员", ""}});
+        test::insertUnits(ProgramFolder::rel("data/data.mdb"), {{"S00002", "长城宽带", "长城", "西四环3号"}});
+        PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
+        TemplateDocument doc;
+        test::addKind(doc, 1, QStringLiteral("单位名称_对方"));
+        test::writeTemplate(QStringLiteral("快递单"), doc);
+        auto *login = new LoginWindow;
+        QVERIFY(login->load());
+        ConnectMainWindow(login);
+        login->receiveRequest(ReadReceivedText(QStringLiteral("0,快递单,0,远方贸易公司,运费"),
+                                               RequestSource::CommandLine, [] { return QString(); }));
+        QTRY_VERIFY(OpenPrintingWindow());
+        QPointer<PrintingWindow> printing = OpenPrintingWindow();
+        QTRY_VERIFY(printing->templateReady());
+        QTRY_COMPARE(printing->document().field(1)->value, QStringLiteral("远方贸易公司"));
+        QVERIFY(!shownMainWindow());
+
+        QAction *choose = printing->findChild<QAction *>(QStringLiteral("LMXZDFDW"));
+        QVERIFY(choose->isEnabled());
+        choose->trigger();
+        UnitListWindow *main = shownMainWindow();
+        QVERIFY(main && QTest::qWaitForWindowActive(main));
+        QTableView *view = main->listView();
+        const QRect cell = view->visualRect(main->model()->index(0, 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(OpenPrintingWindow(), printing.data());
+        QTRY_COMPARE(printing->document().field(1)->value, QStringLiteral("长城宽带"));
+        delete printing.data();
+        delete main;
     }
 
     // Last: a failure ends the program, which leaves the application's event loops quit.

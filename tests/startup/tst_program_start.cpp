@@ -1,5 +1,10 @@
-// The real program binary, started as a user starts it, reaches the login window.
+// The real program binary, started as a user starts it, reaches the login window and registers
+// its installed path and version.
+#include "program_instance.h"
 #include "rz_test.h"
+
+#include "shared/product.h"
+#include "shared/registry_access.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -28,6 +33,21 @@ private slots:
         // The start-up steps ran on the program folder it was given.
         QVERIFY(QFileInfo(home.filePath("data/data.mdb")).isFile());
         QVERIFY(QFileInfo(home.filePath("Temp")).isDir());
+    }
+
+    void startRegistersTheInstalledProgram()
+    {
+        QTemporaryDir home;
+        test::ProgramInstance program(home.path());
+        program.start();
+        QVERIFY(!program.waitForLine(QStringLiteral("ready"), 30000).isEmpty());
+        auto stored = [](const QString &name) {
+            return ReadRegistryString(RegistryRoot::LocalMachine, QStringLiteral("Software\\RariZavezev"), name)
+                .value_or(QString());
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Path")),
+                                  QFileInfo(test::ProgramInstance::program()).canonicalFilePath(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Version")), GetProductTitle(), 30000);
     }
 };
 

@@ -3,6 +3,7 @@
 // (xdg-mime, update-desktop-database, update-mime-database) understand.
 #include "rz_test.h"
 
+#include "shared/registry_access.h"
 #include "startup/shell_registration.h"
 
 #include <QBuffer>
@@ -150,6 +151,25 @@ private slots:
         QCOMPARE(tools.runs, QStringList{"update-desktop-database " + places_.dataHome + "/applications"});
         QVERIFY(readText(places_.dataHome + "/applications/rarizavezev.desktop")
                     .contains("Exec=\"/srv/rz/RariZavezev\" %f"));
+    }
+
+    // Path and Version under Software\RariZavezev: written when missing, and then only the one
+    // that differs (a moved program, a new product title).
+    void installedProgram()
+    {
+        auto stored = [](const QString &name) {
+            return ReadRegistryString(RegistryRoot::LocalMachine, QStringLiteral("Software\\RariZavezev"), name)
+                .value_or(QStringLiteral("(none)"));
+        };
+        QCOMPARE(RegisterInstalledProgram("/opt/rz/RariZavezev", kTitle), (QStringList{"Path", "Version"}));
+        QCOMPARE(stored("Path"), QStringLiteral("/opt/rz/RariZavezev"));
+        QCOMPARE(stored("Version"), kTitle);
+        QCOMPARE(RegisterInstalledProgram("/opt/rz/RariZavezev", kTitle), QStringList());
+        QCOMPARE(RegisterInstalledProgram("/srv/rz/RariZavezev", kTitle), QStringList{"Path"});
+        QCOMPARE(RegisterInstalledProgram("/srv/rz/RariZavezev", QStringLiteral("岚木打印助手V4.49")),
+                 QStringList{"Version"});
+        QCOMPARE(stored("Path"), QStringLiteral("/srv/rz/RariZavezev"));
+        QCOMPARE(stored("Version"), QStringLiteral("岚木打印助手V4.49"));
     }
 
     // Without the desktop's tools the entries are still written, and nothing fails.

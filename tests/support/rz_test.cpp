@@ -1,5 +1,7 @@
 #include "rz_test.h"
 
+#include "platform/desktop_opener.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMetaMethod>
@@ -74,6 +76,9 @@ void prepareEnvironment()
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    // Files are never handed to the machine's desktop: as on the offscreen platform, no program
+    // opens them. A test that wants an opener puts its own stand-in.
+    rz::DesktopFileOpener() = [](const QString &, const rz::OpenedReport &report) { report(false); };
 }
 
 int runTests(QObject &tests, int argc, char *argv[])

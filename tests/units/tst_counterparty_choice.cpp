@@ -60,7 +60,7 @@ void TestCounterpartyChoice::doubleClickAfterChoosingFillsTheOpenDocument()
     Session().user = CurrentUser{"admin", kClerkCategory, ""};
     auto list = std::make_unique<UnitListWindow>();
     list->load();
-    InstallCounterpartyChoice(list.get());
+    InstallCounterpartyChoice([&list] { return list.get(); });
     QPointer<PrintingWindow> w = ShowPrintingWindowFor(handOver);
     QTRY_VERIFY(w->templateReady());
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("远方贸易公司"));

@@ -2,10 +2,13 @@
 
 #include "platform/sql_connection.h"
 #include "shared/pinyin_initials.h"
+#include "shared/unit_table.h"
 #include "units/data_backup.h"
 #include "unit_table_fixture.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 using namespace rz;
 
@@ -44,6 +47,14 @@ QStringList tableRows(const QString &dbPath, const QString &table, const QString
             values << (st.value(i).isNull() ? QStringLiteral("<null>") : st.value(i).toString());
         rows << values.join(u'|');
     }
+    return rows;
+}
+
+// Every table, index, trigger and view of a database, as declared, in name order.
+QStringList schemaOf(const QString &dbPath)
+{
+    QStringList rows = tableRows(dbPath, QStringLiteral("sqlite_master"), QStringLiteral("type, name, tbl_name, sql"));
+    rows.sort();
     return rows;
 }
 
@@ -311,11 +322,195 @@ private slots:
         QVERIFY(!QFile::exists(stagingPath()));
     }
 
+    // A backup is as readable as the live file it copies: the live files are owner-only, and a
+    // backup written over a file readable by others does not keep that file's mode.
+    void backupTakesTheLiveFilesPermissions_data()
+    {
+        QTest::addColumn<bool>("records");
+        QTest::addColumn<int>("liveMode");
+        QTest::newRow("data.mdb as shipped") << false << 0;
+        QTest::newRow("Record.mdb as shipped") << true << 0;
+        QTest::newRow("data.mdb made group-readable") << false << 0640;
+    }
+    void backupTakesTheLiveFilesPermissions()
+    {
+        QFETCH(bool, records);
+        QFETCH(int, liveMode);
+        const QString live = records ? recordPath() : dataPath();
+        const auto modeOf = [](const QString &path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8)
+                                                                         : QString();
+        };
+        if (liveMode != 0)
+            QCOMPARE(::chmod(QFile::encodeName(live).constData(), mode_t(liveMode)), 0);
+        const QString expected = QString::number(liveMode != 0 ? liveMode : 0600, 8);
+        QCOMPARE(modeOf(live), expected);
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        QVERIFY(writeFile(backup, "an earlier file there"));
+        QCOMPARE(::chmod(QFile::encodeName(backup).constData(), 0644), 0);
+        BackUpDatabase(live, backup);
+        QCOMPARE(modeOf(backup), expected);
+    }
+
     void stampNeedsTheVersionRow()
     {
         run(dataPath(), QStringLiteral("DELETE FROM Version"));
         QVERIFY_THROWS_EXCEPTION(AppError, StampBackupVersion(dataPath()));
         QVERIFY(tableRows(dataPath(), QStringLiteral("Version")).isEmpty());
+    }
+
+    // The backup's unit pages are taken as they are when its unit table is declared as the live
+    // one, and its rows are copied one by one otherwise: either way the same units come back.
+    // Values to settle: NULL (in an indexed column too), a blob, a wrong PYM, Mail, AddDate, cydj.
+    void keptAndCopiedUnitsAlike_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("units");
+        const QString beijing = GetPinyinInitials(QStringLiteral("北京公司"));
+        const QString shanghai = GetPinyinInitials(QStringLiteral("上海公司"));
+        QTest::newRow("4.48") << "4.48"
+                              << QStringList{"S1|北京公司|text|京|" + beijing + "|text||text|中国|<null>|<null>|<null>",
+                                             "S2|上海公司|text||" + shanghai
+                                                 + "|text|邮编|text|东城|<null>|<null>|<null>"};
+        QTest::newRow("4.04: no country columns")
+            << "4.04"
+            << QStringList{"S1|北京公司|text|京|" + beijing + "|text||text|<null>|<null>|<null>|<null>",
+                           "S2|上海公司|text||" + shanghai + "|text|邮编|text|<null>|<null>|<null>|<null>"};
+    }
+    void keptAndCopiedUnitsAlike()
+    {
+        QFETCH(QString, version);
+        QFETCH(QStringList, units);
+        run(dataPath(), QStringLiteral("ALTER TABLE khxx ADD COLUMN cydj Text(50)"));
+        test::insertUnits(dataPath(), {{"S1", "北京公司", "京", "",   "", "", "",     "", "",       "",          "",
+                                        "",   "",         "是", "否", "", "", "中国", "", "m@x.cn", "2024-01-01"},
+                                       {"S2", "上海公司"}});
+        run(dataPath(), QStringLiteral("UPDATE khxx SET PYM = 'WRONG', cydj = '运单';"
+                                       "UPDATE khxx SET DWJC = NULL, YZBM = CAST('邮编' AS BLOB), GJ = '东城' "
+                                       "WHERE BH = 'S2';"
+                                       "UPDATE Version SET Version = '%1'")
+                            .arg(version));
+        const QString declaredAlike = folder_->file(QStringLiteral("alike-RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), declaredAlike);
+        const QString declaredOtherwise = folder_->file(QStringLiteral("otherwise-RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), declaredOtherwise);
+        run(declaredOtherwise, QStringLiteral("DROP INDEX khxx_DWJC"));
+        const QString columns = QStringLiteral(
+            "BH, DWMC, typeof(DWJC), DWJC, PYM, typeof(YZBM), YZBM, typeof(LXR), GJ, Mail, AddDate, cydj");
+        for (const QString &backup : {declaredAlike, declaredOtherwise}) {
+            run(dataPath(), QStringLiteral("DELETE FROM khxx"));
+            QCOMPARE(RestoreDataBackup(backup, dataPath(), stagingPath()).units, 2);
+            QCOMPARE(tableRows(dataPath(), QStringLiteral("khxx"), columns), units);
+            QCOMPARE(schemaOf(dataPath()), schemaOf(declaredAlike));
+        }
+    }
+
+    // Units with nothing to settle (every value a text, PYM right, nothing in the later columns)
+    // come back as the backup holds them, whether taken whole or copied.
+    void unitsWithNothingToSettle()
+    {
+        QList<test::UnitFields> units = test::madeUpUnits(40);
+        for (test::UnitFields &u : units)
+            for (qsizetype i = 0; i < 19; ++i)
+                if (i >= u.size())
+                    u << QStringLiteral("值%1").arg(i);
+                else if (u[i].isEmpty())
+                    u[i] = QStringLiteral("值%1").arg(i);
+        test::insertUnits(dataPath(), units);
+        StampBackupVersion(dataPath());
+        const QString declaredAlike = folder_->file(QStringLiteral("alike-RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), declaredAlike);
+        const QString declaredOtherwise = folder_->file(QStringLiteral("otherwise-RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), declaredOtherwise);
+        run(declaredOtherwise, QStringLiteral("DROP INDEX khxx_DWJC"));
+        const QStringList backedUp = tableRows(declaredAlike, QStringLiteral("khxx"));
+        for (const QString &backup : {declaredAlike, declaredOtherwise}) {
+            run(dataPath(), QStringLiteral("DELETE FROM khxx"));
+            QCOMPARE(RestoreDataBackup(backup, dataPath(), stagingPath()).units, 40);
+            QCOMPARE(tableRows(dataPath(), QStringLiteral("khxx")), backedUp);
+        }
+    }
+
+    // The numbers of kept units are not checked again where a unique index keeps them apart as
+    // the check would: without regard to case, over the whole table.
+    void uniqueNumbersByIndex_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<bool>("unique");
+        QTest::newRow("the shipped index") << "CREATE UNIQUE INDEX n ON khxx (BH)" << true;
+        QTest::newRow("letter case counts") << "CREATE UNIQUE INDEX n ON khxx (BH COLLATE BINARY)" << false;
+        QTest::newRow("not unique") << "CREATE INDEX n ON khxx (BH)" << false;
+        QTest::newRow("part of the table") << "CREATE UNIQUE INDEX n ON khxx (BH) WHERE BH <> ''" << false;
+        QTest::newRow("with another column") << "CREATE UNIQUE INDEX n ON khxx (BH, DWMC)" << false;
+        QTest::newRow("another column") << "CREATE UNIQUE INDEX n ON khxx (DWMC)" << false;
+    }
+    void uniqueNumbersByIndex()
+    {
+        QFETCH(QString, index);
+        QFETCH(bool, unique);
+        run(dataPath(), QStringLiteral("DROP INDEX khxx_BH; DROP INDEX khxx_BH_value; DROP INDEX khxx_DWJC"));
+        run(dataPath(), index);
+        auto conn = SqlConnection::open(dataPath());
+        QCOMPARE(UnitNumbersKeptUnique(*conn), unique);
+    }
+
+    // What the live file holds besides the four tables stays: a table of its own with its rows
+    // and rowids, the numbers AUTOINCREMENT gives next; a table only the backup has does not come
+    // over. The file put in place has the live file's permissions, and no pages left free by the
+    // backup's tables (the units taken whole, or copied from a backup's table declared otherwise).
+    void liveFileBesidesTheFourStays_data()
+    {
+        QTest::addColumn<bool>("unitsDeclaredAlike");
+        QTest::newRow("units taken whole") << true;
+        QTest::newRow("units copied") << false;
+    }
+    void liveFileBesidesTheFourStays()
+    {
+        QFETCH(bool, unitsDeclaredAlike);
+        test::insertUnits(dataPath(), test::madeUpUnits(3000));
+        seedLive(QStringLiteral("A"));
+        StampBackupVersion(dataPath());
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), backup);
+        run(backup, QStringLiteral("CREATE TABLE only_backup (x); INSERT INTO only_backup VALUES (1)"));
+        if (!unitsDeclaredAlike)
+            run(backup, QStringLiteral("DROP INDEX khxx_DWJC"));
+        run(dataPath(), QStringLiteral("CREATE TABLE only_live (x); INSERT INTO only_live VALUES ('留'), ('存');"
+                                       "DELETE FROM only_live WHERE x = '留';"
+                                       "INSERT INTO djlb (ID, MC) VALUES (7, '后加'), (8, '再加'); DELETE FROM djlb"));
+        QFile::setPermissions(dataPath(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(RestoreDataBackup(backup, dataPath(), stagingPath()).units, 3002);
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("only_live"), QStringLiteral("rowid, x")), QStringList{"2|存"});
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("djlb"), QStringLiteral("BH, ID, MC")),
+                 (QStringList{"5|1|A运单", "6|2|A支票"}));
+        QCOMPARE(tableRows(dataPath(), QStringLiteral("sqlite_master"), QStringLiteral("name"))
+                     .filter(QStringLiteral("only_")),
+                 QStringList{"only_live"});
+        const QFile::Permissions ownerGroupOther(0x7077);
+        QCOMPARE(QFile::permissions(dataPath()) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+        auto conn = SqlConnection::open(dataPath());
+        SqlStatement free(*conn, QStringLiteral("PRAGMA freelist_count"));
+        QVERIFY(free.step());
+        QVERIFY2(free.value(0).toInt() < 50, qPrintable(free.value(0).toString()));
+    }
+
+    // While another connection writes the live file the restore waits, then gives up unchanged.
+    void restoreWaitsForNoOtherWriter()
+    {
+        seedLive(QStringLiteral("A"));
+        StampBackupVersion(dataPath());
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), backup);
+        run(dataPath(), QStringLiteral("DELETE FROM khxx"));
+        const QStringList before = liveSnapshot();
+        auto writer = SqlConnection::open(dataPath());
+        writer->beginTransaction();
+        QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataBackup(backup, dataPath(), stagingPath()));
+        writer->rollback();
+        writer.reset();
+        QCOMPARE(liveSnapshot(), before);
+        QVERIFY(!QFile::exists(stagingPath()));
     }
 
     void printRecords()

@@ -1,5 +1,6 @@
 #include "rz_widget_test.h"
 
+#include "platform/desktop_opener.h"
 #include "platform/install_settings.h"
 #include "platform/sql_connection.h"
 #include "shared/hex_text_cipher.h"
@@ -116,14 +117,18 @@ private slots:
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
         LinkRecorder rec;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &rec, "open");
+        const FileOpener kept = DesktopFileOpener();
+        DesktopFileOpener() = [&rec](const QString &path, const OpenedReport &report) {
+            rec.open(QUrl::fromLocalFile(path));
+            report(true);
+        };
         ShowHelp();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        DesktopFileOpener() = kept;
         QVERIFY(ui_->prompts.isEmpty());
         QCOMPARE(rec.opened, QList<QUrl>{QUrl::fromLocalFile(HelpFilePath())});
     }
 
-    // No desktop handler for the file (the offscreen platform has none): the user is told.
+    // No program opened the file (the tests' opener opens nothing): the user is told.
     void helpWithoutViewerSaysSo()
     {
         QFile help(HelpFilePath());

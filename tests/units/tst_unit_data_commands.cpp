@@ -3,14 +3,15 @@
 #include "rz_widget_test.h"
 #include "unit_table_fixture.h"
 
+#include "platform/desktop_opener.h"
 #include "platform/sheet_reader.h"
+#include "platform/sql_connection.h"
 #include "shared/session_state.h"
 #include "units/ui/unit_list_window.h"
 #include "units/unit_list_model.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QUrl>
@@ -61,8 +62,17 @@ class TstUnitDataCommands : public QObject {
     OpenedFiles opened_;
 
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "open"); }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void initTestCase()
+    {
+        DesktopFileOpener() = [this](const QString &path, const OpenedReport &report) {
+            opened_.open(QUrl::fromLocalFile(path));
+            report(true);
+        };
+    }
+    void cleanupTestCase()
+    {
+        DesktopFileOpener() = [](const QString &, const OpenedReport &report) { report(false); };
+    }
     void init()
     {
         installScriptedUi();
@@ -94,6 +104,31 @@ private slots:
         QVERIFY(reader->next(row) && reader->next(row) && reader->next(row));
         QCOMPARE(row.text(2), QStringLiteral("北京饭店"));
         QVERIFY(!reader->next(row));
+    }
+
+    // The desktop's opener finds no program for the workbook ("no method available"): the
+    // program says where the workbook was saved once the opener has given up.
+    void exportNobodyOpensSaysWhereItIs()
+    {
+        QTemporaryDir bin;
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        const FileOpener kept = DesktopFileOpener();
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        DesktopFileOpener() = [](const QString &file, const OpenedReport &report) { OpenWithXdgOpen(file, report); };
+        const QString workbook = folder_->file(QStringLiteral("单位.xlsx"));
+        scripted().fileAnswers << workbook;
+        window_->menus().exportUnits->trigger();
+        qputenv("PATH", path);
+        DesktopFileOpener() = kept;
+        QCOMPARE(promptKinds(), QStringList{"save:单位信息导出到EXCEL"}); // nothing said yet
+        QTRY_COMPARE(scripted().lastMessage(), "单位信息已导出到:\n" + workbook);
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+        QVERIFY(QFile::exists(workbook));
     }
 
     void exportWithNothingSelected()
@@ -135,18 +170,54 @@ private slots:
             QCOMPARE(window_->model()->textAt(1, 1), QStringLiteral("S00003"));
     }
 
+    void unreadableImportFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no workbook") << QByteArray("no workbook");
+        // A file that crashes the .xls library ends its reader process; the window says so.
+        QFile crash(QStringLiteral(QT_TESTCASE_SOURCEDIR "/platform/hostile/open-crash.xls"));
+        QVERIFY(crash.open(QIODevice::ReadOnly));
+        QTest::newRow("crash in the .xls library") << crash.readAll();
+    }
     void unreadableImportFile()
     {
+        QFETCH(QByteArray, bytes);
         const QString path = folder_->file(QStringLiteral("units.xls"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("no workbook");
+        f.write(bytes);
         f.close();
         scripted().fileAnswers << path;
         window_->menus().importUnits->trigger();
         QCOMPARE(scripted().prompts.size(), 2);
+        QVERIFY(scripted().lastMessage().startsWith(QStringLiteral("错误1004:")));
         QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n操作失败")));
         QCOMPARE(listNames(window_).size(), 2);
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+    }
+
+    // A save that fails keeps what it saved before and leaves the list as read: unnumbered and
+    // not reloaded.
+    void failedImportSaveLeavesTheListAsRead()
+    {
+        const QString path = folder_->file(QStringLiteral("units.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("标题\n表头\n,长城宽带,长城,,,张三\n,北京银行,北行\n").toUtf8());
+        f.close();
+        auto conn = SqlConnection::open(folder_->file("data/data.mdb"));
+        conn->executeNative(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON khxx "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        conn.reset();
+        scripted().fileAnswers << path;
+        window_->menus().importUnits->trigger();
+        QCOMPARE(promptKinds().mid(0, 2), (QStringList{"open:选择单位信息数据文件", "保存导入的单位资料吗？"}));
+        QCOMPARE(scripted().prompts.size(), 3);
+        QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n操作失败")));
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+        QCOMPARE(scripted().prompts.last().title, QStringLiteral("提示"));
+        QCOMPARE(listNames(window_), (QStringList{"长城宽带", "北京银行"}));
+        QCOMPARE(window_->model()->textAt(0, 1), QString());
     }
 
     void backupThenRestore()
@@ -191,6 +262,26 @@ private slots:
         QCOMPARE(scripted().prompts.size(), 3);
         QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n恢复操作失败")));
         QCOMPARE(listNames(window_).size(), 2);
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+    }
+
+    // Cancelling the dialog for the print records' backup ends the restore silently: no closing
+    // message, and the list is not refreshed.
+    void restoreEndsSilentlyWhenTheRecordsDialogIsCancelled()
+    {
+        const QString data = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        scripted().fileAnswers << data;
+        scripted().messageAnswers << MsgResult::Ok << MsgResult::Ok << MsgResult::Cancel; // no records backup
+        window_->menus().backup->trigger();
+        test::insertUnits(folder_->file("data/data.mdb"), {{"S00009", "后加单位", "后加"}});
+        window_->reloadUnits();
+        scripted().prompts.clear();
+        scripted().fileAnswers << data << std::nullopt;
+        window_->menus().restore->trigger();
+        QCOMPARE(promptKinds(),
+                 (QStringList{"将删除所有数据,并从备份文件内恢复,确定吗？", "open:岚木打印助手备份数据文件",
+                              "数据恢复成功!需要恢复打印记录数据吗？", "open:岚木打印助手备份数据文件"}));
+        QCOMPARE(listNames(window_).size(), 3); // as before the restore
     }
 };
 

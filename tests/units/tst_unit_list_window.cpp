@@ -3,8 +3,10 @@
 #include "rz_widget_test.h"
 #include "unit_table_fixture.h"
 
+#include "platform/chinese_collation.h"
 #include "platform/gbk.h"
 #include "platform/install_settings.h"
+#include "shared/unit_table_store.h"
 #include "shared/hex_text_cipher.h"
 #include "shared/ui/banner_strip.h"
 #include "shared/ini_settings.h"
@@ -29,6 +31,9 @@
 #include <QTableView>
 #include <QTcpServer>
 
+#include <algorithm>
+#include <future>
+
 using namespace rz;
 
 namespace {
@@ -51,6 +56,41 @@ QStringList column(const UnitListModel *model, int listColumn)
         out << model->textAt(r, listColumn);
     return out;
 }
+
+// 300 more units, numbered T00001 on, for a list longer than the units it shows whole at once.
+void addManyUnits(const QString &db)
+{
+    QList<test::UnitFields> many = test::madeUpUnits(300);
+    for (test::UnitFields &u : many)
+        u[0].replace(0, 1, QLatin1Char('T'));
+    test::insertUnits(db, many);
+}
+
+// Holds the reading of every unit's texts, on its own thread, until released.
+class HeldReading {
+public:
+    HeldReading()
+    {
+        UnitTableStore::setPauseBeforeReadingAll([held = held_.get_future().share()] { held.wait(); });
+    }
+    ~HeldReading()
+    {
+        release();
+        UnitTableStore::setPauseBeforeReadingAll({});
+    }
+    HeldReading(const HeldReading &) = delete;
+    HeldReading &operator=(const HeldReading &) = delete;
+    void release()
+    {
+        if (!released_)
+            held_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> held_;
+    bool released_ = false;
+};
 
 void clickHeader(QTableView *view, int listColumn)
 {
@@ -109,6 +149,56 @@ private slots:
         QVERIFY(w->searchBox()->text().isEmpty());
         QVERIFY(w->findChild<QTableView *>("ListView1"));
         QVERIFY(w->findChild<QPushButton *>("cmdQC"));
+    }
+
+    // The list and its count show at once; rows beyond those shown whole at first fill in once
+    // every unit's texts are read, keeping their ticks.
+    void listShowsAtOnceAndFillsIn()
+    {
+        addManyUnits(folder_->file("data/data.mdb"));
+        HeldReading reading;
+        UnitListWindow *w = openWindow();
+        UnitListModel *model = w->model();
+        QVERIFY(model->partial());
+        QCOMPARE(model->rowCount(), 304);
+        QCOMPARE(w->statusText(), QStringLiteral(" 共有 304 条记录被找到！"));
+        QVERIFY(!model->data(model->index(0, 1)).toString().isEmpty());
+        const QModelIndex lateName = model->index(250, 1);
+        QVERIFY(!model->data(model->index(250, 2)).toString().isEmpty()); // the order's column
+        QVERIFY(model->data(lateName).toString().isEmpty());
+        model->setTicked(250, true);
+        reading.release();
+        QTRY_VERIFY(!model->partial());
+        QVERIFY(!model->data(lateName).toString().isEmpty());
+        QCOMPARE(model->tickedRows(), QList<int>{250});
+        const QStringList shortNames = column(model, 3);
+        QStringList sorted = shortNames;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+            return ChineseCollation::instance().compare(a, b) < 0;
+        });
+        QCOMPARE(shortNames, sorted);
+    }
+
+    // A search typed while every unit's texts are still being read lists the units it lists
+    // afterwards, in the same order.
+    void searchWhileTextsAreReadListsAsAfterwards()
+    {
+        addManyUnits(folder_->file("data/data.mdb"));
+        HeldReading reading;
+        UnitListWindow *w = openWindow();
+        QVERIFY(w->model()->partial());
+        w->pinyinBox()->setText(QStringLiteral("BJ"));
+        reading.release();
+        w->searchByPinyin();
+        const QStringList during = column(w->model(), 1);
+        QVERIFY(during.size() > 10);
+        QVERIFY(!w->model()->partial());
+        w->searchByPinyin();
+        QCOMPARE(column(w->model(), 1), during);
+        w->showAllUnits();
+        w->pinyinBox()->setText(QStringLiteral("BJ"));
+        w->searchByPinyin();
+        QCOMPARE(column(w->model(), 1), during);
     }
 
     void administratorMenu_data()

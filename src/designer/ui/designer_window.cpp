@@ -438,9 +438,9 @@ void DesignerWindow::paperRedrawWithGrid()
         paintDesignerBackground(img);
     if (gridVisibleBox_->isChecked()) {
         // Never more lines than the paper has pixels.
-        const double onePixelMm = TwipsPerPixel(this) / TwipsPerMm;
-        const double s = GridSpacingMm(gridStepBox_->currentText(), onePixelMm);
-        paper_->drawGrid(ComputeGridLines(paper_->sizeTwips(), Millimetres(s)), gridColour_);
+        const Millimetres onePixel = ToMillimetres(Twips(TwipsPerPixel(this)));
+        paper_->drawGrid(ComputeGridLines(paper_->sizeTwips(), GridSpacing(gridStepBox_->currentText(), onePixel)),
+                         gridColour_);
     }
     requestRedraw();
 }

@@ -73,7 +73,7 @@ void PositionTuningDialog::buildControls()
         const char *caption;
         const char *tip;
         QLineEdit *box;
-        double delta;
+        double deltaMm;
         int row, column;
     };
     // Arrows as a cross for the place; "+"/"-" pairs for the size.
@@ -93,7 +93,7 @@ void PositionTuningDialog::buildControls()
         b->setFixedWidth(32);
         g2->addWidget(b, s.row, s.column);
         QLineEdit *box = s.box;
-        const double delta = s.delta;
+        const Millimetres delta(s.deltaMm);
         connect(b, &QPushButton::clicked, this, [this, box, delta] { step(box, delta); });
     }
     f3->addWidget(frame2);
@@ -120,7 +120,7 @@ PositionBoxes PositionTuningDialog::boxes() const
     return {leftBox_->text(), topBox_->text(), widthBox_->text(), heightBox_->text()};
 }
 
-void PositionTuningDialog::step(QLineEdit *box, double delta)
+void PositionTuningDialog::step(QLineEdit *box, Millimetres delta)
 {
     // A box emptied or pasted over with no number takes no step.
     if (const std::optional<QString> text = StepMillimetreBox(box->text(), delta))

@@ -23,7 +23,7 @@ public:
 
 private:
     void buildControls();
-    void step(QLineEdit *box, double delta);
+    void step(QLineEdit *box, Millimetres delta);
     void accept();
 
     DesignerLink link_;

@@ -11,9 +11,9 @@ namespace {
 constexpr int kInvalidParameter = 87; // the spooler's answer to a form of no size
 } // namespace
 
-QSize PaperFormSize(double widthThousandths, double heightThousandths)
+QSize PaperFormSize(Micrometres width, Micrometres height)
 {
-    return QSize(int(std::nearbyint(widthThousandths)), int(std::nearbyint(heightThousandths)));
+    return QSize(int(std::nearbyint(width.value())), int(std::nearbyint(height.value())));
 }
 
 Outcome<QString> AddUserPaperForm(const QString &printer, QSize size, const QString &name)
@@ -31,10 +31,9 @@ Outcome<QString> AddUserPaperForm(const QString &printer, QSize size, const QStr
     return {none, std::nullopt};
 }
 
-Outcome<int> SelectCustomPaperForm(QString &name, const QString &printer, double widthThousandths,
-                                   double heightThousandths)
+Outcome<int> SelectCustomPaperForm(QString &name, const QString &printer, Micrometres width, Micrometres height)
 {
-    const QSize size = PaperFormSize(widthThousandths, heightThousandths);
+    const QSize size = PaperFormSize(width, height);
     if (!PaperForms::printerExists(printer))
         return {0, std::nullopt};
     QString found;
@@ -51,12 +50,11 @@ Outcome<int> SelectCustomPaperForm(QString &name, const QString &printer, double
     return {2, added.refusal};
 }
 
-std::optional<Notice> ApplyCustomPaperSize(QString &name, const QString &printer, double widthThousandths,
-                                           double heightThousandths)
+std::optional<Notice> ApplyCustomPaperSize(QString &name, const QString &printer, Micrometres width, Micrometres height)
 {
-    if (widthThousandths == 0 || heightThousandths == 0)
-        return SelectCustomPaperForm(name, printer, 0, 0).refusal;
-    return SelectCustomPaperForm(name, printer, widthThousandths, heightThousandths).refusal;
+    if (width == Micrometres(0) || height == Micrometres(0))
+        return SelectCustomPaperForm(name, printer, Micrometres(0), Micrometres(0)).refusal;
+    return SelectCustomPaperForm(name, printer, width, height).refusal;
 }
 
 int GetPaperFormIndex(const QString &name, const QString &printer)

@@ -1,7 +1,8 @@
 #pragma once
 // The print job's custom paper: a form of the document's own size on the chosen printer,
 // found or added under "RARIZavezevsize", its position among the printer's forms, and its
-// deletion at the end of the run. Sizes are thousandths of a millimetre.
+// deletion at the end of the run. A form's size is whole micrometres (thousandths of a millimetre).
+#include "platform/lengths.h"
 #include "platform/notice.h"
 
 #include <QSize>
@@ -9,21 +10,20 @@
 
 namespace rz {
 
-// A document size as a form size: each side rounded to a whole thousandth (halves to even).
-QSize PaperFormSize(double widthThousandths, double heightThousandths);
+// A document size as a form size: each side rounded to a whole micrometre (halves to even).
+QSize PaperFormSize(Micrometres width, Micrometres height);
 
 // Defines and selects a form of the given size. A form of exactly that size that the printer
 // already has is used under its own name, which `name` then holds. Otherwise `name` is added
 // (replacing an older form of that name). Gives 0 when nothing could be selected (`name` is
 // then empty), 1 when an existing form was selected, 2 when the form was added. A printer that
 // refuses custom sizes gives the refusal "检测到不能对该打印机进行自定义纸张!".
-Outcome<int> SelectCustomPaperForm(QString &name, const QString &printer, double widthThousandths,
-                                   double heightThousandths);
+Outcome<int> SelectCustomPaperForm(QString &name, const QString &printer, Micrometres width, Micrometres height);
 
 // As SelectCustomPaperForm, with a width or height of 0 taken as 0 x 0 (which is refused); gives
 // the printer's refusal.
-std::optional<Notice> ApplyCustomPaperSize(QString &name, const QString &printer, double widthThousandths,
-                                           double heightThousandths);
+std::optional<Notice> ApplyCustomPaperSize(QString &name, const QString &printer, Micrometres width,
+                                           Micrometres height);
 
 // Adds the form (deleting one of the same name first); gives the name, or "none" after a
 // failure, with the printer's message as the refusal.

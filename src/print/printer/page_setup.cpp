@@ -19,17 +19,16 @@ PageSetup ComputePageSetup(const PrintSettings &s, Twips paperWidth, Twips paper
 {
     PageSetup p;
     p.formName = CustomPaperFormName;
-    // Thousandths of a millimetre, in this order of operations: the form sizes compare exactly.
-    p.docWidth = paperWidth.value() * 1000.0 / TwipsPerMm;
-    p.docHeight = int(std::nearbyint(paperHeight.value() * 1000.0 / TwipsPerMm));
+    p.docWidth = ToMicrometres(paperWidth);
+    p.docHeight = Micrometres(std::nearbyint(ToMicrometres(paperHeight).value()));
     if (s.PRTPaperSize == papers::A4)
-        p.paperTopOffset = 210000 - p.docHeight;
+        p.paperTopOffset = Micrometres(210000) - p.docHeight;
     else if (s.PRTPaperSize == papers::B4)
-        p.paperTopOffset = 250000 - p.docHeight;
+        p.paperTopOffset = Micrometres(250000) - p.docHeight;
     else if (s.PRTPaperSize == papers::A3)
-        p.paperTopOffset = 297000 - p.docHeight;
+        p.paperTopOffset = Micrometres(297000) - p.docHeight;
     if (s.PRTotn == 1)
-        p.paperTopOffset = 0;
+        p.paperTopOffset = Micrometres(0);
     p.landscape = s.PRTotn == 2;
     if (s.PRTmod == QStringLiteral("差"))
         p.quality = -1;

@@ -16,10 +16,10 @@ namespace rz {
 class PrintSurface;
 
 struct PageSetup {
-    double docWidth = 0;    // thousandths of a mm, not rounded
-    int docHeight = 0;      // thousandths of a mm, rounded (halves to even)
-    QString formName;       // the custom form as selected ("" after a failed add)
-    int paperTopOffset = 0; // thousandths of a mm, added to vertical positions
+    Micrometres docWidth;       // not rounded
+    Micrometres docHeight;      // rounded to whole micrometres (halves to even)
+    QString formName;           // the custom form as selected ("" after a failed add)
+    Micrometres paperTopOffset; // added to vertical positions
     bool landscape = false;
     Millimetres scaleLeft;                // scale origin: minus the rightward offset
     Millimetres scaleTop;                 // minus the downward offset

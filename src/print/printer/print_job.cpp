@@ -17,6 +17,8 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include <future>
+
 namespace rz {
 
 namespace {
@@ -318,16 +320,41 @@ void PrintJob::endRun(RunState &s)
             s.failure = standardFailure(e.number(), e.description());
         }
     }
-    if (s.painter.isActive() && !s.painter.end() && !s.failed) {
-        s.failed = true;
-        s.failure =
-            standardFailure(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”未能完成打印。").arg(s.device));
-    }
     if (records_)
         records_->endRun();
     const QStringList missingRows = s.ledger->missingRows();
     s.ledger.reset(); // after the records, whose statements may stand on its connection
     s.source.endRun();
+    // What the run stores waits for the disk, and so does the printer finishing the job: the one
+    // is written on a thread of its own while the other goes on here.
+    const bool store = s.run.storeRunResults && out.documentsPrinted > 0;
+    const QString templatePath =
+        IsPlainDocumentName(s.run.documentName) ? TemplatePathFor(s.run.documentName) : QString();
+    bool templateToUpgrade = false;
+    std::future<QStringList> stored;
+    if (store)
+        stored =
+            std::async(std::launch::async, [documentName = s.run.documentName, copiesText = s.run.copiesText,
+                                            templatePath, contents = RememberedContentsOf(s.doc), &templateToUpgrade] {
+                QStringList problems;
+                const auto attempt = [&problems](const QString &what, const std::function<void()> &step) {
+                    try {
+                        step();
+                    } catch (const AppError &e) {
+                        problems << what + QStringLiteral("（") + failureText(e) + QStringLiteral("）");
+                    }
+                };
+                attempt(QStringLiteral("打印设置未能保存"), [&] { StoreLastPrint(documentName, copiesText); });
+                if (!templatePath.isEmpty())
+                    attempt(QStringLiteral("单据内容未能记忆"),
+                            [&] { templateToUpgrade = !StoreRememberedContents(templatePath, contents); });
+                return problems;
+            });
+    if (s.painter.isActive() && !s.painter.end() && !s.failed) {
+        s.failed = true;
+        s.failure =
+            standardFailure(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”未能完成打印。").arg(s.device));
+    }
     auto attempt = [&](const QString &what, const std::function<void()> &step) {
         try {
             step();
@@ -335,12 +362,10 @@ void PrintJob::endRun(RunState &s)
             out.problems << what + QStringLiteral("（") + failureText(e) + QStringLiteral("）");
         }
     };
-    const bool store = s.run.storeRunResults && out.documentsPrinted > 0;
     if (store) {
-        attempt(QStringLiteral("打印设置未能保存"), [&] { StoreLastPrint(s.run.documentName, s.run.copiesText); });
-        if (IsPlainDocumentName(s.run.documentName))
-            attempt(QStringLiteral("单据内容未能记忆"),
-                    [&] { RememberFieldContents(TemplatePathFor(s.run.documentName), s.doc); });
+        out.problems << stored.get();
+        if (templateToUpgrade) // an older file: upgraded here, on the window thread
+            attempt(QStringLiteral("单据内容未能记忆"), [&] { RememberFieldContents(templatePath, s.doc); });
         if (!missingRows.isEmpty())
             out.problems << QStringLiteral("连续编号未能记忆（模板中没有字段 %1 的记录）")
                                 .arg(missingRows.join(QStringLiteral(", ")));

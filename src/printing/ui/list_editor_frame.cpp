@@ -12,11 +12,6 @@
 #include <cmath>
 
 namespace rz {
-namespace {
-
-int pixels(const QWidget *w, double twips) { return ToPixels(w, Twips(twips)); }
-
-} // namespace
 
 void SetUpListEditorWindow(QWidget *editor, const char *objectName)
 {
@@ -27,16 +22,11 @@ void SetUpListEditorWindow(QWidget *editor, const char *objectName)
     editor->setWindowIcon(QApplication::windowIcon());
 }
 
-void SizeAndCentre(QWidget *editor, double widthTwips, double heightTwips)
+void SizeAndCentre(QWidget *editor, TwipsSize size)
 {
-    editor->setFixedSize(pixels(editor, widthTwips), pixels(editor, heightTwips));
+    editor->setFixedSize(ToPixels(editor, size.width), ToPixels(editor, size.height));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         editor->move(screen->availableGeometry().center() - editor->rect().center());
-}
-
-void PlaceTwips(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(pixels(w, left), pixels(w, top), pixels(w, width), pixels(w, height));
 }
 
 QListWidget *MakeEntryList(QWidget *parent, const char *objectName)
@@ -50,12 +40,12 @@ QListWidget *MakeEntryList(QWidget *parent, const char *objectName)
     return list;
 }
 
-QPushButton *MakeColumnButton(QWidget *frame, const char *objectName, const QString &text, double top)
+QPushButton *MakeColumnButton(QWidget *frame, const char *objectName, const QString &text, Twips top)
 {
     auto *b = new QPushButton(text, frame);
     b->setObjectName(QLatin1String(objectName));
     b->setAutoDefault(false);
-    PlaceTwips(b, 1680, top, 975, 375);
+    PlaceControl(b, {Twips(1680), top, Twips(975), Twips(375)});
     return b;
 }
 
@@ -74,6 +64,6 @@ int SelectedRow(const QListWidget *list)
     return item && item->isSelected() ? list->row(item) : -1;
 }
 
-QString InputBoxTitle() { return QCoreApplication::applicationName(); }
+QString InputBoxTitle() { return GetProductTitle(); }
 
 } // namespace rz

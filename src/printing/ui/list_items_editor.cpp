@@ -4,6 +4,7 @@
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
 #include "printing/ui/list_editor_frame.h"
+#include "shared/ui/screen_twips.h"
 #include "printing/ui/printing_window.h"
 #include "document/field_kinds.h"
 
@@ -32,24 +33,24 @@ ListItemsEditor::ListItemsEditor(PrintingWindow *window, int fieldId)
     SetUpListEditorWindow(this, "FormPJKXYT");
     auto *caption = new QLabel(QStringLiteral("用途列表:"), this);
     caption->setObjectName(QStringLiteral("Label1"));
-    PlaceTwips(caption, 120, 120, 1500, 200);
+    PlaceControl(caption, {Twips(120), Twips(120), Twips(1500), Twips(200)});
     orderBox_ = new QCheckBox(QStringLiteral("拼音排序"), this);
     orderBox_->setObjectName(QStringLiteral("Check1"));
-    PlaceTwips(orderBox_, 1680, 40, 1250, 375);
+    PlaceControl(orderBox_, {Twips(1680), Twips(140), Twips(1070), Twips(375)});
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    PlaceTwips(frame, 120, 360, 2775, 2655);
+    PlaceControl(frame, {Twips(120), Twips(360), Twips(2775), Twips(2655)});
     entryList_ = MakeEntryList(frame, "List1");
-    PlaceTwips(entryList_, 120, 240, 1455, 2220);
-    connect(MakeColumnButton(frame, "Command1", QStringLiteral("新增"), 600), &QPushButton::clicked, this,
+    PlaceControl(entryList_, {Twips(120), Twips(240), Twips(1455), Twips(2220)});
+    connect(MakeColumnButton(frame, "Command1", QStringLiteral("新增"), Twips(600)), &QPushButton::clicked, this,
             Guarded(this, &ListItemsEditor::addEntry));
-    connect(MakeColumnButton(frame, "Command2", QStringLiteral("修改"), 1080), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command2", QStringLiteral("修改"), Twips(1080)), &QPushButton::clicked, this,
             Guarded(this, &ListItemsEditor::renameEntry));
-    connect(MakeColumnButton(frame, "Command3", QStringLiteral("删除"), 1560), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command3", QStringLiteral("删除"), Twips(1560)), &QPushButton::clicked, this,
             Guarded(this, &ListItemsEditor::deleteEntry));
-    connect(MakeColumnButton(frame, "Command4", QStringLiteral("返回"), 2080), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command4", QStringLiteral("返回"), Twips(2080)), &QPushButton::clicked, this,
             Guarded(this, &ListItemsEditor::finish));
-    SizeAndCentre(this, 3030, 3135);
+    SizeAndCentre(this, {Twips(3030), Twips(3135)});
 
     editing_.open();
     orderBox_->setChecked(editing_.byText());

@@ -4,6 +4,7 @@
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
 #include "printing/ui/list_editor_frame.h"
+#include "shared/ui/screen_twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -18,21 +19,21 @@ OwnUnitEditor::OwnUnitEditor(QWidget *caller, const QString &boxText, Refill ref
     SetUpListEditorWindow(this, "FormBJZIDWLB");
     auto *caption = new QLabel(QStringLiteral("自己单位列表:"), this);
     caption->setObjectName(QStringLiteral("Label1"));
-    PlaceTwips(caption, 120, 50, 1800, 200);
+    PlaceControl(caption, {Twips(120), Twips(50), Twips(1800), Twips(200)});
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    PlaceTwips(frame, 120, 240, 2775, 2775);
+    PlaceControl(frame, {Twips(120), Twips(240), Twips(2775), Twips(2775)});
     nameList_ = MakeEntryList(frame, "List1");
-    PlaceTwips(nameList_, 120, 360, 1455, 2220);
-    connect(MakeColumnButton(frame, "Command1", QStringLiteral("新增"), 360), &QPushButton::clicked, this,
+    PlaceControl(nameList_, {Twips(120), Twips(360), Twips(1455), Twips(2220)});
+    connect(MakeColumnButton(frame, "Command1", QStringLiteral("新增"), Twips(360)), &QPushButton::clicked, this,
             Guarded(this, &OwnUnitEditor::addName));
-    connect(MakeColumnButton(frame, "Command2", QStringLiteral("修改"), 840), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command2", QStringLiteral("修改"), Twips(840)), &QPushButton::clicked, this,
             Guarded(this, &OwnUnitEditor::renameName));
-    connect(MakeColumnButton(frame, "Command3", QStringLiteral("删除"), 1320), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command3", QStringLiteral("删除"), Twips(1320)), &QPushButton::clicked, this,
             Guarded(this, &OwnUnitEditor::deleteName));
-    connect(MakeColumnButton(frame, "Command4", QStringLiteral("返回"), 2160), &QPushButton::clicked, this,
+    connect(MakeColumnButton(frame, "Command4", QStringLiteral("返回"), Twips(2160)), &QPushButton::clicked, this,
             Guarded(this, &OwnUnitEditor::finish));
-    SizeAndCentre(this, 3015, 3135);
+    SizeAndCentre(this, {Twips(3015), Twips(3135)});
 
     editing_.reload();
     ShowEntries(nameList_, editing_.names());

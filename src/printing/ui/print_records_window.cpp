@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/install_settings.h"
+#include "platform/ui/desktop_file.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
@@ -21,7 +22,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -35,7 +35,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -85,14 +84,6 @@ private:
 };
 
 } // namespace
-
-std::function<bool(const QString &path)> &PrintRecordsSheetOpener()
-{
-    static std::function<bool(const QString &)> opener = [](const QString &path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
-    return opener;
-}
 
 PrintRecordsWindow::PrintRecordsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -228,7 +219,7 @@ void PrintRecordsWindow::load()
 
     const PrintRecordColumnWidths widths = ReadPrintRecordColumnWidths(DataIniPath());
     for (int k = 1; k <= PrintRecordListModel::ColumnCount; ++k)
-        setColumnWidthTwips(k, widths[static_cast<size_t>(k - 1)]);
+        setColumnWidth(k, widths[static_cast<size_t>(k - 1)]);
 
     categoryBox_->addItems(PrintRecordCategories());
     categoryBox_->setCurrentIndex(0);
@@ -295,9 +286,9 @@ void PrintRecordsWindow::deleteTicked()
 
 void PrintRecordsWindow::showHelp()
 {
-    ui().message(
-        PrintRecordsHelpText(InstallSettings::makerWebAddress(), InstallSettings::value(QStringLiteral("MakerQQ"))),
-        kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
+    ui().message(PrintRecordsHelpText(InstallSettings::makerWebAddress(),
+                                      InstallSettings::value(QStringLiteral("MakerContactNumber"))),
+                 kBrowserPrompt, MsgButtons::Ok, MsgIcon::Information);
 }
 
 void PrintRecordsWindow::exportRecords()
@@ -334,11 +325,9 @@ void PrintRecordsWindow::exportRecords()
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
         }
-        if (!PrintRecordsSheetOpener()(*path))
-            ui().message(QStringLiteral("打印记录已导出到:\n") + *path, kBrowserPrompt, MsgButtons::Ok,
-                         MsgIcon::Information);
+        OpenFileOrTell(*path, {QStringLiteral("打印记录已导出到:\n") + *path, kBrowserPrompt, MsgIcon::Information});
     } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败"));
+        showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
     }
 }
 
@@ -363,31 +352,32 @@ void PrintRecordsWindow::reprintRow(int row)
         close();
 }
 
-double PrintRecordsWindow::columnWidthTwips(int k) const
+Twips PrintRecordsWindow::columnWidth(int k) const
 {
     if (k < 1 || k > PrintRecordListModel::ColumnCount)
-        return 0;
-    const double set = setTwips_[static_cast<size_t>(k - 1)];
+        return Twips(0);
+    const Twips set = setWidths_[static_cast<size_t>(k - 1)];
     const int shown = listView_->columnWidth(k - 1);
     // A width the user did not change is written back as it was read.
-    if (set > 0 && std::lround(set / browserTwipsPerPixel(this)) == shown)
+    if (set > Twips(0) && std::lround(set.value() / browserTwipsPerPixel(this)) == shown)
         return set;
-    return shown * browserTwipsPerPixel(this);
+    return Twips(shown * browserTwipsPerPixel(this));
 }
 
-void PrintRecordsWindow::setColumnWidthTwips(int k, double twips)
+void PrintRecordsWindow::setColumnWidth(int k, Twips width)
 {
     if (k < 1 || k > PrintRecordListModel::ColumnCount)
         return;
-    setTwips_[static_cast<size_t>(k - 1)] = twips;
-    listView_->setColumnWidth(k - 1, std::max(1, static_cast<int>(std::lround(twips / browserTwipsPerPixel(this)))));
+    setWidths_[static_cast<size_t>(k - 1)] = width;
+    listView_->setColumnWidth(k - 1,
+                              std::max(1, static_cast<int>(std::lround(width.value() / browserTwipsPerPixel(this)))));
 }
 
 void PrintRecordsWindow::closeEvent(QCloseEvent *event)
 {
     PrintRecordColumnWidths widths{};
     for (int k = 1; k <= PrintRecordListModel::ColumnCount; ++k)
-        widths[static_cast<size_t>(k - 1)] = columnWidthTwips(k);
+        widths[static_cast<size_t>(k - 1)] = columnWidth(k);
     WritePrintRecordColumnWidths(DataIniPath(), widths);
     event->accept();
 }

@@ -8,8 +8,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -22,10 +20,6 @@ namespace rz {
 
 class PrintRecordListModel;
 class PrintRecordsWindow;
-
-// Opens an exported workbook with the desktop's program for it; false when none opened it.
-// Replaceable by tests and benchmarks.
-std::function<bool(const QString &path)> &PrintRecordsSheetOpener();
 
 class PrintRecordsWindow : public QWidget {
     Q_OBJECT
@@ -56,9 +50,9 @@ public:
     void sortByHeader(int listColumn);
     void reprintRow(int row); // double click
 
-    // Column widths in twips, list column k (1..6).
-    double columnWidthTwips(int k) const;
-    void setColumnWidthTwips(int k, double twips);
+    // The width of list column k (1..6).
+    Twips columnWidth(int k) const;
+    void setColumnWidth(int k, Twips width);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -76,7 +70,7 @@ private:
     QFrame *progressBox_ = nullptr;          // picLOAD
     QProgressBar *progressBar_ = nullptr;    // ProgressBar1
     QLabel *statusPanel_ = nullptr;          // StatusBar1 panel 1
-    PrintRecordColumnWidths setTwips_{};     // widths as set, so an unchanged width is written back as read
+    PrintRecordColumnWidths setWidths_{};    // widths as set, so an unchanged width is written back as read
 };
 
 // The one browser: shows it (creating and loading it when it is not open) and brings it to the front.

@@ -18,6 +18,7 @@
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
 #include "shared/ui/banner_strip.h"
+#include "shared/ui/window_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,6 +187,7 @@ void PrintingWindow::buildControls()
     amountBox_->setFont(amountFont);
     amountBox_->setContextMenuPolicy(Qt::NoContextMenu); // pastes go through the key rules
     amountBox_->installEventFilter(this);
+    SelectWholeTextOnClick(amountBox_); // as entering it by Tab does
 
     previewButton_ = new QPushButton(QStringLiteral("打印预览"), entryPanel_);
     previewButton_->setObjectName(QStringLiteral("Command1"));
@@ -193,7 +195,7 @@ void PrintingWindow::buildControls()
     printButton_->setObjectName(QStringLiteral("Command4"));
     exitButton_ = new QPushButton(QStringLiteral("退出"), entryPanel_);
     exitButton_->setObjectName(QStringLiteral("Command2"));
-    exitButton_->setShortcut(QKeySequence(Qt::Key_Escape));
+    SetCancelButton(this, exitButton_);
     PlaceControls(entryPanel_, kEntryPanelPlaces);
 
     pageFrame_ = new ScrolledPaperFrame(central_);

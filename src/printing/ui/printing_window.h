@@ -193,6 +193,9 @@ private:
     bool fillingDocumentList_ = false;
     bool restoringSealing_ = false;
     bool cleanedUp_ = false;
+    // Enter went down in the amount box; only its own release there prints, not the release of
+    // an Enter that chose a menu item or answered a box.
+    bool enterPressedInAmountBox_ = false;
 
     QWidget *central_ = nullptr;
     BannerStrip *banner_ = nullptr;

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 // The window's menus, commands and key and mouse handling of its boxes, and the one instance.
 namespace rz {
 namespace {
@@ -31,6 +33,8 @@ const QString kCommandPrompt = QStringLiteral("提示");
 
 // Tab moves the focus and Delete deletes: neither is a typed character for the key rules.
 bool IsTabOrDelete(QChar c) { return c == QLatin1Char('\t') || c == QChar(0x7f); }
+
+bool IsEnterKey(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 // A focus that moves between the window's own controls; not the window losing or regaining the
 // activation (a message box, another window) nor a menu or list popping up.
@@ -228,8 +232,8 @@ bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
         return false;
     if (c == QLatin1Char('.') && !amountBox_->text().contains(QLatin1Char('.')))
         return false;
-    if (c == QLatin1Char(' '))
-        amountBox_->del();
+    if (c == QLatin1Char(' ') && amountBox_->hasSelectedText())
+        amountBox_->del(); // deletes the selection only
     QApplication::beep();
     return true;
 }
@@ -237,14 +241,21 @@ bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
 bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == amountBox_) {
-        if (event->type() == QEvent::KeyPress)
-            return amountKeyFilter(static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (IsEnterKey(key) && !key->isAutoRepeat())
+                enterPressedInAmountBox_ = true;
+            return amountKeyFilter(key);
+        }
         if (event->type() == QEvent::FocusIn)
             QMetaObject::invokeMethod(amountBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
+        if (event->type() == QEvent::FocusOut)
+            enterPressedInAmountBox_ = false;
         if (event->type() == QEvent::KeyRelease) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                printDocument();
+            if (IsEnterKey(key)) {
+                if (!key->isAutoRepeat() && std::exchange(enterPressedInAmountBox_, false))
+                    printDocument();
                 return false;
             }
             if (key->modifiers() == Qt::ControlModifier)

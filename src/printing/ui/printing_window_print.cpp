@@ -115,7 +115,10 @@ void optionsDialog(PrintingWindow &window)
         if (owner)
             owner->applyOptions(o);
     });
+    // Without a window manager a new window does not take the keyboard by itself.
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void saveRecord(PrintingWindow &window)

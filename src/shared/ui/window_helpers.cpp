@@ -2,11 +2,19 @@
 
 #include "shared/list_sort_marks.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTableView>
 #include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace rz {
 
@@ -23,6 +31,69 @@ void SetFormTopmost(QWidget *form)
         form->show();
     }
 }
+
+namespace {
+
+// A dialog or editor window of the window's own is open over it; its menus and drop-downs are
+// popups, not windows.
+bool ownWindowOpen(const QWidget *window)
+{
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    return std::any_of(children.cbegin(), children.cend(), [](const QWidget *w) {
+        return w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+    });
+}
+
+// Sees every key press of the program before its receiver (whose own key rules may refuse Esc as
+// a typed character) and takes the Esc that is delivered into the window.
+class CancelKey : public QObject {
+public:
+    CancelKey(QWidget *window, QAbstractButton *button) : QObject(window), window_(window), button_(button)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const auto *widget = qobject_cast<const QWidget *>(receiver);
+        if (!widget || widget->window() != window_)
+            return false;
+        // A held key repeats into whatever comes to the front next.
+        if (!key->isAutoRepeat() && button_ && !ownWindowOpen(window_))
+            button_->click();
+        return true;
+    }
+
+private:
+    QWidget *window_;
+    QPointer<QAbstractButton> button_;
+};
+
+class WholeTextOnClick : public QObject {
+public:
+    explicit WholeTextOnClick(QLineEdit *box) : QObject(box), box_(box) { box->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // On the release: the press has placed the caret by then.
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton)
+            box_->selectAll();
+        return false;
+    }
+
+private:
+    QLineEdit *box_;
+};
+
+} // namespace
+
+void SetCancelButton(QWidget *window, QAbstractButton *button) { new CancelKey(window, button); }
+
+void SelectWholeTextOnClick(QLineEdit *box) { new WholeTextOnClick(box); }
 
 namespace {
 

@@ -26,6 +26,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <memory>
+
 namespace rz {
 
 namespace {
@@ -131,22 +133,33 @@ bool LoginWindow::checkAndSetUser()
     return true;
 }
 
-UnitListWindow *LoginWindow::openMainWindow()
+UnitListWindow *OpenMainWindow()
 {
-    UnitListWindow *main = nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<UnitListWindow> main;
     try {
-        main = new UnitListWindow;
+        main = std::make_unique<UnitListWindow>();
         main->load();
-    } catch (const AppError &e) {
+    } catch (...) {
         QApplication::restoreOverrideCursor();
-        delete main;
-        endAfterFailure(e.description());
-        return nullptr;
+        throw;
     }
     main->showMaximized();
     QApplication::restoreOverrideCursor();
-    OfferRequestTopic(kMainTopic, main, [main] { return main->isVisible(); });
+    UnitListWindow *shown = main.release();
+    OfferRequestTopic(kMainTopic, shown, [shown] { return shown->isVisible(); });
+    return shown;
+}
+
+UnitListWindow *LoginWindow::openMainWindow()
+{
+    UnitListWindow *main = nullptr;
+    try {
+        main = OpenMainWindow();
+    } catch (const AppError &e) {
+        endAfterFailure(e.description());
+        return nullptr;
+    }
     emit mainWindowOpened(main);
     return main;
 }

@@ -19,6 +19,10 @@ namespace rz {
 class BannerStrip;
 class UnitListWindow;
 
+// Builds, loads and shows the main window and offers its request topic. A failure to read the
+// data files raises AppError and leaves no window.
+UnitListWindow *OpenMainWindow();
+
 class LoginWindow : public QWidget {
     Q_OBJECT
 public:

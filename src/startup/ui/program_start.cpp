@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -29,11 +30,13 @@ namespace rz {
 
 namespace {
 
-// Half a second after the start, in a thread of its own: the desktop's tools take a while and
-// the login must not wait for them. The end of the program waits a moment for a run under way.
+// Half a second after the start: the installed path and version in the registry store, then the
+// desktop's entries in a thread of its own, as the desktop's tools take a while and the login
+// must not wait for them. The end of the program waits a moment for a run under way.
 void scheduleShellRegistration()
 {
     QTimer::singleShot(500, qApp, [] {
+        RegisterInstalledProgram(QCoreApplication::applicationFilePath(), GetProductTitle());
         QFile iconFile(QStringLiteral(":/icons/app.png"));
         const QByteArray icon = iconFile.open(QIODevice::ReadOnly) ? iconFile.readAll() : QByteArray();
         QThread *worker = QThread::create([program = QCoreApplication::applicationFilePath(), title = GetProductTitle(),
@@ -46,7 +49,30 @@ void scheduleShellRegistration()
     });
 }
 
+QPointer<UnitListWindow> &theMainWindow()
+{
+    static QPointer<UnitListWindow> main;
+    return main;
+}
+
+void adoptMainWindow(UnitListWindow *main)
+{
+    theMainWindow() = main;
+    // Closing the main window ends the program at once, whatever other windows are open.
+    QObject::connect(main, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+}
+
 } // namespace
+
+void ConnectMainWindow(LoginWindow *login)
+{
+    QObject::connect(login, &LoginWindow::mainWindowOpened, qApp, &adoptMainWindow);
+    InstallCounterpartyChoice([] {
+        if (!theMainWindow())
+            adoptMainWindow(OpenMainWindow());
+        return theMainWindow().data();
+    });
+}
 
 void ShowRegistryNotice()
 {
@@ -73,7 +99,7 @@ int RunProgram(QApplication &app)
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     InstallFontSubstitutions();
-    InstallChineseTranslations();
+    InstallChineseLocale();
     InstallProgramUi();
     ProgramFolder::seedFromShipped();
     ShowRegistryNotice();
@@ -82,11 +108,7 @@ int RunProgram(QApplication &app)
     InstallRequestTopicHandlers();
 
     auto *login = new LoginWindow;
-    // Closing the main window ends the program at once, whatever other windows are open.
-    QObject::connect(login, &LoginWindow::mainWindowOpened, &app, [](UnitListWindow *main) {
-        QObject::connect(main, &QObject::destroyed, [] { QCoreApplication::exit(0); });
-        InstallCounterpartyChoice(main);
-    });
+    ConnectMainWindow(login);
     login->show();
     if (!login->load())
         return 1;

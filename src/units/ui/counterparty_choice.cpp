@@ -3,14 +3,12 @@
 #include "printing/ui/printing_window.h"
 #include "units/ui/unit_list_window.h"
 
-#include <QPointer>
-
 namespace rz {
 
-void InstallCounterpartyChoice(UnitListWindow *list)
+void InstallCounterpartyChoice(std::function<UnitListWindow *()> mainWindow)
 {
-    QPointer<UnitListWindow> shown(list);
-    PrintingWindowCommands().chooseCounterparty = [shown](PrintingWindow &) {
+    PrintingWindowCommands().chooseCounterparty = [mainWindow = std::move(mainWindow)](PrintingWindow &) {
+        UnitListWindow *shown = mainWindow();
         if (!shown)
             return;
         if (shown->isMinimized())

@@ -1,6 +1,7 @@
 #include "units/ui/main_window_commands.h"
 
 #include "designer/ui/designer_window.h"
+#include "platform/ui/desktop_file.h"
 #include "platform/ui_services.h"
 #include "shared/unit_table.h"
 #include "units/help_and_upgrade.h"
@@ -71,9 +72,9 @@ void DeleteTickedUnits(QWidget *mainWindow, const QStringList &numbers, const st
 void ShowHelp()
 {
     if (QFileInfo::exists(HelpFilePath())) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath())))
-            ui().message(QStringLiteral("没有可以打开帮助文件的程序：\n") + QDir::toNativeSeparators(HelpFilePath()),
-                         kNoticeTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+        OpenFileOrTell(HelpFilePath(),
+                       {QStringLiteral("没有可以打开帮助文件的程序：\n") + QDir::toNativeSeparators(HelpFilePath()),
+                        kNoticeTitle, MsgIcon::Exclamation});
         return;
     }
     ui().message(QStringLiteral("无法找到帮助文件"), kNoticeTitle, MsgButtons::Ok, MsgIcon::Exclamation);

@@ -2,6 +2,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/sheet_cell.h"
+#include "platform/ui/desktop_file.h"
 #include "platform/ui_services.h"
 #include "units/data_backup.h"
 #include "units/unit_columns.h"
@@ -11,14 +12,12 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QUrl>
 
 namespace rz {
 
@@ -94,7 +93,7 @@ bool saveImported(UnitListWindow *window, const QList<UnitRecord> &units)
         ProgressHolder progress(window);
         SaveImportedUnits(units, UserDatabasePath(), progress.step());
     } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败"));
+        showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
         return false;
     }
     return true;
@@ -129,10 +128,9 @@ void ExportUnitsCommand(UnitListWindow *window)
             ProgressHolder progress(window);
             ExportUnitsToSheet(selection, UserDatabasePath(), *path, progress.step());
         }
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(*path)))
-            ui().message(QStringLiteral("单位信息已导出到:\n") + *path, kTitle, MsgButtons::Ok, MsgIcon::Information);
+        OpenFileOrTell(*path, {QStringLiteral("单位信息已导出到:\n") + *path, kTitle, MsgIcon::Information});
     } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败"));
+        showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
     }
 }
 
@@ -148,7 +146,7 @@ void ImportUnitsCommand(UnitListWindow *window)
         BusyCursor busy(window);
         units = ReadUnitSheet(*path);
     } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("操作失败"));
+        showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
         return;
     }
     // The list holds the units read, without numbers, while the user decides.
@@ -161,9 +159,10 @@ void ImportUnitsCommand(UnitListWindow *window)
     const bool save =
         ui().message(QStringLiteral("保存导入的单位资料吗？"), kTitle, MsgButtons::OkCancel, MsgIcon::Information)
         == MsgResult::Ok;
-    const bool saved = save && saveImported(window, units);
+    if (save && !saveImported(window, units))
+        return; // the units saved before the failure stay; the list shows what was read
     window->reloadUnits();
-    if (saved)
+    if (save)
         ui().message(QStringLiteral("保存成功！"), QStringLiteral("操作成功"), MsgButtons::Ok, MsgIcon::Information);
 }
 
@@ -200,7 +199,7 @@ void BackupCommand(UnitListWindow *window)
         }
         ui().message(QStringLiteral("模板格式请在设计器内备份!"), kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("备份操作失败"));
+        showFailure(e, QStringLiteral("备份操作失败"), MsgIcon::Information);
     }
 }
 
@@ -222,26 +221,29 @@ void RestoreCommand(UnitListWindow *window)
         BusyCursor busy(window);
         RestoreDataBackup(*dataBackup, UserDatabasePath(), ProgramFolder::rel(QStringLiteral("data.mdb")));
     } catch (const AppError &e) {
-        showFailure(e, QStringLiteral("恢复操作失败"));
+        showFailure(e, QStringLiteral("恢复操作失败"), MsgIcon::Information);
         return;
     }
-    // The units are restored from here on: the list shows them whatever happens to the records.
+    // The units are restored from here on: a failed records restore still shows them in the list.
+    // A cancelled records dialog ends the command silently, as every cancelled dialog does.
     bool recordsFailed = false;
     if (ui().message(QStringLiteral("数据恢复成功!需要恢复打印记录数据吗？"), kTitle, MsgButtons::OkCancel,
                      MsgIcon::Information)
         == MsgResult::Ok) {
         const std::optional<QString> recordBackup =
             ui().openFile({kBackupTitle, kBackupFilter, QString(), kRecordBackupName});
-        if (recordBackup && IsRecordBackupPath(*recordBackup)) {
+        if (!recordBackup)
+            return; // a cancelled dialog ends the command silently
+        if (IsRecordBackupPath(*recordBackup)) {
             try {
                 BusyCursor busy(window);
                 RestoreRecordBackup(*recordBackup, recordPath());
                 ui().message(QStringLiteral("打印记录数据恢复成功!"), kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
             } catch (const AppError &e) {
-                showFailure(e, QStringLiteral("恢复操作失败"));
+                showFailure(e, QStringLiteral("恢复操作失败"), MsgIcon::Information);
                 recordsFailed = true;
             }
-        } else if (recordBackup) {
+        } else {
             ui().message(QStringLiteral("打印记录数据恢复失败!因未选择系统默认的打印记录备份文件名!"), kTitle,
                          MsgButtons::Ok, MsgIcon::Exclamation);
         }

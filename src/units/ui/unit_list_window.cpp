@@ -28,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTableView>
@@ -45,6 +44,15 @@ namespace {
 constexpr int kPinyinSearchDelayMs = 60;
 // Longer than any text the searched columns hold (255 characters at most).
 constexpr int kSearchTextLimit = 255;
+// Units listed with every column before the rest of the texts are read: more rows than a
+// maximized list shows.
+constexpr int kUnitsListedAtOnce = 200;
+
+// The categories whose choice lists the units marked 是 at once.
+bool isKindCategory(const QString &category)
+{
+    return category == QStringLiteral("客户") || category == QStringLiteral("供应商");
+}
 
 int pixels(const QWidget *w, double twips) { return ToPixels(w, Twips(twips)); }
 
@@ -56,22 +64,6 @@ QFont controlFont()
 }
 
 QString dataPath() { return MainDatabasePath(); }
-
-// A click into the search box selects its whole text, so the next search is typed over it.
-class SelectAllOnClick : public QObject {
-public:
-    explicit SelectAllOnClick(QLineEdit *box) : QObject(box), box_(box) { box->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            box_->selectAll();
-        return false;
-    }
-
-private:
-    QLineEdit *box_;
-};
 
 // Swallows the list's right-button release to show the pop-up menu where it happened.
 class RightReleaseFilter : public QObject {
@@ -241,7 +233,7 @@ void UnitListWindow::buildSearchRow()
     label(QStringLiteral("查找"), "Label2_0", 2160, 140);
     searchBox_ = new QLineEdit(searchRow_);
     searchBox_->setMaxLength(kSearchTextLimit);
-    new SelectAllOnClick(searchBox_);
+    SelectWholeTextOnClick(searchBox_); // the next search is typed over it
     place(searchBox_, "txtCZ", 2640, 120, 1335, 320);
     searchButton_ = new QPushButton(QStringLiteral("查找(&F)"), searchRow_);
     place(searchButton_, "cmdCZ", 4080, 120, 1095, 375);
@@ -269,7 +261,7 @@ void UnitListWindow::buildSearchRow()
     connect(categoryBox_, &QComboBox::textActivated, this, &UnitListWindow::quickSearchByKind);
     connect(allButton_, &QPushButton::clicked, this, &UnitListWindow::showAllUnits);
     // 退出 is the window's cancel button: Esc presses it (its own Alt+X stays).
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, exitButton_, &QPushButton::click);
+    SetCancelButton(this, exitButton_);
     connect(categoriesButton_, &QPushButton::clicked, this, Guarded(this, &UnitListWindow::openSearchCategories));
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -344,14 +336,18 @@ void UnitListWindow::load()
     const QString caption = model_->headerData(sort.column - 1, Qt::Horizontal).toString();
     model_->setHeaderData(sort.column - 1, Qt::Horizontal, CaptionWithSortMark(caption, !sort.descending));
 
-    model_->clear();
-    loadCustomerList();
-
     setSearchCategories(ReadSearchCategories());
     if (categoryBox_->count() > 0) {
         categoryBox_->setCurrentIndex(0);
-        quickSearchByKind();
+        // The customers or the suppliers, as choosing the category lists them.
+        if (isKindCategory(categoryBox_->currentText())) {
+            searchBox_->setText(QStringLiteral("是"));
+            query_ = categorySearch();
+            BannerRefreshGuard(banner_);
+        }
     }
+    model_->clear();
+    showFirstList();
     banner_->start();
 }
 
@@ -365,6 +361,29 @@ void UnitListWindow::loadCustomerList()
     statusPanel_->setText(FoundRowsText(count));
 }
 
+void UnitListWindow::showFirstList()
+{
+    FoundUnits found = source_.findAtOnce(dataPath(), query_, kUnitsListedAtOnce);
+    const bool partial = static_cast<bool>(found.allTexts);
+    const auto count = static_cast<qint64>(found.units.size());
+    model_->appendUnits(std::move(found));
+    statusPanel_->setText(FoundRowsText(count));
+    if (partial)
+        source_.allTextsRead(dataPath()).then(this, [this] { completeList(); }).onFailed(this, [this] {
+            completeList();
+        });
+}
+
+void UnitListWindow::completeList()
+{
+    try {
+        if (!model_->completeTexts())
+            refill(query_); // the table changed meanwhile
+    } catch (const AppError &e) {
+        showFailure(e, QStringLiteral("读取单位列表失败！"));
+    }
+}
+
 void UnitListWindow::refill(const CustomerListQuery &query)
 {
     model_->clear();
@@ -376,22 +395,25 @@ void UnitListWindow::refill(const CustomerListQuery &query)
     }
 }
 
-void UnitListWindow::searchByCategory()
+CustomerListQuery UnitListWindow::categorySearch() const
 {
     const QString text = searchBox_->text();
     const QString category = categoryBox_->currentText();
-    CustomerListQuery query;
     // A category that is none of the nine searches nothing in particular: every unit is listed.
     if (!text.isEmpty() && !category.isEmpty())
-        query = CustomerListQuery::containing(CategoryColumn(category), text);
-    refill(query);
+        return CustomerListQuery::containing(CategoryColumn(category), text);
+    return {};
+}
+
+void UnitListWindow::searchByCategory()
+{
+    refill(categorySearch());
     BannerRefreshGuard(banner_);
 }
 
 void UnitListWindow::quickSearchByKind()
 {
-    const QString category = categoryBox_->currentText();
-    if (category != QStringLiteral("客户") && category != QStringLiteral("供应商"))
+    if (!isKindCategory(categoryBox_->currentText()))
         return;
     searchBox_->setText(QStringLiteral("是"));
     searchByCategory();

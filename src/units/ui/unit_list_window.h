@@ -139,6 +139,11 @@ private:
     void buildList();
     void placeControls();
     void refill(const CustomerListQuery &query);
+    // The list at login: shown at once, its rows completed once every unit's texts are read.
+    void showFirstList();
+    void completeList();
+    // What 查找 searches: the category's column for the search box's text.
+    CustomerListQuery categorySearch() const;
     void showListMenu(const QPoint &pos);
 
     UnitListMenus menus_;

@@ -1,0 +1,163 @@
+// The .xls reader process seen from the program: started for one file with limits on its memory
+// and time, its rows read a frame at a time as the caller asks for them. Whatever ends it early
+// (a crash in the .xls library, a limit, a refusal) is a SheetError; the program runs on.
+#include "platform/sheet_reader.h"
+#include "platform/sheet_row_frames.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+// AddressSanitizer reserves terabytes of address space up front: under it a limit on the address
+// space would stop the reader before it starts, so the sanitizer builds leave memory unbounded.
+#if defined(__SANITIZE_ADDRESS__)
+#define RZ_XLS_READER_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RZ_XLS_READER_UNDER_ASAN 1
+#endif
+#endif
+
+namespace rz {
+
+namespace {
+
+// The reader process ends with this status when memory runs out (tools/xls_reader_main.cpp).
+constexpr int kReaderOutOfMemoryStatus = 3;
+constexpr qint64 kReaderReadChunk = 64 * 1024;
+
+#ifdef RZ_XLS_READER_UNDER_ASAN
+constexpr bool kLimitReaderAddressSpace = false;
+#else
+constexpr bool kLimitReaderAddressSpace = true;
+#endif
+
+[[noreturn]] void refuseXlsFile(const QString &path, const QString &why)
+{
+    throw SheetError(SheetErrorNumber::Unreadable,
+                     QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, why));
+}
+
+class XlsProcessSheetReader : public SheetReader {
+public:
+    XlsProcessSheetReader(const QString &path, const XlsReaderLimits &limits)
+        : SheetReader(QFileInfo(path).size()), path_(path), limits_(limits)
+    {
+        const QString program = XlsReaderProgram();
+        if (!QFileInfo(program).isExecutable())
+            refuseXlsFile(path, QStringLiteral("找不到读取程序 %1").arg(program));
+        process_.setProgram(program);
+        process_.setArguments({path});
+        process_.setStandardInputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        const XlsReaderLimits l = limits;
+        // Runs in the child between fork and exec: only calls safe there.
+        process_.setChildProcessModifier([l] {
+            const rlimit cpu{rlim_t(l.cpuSeconds), rlim_t(l.cpuSeconds) + 1}; // SIGXCPU, then SIGKILL
+            ::setrlimit(RLIMIT_CPU, &cpu);
+            if (kLimitReaderAddressSpace) {
+                const rlimit memory{rlim_t(l.memoryBytes), rlim_t(l.memoryBytes)};
+                ::setrlimit(RLIMIT_AS, &memory);
+            }
+            const rlimit noCore{0, 0}; // a crash leaves no core file behind
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        });
+        process_.start(QIODevice::ReadOnly);
+        if (!process_.waitForStarted(limits.waitMs))
+            refuseXlsFile(path, QStringLiteral("无法启动读取程序：%1").arg(process_.errorString()));
+    }
+    ~XlsProcessSheetReader() override { stop(); }
+    XlsProcessSheetReader(const XlsProcessSheetReader &) = delete;
+    XlsProcessSheetReader &operator=(const XlsProcessSheetReader &) = delete;
+
+protected:
+    bool readStoredRow(SheetRow &row) override
+    {
+        if (ended_)
+            return false;
+        for (;;) {
+            int number = 0;
+            QString description;
+            switch (frames_.next(row, number, description)) {
+            case SheetFrameReader::Result::Row: return true;
+            case SheetFrameReader::Result::End:
+                ended_ = true;
+                stop();
+                return false;
+            case SheetFrameReader::Result::Failure: stop(); throw SheetError(number, description);
+            case SheetFrameReader::Result::Broken: stop(); refuseXlsFile(path_, QStringLiteral("读取程序的输出无效"));
+            case SheetFrameReader::Result::NeedMore: break;
+            }
+            readMore();
+        }
+    }
+
+private:
+    void readMore()
+    {
+        while (process_.bytesAvailable() == 0) {
+            const qint64 left = limits_.waitMs - waitedMs_;
+            QElapsedTimer waiting;
+            waiting.start();
+            const bool ready = left > 0 && process_.waitForReadyRead(static_cast<int>(left));
+            waitedMs_ += waiting.elapsed();
+            if (ready || process_.bytesAvailable() > 0)
+                break;
+            if (process_.state() == QProcess::NotRunning)
+                endedWithoutEnd();
+            if (waitedMs_ >= limits_.waitMs) {
+                stop();
+                refuseXlsFile(path_, QStringLiteral("读取超过 %1 秒，文件过大或已损坏").arg(limits_.waitMs / 1000.0));
+            }
+        }
+        frames_.feed(process_.read(kReaderReadChunk));
+    }
+
+    // The process ended before the end of the sheet: how it ended says why.
+    [[noreturn]] void endedWithoutEnd()
+    {
+        if (process_.exitStatus() == QProcess::CrashExit) {
+            const int signal = process_.exitCode();
+            if (signal == SIGXCPU || signal == SIGKILL)
+                refuseXlsFile(path_, QStringLiteral("读取超过 %1 秒，文件过大或已损坏").arg(limits_.cpuSeconds));
+            refuseXlsFile(path_, QStringLiteral("文件已损坏，读取时出错（信号 %1）").arg(signal));
+        }
+        if (process_.exitCode() == kReaderOutOfMemoryStatus)
+            refuseXlsFile(path_,
+                          QStringLiteral("读取所需内存超过 %1 MB，文件过大或已损坏").arg(limits_.memoryBytes >> 20));
+        refuseXlsFile(path_, QStringLiteral("读取程序意外结束（%1）").arg(process_.exitCode()));
+    }
+
+    void stop()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(-1);
+        }
+    }
+
+    QString path_;
+    XlsReaderLimits limits_;
+    QProcess process_;
+    SheetFrameReader frames_;
+    qint64 waitedMs_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace
+
+QString XlsReaderProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rz_xls_reader"); }
+
+std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path, const XlsReaderLimits &limits)
+{
+    return std::make_unique<XlsProcessSheetReader>(path, limits);
+}
+
+} // namespace rz
+
+#undef RZ_XLS_READER_UNDER_ASAN

@@ -1,0 +1,209 @@
+// Esc pressed on a real X server (its own Xvfb, no window manager) through xdotool: one Esc closes
+// one thing, the printer drop-down of 选项, then the options dialog, then the printing window; and
+// the printing window's Esc does nothing while a dialog of its own is open. Offscreen key events go
+// straight to a widget and never showed the fault, which lay in the window X gave the key to and the
+// window Qt counted as active not being the same.
+#include "rz_widget_test.h"
+#include "printing_fixture.h"
+#include "x_display.h"
+
+#include "print/ui/print_options_dialog.h"
+#include "printing/ui/printing_window.h"
+#include "printing/ui/printing_window_print.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+using namespace rz;
+using namespace rz::test;
+
+namespace {
+
+// Real input through the X server, as a user's keyboard and mouse give it.
+bool xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool pressKey(const QString &name) { return xdotool({QStringLiteral("key"), name}); }
+
+bool clickAt(const QPoint &global)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Counts the Shift releases the program receives. The X server hands events over in order, so
+// once a Shift pressed after a key has come through, everything that key did has happened.
+class KeyMarks : public QObject {
+public:
+    KeyMarks() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Shift)
+            ++seen_;
+        return false;
+    }
+    // Presses Shift and waits until it has arrived.
+    bool settle()
+    {
+        const int before = seen_;
+        return pressKey(QStringLiteral("shift")) && QTest::qWaitFor([&] { return seen_ > before; }, 60000);
+    }
+
+private:
+    int seen_ = 0;
+};
+
+// X has given the window the keyboard and Qt counts it as the active window. (QWindow::isActive()
+// is true for a dialog already when its parent window has the keyboard.)
+bool holdsKeyboard(QWidget *w)
+{
+    return QTest::qWaitFor(
+        [w] { return QGuiApplication::focusWindow() == w->windowHandle() && QApplication::activeWindow() == w; },
+        60000);
+}
+
+struct Fixture {
+    TempProgramFolder folder;
+    QPointer<PrintingWindow> window;
+    QPointer<PrintOptionsDialog> dialog;
+    KeyMarks marks;
+
+    Fixture()
+    {
+        installScriptedUi();
+        PrintingSystemHooks().installedPrinters = [] {
+            return QStringList{QStringLiteral("RZ-PDF"), QStringLiteral("办公室")};
+        };
+        PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
+        seedUnits(QStringLiteral("快递单"));
+        InstallPrintingWindowPrintCommands();
+    }
+    ~Fixture() { delete window.data(); }
+
+    // The window with a filled amount, holding the keyboard.
+    bool open()
+    {
+        window = new PrintingWindow(setCounterparty());
+        window->show();
+        window->activateWindow();
+        if (!holdsKeyboard(window))
+            return false;
+        window->setAmountText(QStringLiteral("123"));
+        return true;
+    }
+    // 选项, its dialog holding the keyboard.
+    bool openOptions()
+    {
+        test::child<QAction>(window, QStringLiteral("LM_SHEZHI"))->trigger();
+        dialog = window->findChild<PrintOptionsDialog *>(QStringLiteral("FormPRTset"));
+        return dialog && holdsKeyboard(dialog);
+    }
+    // A click on the printer box's arrow drops its list down.
+    bool dropPrinters()
+    {
+        auto *box = test::child<QComboBox>(dialog, QStringLiteral("Combo1"));
+        return clickAt(box->mapToGlobal(QPoint(box->width() - 8, box->height() / 2)))
+               && QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 60000);
+    }
+    bool windowOpen() const { return window && window->isVisible(); }
+    bool dialogOpen() const { return dialog && dialog->isVisible(); }
+};
+
+} // namespace
+
+class TestEscapeKey : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("Xvfb could not be started");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+    }
+    void oneEscapeClosesOneThing();
+    void windowEscapeWaitsForItsDialog();
+};
+
+// Three presses: the drop-down, the dialog, the window, each alone; the document stays filled until
+// the window itself closes.
+void TestEscapeKey::oneEscapeClosesOneThing()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openOptions());
+    QVERIFY(f.dropPrinters());
+
+    QSignalSpy exitPressed(test::child<QPushButton>(f.window, QStringLiteral("Command2")), &QPushButton::pressed);
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(f.marks.settle());
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(f.dialogOpen());
+    QVERIFY(f.windowOpen());
+
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.dialogOpen(), 60000);
+    QVERIFY(f.marks.settle());
+    QVERIFY(f.windowOpen());
+    auto *amount = test::child<QLineEdit>(f.window, QStringLiteral("Text5"));
+    QCOMPARE(amount->text(), QStringLiteral("123"));
+    QVERIFY(exitPressed.isEmpty());
+
+    // Without a window manager the window has the keyboard again once clicked. The amount box
+    // refuses Esc as a typed character; the window takes it.
+    QVERIFY(clickAt(amount->mapToGlobal(amount->rect().center())));
+    QVERIFY(holdsKeyboard(f.window));
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
+}
+
+// The window has the keyboard back while its options dialog is open: Esc leaves both, and once the
+// dialog is gone it closes the window.
+void TestEscapeKey::windowEscapeWaitsForItsDialog()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openOptions());
+    f.window->activateWindow();
+    QVERIFY(holdsKeyboard(f.window));
+    QSignalSpy exitPressed(test::child<QPushButton>(f.window, QStringLiteral("Command2")), &QPushButton::pressed);
+
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(f.marks.settle());
+    QVERIFY(f.dialogOpen());
+    QVERIFY(f.windowOpen());
+    QVERIFY(exitPressed.isEmpty()); // a press shows before a click that waits (animateClick)
+
+    test::child<QPushButton>(f.dialog, QStringLiteral("Command3"))->click(); // 取消
+    QVERIFY(!f.dialogOpen());
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
+}
+
+// The X server starts before the application object, which connects to it.
+int main(int argc, char *argv[])
+{
+    rz::test::prepareEnvironment();
+    rz::test::XDisplay display;
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    rz::InstallFontSubstitutions();
+    rz::installScriptedUi();
+    TestEscapeKey tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_escape_key.moc"
