@@ -16,7 +16,7 @@
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
-#include "print/printer_seam.h"
+#include "print/printer/printer_seam.h"
 #include "printing/ui/printing_window.h"
 #include "printing/ui/printing_window_print.h"
 #include "rz_test.h"

@@ -7,7 +7,7 @@
 #include "platform/allocator.h"
 #include "platform/fonts.h"
 #include "print/field_renderer.h"
-#include "print/page_setup.h"
+#include "print/printer/page_setup.h"
 #include "print/print_surface.h"
 #include "waybill_workload.h"
 

@@ -1,6 +1,8 @@
-# Each subsystem folder builds two libraries from whatever sources it holds:
-#   rz_<name>     the plain logic (QtCore/QtGui only) from <folder>/*.cpp
-#   rz_<name>_ui  the windows (Widgets) from <folder>/ui/*.cpp, when there are any
+# Each subsystem folder builds its libraries from whatever sources it holds:
+#   rz_<name>          the plain logic (QtCore/QtGui only) from <folder>/*.cpp
+#   rz_<name>_printer  what talks to printers (Qt PrintSupport, which loads Widgets) from
+#                      <folder>/printer/*.cpp, only in a folder that has some
+#   rz_<name>_ui       the windows (Widgets) from <folder>/ui/*.cpp, when there are any
 # New files are picked up without editing build files. A folder without sources gets a placeholder,
 # written only when its text changes, so configuring again does not force a rebuild and re-link.
 # Both build as unity sources (RZ_UNITY): up to 16 .cpp files share one compiler run, so the Qt headers
@@ -32,7 +34,7 @@ function(rz_library target)
 endfunction()
 
 function(rz_subsystem name)
-  cmake_parse_arguments(RZ "" "" "DEPENDS;UI_DEPENDS;LIBS;UI_LIBS" ${ARGN})
+  cmake_parse_arguments(RZ "" "" "DEPENDS;PRINTER_DEPENDS;UI_DEPENDS;LIBS;UI_LIBS" ${ARGN})
   file(GLOB core_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   if(NOT core_src)
@@ -42,6 +44,15 @@ function(rz_subsystem name)
   rz_library(rz_${name} ${core_src})
   target_include_directories(rz_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(rz_${name} PUBLIC Qt6::Core Qt6::Gui ${RZ_DEPENDS} ${RZ_LIBS})
+  # Printer-facing code has a library of its own, so logic and its tests stay free of widgets.
+  file(GLOB printer_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/printer/*.cpp
+                                          ${CMAKE_CURRENT_SOURCE_DIR}/printer/*.h)
+  set(windows_base rz_${name})
+  if(printer_src)
+    rz_library(rz_${name}_printer ${printer_src})
+    target_link_libraries(rz_${name}_printer PUBLIC rz_${name} Qt6::PrintSupport ${RZ_PRINTER_DEPENDS})
+    set(windows_base rz_${name}_printer)
+  endif()
   file(GLOB ui_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
                                      ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.qrc)
   if(NOT ui_src)
@@ -49,6 +60,6 @@ function(rz_subsystem name)
     set(ui_src ${CMAKE_CURRENT_BINARY_DIR}/rz_${name}_ui_empty.cpp)
   endif()
   rz_library(rz_${name}_ui ${ui_src})
-  target_link_libraries(rz_${name}_ui PUBLIC rz_${name} Qt6::Widgets Qt6::PrintSupport Qt6::Network
+  target_link_libraries(rz_${name}_ui PUBLIC ${windows_base} Qt6::Widgets Qt6::PrintSupport Qt6::Network
                         ${RZ_UI_DEPENDS} ${RZ_UI_LIBS})
 endfunction()

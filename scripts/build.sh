@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $RZ_BUILD_DIR). Warnings are errors. Arguments go to the
 # configure step; $RZ_TARGETS (space-separated) limits the build to those targets, $RZ_JOBS sets the
-# number of parallel jobs.
+# number of parallel jobs; $RZ_GENERATOR names the CMake generator of a new build folder (Ninja
+# when installed, else CMake's default).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${RZ_BUILD_DIR:-$ROOT/build}
@@ -16,7 +17,11 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # configured earlier keeps its generator.
 GENERATOR=()
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  command -v ninja >/dev/null && GENERATOR=(-G Ninja)
+  if [ -n "${RZ_GENERATOR:-}" ]; then
+    GENERATOR=(-G "$RZ_GENERATOR")
+  elif command -v ninja >/dev/null; then
+    GENERATOR=(-G Ninja)
+  fi
   # clang compiles the test programs in a third of g++'s time (its precompiled headers load
   # lazily); g++ still builds everything. A configured folder keeps its compiler.
   if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then

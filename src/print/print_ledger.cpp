@@ -2,7 +2,6 @@
 
 #include "platform/jet_sql.h"
 #include "platform/sql_connection.h"
-#include "print/print_job.h"
 #include "shared/data_access.h"
 
 #include <QFileInfo>

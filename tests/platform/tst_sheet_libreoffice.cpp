@@ -1,6 +1,8 @@
 // The spreadsheet files against the real spreadsheet application: workbooks and CSV files made
 // by LibreOffice are read, and the workbooks written here are read by LibreOffice. LibreOffice
 // runs a few times in initTestCase, each run converting what all the cases need.
+// ctest-apart: cutXlsCopiesNeverCrash
+// ctest-apart: scrambledXlsCopiesNeverCrash
 #include "rz_test.h"
 #include "sheet_texts.h"
 
@@ -159,37 +161,48 @@ private slots:
     }
 
     // Cut and scrambled copies of the workbooks LibreOffice made: an error or rows, never a crash.
-    void damagedCopiesNeverCrash()
+    // Each .xls copy is read by a reader process of its own, which takes most of the program's
+    // time under the sanitizers, so CTest runs the cut and the scrambled .xls copies beside the rest.
+    void cutXlsCopiesNeverCrash() { checkDamagedCopies(QStringLiteral("fixture.xls"), 4105, Damage::Cut); }
+    void scrambledXlsCopiesNeverCrash() { checkDamagedCopies(QStringLiteral("fixture.xls"), 4107, Damage::Scrambled); }
+    void damagedXlsxCopiesNeverCrash()
     {
-        QRandomGenerator random(4105);
+        checkDamagedCopies(QStringLiteral("fixture.xlsx"), 4106, Damage::Cut);
+        checkDamagedCopies(QStringLiteral("fixture.xlsx"), 4108, Damage::Scrambled);
+    }
+
+private:
+    enum class Damage { Cut, Scrambled };
+
+    // 100 copies of the file: cut at a random place, or with 1 to 9 bytes overwritten.
+    void checkDamagedCopies(const QString &name, quint32 seed, Damage damage)
+    {
+        QRandomGenerator random(seed);
         int refused = 0;
-        for (const QString &name : {QStringLiteral("fixture.xls"), QStringLiteral("fixture.xlsx")}) {
-            const QByteArray bytes = readFile(dir_.filePath(name));
-            QVERIFY(!bytes.isEmpty());
-            const QString path = dir_.filePath(QStringLiteral("damaged.") + QFileInfo(name).suffix());
-            for (int i = 0; i < 200; ++i) {
-                QByteArray damaged = bytes;
-                if (i % 2 == 0) {
-                    damaged.truncate(random.bounded(qsizetype(1), bytes.size()));
-                } else {
-                    for (int flips = 0; flips < 1 + i % 9; ++flips)
-                        damaged[random.bounded(bytes.size())] = char(random.bounded(256));
-                }
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                f.write(damaged);
-                f.close();
-                try {
-                    test::SheetTexts(path);
-                } catch (const SheetError &) {
-                    ++refused;
-                }
+        const QByteArray bytes = readFile(dir_.filePath(name));
+        QVERIFY(!bytes.isEmpty());
+        const QString path = dir_.filePath(QStringLiteral("damaged.") + QFileInfo(name).suffix());
+        for (int i = damage == Damage::Cut ? 0 : 1; i < 200; i += 2) {
+            QByteArray damaged = bytes;
+            if (damage == Damage::Cut) {
+                damaged.truncate(random.bounded(qsizetype(1), bytes.size()));
+            } else {
+                for (int flips = 0; flips < 1 + i % 9; ++flips)
+                    damaged[random.bounded(bytes.size())] = char(random.bounded(256));
+            }
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+            f.close();
+            try {
+                test::SheetTexts(path);
+            } catch (const SheetError &) {
+                ++refused;
             }
         }
         QVERIFY(refused > 0);
     }
 
-private:
     static void writeOwnWorkbook(const QString &path)
     {
         SheetWriter sheet(path);

@@ -1,8 +1,8 @@
 // Custom paper forms per printer, and the page set-up a print run gives the printer and the
 // drawing: paper, orientation, offsets and the paper top offset.
-#include "print/custom_paper.h"
-#include "print/page_setup.h"
-#include "print/paper_forms.h"
+#include "print/printer/custom_paper.h"
+#include "print/printer/page_setup.h"
+#include "print/printer/paper_forms.h"
 #include "print/print_surface.h"
 #include "rz_test.h"
 

@@ -2,7 +2,7 @@
 // both surfaces), its window geometry and scrolling, the pop-up with 打印 and 退出, and a
 // drawing failure that leaves the partial page.
 #include "rz_widget_test.h"
-#include "print/page_setup.h"
+#include "print/printer/page_setup.h"
 #include "print/preview_page.h"
 #include "print/print_surface.h"
 #include "print/window_geometry.h"

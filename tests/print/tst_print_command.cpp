@@ -3,7 +3,8 @@
 #include "rz_widget_test.h"
 #include "print_job_fixture.h"
 
-#include "print/printer_seam.h"
+#include "print/printer/print_job.h"
+#include "print/printer/printer_seam.h"
 #include "print/ui/print_command.h"
 #include "print/ui/print_progress_window.h"
 #include "rz_widget_test.h"

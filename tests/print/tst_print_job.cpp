@@ -3,12 +3,16 @@
 // (paper, orientation, offsets), quality, and the serial numbers a run stores. What a run leaves
 // besides (Data.ini, remembered contents, the usual document) is the printing session's:
 // tst_printing_session.
+// Printing 999 copies takes most of the program's time under the sanitizers (the PDF writer's
+// buffers per page), so CTest runs the copies as a test of their own beside the rest.
+// ctest-apart: copies
 #include "print_job_fixture.h"
 
 #include "platform/program_folder.h"
 #include "platform/recordset.h"
 #include "platform/sql_connection.h"
-#include "print/printer_seam.h"
+#include "print/printer/print_job.h"
+#include "print/printer/printer_seam.h"
 #include "rz_test.h"
 #include "shared/ini_settings.h"
 #include "document/document_name.h"

@@ -2,8 +2,8 @@
 // (the cups-pdf queue that scripts/setup_cups.sh sets up). The page must have the document's
 // size and a box drawn at a known millimetre position must land there.
 #include "print/field_renderer.h"
-#include "print/page_setup.h"
-#include "print/paper_forms.h"
+#include "print/printer/page_setup.h"
+#include "print/printer/paper_forms.h"
 #include "print/print_surface.h"
 #include "pdf_reading.h"
 #include "rz_test.h"

@@ -4,8 +4,9 @@
 // pages printed before the cancel.
 #include "print_job_fixture.h"
 
-#include "print/paper_forms.h"
-#include "print/printer_seam.h"
+#include "print/printer/paper_forms.h"
+#include "print/printer/print_job.h"
+#include "print/printer/printer_seam.h"
 #include "rz_test.h"
 
 #include <QCoreApplication>

@@ -8,8 +8,8 @@
 
 #include "../print/pdf_reading.h"
 
-#include "print/paper_forms.h"
-#include "print/printer_seam.h"
+#include "print/printer/paper_forms.h"
+#include "print/printer/printer_seam.h"
 #include "printing/ui/printing_window.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/ini_settings.h"

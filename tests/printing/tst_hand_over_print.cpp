@@ -7,8 +7,8 @@
 #include "../print/print_job_fixture.h"
 
 #include "platform/sql_connection.h"
-#include "print/print_job.h"
-#include "print/printer_seam.h"
+#include "print/printer/print_job.h"
+#include "print/printer/printer_seam.h"
 #include "printing/printing_session.h"
 #include "document/document_name.h"
 #include "document/template_model.h"

@@ -5,7 +5,7 @@
 #include "print_records_fixture.h"
 #include "printing_fixture.h"
 
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 #include "platform/sheet_reader.h"
 #include "platform/desktop_opener.h"
 #include "platform/install_settings.h"

@@ -10,8 +10,8 @@
 
 #include "platform/recordset.h"
 #include "platform/sql_connection.h"
-#include "print/print_job.h"
-#include "print/printer_seam.h"
+#include "print/printer/print_job.h"
+#include "print/printer/printer_seam.h"
 #include "printing/print_records.h"
 #include "printing/printing_session.h"
 #include "shared/ini_settings.h"

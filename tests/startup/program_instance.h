@@ -9,6 +9,10 @@
 
 namespace rz::test {
 
+// How long a wait for the program gives before it counts as hung. A start takes a second or two,
+// several times that under the sanitizers on a busy machine; waits end at the event itself.
+inline constexpr int kProgramWaitMs = 60000;
+
 class ProgramInstance {
 public:
     // probe: "answer" takes every message's default at once, "show" shows real boxes.
@@ -35,7 +39,7 @@ public:
     void start(const QStringList &arguments = {}) { process_.start(program(), arguments); }
 
     // Waits for the start to end; true when it ended by itself with exit code 0.
-    bool endsWithSuccess(int timeoutMs = 15000)
+    bool endsWithSuccess(int timeoutMs = kProgramWaitMs)
     {
         return process_.waitForFinished(timeoutMs) && process_.exitStatus() == QProcess::NormalExit
                && process_.exitCode() == 0;
@@ -51,7 +55,7 @@ public:
     }
 
     // Waits until a line starting with `prefix` has come; the line, or an empty text.
-    QString waitForLine(const QString &prefix, int timeoutMs = 15000)
+    QString waitForLine(const QString &prefix, int timeoutMs = kProgramWaitMs)
     {
         QElapsedTimer clock;
         clock.start();

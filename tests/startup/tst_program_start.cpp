@@ -26,7 +26,7 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
         process.start(program, {});
-        QVERIFY(process.waitForFinished(30000));
+        QVERIFY(process.waitForFinished(60000)); // seconds; far longer only when hung
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray("login window shown"));

@@ -14,6 +14,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 using namespace rz;
 using test::ProgramInstance;
 
@@ -90,7 +92,7 @@ private slots:
         ProgramInstance third(folder_->path());
         third.start({kRequestUrlScheme + QString::fromLatin1(ToGbk(unit).toBase64()) + QLatin1Char('/')});
         QVERIFY(third.endsWithSuccess());
-        QTRY_COMPARE_WITH_TIMEOUT(first.countLines("filled "), 2, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.countLines("filled "), 2, test::kProgramWaitMs);
         QCOMPARE(first.lines().filter("filled ").last(), QStringLiteral("filled 快递单 0=值零|1=请求的单位|2=值二"));
         QVERIFY(first.lines().contains(QStringLiteral("answer RariZavezevPrint accepted ")
                                        + third.process().arguments().first()));
@@ -104,10 +106,19 @@ private slots:
             starts.push_back(std::make_unique<ProgramInstance>(folder_->path()));
         for (auto &s : starts)
             s->start();
+        // Two of them end (two instances running would leave one ended); the one left runs.
+        const auto endedCount = [&] {
+            return int(std::count_if(starts.begin(), starts.end(), [](const auto &instance) {
+                return instance->process().state() == QProcess::NotRunning;
+            }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(endedCount(), 2, test::kProgramWaitMs);
         ProgramInstance *server = nullptr;
         int ended = 0;
         for (auto &s : starts) {
-            if (s->endsWithSuccess(10000)) {
+            if (s->process().state() == QProcess::NotRunning) {
+                QCOMPARE(s->process().exitStatus(), QProcess::NormalExit);
+                QCOMPARE(s->process().exitCode(), 0);
                 ++ended;
                 QCOMPARE(s->lines(), QStringList());
             } else {
@@ -118,7 +129,7 @@ private slots:
         QCOMPARE(ended, 2);
         QVERIFY(server);
         QVERIFY(!server->waitForLine("ready").isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(server->countLines("answer RariZavezevLogin accepted Show"), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server->countLines("answer RariZavezevLogin accepted Show"), 2, test::kProgramWaitMs);
     }
 
     // An instance killed outright leaves its lock and socket: the next start runs in its place

@@ -3,6 +3,7 @@
 // `soffice --headless --convert-to`. Runs are slow, so a test converts all its files in few runs.
 // Tests that need it skip when it is not installed.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,6 +26,22 @@ inline bool OfficeConvert(const QStringList &files, const QString &format, const
                           const QString &profileDir)
 {
     QDir().mkpath(outDir);
+    // LibreOffice runs its graphics self-tests at the first start of every new version, and a
+    // headless start never records that it has had one: each run spent most of its time (some 10
+    // CPU-seconds, half a minute on a busy machine) drawing test pictures. A last version above
+    // any installed one tells it this start is not the first.
+    const QString settings = profileDir + QStringLiteral("/user/registrymodifications.xcu");
+    if (!QFileInfo::exists(settings)) {
+        QDir().mkpath(profileDir + QStringLiteral("/user"));
+        QFile file(settings);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>99.9</value></prop></item>
+</oor:items>
+)");
+    }
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args{QStringLiteral("-env:UserInstallation=file://") + QDir(profileDir).absolutePath(),

@@ -40,6 +40,11 @@ QString shippedFolder();
 
 void prepareEnvironment();
 
+// Runs the test functions of `tests` as QTest::qExec does. "-except f,g" among the arguments runs
+// all but those: CTest runs a long function as a test of its own beside the rest of its program
+// (a "// ctest-apart:" line, see tests/CMakeLists.txt).
+int runTests(QObject &tests, int argc, char *argv[]);
+
 } // namespace rz::test
 
 // main() of a test program on the given application class.
@@ -53,7 +58,7 @@ void prepareEnvironment();
         rz::installScriptedUi();                                                                                       \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+        return rz::test::runTests(tc, argc, argv);                                                                     \
     }
 
 #define RZ_TEST_MAIN(TestObject) RZ_TEST_MAIN_ON(QGuiApplication, TestObject)

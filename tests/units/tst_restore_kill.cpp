@@ -1,5 +1,8 @@
 // The restore killed at random points: whatever moment it dies, the live tables afterwards are
-// wholly the old data or wholly the backup's.
+// wholly the old data or wholly the backup's. The restores run four at a time, each in a copy of
+// the program folder of its own: the test spends its time waiting for restores to be killed, and
+// four wait at once.
+// ctest-processors: 4
 #include "rz_test.h"
 
 #include "platform/sql_connection.h"
@@ -7,10 +10,15 @@
 #include "unit_table_fixture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+
+#include <algorithm>
+#include <array>
 
 using namespace rz;
 
@@ -18,21 +26,32 @@ namespace {
 
 constexpr const char *kChildFolder = "RZ_RESTORE_CHILD_FOLDER";
 
-QString dataPath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+constexpr int kLanes = 4;
+constexpr int kKills = 20;
+
+const QString kDataFile = QStringLiteral("data/data.mdb");
+QString dataPath() { return ProgramFolder::rel(kDataFile); }
 QString stagingPath() { return ProgramFolder::rel(QStringLiteral("data.mdb")); }
 QString backupPath() { return ProgramFolder::rel(QStringLiteral("RARIzavezev.mdb.bak")); }
 
-// The four restored tables of the live file, as one hash.
-QByteArray liveTables()
+// The four restored tables of a live file, as one hash of every cell's type and stored bytes
+// (read as texts, the cells took a fifth of the test's time under the sanitizers).
+QByteArray liveTables(const QString &path = dataPath())
 {
-    auto conn = SqlConnection::open(dataPath());
+    auto conn = SqlConnection::open(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const char *table : {"djlb", "khxx", "ytlb", "ZJDW"}) {
         SqlStatement st(*conn, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
         hash.addData(table);
+        sqlite3_stmt *row = st.get();
         while (st.step())
-            for (int i = 0; i < st.columnCount(); ++i)
-                hash.addData(st.value(i).toString().toUtf8() + '\x1f');
+            for (int i = 0; i < st.columnCount(); ++i) {
+                const char type = char('0' + sqlite3_column_type(row, i));
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(row, i));
+                hash.addData(QByteArrayView(bytes, sqlite3_column_bytes(row, i)));
+                hash.addData(QByteArrayView(&type, 1));
+                hash.addData("\x1f");
+            }
     }
     return hash.result();
 }
@@ -71,6 +90,37 @@ void putBack(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// Every file under `from`, copied to the same place under `to`.
+void copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = to + file.mid(from.size());
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+        QVERIFY(QFile::copy(file, copy));
+    }
+}
+
+// A program folder for one restore at a time, and the child that restores in it.
+struct Lane {
+    QTemporaryDir folder;
+    QProcess child;
+    qint64 startedAt = 0; // ms on the test's clock
+    qint64 killAt = 0;
+
+    QString dataFile() const { return folder.filePath(kDataFile); }
+    void start(const QElapsedTimer &clock)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildFolder), folder.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        startedAt = clock.elapsed();
+    }
+};
+
 } // namespace
 
 class TstRestoreKill : public QObject {
@@ -86,38 +136,56 @@ private slots:
         seed(QStringLiteral("old"), 3000);
         const QByteArray oldFile = readFile(dataPath());
         const QByteArray oldTables = liveTables();
+        std::array<Lane, kLanes> lanes;
+        for (Lane &lane : lanes)
+            copyFolder(folder.path(), lane.folder.path());
 
-        QProcess child;
-        child.setProgram(QCoreApplication::applicationFilePath());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildFolder), folder.path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-
-        // A whole run: how long it takes, and what the backup's tables look like once restored.
+        // Whole runs, as many at once as the kills will run: how long they take, and what the
+        // backup's tables look like once restored.
         QElapsedTimer clock;
         clock.start();
-        child.start();
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitCode(), 0);
-        const qint64 wholeRun = clock.elapsed();
-        const QByteArray newTables = liveTables();
+        for (Lane &lane : lanes)
+            lane.start(clock);
+        qint64 wholeRun = 0;
+        for (Lane &lane : lanes) {
+            QVERIFY(lane.child.waitForFinished(120000));
+            QCOMPARE(lane.child.exitCode(), 0);
+            wholeRun = std::max(wholeRun, clock.elapsed() - lane.startedAt);
+        }
+        const QByteArray newTables = liveTables(lanes[0].dataFile());
         QVERIFY(newTables != oldTables);
+        for (const Lane &lane : lanes)
+            QCOMPARE(liveTables(lane.dataFile()), newTables);
 
         QRandomGenerator random(27);
         int old = 0, restored = 0;
-        for (int i = 0; i < 20; ++i) {
-            putBack(dataPath(), oldFile);
-            child.start();
-            QVERIFY(child.waitForStarted());
-            QThread::msleep(random.bounded(quint32(wholeRun + 1)));
-            child.kill(); // SIGKILL
-            QVERIFY(child.waitForFinished(30000));
-            const QByteArray now = liveTables();
-            QVERIFY2(now == oldTables || now == newTables, qPrintable(QStringLiteral("run %1: a mix").arg(i)));
-            (now == oldTables ? old : restored) += 1;
+        for (int first = 0; first < kKills; first += kLanes) {
+            for (Lane &lane : lanes) {
+                putBack(lane.dataFile(), oldFile);
+                lane.killAt = random.bounded(quint32(wholeRun + 1));
+            }
+            for (Lane &lane : lanes) {
+                lane.start(clock);
+                QVERIFY(lane.child.waitForStarted());
+            }
+            std::array<Lane *, kLanes> byKill;
+            std::transform(lanes.begin(), lanes.end(), byKill.begin(), [](Lane &lane) { return &lane; });
+            std::sort(byKill.begin(), byKill.end(),
+                      [](const Lane *a, const Lane *b) { return a->startedAt + a->killAt < b->startedAt + b->killAt; });
+            for (Lane *lane : byKill) {
+                QThread::msleep(quint64(std::max(qint64(0), lane->startedAt + lane->killAt - clock.elapsed())));
+                lane->child.kill(); // SIGKILL
+            }
+            for (int i = 0; i < kLanes; ++i) {
+                QVERIFY(lanes[i].child.waitForFinished(30000));
+                const QByteArray now = liveTables(lanes[i].dataFile());
+                QVERIFY2(now == oldTables || now == newTables,
+                         qPrintable(QStringLiteral("run %1: a mix").arg(first + i)));
+                (now == oldTables ? old : restored) += 1;
+            }
         }
-        qInfo("whole restore %lld ms; killed 20 times: %d left the old data, %d the restored", wholeRun, old, restored);
+        qInfo("whole restore %lld ms, %d at once; killed %d times: %d left the old data, %d the restored", wholeRun,
+              kLanes, kKills, old, restored);
     }
 };
 

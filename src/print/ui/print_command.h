@@ -2,7 +2,7 @@
 // 打印 as the windows run it: the job's checks and confirmation through the message services,
 // the progress window for a run of several documents, the busy pointer, notes shown as they
 // come, the application's events let in between pages, and the outcome shown at the end.
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #include "print/ui/print_progress_window.h"
 
 #include "platform/pixels.h"
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 #include "print/window_geometry.h"
 #include "shared/product.h"
 

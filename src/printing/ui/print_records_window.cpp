@@ -6,7 +6,7 @@
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 #include "printing/print_record_export.h"
 #include "printing/print_record_list_model.h"
 #include "printing/print_record_reload.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 #include "printing/printing_data.h"
 #include "printing/ui/printing_page.h"
 #include "printing/ui/printing_window_print.h"

@@ -6,7 +6,7 @@
 #include "shared/ini_settings.h"
 #include "shared/key_filters.h"
 #include "shared/number_text.h"
-#include "print/print_job.h"
+#include "print/printer/print_job.h"
 #include "printing/ui/printing_page.h"
 #include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window_print.h"

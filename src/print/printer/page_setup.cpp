@@ -1,7 +1,7 @@
-#include "print/page_setup.h"
+#include "print/printer/page_setup.h"
 
-#include "print/custom_paper.h"
-#include "print/paper_forms.h"
+#include "print/printer/custom_paper.h"
+#include "print/printer/paper_forms.h"
 #include "print/print_surface.h"
 #include "document/template_model.h"
 

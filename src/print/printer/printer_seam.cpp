@@ -1,4 +1,4 @@
-#include "print/printer_seam.h"
+#include "print/printer/printer_seam.h"
 
 #include "print/print_quality.h"
 

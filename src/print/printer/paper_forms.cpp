@@ -1,4 +1,4 @@
-#include "print/paper_forms.h"
+#include "print/printer/paper_forms.h"
 
 #include <QHash>
 #include <QPageSize>

@@ -1,6 +1,6 @@
-#include "print/custom_paper.h"
+#include "print/printer/custom_paper.h"
 
-#include "print/paper_forms.h"
+#include "print/printer/paper_forms.h"
 #include "shared/product.h"
 
 #include <cmath>
