@@ -3,6 +3,7 @@
 // serial number and a remembered input box, batch rows, and a source that records what the job
 // asked of it and keeps the numbers it moved on.
 #include "pdf_reading.h"
+#include "platform/app_error.h"
 #include "print/print_run.h"
 #include "document/template_model.h"
 
