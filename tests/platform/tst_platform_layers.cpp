@@ -105,8 +105,8 @@ private slots:
         test::TempProgramFolder folder;
         const QString path = ProgramFolder::rel(QStringLiteral("data/data.mdb"));
         auto holder = SqlConnection::open(path);
-        holder->executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
-        holder->executeNative(QStringLiteral("UPDATE Version SET Version='x'"));
+        holder->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        holder->execute(QStringLiteral("UPDATE Version SET Version='x'"));
         DataAccess().CurrentDatabasePath = path;
         QElapsedTimer t;
         t.start();
