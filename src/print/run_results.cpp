@@ -2,11 +2,12 @@
 
 #include "platform/db_error.h"
 #include "platform/jet_sql.h"
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
-#include "shared/data_access.h"
 #include "shared/ini_settings.h"
 #include "document/field_kinds.h"
+#include "document/template_file.h"
 
 #include <QList>
 #include <QStringList>

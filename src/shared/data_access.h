@@ -38,7 +38,6 @@ void OpenSharedRecordset(const QString &sql, CursorType cursor, LockType lock, c
 // Private-connection routines; they never touch the shared pair.
 bool ColumnExists(const QString &dbPath, const QString &table, const QString &column);
 void ExecuteSql(const QString &sql, const QVariantList &params = {});
-void UpgradeTemplateSchema(const QString &templatePath);
 
 // RAII form of steps 2..5 for code that wants the pair closed on every path.
 class SharedConnectionScope {

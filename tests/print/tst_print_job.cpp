@@ -426,7 +426,7 @@ void TestPrintJob::runStoresItsResults()
     writeTemplate(f.source, name);
     {
         std::unique_ptr<SqlConnection> data = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
-        data->execute(QStringLiteral("alter table khxx add column cydj Text(255)"));
+        data->addColumn(QStringLiteral("khxx"), QStringLiteral("cydj"), sqltype::Text(255));
         data->execute(QStringLiteral("insert into khxx (BH, DWMC) values (?, ?)"),
                       {QStringLiteral("S00007"), QStringLiteral("甲公司")});
     }
@@ -499,10 +499,10 @@ void TestPrintJob::oldTemplateIsUpgradedToRememberContents()
                                        : st.value(2).toString());
             }
         }
-        conn->executeNative(QStringLiteral("CREATE TABLE OldList (%1)").arg(declared.join(u',')));
-        conn->executeNative(QStringLiteral("INSERT INTO OldList SELECT %1 FROM List").arg(columns.join(u',')));
-        conn->executeNative(QStringLiteral("DROP TABLE List"));
-        conn->executeNative(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
+        conn->execute(QStringLiteral("CREATE TABLE OldList (%1)").arg(declared.join(u',')));
+        conn->execute(QStringLiteral("INSERT INTO OldList SELECT %1 FROM List").arg(columns.join(u',')));
+        conn->execute(QStringLiteral("DROP TABLE List"));
+        conn->execute(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
     }
     f.run.recordCount = 1;
     f.run.documentName = name;
