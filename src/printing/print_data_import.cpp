@@ -1,6 +1,5 @@
 #include "printing/print_data_import.h"
 
-#include "platform/jet_sql.h"
 #include "platform/sheet_reader.h"
 #include "platform/sql_connection.h"
 
@@ -23,7 +22,7 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
     auto reader = OpenSheet(sheetPath);
     auto conn = SqlConnection::open(tempDbPath);
     // The rows of a run stay in memory until the commit writes them once.
-    conn->executeNative(QStringLiteral("PRAGMA cache_size=-65536"));
+    conn->execute(QStringLiteral("PRAGMA cache_size=-65536"));
     conn->beginTransaction();
 
     QSet<QString> columns;
@@ -36,10 +35,10 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
     for (int id : fields) {
         const QString name = QString::number(id);
         if (!columns.contains(name))
-            conn->execute(QStringLiteral("alter table Temp add column %1 Memo").arg(name));
-        names << jet::QuoteIdentifier(name);
+            conn->addColumn(QStringLiteral("Temp"), name, sqltype::Memo);
+        names << QuoteSqlName(name);
     }
-    conn->executeNative(QStringLiteral("DELETE FROM Temp"));
+    conn->execute(QStringLiteral("DELETE FROM Temp"));
     SqlStatement insert(*conn, QStringLiteral("INSERT INTO Temp (%1) VALUES (%2)")
                                    .arg(names.join(QLatin1Char(',')),
                                         QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));

@@ -36,8 +36,6 @@ PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &docu
     return row;
 }
 
-QString RecordDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/Record.mdb")); }
-
 PrintRecordLog::PrintRecordLog(const QString &path) : own_(SqlConnection::open(path)), conn_(own_.get())
 {
     readColumns();
@@ -68,7 +66,7 @@ void PrintRecordLog::ensureColumns(const QList<int> &fieldIds)
             return;
         // The name is made of a fixed prefix and a whole number, never of user text.
         const QString type = jet::SqliteTypeFor(jetType);
-        conn_->executeNative(
+        conn_->execute(
             QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table(), jet::QuoteIdentifier(name), type));
         columns_.insert(name.toLower(), type);
     };

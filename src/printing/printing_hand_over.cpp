@@ -1,7 +1,5 @@
 #include "printing/printing_hand_over.h"
 
-#include "platform/program_folder.h"
-
 namespace rz {
 
 PrintingHandOver RequestHandOver(const CounterpartySlots &unit)
@@ -12,7 +10,5 @@ PrintingHandOver RequestHandOver(const CounterpartySlots &unit)
     h.customerNumber = kRequestCustomerNumber;
     return h;
 }
-
-QString TempDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/temp.mdb")); }
 
 } // namespace rz

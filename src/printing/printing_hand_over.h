@@ -54,7 +54,4 @@ struct PrintingHandOver {
 // the program when it closes.
 PrintingHandOver RequestHandOver(const CounterpartySlots &unit);
 
-// data/temp.mdb under the program folder, where a series is staged.
-QString TempDatabasePath();
-
 } // namespace rz

@@ -47,7 +47,7 @@ BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString 
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(tempDbPath);
     conn->beginTransaction();
     try {
-        conn->executeNative(QStringLiteral("DELETE FROM Temp"));
+        conn->execute(QStringLiteral("DELETE FROM Temp"));
         SqlStatement insert(*conn, insertStatement());
         QVariantList row;
         row.reserve(1 + CounterpartySlots::kSlotCount);

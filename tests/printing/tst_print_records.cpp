@@ -124,7 +124,7 @@ void TestPrintRecords::onlyMissingColumnsAreAdded()
     {
         auto conn = fx.open();
         for (int n = 0; n <= 20; ++n)
-            conn->execute(QStringLiteral("alter table Record add column TX%1 Memo").arg(n));
+            conn->addColumn(QStringLiteral("Record"), QStringLiteral("TX%1").arg(n), sqltype::Memo);
     }
     for (int id : {0, 1, 2, 40})
         fx.field(id, QStringLiteral("输入框"), QStringLiteral("v%1").arg(id));

@@ -5,6 +5,7 @@
 #include "printing_fixture.h"
 
 #include "platform/db_error.h"
+#include "platform/program_folder.h"
 #include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "print/printer_seam.h"

@@ -5,6 +5,7 @@
 #include "printing/document_list.h"
 #include "printing/ui/list_editor_frame.h"
 #include "printing/ui/printing_window.h"
+#include "shared/document_list_table.h"
 
 #include <QEvent>
 #include <QGridLayout>
