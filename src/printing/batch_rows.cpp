@@ -2,104 +2,10 @@
 
 #include "platform/db_error.h"
 #include "platform/sql_connection.h"
-#include "shared/data_access.h"
-
-#include <sqlite3.h>
 
 #include <limits>
 
 namespace rz {
-
-TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId)
-{
-    SharedConnectionScope scope(tempDbPath);
-    OpenSharedRecordset(QStringLiteral("select * from [Temp] where id=?"), CursorType::Keyset, LockType::ReadOnly,
-                        {rowId});
-    Recordset &rs = SharedRecordset();
-    if (rs.eof())
-        return std::nullopt;
-    QHash<QString, QString> row;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        row.insert(rs.fieldName(i), rs.text(i));
-    return row;
-}
-
-struct TempRowStream::Reader {
-    std::unique_ptr<SqlConnection> conn;
-    std::unique_ptr<SqlStatement> rows;
-    std::unique_ptr<SqlStatement> byId; // made on first use
-    QStringList names;
-    bool onRow = false; // `rows` stands on a row not yet handed out
-    bool done = false;
-};
-
-TempRowStream::TempRowStream(const QString &tempDbPath) : reader_(std::make_unique<Reader>())
-{
-    reader_->conn = SqlConnection::open(tempDbPath);
-    reader_->rows = std::make_unique<SqlStatement>(*reader_->conn, QStringLiteral("SELECT * FROM Temp ORDER BY id"));
-    for (int i = 0; i < reader_->rows->columnCount(); ++i)
-        reader_->names << reader_->rows->columnName(i);
-}
-
-TempRowStream::~TempRowStream() = default;
-
-bool TempRowStream::advance()
-{
-    Reader &r = *reader_;
-    if (!r.onRow && !r.done) {
-        r.onRow = r.rows->step();
-        r.done = !r.onRow;
-    }
-    return r.onRow;
-}
-
-TempRow TempRowStream::row(qint64 rowId)
-{
-    Reader &r = *reader_;
-    const int idColumn = int(r.names.indexOf(QStringLiteral("id")));
-    while (advance()) {
-        const QVariant id = r.rows->value(idColumn);
-        const qint64 current = id.isNull() ? std::numeric_limits<qint64>::min() : id.toLongLong();
-        if (current > rowId)
-            return std::nullopt; // kept for a later row
-        r.onRow = false;
-        if (current < rowId)
-            continue;
-        return currentRow(*r.rows);
-    }
-    return std::nullopt;
-}
-
-TempRow TempRowStream::currentRow(SqlStatement &from) const
-{
-    const QStringList &names = reader_->names;
-    QHash<QString, QString> row;
-    row.reserve(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        const QVariant v = from.value(i);
-        row.insert(names.at(i), v.isNull() ? QString() : v.toString());
-    }
-    return row;
-}
-
-void TempRowStream::stop()
-{
-    sqlite3_reset(reader_->rows->get());
-    reader_->onRow = false;
-    reader_->done = true;
-}
-
-TempRow TempRowStream::rowById(qint64 rowId)
-{
-    Reader &r = *reader_;
-    if (!r.byId)
-        r.byId = std::make_unique<SqlStatement>(*r.conn, QStringLiteral("SELECT * FROM Temp WHERE id = ?"));
-    sqlite3_reset(r.byId->get());
-    r.byId->bind({rowId});
-    TempRow row = r.byId->step() ? currentRow(*r.byId) : std::nullopt;
-    sqlite3_reset(r.byId->get());
-    return row;
-}
 
 void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, CounterpartySlots &counterparty)
 {

@@ -1,25 +1,12 @@
 #include "units/unit_hand_over.h"
 
-#include "platform/sql_connection.h"
-
-#include <sqlite3.h>
+#include "shared/temp_table.h"
 
 namespace rz {
 
 namespace {
 
 void fillSlots(PrintingHandOver &handOver, const HandedUnit &unit) { handOver.counterparty.texts = unit.values; }
-
-QString insertStatement()
-{
-    QString sql = QStringLiteral("INSERT INTO Temp (id");
-    QString values = QStringLiteral(") VALUES (?");
-    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k) {
-        sql += QStringLiteral(", \"%1\"").arg(k);
-        values += QStringLiteral(", ?");
-    }
-    return sql + values + QLatin1Char(')');
-}
 
 } // namespace
 
@@ -44,29 +31,20 @@ void HandOverUnit(const HandedUnit &unit, HandOverSource source, PrintingHandOve
 
 BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath, PrintingHandOver &handOver)
 {
-    std::unique_ptr<SqlConnection> conn = SqlConnection::open(tempDbPath);
-    conn->beginTransaction();
-    try {
-        conn->execute(QStringLiteral("DELETE FROM Temp"));
-        SqlStatement insert(*conn, insertStatement());
-        QVariantList row;
-        row.reserve(1 + CounterpartySlots::kSlotCount);
-        qint64 id = 0;
-        for (const HandedUnit &unit : units) {
-            row.clear();
-            row << ++id;
-            for (const QString &value : unit.values)
-                row << (value.isNull() ? QString(QLatin1String("")) : value);
-            sqlite3_reset(insert.get());
-            insert.bind(row);
-            insert.step();
-        }
-        conn->commit();
-    } catch (...) {
-        if (conn->inTransaction())
-            conn->rollback();
-        throw;
+    QStringList columns;
+    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
+        columns << QString::number(k);
+    TempSeriesWriter series(tempDbPath, columns);
+    QVariantList row;
+    row.reserve(CounterpartySlots::kSlotCount);
+    qint64 id = 0;
+    for (const HandedUnit &unit : units) {
+        row.clear();
+        for (const QString &value : unit.values)
+            row << (value.isNull() ? QString(QLatin1String("")) : value);
+        series.add(++id, row);
     }
+    series.commit();
 
     handOver.origin = HandOverOrigin::UnitList;
     handOver.counterparty = {};
