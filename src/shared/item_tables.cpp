@@ -27,11 +27,12 @@ QVariantList ItemTable::params(const QVariantList &first) const
 
 QStringList ItemTable::entries(bool byText) const
 {
-    const QString order = byText ? QStringLiteral(" ORDER BY YT COLLATE %1, BH").arg(QLatin1String(ChineseCollationName))
-                                 : QStringLiteral(" ORDER BY BH");
+    const QString order = byText
+                              ? QStringLiteral(" ORDER BY YT COLLATE %1, BH").arg(QLatin1String(ChineseCollationName))
+                              : QStringLiteral(" ORDER BY BH");
     auto conn = SqlConnection::open(path_);
-    SqlStatement st(*conn,
-                    QStringLiteral("SELECT YT FROM ytlb") + (fieldId_ ? QStringLiteral(" WHERE id = ?") : QString()) + order);
+    SqlStatement st(*conn, QStringLiteral("SELECT YT FROM ytlb")
+                               + (fieldId_ ? QStringLiteral(" WHERE id = ?") : QString()) + order);
     st.bind(params({}));
     QStringList out;
     while (st.step())
@@ -56,8 +57,8 @@ bool ItemTable::add(const QString &text) const
 void ItemTable::rename(const QString &from, const QString &to) const
 {
     auto conn = SqlConnection::open(path_);
-    conn->execute(QStringLiteral("UPDATE ytlb SET YT = ? WHERE BH = (SELECT BH FROM ytlb") + where(QStringLiteral("YT = ?"))
-                      + QStringLiteral(" ORDER BY BH LIMIT 1)"),
+    conn->execute(QStringLiteral("UPDATE ytlb SET YT = ? WHERE BH = (SELECT BH FROM ytlb")
+                      + where(QStringLiteral("YT = ?")) + QStringLiteral(" ORDER BY BH LIMIT 1)"),
                   params({to, from}));
 }
 
