@@ -4,11 +4,12 @@
 // plane, texts the collation ignores), after changes made through the unit table and by others,
 // and for the texts the database's LIKE cannot take (a NUL, a very long text).
 #include "rz_test.h"
+#include "unit_list_statement.h"
 
 #include "platform/chinese_collation.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
-#include "shared/customer_list_query.h"
+#include "shared/unit_list_columns.h"
 #include "shared/search_pattern.h"
 #include "shared/unit_list_source.h"
 #include "shared/unit_table.h"

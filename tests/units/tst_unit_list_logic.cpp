@@ -1,12 +1,13 @@
 // The unit list's rules without windows: settings, the query, the collation shared by SQL and
 // the list's sort, the model, the pinyin key filter and the two column editors' logic.
 #include "rz_test.h"
+#include "unit_list_statement.h"
 #include "unit_table_fixture.h"
 
 #include "platform/chinese_collation.h"
 #include "platform/gbk.h"
 #include "platform/program_folder.h"
-#include "shared/customer_list_query.h"
+#include "shared/unit_list_columns.h"
 #include "shared/ini_settings.h"
 #include "shared/unit_list_source.h"
 #include "units/pinyin_key_filter.h"
