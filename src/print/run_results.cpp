@@ -1,7 +1,6 @@
 #include "print/run_results.h"
 
 #include "platform/db_error.h"
-#include "platform/jet_sql.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
@@ -76,8 +75,10 @@ bool StoreRememberedContents(const QString &templatePath, const RememberedConten
     if (contents.isEmpty())
         return true;
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(templatePath);
-    constexpr int kMemo = 203;
-    if (jet::AdoTypeOf(conn->declaredType(QStringLiteral("List"), QStringLiteral("initialize"))) != kMemo)
+    // Only a Memo column (LONGTEXT) takes texts of any length.
+    if (!conn->declaredType(QStringLiteral("List"), QStringLiteral("initialize"))
+             .trimmed()
+             .startsWith(u"LONGTEXT", Qt::CaseInsensitive))
         return false;
     storeRemembered(*conn, contents);
     return true;
