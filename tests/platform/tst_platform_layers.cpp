@@ -5,7 +5,7 @@
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "platform/task_lane.h"
-#include "shared/data_access.h"
+#include "shared_recordset.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "rz_test.h"
 
 #include "platform/program_folder.h"
-#include "shared/data_access.h"
+#include "shared_recordset.h"
 #include "printing/printing_hand_over.h"
 #include "shared/session_state.h"
 #include "document/document_name.h"

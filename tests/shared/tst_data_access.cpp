@@ -5,7 +5,7 @@
 #include "platform/install_settings.h"
 #include "platform/jet_sql.h"
 #include "platform/program_folder.h"
-#include "shared/data_access.h"
+#include "shared_recordset.h"
 
 #include <QFile>
 

@@ -1,14 +1,33 @@
-#include "shared/data_access.h"
+#pragma once
+// The ADO-style pair the program once shared between its windows: one connection and one
+// recordset on a current database path, with Jet's dialect. The program reads and writes through
+// its tables' homes now; tests keep the pair to drive the recordset as they always have:
+//   DataAccess().CurrentDatabasePath = path; OpenConnection();
+//   OpenSharedRecordset(sql, cursor, lock, params); read SharedRecordset(); CloseConnection();
+#include "platform/db_error.h"
+#include "platform/recordset.h"
+#include "platform/sql_connection.h"
+
+#include <QString>
+
+#include <memory>
 
 namespace rz {
 
-DataAccessState &DataAccess()
+struct DataAccessState {
+    QString CurrentDatabasePath;
+    std::unique_ptr<SqlConnection> SharedConnection;
+    std::unique_ptr<Recordset> SharedRecordset;
+    QString CurrentSql;
+};
+
+inline DataAccessState &DataAccess()
 {
     static DataAccessState state;
     return state;
 }
 
-void OpenConnection()
+inline void OpenConnection()
 {
     DataAccessState &s = DataAccess();
     // Fresh objects every time; whatever an earlier use left behind is released first.
@@ -17,7 +36,7 @@ void OpenConnection()
     s.SharedConnection = SqlConnection::open(s.CurrentDatabasePath);
 }
 
-void CloseConnection()
+inline void CloseConnection()
 {
     DataAccessState &s = DataAccess();
     std::unique_ptr<Recordset> rs = std::move(s.SharedRecordset);
@@ -31,7 +50,7 @@ void CloseConnection()
     rs->close();
 }
 
-SqlConnection &SharedConnection()
+inline SqlConnection &SharedConnection()
 {
     DataAccessState &s = DataAccess();
     if (!s.SharedConnection)
@@ -39,7 +58,7 @@ SqlConnection &SharedConnection()
     return *s.SharedConnection;
 }
 
-Recordset &SharedRecordset()
+inline Recordset &SharedRecordset()
 {
     DataAccessState &s = DataAccess();
     if (!s.SharedRecordset)
@@ -47,13 +66,13 @@ Recordset &SharedRecordset()
     return *s.SharedRecordset;
 }
 
-void OpenSharedRecordset(const QString &sql, CursorType cursor, LockType lock, const QVariantList &params)
+inline void OpenSharedRecordset(const QString &sql, CursorType cursor, LockType lock, const QVariantList &params = {})
 {
     DataAccess().CurrentSql = sql;
     SharedRecordset().open(sql, SharedConnection(), cursor, lock, params);
 }
 
-bool ColumnExists(const QString &dbPath, const QString &table, const QString &column)
+inline bool ColumnExists(const QString &dbPath, const QString &table, const QString &column)
 {
     auto conn = SqlConnection::open(dbPath);
     SchemaRowset schema(*conn);
@@ -63,24 +82,11 @@ bool ColumnExists(const QString &dbPath, const QString &table, const QString &co
     return !schema.eof();
 }
 
-void ExecuteSql(const QString &sql, const QVariantList &params)
+inline void ExecuteSql(const QString &sql, const QVariantList &params = {})
 {
     auto conn = SqlConnection::open(DataAccess().CurrentDatabasePath);
     Recordset rs;
     rs.open(sql, *conn, CursorType::Static, LockType::Optimistic, params);
-}
-
-SharedConnectionScope::SharedConnectionScope(const QString &dbPath)
-{
-    DataAccess().CurrentDatabasePath = dbPath;
-    OpenConnection();
-}
-
-SharedConnectionScope::~SharedConnectionScope()
-{
-    DataAccessState &s = DataAccess();
-    s.SharedRecordset.reset();
-    s.SharedConnection.reset();
 }
 
 } // namespace rz
