@@ -16,21 +16,21 @@ static QList<rz::HandedUnit> tickedUnits(int count)
     for (int i = 0; i < count; ++i) {
         rz::HandedUnit u;
         u.number = QStringLiteral("S%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-        u.values = {QStringLiteral("岚木贸易有限公司第%1分公司").arg(i),
-                    QStringLiteral("岚木%1").arg(i),
-                    QStringLiteral("浙江省杭州市西湖区文三路%1号").arg(i),
-                    QStringLiteral("310012"),
-                    QStringLiteral("王先生"),
-                    QStringLiteral("13800000000"),
-                    QStringLiteral("0571-88888888"),
-                    QStringLiteral("浙江"),
-                    QStringLiteral("杭州"),
-                    QStringLiteral("工商银行文三路支行"),
-                    QStringLiteral("6222 0000 0000 0000"),
-                    QStringLiteral("中国"),
-                    QStringLiteral("西湖区"),
-                    QStringLiteral("0571-88888889"),
-                    QStringLiteral("老客户")};
+        u.details = {.name = QStringLiteral("岚木贸易有限公司第%1分公司").arg(i),
+                     .shortName = QStringLiteral("岚木%1").arg(i),
+                     .address = QStringLiteral("浙江省杭州市西湖区文三路%1号").arg(i),
+                     .postCode = QStringLiteral("310012"),
+                     .contact = QStringLiteral("王先生"),
+                     .mobile = QStringLiteral("13800000000"),
+                     .telephone = QStringLiteral("0571-88888888"),
+                     .province = QStringLiteral("浙江"),
+                     .city = QStringLiteral("杭州"),
+                     .bank = QStringLiteral("工商银行文三路支行"),
+                     .account = QStringLiteral("6222 0000 0000 0000"),
+                     .country = QStringLiteral("中国"),
+                     .district = QStringLiteral("西湖区"),
+                     .fax = QStringLiteral("0571-88888889"),
+                     .remark = QStringLiteral("老客户")};
         units << u;
     }
     return units;
@@ -41,10 +41,9 @@ static void BM_HandOverBatch(benchmark::State &state)
     rz::test::TempProgramFolder folder;
     const QList<rz::HandedUnit> units = tickedUnits(static_cast<int>(state.range(0)));
     const QString path = rz::TempDatabasePath();
-    rz::PrintingHandOver handOver;
     for (auto _ : state) {
-        const rz::BatchHandOverResult r = rz::HandOverBatch(units, path, handOver);
-        benchmark::DoNotOptimize(r.unitCount);
+        const rz::PrintingHandOver handOver = rz::HandOverBatch(units, path);
+        benchmark::DoNotOptimize(handOver.printCount);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

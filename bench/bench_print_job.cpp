@@ -129,7 +129,7 @@ Workload &workload()
     w.seam = std::make_unique<PdfPrinterSeam>(w.folder->file(QStringLiteral("window.pdf")));
     PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("PDF")}; };
     PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("PDF"); };
-    InstallPrintingWindowPrintCommands(w.seam.get());
+    SetPrintingWindowPrinters(w.seam.get());
     w.window = new PrintingWindow;
     w.window->show();
     if (!QTest::qWaitFor([&] { return w.window->templateReady(); }, 10000)) {
@@ -190,13 +190,13 @@ void BM_BarePainterLoop(benchmark::State &state)
 std::optional<double> pressPrint(Workload &w, qsizetype count, bool records, QString &said)
 {
     PrintingWindow &window = *w.window;
-    window.options().Record = records ? 1 : 0;
+    window.session().options().keepsRecords = records;
     auto &scripted = static_cast<ScriptedUi &>(ui());
     auto *print = window.findChild<QPushButton *>(QStringLiteral("Command4"));
-    window.series().ImportBatchMode = true;
-    window.series().ImportAutoPrint = true;
-    window.handOver().printCount = count;
-    window.fillFieldsFromTempRow(1);
+    window.session().series().sheetRowsStaged = true;
+    window.session().series().importPrinting = true;
+    window.session().handOver().printCount = count;
+    window.session().fillFieldsFromTempRow(1);
     scripted.prompts.clear();
     QFile::remove(w.seam->outputFile());
     QElapsedTimer clock;

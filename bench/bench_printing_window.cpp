@@ -80,7 +80,7 @@ void BM_OpenPrintingWindow(benchmark::State &state)
             state.SkipWithError("no load");
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (w->document().ids().size() != 200)
+        if (w->session().document().ids().size() != 200)
             state.SkipWithError("fields missing");
         delete w;
         state.ResumeTiming();
@@ -107,7 +107,7 @@ void BM_AmountKeystroke(benchmark::State &state)
         QTest::keyClick(amount, add ? Qt::Key_9 : Qt::Key_Backspace);
         add = !add;
     }
-    if (w->document().field(5)->value.isEmpty())
+    if (w->session().document().field(5)->value.isEmpty())
         state.SkipWithError("amount fields not filled");
     delete w;
 }

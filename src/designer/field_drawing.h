@@ -59,7 +59,7 @@ using FieldDrawStep = std::variant<DrawPictureStep, DrawTextStep, DrawLineStep>;
 struct FieldDrawing {
     QList<FieldDrawStep> steps; // painted in order over the paper's pixels
     bool sendToBottom = false;  // 多行表格 (full) and 右斜线 (quick) lie under the other boxes
-    bool pictureField = false;  // a plain 图片 field of the full redraw: raises HighestPictureField
+    bool pictureField = false;  // a plain 图片 field of the full redraw: raises highestPictureId
 };
 
 // What the drawing reads besides the field.

@@ -11,7 +11,7 @@ struct BaseKind {
     FieldKindId id;
     const char *name;
     FieldSide side;
-    int slot; // in the unit record of its side
+    std::optional<UnitDetail> detail; // of the unit of its side
     DesignerSample sample;
     const char *pattern;
     DesignerLine line;
@@ -21,67 +21,68 @@ using S = DesignerSample;
 using F = FieldSide;
 using L = DesignerLine;
 using K = FieldKindId;
+using D = UnitDetail;
 
 // Express-first order; the offered kinds come first, the legacy ones after them.
 constexpr BaseKind kBase[] = {
-    {K::OwnName, "单位名称_己方", F::Own, 1, S::KindAndIndex, "", L::None},
-    {K::OwnAddress, "地址_己方", F::Own, 3, S::KindAndIndex, "", L::None},
-    {K::OwnPostCode, "邮编_己方", F::Own, 4, S::KindAndIndex, "", L::None},
-    {K::OwnContact, "联系人_己方", F::Own, 5, S::KindAndIndex, "", L::None},
-    {K::OwnMobile, "手机_己方", F::Own, 6, S::KindAndIndex, "", L::None},
-    {K::OwnPhone, "电话_己方", F::Own, 7, S::KindAndIndex, "", L::None},
-    {K::OwnFax, "传真_己方", F::Own, 14, S::KindAndIndex, "", L::None},
-    {K::OwnCountry, "国家_己方", F::Own, 12, S::KindAndIndex, "", L::None},
-    {K::OwnProvince, "省份_己方", F::Own, 8, S::KindAndIndex, "", L::None},
-    {K::OwnCity, "地市_己方", F::Own, 9, S::KindAndIndex, "", L::None},
-    {K::OwnDistrict, "区镇_己方", F::Own, 13, S::KindAndIndex, "", L::None},
-    {K::CounterpartyName, "单位名称_对方", F::Counterparty, 1, S::KindAndIndex, "", L::None},
-    {K::CounterpartyAddress, "地址_对方", F::Counterparty, 3, S::KindAndIndex, "", L::None},
-    {K::CounterpartyPostCode, "邮编_对方", F::Counterparty, 4, S::KindAndIndex, "", L::None},
-    {K::CounterpartyContact, "联系人_对方", F::Counterparty, 5, S::KindAndIndex, "", L::None},
-    {K::CounterpartyMobile, "手机_对方", F::Counterparty, 6, S::KindAndIndex, "", L::None},
-    {K::CounterpartyPhone, "电话_对方", F::Counterparty, 7, S::KindAndIndex, "", L::None},
-    {K::CounterpartyFax, "传真_对方", F::Counterparty, 14, S::KindAndIndex, "", L::None},
-    {K::CounterpartyCountry, "国家_对方", F::Counterparty, 12, S::KindAndIndex, "", L::None},
-    {K::CounterpartyProvince, "省份_对方", F::Counterparty, 8, S::KindAndIndex, "", L::None},
-    {K::CounterpartyCity, "地市_对方", F::Counterparty, 9, S::KindAndIndex, "", L::None},
-    {K::CounterpartyDistrict, "区镇_对方", F::Counterparty, 13, S::KindAndIndex, "", L::None},
-    {K::TickOption, "'√'选项", F::Other, 0, S::TickOption, "", L::None},
-    {K::InputBox, "输入框", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::ChoiceList, "选择列表", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::SerialNumber, "连续编号", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::Remark, "备注", F::Counterparty, 15, S::KindAndIndex, "", L::None},
-    {K::DateFigures, "年-月-日_小写", F::Other, 0, S::TodayPattern, "YYYY-MM-DD", L::None},
-    {K::Date, "日期", F::Other, 0, S::TodayOwnFormat, "", L::None},
-    {K::YearFigures, "年_小写", F::Other, 0, S::TodayPattern, "YYYY", L::None},
-    {K::MonthFigures, "月_小写", F::Other, 0, S::TodayPattern, "MM", L::None},
-    {K::DayFigures, "日_小写", F::Other, 0, S::TodayPattern, "DD", L::None},
-    {K::Hour, "时_小写", F::Other, 0, S::NowPattern, "HH", L::None},
-    {K::Minute, "分_小写", F::Other, 0, S::NowPattern, "NN", L::None},
-    {K::Signature, "发件人签名", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::Author, "作者网址", F::Other, 0, S::AuthorTitle, "", L::None},
-    {K::Picture, "图片", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::MultiLineTable, "多行表格", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::AmountYuan, "￥金额_小写", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::AmountFigures, "金额_小写", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::AmountCapitals, "金额_大写", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::OwnShortName, "单位简称_己方", F::Own, 2, S::KindAndIndex, "", L::None},
-    {K::OwnBank, "开户行_己方", F::Own, 10, S::KindAndIndex, "", L::None},
-    {K::OwnAccount, "帐号_己方", F::Own, 11, S::KindAndIndex, "", L::None},
-    {K::CounterpartyShortName, "单位简称_对方", F::Counterparty, 2, S::KindAndIndex, "", L::None},
-    {K::CounterpartyBank, "开户行_对方", F::Counterparty, 10, S::KindAndIndex, "", L::None},
-    {K::CounterpartyAccount, "帐号_对方", F::Counterparty, 11, S::KindAndIndex, "", L::None},
-    {K::Purpose, "款项用途", F::Other, 0, S::KindAndIndex, "", L::None},
-    {K::YearCapitals, "年_大写", F::Other, 0, S::YearCapitals, "", L::None},
-    {K::MonthCapitals, "月_大写", F::Other, 0, S::MonthCapitals, "", L::None},
-    {K::DayCapitals, "日_大写", F::Other, 0, S::DayCapitals, "", L::None},
+    {K::OwnName, "单位名称_己方", F::Own, D::Name, S::KindAndIndex, "", L::None},
+    {K::OwnAddress, "地址_己方", F::Own, D::Address, S::KindAndIndex, "", L::None},
+    {K::OwnPostCode, "邮编_己方", F::Own, D::PostCode, S::KindAndIndex, "", L::None},
+    {K::OwnContact, "联系人_己方", F::Own, D::Contact, S::KindAndIndex, "", L::None},
+    {K::OwnMobile, "手机_己方", F::Own, D::Mobile, S::KindAndIndex, "", L::None},
+    {K::OwnPhone, "电话_己方", F::Own, D::Telephone, S::KindAndIndex, "", L::None},
+    {K::OwnFax, "传真_己方", F::Own, D::Fax, S::KindAndIndex, "", L::None},
+    {K::OwnCountry, "国家_己方", F::Own, D::Country, S::KindAndIndex, "", L::None},
+    {K::OwnProvince, "省份_己方", F::Own, D::Province, S::KindAndIndex, "", L::None},
+    {K::OwnCity, "地市_己方", F::Own, D::City, S::KindAndIndex, "", L::None},
+    {K::OwnDistrict, "区镇_己方", F::Own, D::District, S::KindAndIndex, "", L::None},
+    {K::CounterpartyName, "单位名称_对方", F::Counterparty, D::Name, S::KindAndIndex, "", L::None},
+    {K::CounterpartyAddress, "地址_对方", F::Counterparty, D::Address, S::KindAndIndex, "", L::None},
+    {K::CounterpartyPostCode, "邮编_对方", F::Counterparty, D::PostCode, S::KindAndIndex, "", L::None},
+    {K::CounterpartyContact, "联系人_对方", F::Counterparty, D::Contact, S::KindAndIndex, "", L::None},
+    {K::CounterpartyMobile, "手机_对方", F::Counterparty, D::Mobile, S::KindAndIndex, "", L::None},
+    {K::CounterpartyPhone, "电话_对方", F::Counterparty, D::Telephone, S::KindAndIndex, "", L::None},
+    {K::CounterpartyFax, "传真_对方", F::Counterparty, D::Fax, S::KindAndIndex, "", L::None},
+    {K::CounterpartyCountry, "国家_对方", F::Counterparty, D::Country, S::KindAndIndex, "", L::None},
+    {K::CounterpartyProvince, "省份_对方", F::Counterparty, D::Province, S::KindAndIndex, "", L::None},
+    {K::CounterpartyCity, "地市_对方", F::Counterparty, D::City, S::KindAndIndex, "", L::None},
+    {K::CounterpartyDistrict, "区镇_对方", F::Counterparty, D::District, S::KindAndIndex, "", L::None},
+    {K::TickOption, "'√'选项", F::Other, {}, S::TickOption, "", L::None},
+    {K::InputBox, "输入框", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::ChoiceList, "选择列表", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::SerialNumber, "连续编号", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::Remark, "备注", F::Counterparty, D::Remark, S::KindAndIndex, "", L::None},
+    {K::DateFigures, "年-月-日_小写", F::Other, {}, S::TodayPattern, "YYYY-MM-DD", L::None},
+    {K::Date, "日期", F::Other, {}, S::TodayOwnFormat, "", L::None},
+    {K::YearFigures, "年_小写", F::Other, {}, S::TodayPattern, "YYYY", L::None},
+    {K::MonthFigures, "月_小写", F::Other, {}, S::TodayPattern, "MM", L::None},
+    {K::DayFigures, "日_小写", F::Other, {}, S::TodayPattern, "DD", L::None},
+    {K::Hour, "时_小写", F::Other, {}, S::NowPattern, "HH", L::None},
+    {K::Minute, "分_小写", F::Other, {}, S::NowPattern, "NN", L::None},
+    {K::Signature, "发件人签名", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::Author, "作者网址", F::Other, {}, S::AuthorTitle, "", L::None},
+    {K::Picture, "图片", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::MultiLineTable, "多行表格", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::AmountYuan, "￥金额_小写", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::AmountFigures, "金额_小写", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::AmountCapitals, "金额_大写", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::OwnShortName, "单位简称_己方", F::Own, D::ShortName, S::KindAndIndex, "", L::None},
+    {K::OwnBank, "开户行_己方", F::Own, D::Bank, S::KindAndIndex, "", L::None},
+    {K::OwnAccount, "帐号_己方", F::Own, D::Account, S::KindAndIndex, "", L::None},
+    {K::CounterpartyShortName, "单位简称_对方", F::Counterparty, D::ShortName, S::KindAndIndex, "", L::None},
+    {K::CounterpartyBank, "开户行_对方", F::Counterparty, D::Bank, S::KindAndIndex, "", L::None},
+    {K::CounterpartyAccount, "帐号_对方", F::Counterparty, D::Account, S::KindAndIndex, "", L::None},
+    {K::Purpose, "款项用途", F::Other, {}, S::KindAndIndex, "", L::None},
+    {K::YearCapitals, "年_大写", F::Other, {}, S::YearCapitals, "", L::None},
+    {K::MonthCapitals, "月_大写", F::Other, {}, S::MonthCapitals, "", L::None},
+    {K::DayCapitals, "日_大写", F::Other, {}, S::DayCapitals, "", L::None},
     // Offered by no list; a file may hold them.
-    {K::DateEnglish, "日-月-年_英文", F::Other, 0, S::TodayPattern, "D-MMM-YY", L::None},
-    {K::HorizontalLine, "横线", F::Other, 0, S::Nothing, "", L::Horizontal},
-    {K::VerticalLine, "竖线", F::Other, 0, S::Nothing, "", L::Vertical},
-    {K::LeftDiagonalLine, "左斜线", F::Other, 0, S::Nothing, "", L::LeftDiagonal},
-    {K::RightDiagonalLine, "右斜线", F::Other, 0, S::Nothing, "", L::RightDiagonal},
-    {K::MultiLineTableLines, "多行表格线", F::Other, 0, S::KindAndIndexFullOnly, "", L::None},
+    {K::DateEnglish, "日-月-年_英文", F::Other, {}, S::TodayPattern, "D-MMM-YY", L::None},
+    {K::HorizontalLine, "横线", F::Other, {}, S::Nothing, "", L::Horizontal},
+    {K::VerticalLine, "竖线", F::Other, {}, S::Nothing, "", L::Vertical},
+    {K::LeftDiagonalLine, "左斜线", F::Other, {}, S::Nothing, "", L::LeftDiagonal},
+    {K::RightDiagonalLine, "右斜线", F::Other, {}, S::Nothing, "", L::RightDiagonal},
+    {K::MultiLineTableLines, "多行表格线", F::Other, {}, S::KindAndIndexFullOnly, "", L::None},
 };
 constexpr int kOffered = 51;
 
@@ -132,8 +133,7 @@ const Table &table()
             k.id = b.id;
             k.name = b.name;
             k.side = b.side;
-            k.unitSlot = b.slot;
-            k.counterpartySlot = b.side == FieldSide::Counterparty ? b.slot : 0;
+            k.unitDetail = b.detail;
             k.sample = b.sample;
             k.samplePattern = b.pattern;
             k.line = b.line;

@@ -2,9 +2,12 @@
 // The closed set of field kinds (List column LB) and what each part of the program knows
 // about them. The table holds the 51 kinds the properties dialog offers plus the legacy
 // kinds a file may still carry.
+#include "document/unit_details.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 
 namespace rz {
@@ -102,18 +105,18 @@ struct FieldKindInfo {
     int expressPosition; // 1-based place in the 快递优先 list; 0 = not offered
     int billPosition;    // 1-based place in the 票据优先 list; 0 = not offered
     FieldSide side;
-    int counterpartySlot; // CounterpartySlots slot 1..15 the printing window fills from; 0 none
-    int unitSlot;         // the slot of either side's unit record (own kinds too); 0 none
-    bool prefixKind;      // keeps 前缀/后缀 when the kind is chosen
-    bool prefixRefused;   // 前缀/后缀 cannot be ticked at all
-    bool formatKind;      // may carry a format pattern (格式化)
-    bool spacingRefused;  // 均列打印 cannot be ticked
-    bool formulaKind;     // the field menu offers 关联公式
-    bool rememberedKind;  // the print job remembers its text in `initialize`
-    bool amountKind;      // spaced samples run right to left with a ￥
-    bool capitalKind;     // shows capital figures (金额_大写 and the 年/月/日_大写 kinds)
-    bool dateKind;        // filled from the date box or the clock
-    bool listKind;        // shown as a drop-down with its "…" button in the printing window
+    // The detail of its side's unit a kind of either side shows; none for the other kinds.
+    std::optional<UnitDetail> unitDetail;
+    bool prefixKind;     // keeps 前缀/后缀 when the kind is chosen
+    bool prefixRefused;  // 前缀/后缀 cannot be ticked at all
+    bool formatKind;     // may carry a format pattern (格式化)
+    bool spacingRefused; // 均列打印 cannot be ticked
+    bool formulaKind;    // the field menu offers 关联公式
+    bool rememberedKind; // the print job remembers its text in `initialize`
+    bool amountKind;     // spaced samples run right to left with a ￥
+    bool capitalKind;    // shows capital figures (金额_大写 and the 年/月/日_大写 kinds)
+    bool dateKind;       // filled from the date box or the clock
+    bool listKind;       // shown as a drop-down with its "…" button in the printing window
     DesignerSample sample;
     const char *samplePattern; // date pattern for TodayPattern/NowPattern, else ""
     DesignerLine line;
@@ -143,8 +146,7 @@ public:
 
     bool isOwnSide() const { return info_ && info_->side == FieldSide::Own; }
     bool isCounterparty() const { return info_ && info_->side == FieldSide::Counterparty; }
-    int unitSlot() const { return info_ ? info_->unitSlot : 0; }
-    int counterpartySlot() const { return info_ ? info_->counterpartySlot : 0; }
+    std::optional<UnitDetail> unitDetail() const { return info_ ? info_->unitDetail : std::nullopt; }
     bool isAmount() const { return info_ && info_->amountKind; }
     bool isCapital() const { return info_ && info_->capitalKind; }
     bool isDate() const { return info_ && info_->dateKind; }

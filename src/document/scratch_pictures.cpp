@@ -35,12 +35,12 @@ bool ScratchPictures::owns(const QString &path) const
 
 void ScratchPictures::deleteFieldPictures()
 {
-    for (int i = 0; i <= HighestPictureField; ++i) {
+    for (int i = 0; i <= highestPictureId; ++i) {
         const QString p = fieldPicturePath(i);
         if (QFileInfo::exists(p))
             QFile::remove(p);
     }
-    HighestPictureField = 0;
+    highestPictureId = 0;
 }
 
 ScratchPictures &DesignerScratch()

@@ -24,13 +24,13 @@ public:
     bool owns(const QString &path) const;
 
     // Highest id of a picture field drawn or loaded; bounds deleteFieldPictures().
-    int HighestPictureField = 0;
+    int highestPictureId = 0;
     void raiseHighest(int id)
     {
-        if (id > HighestPictureField)
-            HighestPictureField = id;
+        if (id > highestPictureId)
+            highestPictureId = id;
     }
-    // Deletes <folder>/0.jpg .. <HighestPictureField>.jpg that exist, then sets the count to 0.
+    // Deletes <folder>/0.jpg .. <highestPictureId>.jpg that exist, then sets the count to 0.
     void deleteFieldPictures();
 
 private:

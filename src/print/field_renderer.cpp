@@ -72,14 +72,13 @@ QString BuildPrintedText(const TemplateField &field, const QString &value)
     return out;
 }
 
-void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mode)
+void RenderPrintPage(PrintSurface &s, const RenderDocument &doc, const RenderMode &mode)
 {
     if (!doc.tmpl)
         return;
     const Millimetres off = mode.roundPositions ? ToMillimetres(doc.paperTopOffset) : Millimetres(0);
-    for (auto it = doc.tmpl->fields.begin(); it != doc.tmpl->fields.end(); ++it) {
-        TemplateField &field = it.value();
-        FieldProperties &p = field.props;
+    for (const TemplateField &field : doc.tmpl->fields) {
+        const FieldProperties &p = field.props;
         if (p.NoPrint.value().on)
             continue;
 
@@ -93,8 +92,8 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         f.off = off;
         f.mode = mode;
 
-        s.CurrentX = RoundTenth(f.left, mode);
-        s.CurrentY = RoundTenth(f.boxTop(), mode);
+        s.penX = RoundTenth(f.left, mode);
+        s.penY = RoundTenth(f.boxTop(), mode);
         s.setFont(field.font);
         f.fontSize = field.font.size;
 
@@ -115,8 +114,7 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         bool spaced = false;
         f.pitch = pitchOf(field.JJ.value(), &spaced);
         if (spaced) {
-            if (DrawSpacedField(s, f, text))
-                p.AlignLR = HorizontalAlignText::of(HorizontalAlign::Right);
+            DrawSpacedField(s, f, text);
         } else if (field.kind() == FieldKindId::Author) {
             DrawAuthorField(s, f, doc.authorTitle, doc.authorAddress);
         } else if (field.kind() == FieldKindId::Picture) {
@@ -127,6 +125,19 @@ void RenderPrintPage(PrintSurface &s, RenderDocument &doc, const RenderMode &mod
         } else {
             DrawTextField(s, f, text);
         }
+    }
+}
+
+void SettleSpacedAlignment(TemplateDocument &tmpl)
+{
+    for (TemplateField &field : tmpl.fields) {
+        FieldProperties &p = field.props;
+        // As drawing reads them: a field not printed and a pitch that is no number never reach it.
+        if (p.NoPrint.value().on || !field.kind().isAmount() || p.AlignLR.value() != HorizontalAlign::Unset)
+            continue;
+        const Pitch &pitch = field.JJ.value();
+        if (pitch.leading != Millimetres(0) && pitch.whole)
+            p.AlignLR = HorizontalAlignText::of(HorizontalAlign::Right);
     }
 }
 

@@ -15,9 +15,8 @@ class PrintSurface;
 
 struct RenderDocument {
     // The loaded template: geometry, fonts, kinds and the 17 print properties of every field.
-    // Not owned. Drawing an amount field spaced with its alignment unset stores "3" in its
-    // AlignLR here, so that later prints and previews of the loaded template keep it.
-    TemplateDocument *tmpl = nullptr;
+    // Not owned; drawing leaves it as it is.
+    const TemplateDocument *tmpl = nullptr;
     // The value of every field by id; a missing id is the empty text.
     QHash<int, QString> values;
     // The smallest size of automatic shrinking, the printing window's text as typed.
@@ -43,6 +42,11 @@ QString BuildPrintedText(const TemplateField &field, const QString &value);
 
 // Draws every field of the document in ascending id, once. Starts and ends no page. A field
 // the renderer cannot draw raises RenderError.
-void RenderPrintPage(PrintSurface &surface, RenderDocument &doc, const RenderMode &mode = RenderMode::printer());
+void RenderPrintPage(PrintSurface &surface, const RenderDocument &doc, const RenderMode &mode = RenderMode::printer());
+
+// A printed amount field spaced with its left-right alignment unset draws right to left, as one
+// aligned "3": its AlignLR becomes "3", as the designer shows it. Done when a template is
+// loaded for printing, so that every print and preview of it draws from the template unchanged.
+void SettleSpacedAlignment(TemplateDocument &tmpl);
 
 } // namespace rz

@@ -25,7 +25,7 @@ void DrawAuthorField(PrintSurface &s, const FieldDraw &f, const QString &title, 
     s.setFontSize(5.5);
     s.print(title);
     s.setFontSize(8.5);
-    s.CurrentX = RoundTenth(f.left, f.mode);
+    s.penX = RoundTenth(f.left, f.mode);
     s.print(address);
 }
 

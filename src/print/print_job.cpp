@@ -5,19 +5,14 @@
 #include "print/print_ledger.h"
 #include "print/print_surface.h"
 #include "print/printer_seam.h"
-#include "print/run_results.h"
-#include "shared/unit_table.h"
 #include "print/serial_number.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPrinter>
 #include <QTimer>
-
-#include <future>
 
 namespace rz {
 
@@ -26,9 +21,9 @@ namespace {
 const QString kCancelledNote = QStringLiteral("打印已取消，已打印 %1/%2 份单据。");
 const QString kPaperRefused = QStringLiteral("不能自定义纸张！");
 
-// The progress window and 取消 are served at most this often: served after every page, they cost
-// a run of small documents more than drawing them.
-constexpr qint64 kEventIntervalMs = 40;
+// The observer is asked at most this often: a window serving its progress and 取消 after every
+// page costs a run of small documents more than drawing them.
+constexpr qint64 kObserverIntervalMs = 40;
 
 QString failureText(const AppError &e) { return QStringLiteral("错误%1:%2").arg(e.number()).arg(e.description()); }
 
@@ -46,25 +41,6 @@ struct RunningFlag {
 };
 
 } // namespace
-
-std::optional<int> ParseCopies(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 6)
-        return std::nullopt;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    const int n = t.toInt();
-    if (n < 1 || n > 999)
-        return std::nullopt;
-    return n;
-}
-
-QString UnknownPrinterMessage(const QString &printer)
-{
-    return QStringLiteral("打印机“%1”没有安装，未打印。\r\n请在“选项”里选择已安装的打印机。").arg(printer);
-}
 
 PrintJob::PrintJob(PrinterSeam &printers, QObject *parent) : QObject(parent), printers_(printers) {}
 
@@ -153,16 +129,9 @@ struct PrintJob::RunState {
     bool failed = false;
     bool stopped = false;
     QString failure;
-    QElapsedTimer sinceEvents; // since pending events were last let in
-    qint64 committing = 0;     // the document whose commit is under way, 0 none
-
-    void letEventsIn()
-    {
-        if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventIntervalMs)
-            return;
-        QCoreApplication::processEvents();
-        sinceEvents.start();
-    }
+    QElapsedTimer sinceAsked; // since the observer was last asked
+    qint64 committing = 0;    // the document whose commit is under way, 0 none
+    QStringList problems;     // of the run's own steps (a record not kept)
 };
 
 PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device)
@@ -225,13 +194,11 @@ void PrintJob::printDocument(RunState &s, qint64 i)
 {
     const qint64 count = s.run.recordCount;
     emit recordStarted(i, count);
-    s.letEventsIn();
+    askObserver(s, i);
     if (cancelled_)
         return;
-    if (count > 1 && i > 1) {
-        s.source.loadRecord(i);
-        s.doc = s.source.currentDocument();
-    }
+    if (count > 1 && i > 1)
+        s.doc.values = s.source.documentValues(i);
     // The commit of the document before ends before this one takes numbers or sends its page.
     settleCommit(s);
     if (s.stopped)
@@ -259,7 +226,7 @@ void PrintJob::printDocument(RunState &s, qint64 i)
             // While this thread holds the template's lock nothing else runs: another window here
             // might wait for it. Once the commit has it, the ledger's own thread lets it go.
             if (s.committing || !s.ledger->locked())
-                s.letEventsIn();
+                askObserver(s, i);
             if (cancelled_)
                 break;
         }
@@ -277,10 +244,17 @@ void PrintJob::printDocument(RunState &s, qint64 i)
         startCommit(s, i, next);
     for (auto it = next.cbegin(); it != next.cend(); ++it) {
         s.doc.values.insert(it.key(), it.value());
-        s.source.setFieldText(it.key(), it.value());
-        if (s.ledger->keepsNumbers())
-            s.source.serialStored(it.key(), it.value());
+        s.source.serialMovedOn(it.key(), it.value(), s.ledger->keepsNumbers());
     }
+}
+
+void PrintJob::askObserver(RunState &s, qint64 record)
+{
+    if (!s.run.observer || (s.sinceAsked.isValid() && s.sinceAsked.elapsed() < kObserverIntervalMs))
+        return;
+    if (s.run.observer->stopRequested(record, s.run.recordCount))
+        cancelled_ = true;
+    s.sinceAsked.start();
 }
 
 void PrintJob::takeNumbers(RunState &s)
@@ -291,10 +265,8 @@ void PrintJob::takeNumbers(RunState &s)
     for (const int id : std::as_const(s.serialIds)) {
         const QString shown = s.doc.values.value(id);
         const QString number = s.source.serialToPrint(id, shown, stored.value(id));
-        if (number == shown)
-            continue;
-        s.doc.values.insert(id, number);
-        s.source.setFieldText(id, number);
+        if (number != shown)
+            s.doc.values.insert(id, number);
     }
 }
 
@@ -323,14 +295,13 @@ void PrintJob::settleCommit(RunState &s)
     if (i == 0)
         return;
     if (const std::optional<AppError> recordError = s.ledger->settle()) {
-        s.out.problems << QStringLiteral("第%1份单据的打印记录未能保存（%2）").arg(i).arg(failureText(*recordError));
+        s.problems << QStringLiteral("第%1份单据的打印记录未能保存（%2）").arg(i).arg(failureText(*recordError));
         s.stopped = true;
     }
 }
 
 void PrintJob::endRun(RunState &s)
 {
-    PrintOutcome &out = s.out;
     try {
         settleCommit(s); // before the last page goes out
     } catch (const AppError &e) {
@@ -341,60 +312,19 @@ void PrintJob::endRun(RunState &s)
     }
     if (records_)
         records_->endRun();
-    const QStringList missingRows = s.ledger->missingRows();
+    s.out.serialFieldsWithoutRow = s.ledger->missingRows();
     s.ledger.reset(); // after the records, whose statements may stand on its connection
     s.source.endRun();
-    // What the run stores waits for the disk, and so does the printer finishing the job: the one
-    // is written on a thread of its own while the other goes on here.
-    const bool store = s.run.storeRunResults && out.documentsPrinted > 0;
-    const QString templatePath =
-        IsPlainDocumentName(s.run.documentName) ? TemplatePathFor(s.run.documentName) : QString();
-    bool templateToUpgrade = false;
-    std::future<QStringList> stored;
-    if (store)
-        stored =
-            std::async(std::launch::async, [documentName = s.run.documentName, copiesText = s.run.copiesText,
-                                            templatePath, contents = RememberedContentsOf(s.doc), &templateToUpgrade] {
-                QStringList problems;
-                const auto attempt = [&problems](const QString &what, const std::function<void()> &step) {
-                    try {
-                        step();
-                    } catch (const AppError &e) {
-                        problems << what + QStringLiteral("（") + failureText(e) + QStringLiteral("）");
-                    }
-                };
-                attempt(QStringLiteral("打印设置未能保存"), [&] { StoreLastPrint(documentName, copiesText); });
-                if (!templatePath.isEmpty())
-                    attempt(QStringLiteral("单据内容未能记忆"),
-                            [&] { templateToUpgrade = !StoreRememberedContents(templatePath, contents); });
-                return problems;
-            });
+    // What the caller stores after the run waits for the disk, and so does the printer finishing
+    // the job: the caller may start its stores here, to go on beside it.
+    if (s.run.pagesDone)
+        s.run.pagesDone(s.out.documentsPrinted);
     if (s.painter.isActive() && !s.painter.end() && !s.failed) {
         s.failed = true;
         s.failure =
             standardFailure(ErrorNumber::PrinterError, QStringLiteral("打印机“%1”未能完成打印。").arg(s.device));
     }
-    auto attempt = [&](const QString &what, const std::function<void()> &step) {
-        try {
-            step();
-        } catch (const AppError &e) {
-            out.problems << what + QStringLiteral("（") + failureText(e) + QStringLiteral("）");
-        }
-    };
-    if (store) {
-        out.problems << stored.get();
-        if (templateToUpgrade) // an older file: upgraded here, on the window thread
-            attempt(QStringLiteral("单据内容未能记忆"), [&] { RememberFieldContents(templatePath, s.doc); });
-        if (!missingRows.isEmpty())
-            out.problems << QStringLiteral("连续编号未能记忆（模板中没有字段 %1 的记录）")
-                                .arg(missingRows.join(QStringLiteral(", ")));
-    }
     DeletePaperForm(s.page.formName, s.formDevice);
-    if (s.run.recordCount > 1)
-        attempt(QStringLiteral("第1份单据未能重新载入"), [&] { s.source.loadRecord(1); });
-    if (store)
-        attempt(QStringLiteral("客户常用单据未能保存"),
-                [&] { StoreUsualDocument(s.run.customerNumber, s.run.documentName); });
 }
 
 void PrintJob::composeOutcome(RunState &s)
@@ -418,13 +348,7 @@ void PrintJob::composeOutcome(RunState &s)
         out.status = PrintOutcome::Status::Completed;
         out.message = QStringLiteral("操作完成！");
     }
-    if (!out.problems.isEmpty()) {
-        if (out.status == PrintOutcome::Status::Completed) {
-            out.message = QStringLiteral("打印完成，但有以下问题：");
-            out.icon = MsgIcon::Exclamation;
-        }
-        out.message += QStringLiteral("\r\n") + out.problems.join(QStringLiteral("\r\n"));
-    }
+    out.addProblems(s.problems);
 }
 
 } // namespace rz

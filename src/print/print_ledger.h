@@ -9,7 +9,7 @@
 // the pages are drawn.
 #include "platform/app_error.h"
 #include "platform/task_lane.h"
-#include "print/print_job.h"
+#include "print/print_run.h"
 
 #include <QHash>
 #include <QList>

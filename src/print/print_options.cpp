@@ -35,6 +35,16 @@ QString StoredText(AmountCapitalsFormat format)
 
 QString StoredText(MonthCapitalsFormat format) { return QString::number(static_cast<int>(format)); }
 
+TemplatePrinter TemplatePrinterOf(const QString &stored)
+{
+    const int n = SettingNumber(stored);
+    if (n == 1)
+        return TemplatePrinter::Taken;
+    return n > 0 ? TemplatePrinter::TakenUnticked : TemplatePrinter::Ignored;
+}
+
+QString StoredText(TemplatePrinter use) { return QString::number(static_cast<int>(use)); }
+
 int SettingNumber(const QString &text)
 {
     const double v = LeadingNumber(text);
@@ -59,11 +69,11 @@ PrintOptions ReadPrintOptionsIni(const QString &iniPath)
     o.printer.PRTname = key("Printer");
     o.printer.PRTPaperSize = key("Papersize");
     o.printer.PRTmod = key("DYZL");
-    o.PRTMark = SettingNumber(key("PRTMark"));
-    o.ImportDataMode = SettingNumber(key("ImportDataMode"));
+    o.templatePrinter = TemplatePrinterOf(key("PRTMark"));
+    o.emptyCellsOverwrite = SettingNumber(key("ImportDataMode")) == 1;
     o.DateCAP = MonthCapitalsFormatOf(key("DateCAP"));
     o.MoneyCAP = AmountCapitalsFormatOf(key("MoneyCAP"));
-    o.Record = SettingNumber(key("Record"));
+    o.keepsRecords = SettingNumber(key("Record")) == 1;
     return o;
 }
 
@@ -77,9 +87,10 @@ void StorePrintOptionsIni(const QString &iniPath, const PrintOptions &o)
     put("Printer", o.printer.PRTname);
     put("Papersize", o.printer.PRTPaperSize);
     put("DYZL", o.printer.PRTmod);
-    put("Record", QString::number(o.Record));
-    put("PRTMark", QString::number(o.PRTMark));
-    put("ImportDataMode", QString::number(o.ImportDataMode));
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    put("Record", flag(o.keepsRecords));
+    put("PRTMark", StoredText(o.templatePrinter));
+    put("ImportDataMode", flag(o.emptyCellsOverwrite));
 }
 
 void WriteTemplatePrinterColumns(const QString &templatePath, const PrintSettings &s)

@@ -16,19 +16,26 @@ enum class AmountCapitalsFormat { Format1, Format2, Format3, Format4, None };
 // DateCAP: the number 1 is 格式二 of the month capitals, anything else 格式一.
 enum class MonthCapitalsFormat { Format1, Format2 };
 
+// PRTMark: whether a template's own printer is taken. The options dialog writes 0 or 1; a
+// number above 1 written by hand takes the printer without ticking 按单据记忆打印机.
+enum class TemplatePrinter { Ignored, Taken, TakenUnticked };
+
 AmountCapitalsFormat AmountCapitalsFormatOf(const QString &stored);
 MonthCapitalsFormat MonthCapitalsFormatOf(const QString &stored);
-// The stored texts: "0".."3" ("-1" for None, which reads back as None), and "0" or "1".
+TemplatePrinter TemplatePrinterOf(const QString &stored);
+// The stored texts: "0".."3" ("-1" for None, which reads back as None), "0" or "1", and "0", "1"
+// or "2".
 QString StoredText(AmountCapitalsFormat format);
 QString StoredText(MonthCapitalsFormat format);
+QString StoredText(TemplatePrinter use);
 
 struct PrintOptions {
-    PrintSettings printer;  // Printer, Papersize, DYZL; the template's offsets and orientation
-    int PRTMark = 0;        // above 0: a template's own printer is taken; 1 ticks 按单据记忆打印机
-    int ImportDataMode = 0; // 1: empty imported cells overwrite field values (完全导入模式)
+    PrintSettings printer; // Printer, Papersize, DYZL; the template's offsets and orientation
+    TemplatePrinter templatePrinter = TemplatePrinter::Ignored; // PRTMark
+    bool emptyCellsOverwrite = false; // ImportDataMode 1: empty imported cells empty their fields (完全导入模式)
     AmountCapitalsFormat MoneyCAP = AmountCapitalsFormat::Format1;
     MonthCapitalsFormat DateCAP = MonthCapitalsFormat::Format1;
-    int Record = 0; // 1: the print job writes a print record (打印记录)
+    bool keepsRecords = false; // Record 1: the print job writes a print record (打印记录)
 
     bool operator==(const PrintOptions &) const = default;
 };
@@ -42,7 +49,8 @@ QStringList QualityChoices();
 int SettingNumber(const QString &text);
 
 // Data.ini's keys Printer, Papersize, DYZL, PRTMark, ImportDataMode, DateCAP, MoneyCAP and Record;
-// each key replaces the default, empty or not.
+// each key replaces the default, empty or not. ImportDataMode and Record are on when their number
+// is 1, and are written back as "1" or "0".
 PrintOptions ReadPrintOptionsIni(const QString &iniPath);
 // Data.ini, in this order: DateCAP, MoneyCAP, Printer, Papersize, DYZL, Record, PRTMark, ImportDataMode.
 void StorePrintOptionsIni(const QString &iniPath, const PrintOptions &options);

@@ -292,7 +292,7 @@ Millimetres PrintSurface::textHeight(const QString &text)
 void PrintSurface::print(const QString &text)
 {
     FontEntry &e = entry();
-    const double x = CurrentX.value(), y = CurrentY.value();
+    const double x = penX.value(), y = penY.value();
     if (!text.isEmpty() && withinReach(x) && withinReach(y)) {
         if (painter_) {
             if (painterFont_ != &e) {
@@ -317,8 +317,8 @@ void PrintSurface::print(const QString &text)
             ops_.append(op);
         }
     }
-    CurrentY = Millimetres(y + e.lineMm);
-    CurrentX = Millimetres(scaleLeft_);
+    penY = Millimetres(y + e.lineMm);
+    penX = Millimetres(scaleLeft_);
 }
 
 void PrintSurface::useStrokePen()

@@ -55,8 +55,8 @@ public:
     Millimetres scaleTop() const { return Millimetres(scaleTop_); }
 
     // The print position in the scale.
-    Millimetres CurrentX;
-    Millimetres CurrentY;
+    Millimetres penX;
+    Millimetres penY;
 
     // Font: every attribute at once, then the size alone (read back as the size in use).
     void setFont(const FieldFont &font);

@@ -33,14 +33,14 @@ QStringList characters(const QString &text)
 void DrawSealMark(PrintSurface &s, Millimetres x, Millimetres y)
 {
     const Millimetres radius(1.5), inner(0.44), outer(2.56);
-    s.CurrentX = x;
-    s.CurrentY = y;
+    s.penX = x;
+    s.penY = y;
     s.circle(x + radius, y + radius, radius);
-    s.CurrentX = x;
-    s.CurrentY = y;
+    s.penX = x;
+    s.penY = y;
     s.line(x + inner, y + inner, x + outer, y + outer);
-    s.CurrentX = x;
-    s.CurrentY = y;
+    s.penX = x;
+    s.penY = y;
     s.line(x + inner, y + outer, x + outer, y + inner);
 }
 
@@ -66,7 +66,7 @@ void DrawSpacedCurrencySign(PrintSurface &s, Millimetres x, Millimetres y, const
     s.setDrawWidth(saved);
 }
 
-bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
+void DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
 {
     const QStringList chars = characters(text);
     const QString last = chars.isEmpty() ? QString() : chars.last();
@@ -79,7 +79,7 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
         x = RoundTenth(f.right() - s.textWidth(last), f.mode);
     else
         x = RoundTenth(f.left, f.mode);
-    s.CurrentX = x;
+    s.penX = x;
 
     const Millimetres T = f.boxTop();
     SingleMillimetres y;
@@ -89,20 +89,19 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
         y = RoundTenth(f.height - s.textHeight(last) + T, f.mode);
     else
         y = RoundTenth(T, f.mode);
-    s.CurrentY = y;
+    s.penY = y;
 
-    const bool becomesRight = amount && f.alignLR == HorizontalAlign::Unset;
     if (!rightStart) {
         for (qsizetype k = 0; k < chars.size(); ++k) {
-            s.CurrentX = ToSingle(x + f.pitch * double(k));
-            s.CurrentY = y;
+            s.penX = ToSingle(x + f.pitch * double(k));
+            s.penY = y;
             s.print(chars.at(k));
         }
-        return becomesRight;
+        return;
     }
 
-    s.CurrentX = x;
-    s.CurrentY = y;
+    s.penX = x;
+    s.penY = y;
     for (qsizetype k = chars.size() - 1; k >= 0; --k) {
         const QString &ch = chars.at(k);
         if (ch.size() == 1 && ch.at(0) == kPoint)
@@ -112,13 +111,12 @@ bool DrawSpacedField(PrintSurface &s, const FieldDraw &f, const QString &text)
         } else if (ch.size() == 1 && ch.at(0) == kSpacedYuan) {
             DrawSpacedCurrencySign(s, x, y, f.mode);
         } else {
-            s.CurrentX = x;
-            s.CurrentY = y;
+            s.penX = x;
+            s.penY = y;
             s.print(ch);
         }
         x = ToSingle(x - f.pitch);
     }
-    return becomesRight;
 }
 
 } // namespace rz

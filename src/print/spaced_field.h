@@ -10,10 +10,9 @@ namespace rz {
 
 class PrintSurface;
 
-// Draws the field and returns true when its horizontal alignment must become "3" (an amount
-// field whose alignment was unset): the caller stores that in the field's properties, so that
-// it holds for later prints and previews of the loaded template.
-bool DrawSpacedField(PrintSurface &surface, const FieldDraw &field, const QString &text);
+// Draws the field. An amount whose alignment is unset runs right to left, as one aligned "3"
+// (SettleSpacedAlignment stores that in the template when it loads).
+void DrawSpacedField(PrintSurface &surface, const FieldDraw &field, const QString &text);
 
 // The circled sealing cross in the box with top-left corner (x, y): 3 mm across.
 void DrawSealMark(PrintSurface &surface, Millimetres x, Millimetres y);

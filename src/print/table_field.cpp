@@ -24,7 +24,7 @@ void drawRow(PrintSurface &s, const FieldDraw &f, FieldTextWriter &w, QString t)
 {
     const Millimetres A = w.available();
     w.X = w.horizontalStart(t);
-    s.CurrentX = w.X;
+    s.penX = w.X;
     while (s.textWidth(t) > A) {
         if (f.shrink)
             w.shrinkFont(t, A);
@@ -38,7 +38,7 @@ void drawRow(PrintSurface &s, const FieldDraw &f, FieldTextWriter &w, QString t)
         t.remove(0, take);
         s.print(piece);
         w.signMark = false;
-        w.Y = ToSingle(s.CurrentY);
+        w.Y = ToSingle(s.penY);
     }
     w.startLine(t);
     s.print(t);
@@ -54,7 +54,7 @@ void DrawTableField(PrintSurface &s, const FieldDraw &f, const QString &text)
 
     FieldTextWriter w(s, f);
     const SingleMillimetres y0 = w.verticalStart();
-    s.CurrentY = y0;
+    s.penY = y0;
     w.Y = y0;
     int rows = 0;
 
@@ -63,9 +63,9 @@ void DrawTableField(PrintSurface &s, const FieldDraw &f, const QString &text)
         const double th = s.textHeight(kTableZero).value();
         if (th < float(spacing)) {
             w.Y = SingleMillimetres(float(y0.value() + rows * spacing));
-            s.CurrentY = w.Y;
+            s.penY = w.Y;
         } else {
-            w.Y = ToSingle(s.CurrentY);
+            w.Y = ToSingle(s.penY);
         }
     };
 

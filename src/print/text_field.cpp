@@ -172,15 +172,15 @@ void FieldTextWriter::drawCurrencySign(Millimetres x, Millimetres y)
 
 void FieldTextWriter::startLine(QString &text)
 {
-    s_.CurrentX = X;
+    s_.penX = X;
     if (text.startsWith(kYuan)) {
         drawCurrencySign(X, Y);
         text.remove(0, 1);
-        s_.CurrentY = Y;
+        s_.penY = Y;
         signMark = true;
     }
     if (signMark)
-        s_.CurrentX = X + s_.textWidth(kZero);
+        s_.penX = X + s_.textWidth(kZero);
 }
 
 void FieldTextWriter::printLine(const QString &line, SingleMillimetres lineSpacing)
@@ -190,10 +190,10 @@ void FieldTextWriter::printLine(const QString &line, SingleMillimetres lineSpaci
     const float th = float(s_.textHeight(kZero).value());
     const float spacing = lineSpacing.value();
     if (th < spacing) {
-        Y = SingleMillimetres(float(s_.CurrentY.value() + spacing - th));
-        s_.CurrentY = Y;
+        Y = SingleMillimetres(float(s_.penY.value() + spacing - th));
+        s_.penY = Y;
     } else {
-        Y = ToSingle(s_.CurrentY);
+        Y = ToSingle(s_.penY);
     }
 }
 
@@ -204,9 +204,9 @@ void DrawTextField(PrintSurface &s, const FieldDraw &f, const QString &text)
     const SingleMillimetres LS = ToSingle(f.lineSpacing);
 
     w.X = w.horizontalStart(text);
-    s.CurrentX = w.X;
+    s.penX = w.X;
     w.Y = w.verticalStart();
-    s.CurrentY = w.Y;
+    s.penY = w.Y;
 
     QString rest = text;
     // Phase 1: while the rest is too wide, shrink (once) and wrap at the box width.

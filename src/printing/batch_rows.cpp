@@ -1,18 +1,15 @@
 #include "printing/batch_rows.h"
 
 #include "platform/db_error.h"
-#include "platform/sql_connection.h"
-
-#include <limits>
 
 namespace rz {
 
-void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, CounterpartySlots &counterparty)
+void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, UnitDetails &counterparty)
 {
     if (rules.layout == TempLayout::Units) {
         if (row)
-            for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
-                counterparty.slot(k) = row->value(QString::number(k));
+            for (const UnitDetail detail : kUnitDetails)
+                counterparty[detail] = row->value(QString::number(SlotNumber(detail)));
         doc.refreshCounterparty(counterparty);
         return;
     }
@@ -29,83 +26,84 @@ void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules 
 }
 
 void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qint64 rowId, const TempRowRules &rules,
-                           CounterpartySlots &counterparty)
+                           UnitDetails &counterparty)
 {
     ApplyTempRow(doc, ReadTempRow(tempDbPath, rowId), rules, counterparty);
 }
 
 qint64 TakeRunDocumentCount(PrintingHandOver &handOver, SeriesState &series)
 {
-    if (series.ImportAutoPrint) {
-        series.ImportAutoPrint = false; // the import's run keeps its count and layout
+    if (series.importPrinting) {
+        series.importPrinting = false; // the import's run keeps its count and layout
     } else {
-        if (series.ImportBatchMode)
+        if (series.sheetRowsStaged)
             handOver.printCount = 1;
-        series.ImportBatchMode = false;
+        series.sheetRowsStaged = false;
     }
     return handOver.printCount;
 }
 
 void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series)
 {
-    if (!series.ImportBatchMode)
+    if (!series.sheetRowsStaged)
         return;
     handOver.printCount = 1;
-    series.ImportBatchMode = false;
+    series.sheetRowsStaged = false;
 }
 
-DocumentBatchSource::DocumentBatchSource(PrintingDocument &doc, RenderDocument base, QString tempDbPath,
-                                         TempRowRules rules, CounterpartySlots &counterparty)
-    : doc_(doc), base_(std::move(base)), tempDbPath_(std::move(tempDbPath)), rules_(rules), counterparty_(counterparty)
+DocumentBatchSource::DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath,
+                                         TempRowRules rules, const UnitDetails &counterparty)
+    : run_(doc.runCopy()), base_(std::move(base)), tempDbPath_(std::move(tempDbPath)), rules_(rules),
+      counterparty_(counterparty)
 {
 }
+
+DocumentBatchSource::~DocumentBatchSource() = default;
 
 RenderDocument DocumentBatchSource::currentDocument()
 {
     RenderDocument r = base_;
-    doc_.fillRenderDocument(r);
+    run_->fillRenderDocument(r);
     return r;
+}
+
+QHash<int, QString> DocumentBatchSource::documentValues(qint64 recordNumber)
+{
+    if (!rows_)
+        rows_ = std::make_unique<TempRowStream>(tempDbPath_);
+    ApplyTempRow(*run_, rows_->row(recordNumber), rules_, counterparty_);
+    return run_->values();
 }
 
 QString DocumentBatchSource::serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
 {
-    if (shown != doc_.storedSerials.value(id))
+    if (shown != run_->storedSerials.value(id))
         return shown;
     const QString number = SerialStartValue(stored);
-    doc_.storedSerials.insert(id, number);
+    run_->storedSerials.insert(id, number);
+    run_->setFieldText(id, number);
     return number;
+}
+
+void DocumentBatchSource::serialMovedOn(int id, const QString &next, bool stored)
+{
+    run_->setFieldText(id, next);
+    if (stored)
+        run_->storedSerials.insert(id, next);
 }
 
 void DocumentBatchSource::beginRun()
 {
-    running_ = true;
+    runBegun_ = true;
     rows_.reset(); // each run reads the series from its start
-    quiet_.emplace(&doc_);
-}
-
-void DocumentBatchSource::loadRecord(qint64 recordNumber)
-{
-    if (!running_) {
-        if (rows_) // after a run: its connection is still open
-            ApplyTempRow(doc_, rows_->rowById(recordNumber), rules_, counterparty_);
-        else
-            FillFieldsFromTempRow(doc_, tempDbPath_, recordNumber, rules_, counterparty_);
-        return;
-    }
-    if (!rows_)
-        rows_ = std::make_unique<TempRowStream>(tempDbPath_);
-    ApplyTempRow(doc_, rows_->row(recordNumber), rules_, counterparty_);
 }
 
 void DocumentBatchSource::endRun()
 {
-    running_ = false;
     if (rows_)
         rows_->stop(); // its connection stays for the first row's return
-    quiet_.reset();
-    // The views missed the rows and numbers that went through while the run kept quiet.
-    for (const int id : doc_.ids())
-        emit doc_.fieldChanged(id);
 }
+
+TempRow DocumentBatchSource::firstRowAgain() { return rows_ ? rows_->rowById(1) : ReadTempRow(tempDbPath_, 1); }
 
 } // namespace rz

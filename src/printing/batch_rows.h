@@ -1,15 +1,14 @@
 #pragma once
 // A series of documents staged in table Temp of data/temp.mdb, one row per document: the
-// units of a batch hand-over (columns "1".."15" = the counterparty slots) or the rows of an
+// units of a batch hand-over (columns "1".."15" = the unit details by slot number) or the rows of an
 // imported sheet (a column per field id). The print job reads the series through
-// DocumentBatchSource, which puts row i into the document before it draws document i.
-#include "print/print_job.h"
+// DocumentBatchSource, which puts row i into a copy of the document before document i.
+#include "print/print_run.h"
 #include "printing/printing_document.h"
 #include "printing/printing_hand_over.h"
 #include "shared/temp_table.h"
 
 #include <QHash>
-#include <QSignalBlocker>
 #include <QString>
 
 #include <memory>
@@ -19,14 +18,14 @@ namespace rz {
 
 class SqlStatement;
 
-// The window's flags of a series (both false when the window is created).
+// The session's flags of a series (both false when it starts).
 struct SeriesState {
-    bool ImportBatchMode = false; // Temp holds imported sheet rows for the next print job
-    bool ImportAutoPrint = false; // the import pressed 打印; the job keeps PrintCount as set
+    bool sheetRowsStaged = false; // Temp holds imported sheet rows for the next print job
+    bool importPrinting = false;  // the import pressed 打印; the job keeps PrintCount as set
 };
 
 enum class TempLayout {
-    Units, // a batch of units: columns "1".."15" are the counterparty slots
+    Units, // a batch of units: columns "1".."15" are the unit details by slot number
     Sheet, // imported sheet rows: column n is the cell of field n
 };
 
@@ -36,48 +35,62 @@ struct TempRowRules {
     bool emptyOverwrites = false; // sheet layout: an empty cell empties its field (ImportDataMode 1)
 };
 
+// Puts a Temp row into the document. Units layout: the row's columns 1..15 become the counterparty's details (a
+// missing row keeps them) and every counterparty field is refreshed from them. Sheet layout:
+// each field takes the trimmed cell of its column by its kind; an empty cell keeps the field's
+// value unless emptyOverwrites. Nothing else changes: no date, amount box or own-unit refresh.
+// In the sheet layout a missing row or column is a DbError.
+void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, UnitDetails &counterparty);
+
 // Reads row `rowId` of Temp and applies it (FillFieldsFromTempRow).
 void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qint64 rowId, const TempRowRules &rules,
-                           CounterpartySlots &counterparty);
+                           UnitDetails &counterparty);
 
 // What 打印 covers, decided before the run from the hand-over and the import flags: a press
 // after an import the user did not print covers the document on screen only.
 qint64 TakeRunDocumentCount(PrintingHandOver &handOver, SeriesState &series);
-// After the run: an imported series is printed once, then the window is back to one document.
+// After the run: an imported series is printed once, then the session is back to one document.
 void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 
-// The printing window's document as the print job reads it: the document, its render settings
-// and the series staged in Temp, without the window. Document 1 is what the document holds
-// when the run starts; row i goes in before document i, read on through one connection for the
-// run; row 1 comes back after a series, read through the run's connection. While the run goes,
-// the document's views are not told of each row (nobody reads them between pages); they catch
-// up when it ends.
+// The session's document as the print job reads it: a copy of the document and the series
+// staged in Temp. Document 1 is what the document holds when the run starts; row i goes into the
+// copy before document i, read on through one connection for the run; the copy keeps the serial
+// numbers the run moves on. Neither the document nor the hand-over's unit change while the run
+// goes: afterwards the session takes what the copy ended with (runDocument) and shows row 1
+// again (firstRowAgain).
 class DocumentBatchSource : public PrintJobSource {
 public:
     // `base` carries what a render document needs besides the template and the values (minimum
-    // font size, print settings, pictures); `counterparty` are the slots that batch rows replace.
-    DocumentBatchSource(PrintingDocument &doc, RenderDocument base, QString tempDbPath, TempRowRules rules,
-                        CounterpartySlots &counterparty);
+    // font size, print settings, pictures); `counterparty` is the unit the units' rows replace.
+    DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath, TempRowRules rules,
+                        const UnitDetails &counterparty);
+    ~DocumentBatchSource() override;
 
     RenderDocument currentDocument() override;
-    void loadRecord(qint64 recordNumber) override;
-    void setFieldText(int id, const QString &text) override { doc_.setFieldText(id, text); }
+    QHash<int, QString> documentValues(qint64 recordNumber) override;
     // The template's number, unless the field was typed over since the document last read or
     // wrote it: another program may have printed the one shown.
     QString serialToPrint(int id, const QString &shown, const std::optional<QString> &stored) override;
-    void serialStored(int id, const QString &next) override { doc_.storedSerials.insert(id, next); }
+    void serialMovedOn(int id, const QString &next, bool stored) override;
     void beginRun() override;
     void endRun() override;
 
+    // A run began: the job asked for documents (and got past its checks).
+    bool runBegun() const { return runBegun_; }
+    // The copy as the run left it: the last document's values and the numbers moved on.
+    const PrintingDocument &runDocument() const { return *run_; }
+    // Row 1 of the series, read through the run's connection when it has one.
+    TempRow firstRowAgain();
+    const TempRowRules &rules() const { return rules_; }
+
 private:
-    PrintingDocument &doc_;
+    std::unique_ptr<PrintingDocument> run_;
     RenderDocument base_;
     QString tempDbPath_;
     TempRowRules rules_;
-    CounterpartySlots &counterparty_;
-    bool running_ = false;
+    UnitDetails counterparty_;
+    bool runBegun_ = false;
     std::unique_ptr<TempRowStream> rows_;
-    std::optional<QSignalBlocker> quiet_;
 };
 
 } // namespace rz

@@ -8,19 +8,18 @@
 #include "document/field_kinds.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace rz {
 namespace {
 
-// Slot 2 (short name) shows slot 1 while 简称同名称 is ticked; slot 11 (account) loses its blanks.
-QString slotText(int slot, bool shortAsFull, const std::function<QString(int)> &at)
+// The short name shows the name while 简称同名称 is ticked; the account loses its blanks.
+QString unitDetailText(const UnitDetails &unit, UnitDetail detail, bool shortAsFull)
 {
-    if (slot == 2 && shortAsFull)
-        return at(1);
-    if (slot == 11)
-        return RemoveSpaces(at(11));
-    return at(slot);
+    if (detail == UnitDetail::ShortName && shortAsFull)
+        return unit.name;
+    if (detail == UnitDetail::Account)
+        return RemoveSpaces(unit.account);
+    return unit[detail];
 }
 
 // Money as the currency type holds it: four decimals, halves to even; nullopt beyond its range.
@@ -185,18 +184,18 @@ AmountOutcome ImportedFieldValue(const FieldKind &kind, const QString &v, bool s
     return {v, std::nullopt, std::nullopt};
 }
 
-std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRecord &unit, bool shortAsFull)
+std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const UnitDetails &unit, bool shortAsFull)
 {
     if (!kind.isOwnSide())
         return std::nullopt;
-    return slotText(kind.unitSlot(), shortAsFull, [&unit](int slot) { return unit.at(static_cast<size_t>(slot)); });
+    return unitDetailText(unit, *kind.unitDetail(), shortAsFull);
 }
 
-std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartySlots &party, bool shortAsFull)
+std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const UnitDetails &party, bool shortAsFull)
 {
     if (!kind.isCounterparty())
         return std::nullopt;
-    return slotText(kind.unitSlot(), shortAsFull, [&party](int slot) { return party.slot(slot); });
+    return unitDetailText(party, *kind.unitDetail(), shortAsFull);
 }
 
 std::optional<QString> DateFieldValue(const FieldKind &kind, const QString &dateText, const QString &fieldFormat,

@@ -1,6 +1,6 @@
 #pragma once
 // Which value each field kind takes in the printing window: from the own unit, the
-// counterparty slots, the date box, the clock and the amount box (figures, capitals, one
+// counterparty, the date box, the clock and the amount box (figures, capitals, one
 // capital figure per box with the sealing crosses), and from an imported or requested value.
 // Every rule answers std::nullopt where the field keeps the value it has.
 #include "document/field_kinds.h"
@@ -12,13 +12,9 @@
 #include <QStringList>
 #include <QTime>
 
-#include <array>
 #include <optional>
 
 namespace rz {
-
-// The own unit's details in counterparty slot order; index 0 unused, 1..14 filled (no remark).
-using OwnUnitRecord = std::array<QString, 15>;
 
 // The five highest places of the sealing (Combo1), in list order.
 const QStringList &HighestPlaceItems();
@@ -62,9 +58,9 @@ Outcome<std::optional<QString>> AmountCapitals(const QString &amount, AmountCapi
 
 // Own-unit kinds (_己方) from the record; 单位简称_己方 takes the name when shortAsFull,
 // 帐号_己方 loses its blanks.
-std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const OwnUnitRecord &unit, bool shortAsFull);
-// Counterparty kinds (_对方 and 备注) from the slots, the same way.
-std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const CounterpartySlots &party, bool shortAsFull);
+std::optional<QString> OwnUnitFieldValue(const FieldKind &kind, const UnitDetails &unit, bool shortAsFull);
+// Counterparty kinds (_对方 and 备注) from the unit handed over, the same way.
+std::optional<QString> CounterpartyFieldValue(const FieldKind &kind, const UnitDetails &party, bool shortAsFull);
 // Date kinds from the date box: "" when the box holds no date. 时_小写 and 分_小写 are not date kinds here.
 std::optional<QString> DateFieldValue(const FieldKind &kind, const QString &dateText, const QString &fieldFormat,
                                       MonthCapitalsFormat dateCap);

@@ -11,18 +11,18 @@
 
 namespace rz {
 
-PrintRecordListModel::PrintRecordListModel(QObject *parent) : QAbstractTableModel(parent)
+PrintRecordListModel::PrintRecordListModel(QObject *parent)
+    : CheckableListModel({QStringLiteral("编号"), QStringLiteral("打印日期"), QStringLiteral("单据名称"),
+                          QStringLiteral("单位名称"), QStringLiteral("联系人"), QStringLiteral("金额")},
+                         {Qt::DisplayRole, Qt::ToolTipRole}, parent)
 {
-    headers_ = {QStringLiteral("编号"),     QStringLiteral("打印日期"), QStringLiteral("单据名称"),
-                QStringLiteral("单位名称"), QStringLiteral("联系人"),   QStringLiteral("金额")};
 }
 
 void PrintRecordListModel::clear()
 {
     beginResetModel();
     numbers_.clear();
-    order_.clear();
-    ticked_.clear();
+    setRows({});
     cells_.clear();
     fetched_.clear();
     endResetModel();
@@ -48,11 +48,10 @@ void PrintRecordListModel::load(const PrintRecordQuery &query)
     std::iota(order.begin(), order.end(), 0);
     // With sorting on the rows come in sorted, in the one reset.
     if (sortingOn())
-        order = sortedOrder(numbers, std::move(order), sortColumn_, sortOrder_);
+        order = sortedOrder(numbers, std::move(order), sortColumn(), sortOrder());
     beginResetModel();
     numbers_ = std::move(numbers);
-    order_ = std::move(order);
-    ticked_.assign(numbers_.size(), 0);
+    setRows(std::move(order));
     cells_.assign(numbers_.size(), PrintRecordCells());
     fetched_.assign(numbers_.size(), 0);
     endResetModel();
@@ -66,7 +65,7 @@ void PrintRecordListModel::fetchAround(int row) const
     QList<qint64> wanted;
     std::vector<int> indexes;
     for (int r = first; r < last; ++r) {
-        const int i = indexAt(r);
+        const int i = itemAt(r);
         if (!fetched_[static_cast<size_t>(i)]) {
             wanted << numbers_[static_cast<size_t>(i)];
             indexes.push_back(i);
@@ -100,7 +99,7 @@ QString PrintRecordListModel::textAt(int row, int listColumn) const
 {
     if (row < 0 || row >= rowCount() || listColumn < 1 || listColumn > ColumnCount)
         return {};
-    const int i = indexAt(row);
+    const int i = itemAt(row);
     if (listColumn == 1)
         return QString::number(numbers_[static_cast<size_t>(i)]);
     if (!fetched_[static_cast<size_t>(i)])
@@ -108,83 +107,12 @@ QString PrintRecordListModel::textAt(int row, int listColumn) const
     return cells_[static_cast<size_t>(i)][static_cast<size_t>(listColumn - 2)];
 }
 
-void PrintRecordListModel::setTicked(int row, bool ticked)
-{
-    if (row < 0 || row >= rowCount())
-        return;
-    char &t = ticked_[static_cast<size_t>(indexAt(row))];
-    if ((t != 0) == ticked)
-        return;
-    t = ticked ? 1 : 0;
-    const QModelIndex i = index(row, 0);
-    emit dataChanged(i, i, {Qt::CheckStateRole});
-}
-
-void PrintRecordListModel::setAllTicked(bool ticked)
-{
-    std::fill(ticked_.begin(), ticked_.end(), ticked ? 1 : 0);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
-}
-
 QList<qint64> PrintRecordListModel::tickedNumbers() const
 {
     QList<qint64> out;
-    for (int r = 0; r < rowCount(); ++r)
-        if (ticked_[static_cast<size_t>(indexAt(r))])
-            out << numberAt(r);
+    for (int r : tickedRows())
+        out << numberAt(r);
     return out;
-}
-
-int PrintRecordListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(order_.size());
-}
-
-int PrintRecordListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant PrintRecordListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return textAt(index.row(), index.column() + 1);
-    if (role == Qt::CheckStateRole && index.column() == 0)
-        return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
-    return {};
-}
-
-bool PrintRecordListModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0)
-        return false;
-    setTicked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
-    return true;
-}
-
-Qt::ItemFlags PrintRecordListModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == 0)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
-}
-
-QVariant PrintRecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return headers_[static_cast<size_t>(section)];
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool PrintRecordListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
-{
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0
-        || section >= ColumnCount)
-        return false;
-    headers_[static_cast<size_t>(section)] = value.toString();
-    emit headerDataChanged(orientation, section, section);
-    return true;
 }
 
 std::vector<int> PrintRecordListModel::sortedOrder(const std::vector<qint64> &numbers, std::vector<int> order,
@@ -223,27 +151,11 @@ void PrintRecordListModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    std::vector<int> sorted = numbers_.empty() ? order_ : sortedOrder(numbers_, order_, column, order);
-    sortColumn_ = column;
-    sortOrder_ = order;
+    std::vector<int> sorted = numbers_.empty() ? viewOrder() : sortedOrder(numbers_, viewOrder(), column, order);
+    keepSortedBy(column, order);
     if (numbers_.empty())
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> recordsBefore;
-    for (const QModelIndex &i : before)
-        recordsBefore.push_back(indexAt(i.row()));
-    order_ = std::move(sorted);
-    if (!before.isEmpty()) {
-        std::vector<int> viewRowOf(numbers_.size());
-        for (size_t r = 0; r < order_.size(); ++r)
-            viewRowOf[static_cast<size_t>(order_[r])] = static_cast<int>(r);
-        QModelIndexList after;
-        for (qsizetype i = 0; i < before.size(); ++i)
-            after << index(viewRowOf[static_cast<size_t>(recordsBefore[static_cast<size_t>(i)])], before[i].column());
-        changePersistentIndexList(before, after);
-    }
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorderRows(std::move(sorted));
 }
 
 QString PrintRecordCountText(qint64 count)

@@ -10,17 +10,6 @@ namespace {
 const QString kReprintTick = QStringLiteral("√");
 } // namespace
 
-PrintingHandOver ReprintHandOver(const PrintingHandOver &before, qint64 recordNumber)
-{
-    PrintingHandOver h;
-    h.origin = HandOverOrigin::RecordReprint;
-    h.printCount = 1;
-    h.printRecord = recordNumber;
-    if (before.openedByRequest())
-        h.customerNumber = kRequestCustomerNumber;
-    return h;
-}
-
 std::optional<Notice> ReprintRefusal(const PrintRecordReprint &reprint, const std::optional<QString> &loadedDocument)
 {
     if (loadedDocument && *loadedDocument == reprint.documentName)

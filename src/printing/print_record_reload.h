@@ -1,7 +1,8 @@
 #pragma once
-// A reprint: the print records browser hands one record to the printing window, which loads the
-// record's document and then puts the record's date, amount and field texts back into the
-// fields, so that the document can be looked at, changed and printed again.
+// A reprint: the print records browser hands one record to the printing session (a hand-over of
+// origin RecordReprint), which loads the record's document and then puts the record's date,
+// amount and field texts back into the fields, so that the document can be looked at, changed
+// and printed again.
 #include "platform/notice.h"
 #include "platform/program_folder.h"
 #include "printing/print_records.h"
@@ -14,17 +15,6 @@
 namespace rz {
 
 class PrintingDocument;
-
-// The record the printing window is to show: its document and its number (xh).
-struct PrintRecordReprint {
-    QString documentName;
-    qint64 recordNumber = 0;
-};
-
-// The hand-over a reprint of record `recordNumber` leaves: one document and no counterparty, so
-// that no earlier unit's texts reach the fields and the next print stores its document with no
-// unit. An outside request's "-1" stays, as it still ends the program with the window.
-PrintingHandOver ReprintHandOver(const PrintingHandOver &before, qint64 recordNumber);
 
 // Refuses a reprint unless the template of the record's document is the one loaded
 // (`loadedDocument`, nullopt when none loaded): nothing is written into another document.

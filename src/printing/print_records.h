@@ -4,7 +4,7 @@
 // the text of every field in a column TX<id>. Missing TX<id>, sj and JE columns are added first.
 #include "document/field_kinds.h"
 #include "platform/program_folder.h"
-#include "print/print_job.h"
+#include "print/print_run.h"
 
 #include <QDateTime>
 #include <QHash>

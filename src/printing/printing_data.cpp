@@ -7,18 +7,28 @@
 
 namespace rz {
 
-std::optional<OwnUnitRecord> ReadOwnUnitRecord(const QString &shortName)
+std::optional<UnitDetails> ReadOwnUnitRecord(const QString &shortName)
 {
     const std::optional<UnitRecord> found = LoadUnitByShortName(shortName);
     if (!found)
         return std::nullopt;
     const UnitRecord &u = *found;
-    const QString inSlotOrder[] = {u.name,     u.shortName, u.address, u.postCode, u.contact, u.mobile,   u.telephone,
-                                   u.province, u.city,      u.bank,    u.account,  u.country, u.district, u.fax};
-    OwnUnitRecord unit;
-    for (size_t i = 0; i < std::size(inSlotOrder); ++i)
-        unit.at(i + 1) = inSlotOrder[i];
-    return unit;
+    // No own-unit field shows a remark.
+    return UnitDetails{.name = u.name,
+                       .shortName = u.shortName,
+                       .address = u.address,
+                       .postCode = u.postCode,
+                       .contact = u.contact,
+                       .mobile = u.mobile,
+                       .telephone = u.telephone,
+                       .province = u.province,
+                       .city = u.city,
+                       .bank = u.bank,
+                       .account = u.account,
+                       .country = u.country,
+                       .district = u.district,
+                       .fax = u.fax,
+                       .remark = {}};
 }
 
 bool ListItemsByText()

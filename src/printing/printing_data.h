@@ -12,8 +12,8 @@
 
 namespace rz {
 
-// data.mdb: the unit whose short name is `shortName` (the first in table order), in slot order.
-std::optional<OwnUnitRecord> ReadOwnUnitRecord(const QString &shortName);
+// data.mdb: the unit whose short name is `shortName` (the first in table order), as its details (no remark).
+std::optional<UnitDetails> ReadOwnUnitRecord(const QString &shortName);
 
 // Data.ini ytpx: list items in text order when its number is not 0.
 bool ListItemsByText();

@@ -101,7 +101,7 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
     emit fieldsReset();
 }
 
-void PrintingDocument::deriveAll(const CounterpartySlots &party, const QTime &now)
+void PrintingDocument::deriveAll(const UnitDetails &party, const QTime &now)
 {
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         const int id = it.key();
@@ -169,22 +169,22 @@ void PrintingDocument::refreshClock(const QTime &now)
             setValue(id, *v);
 }
 
-void PrintingDocument::refreshCounterparty(const CounterpartySlots &party)
+void PrintingDocument::refreshCounterparty(const UnitDetails &party)
 {
     for (const int id : fields_.keys())
         if (auto v = CounterpartyFieldValue(kindOf(id), party, switches.shortNameAsFull))
             setValue(id, *v);
 }
 
-void PrintingDocument::setShortNameAsFull(bool on, const CounterpartySlots &party)
+void PrintingDocument::setShortNameAsFull(bool on, const UnitDetails &party)
 {
     switches.shortNameAsFull = on;
     for (const int id : fields_.keys()) {
         const FieldKind kind = kindOf(id);
         if (kind == FieldKindId::OwnShortName)
-            setValue(id, inputs.ownUnit.at(on ? 1 : 2));
+            setValue(id, on ? inputs.ownUnit.name : inputs.ownUnit.shortName);
         else if (kind == FieldKindId::CounterpartyShortName)
-            setValue(id, party.slot(on ? 1 : 2));
+            setValue(id, on ? party.name : party.shortName);
     }
 }
 
@@ -399,10 +399,33 @@ QHash<int, QString> PrintingDocument::values() const
     return out;
 }
 
-void PrintingDocument::fillRenderDocument(RenderDocument &doc)
+void PrintingDocument::fillRenderDocument(RenderDocument &doc) const
 {
     doc.tmpl = &tmpl;
     doc.values = values();
+}
+
+std::unique_ptr<PrintingDocument> PrintingDocument::runCopy() const
+{
+    auto copy = std::make_unique<PrintingDocument>();
+    copy->tmpl = tmpl;
+    copy->inputs = inputs;
+    copy->switches = switches;
+    copy->clockFieldsPresent = clockFieldsPresent;
+    copy->storedSerials = storedSerials;
+    copy->fields_ = fields_;
+    copy->amountEdit_ = amountEdit_;
+    return copy;
+}
+
+void PrintingDocument::takeRunState(const PrintingDocument &run)
+{
+    inputs = run.inputs;
+    storedSerials = run.storedSerials;
+    fields_ = run.fields_;
+    amountEdit_ = run.amountEdit_;
+    for (const int id : fields_.keys())
+        emit fieldChanged(id);
 }
 
 } // namespace rz

@@ -1,5 +1,5 @@
 #pragma once
-// The document open in the printing window: the loaded template (the same model the designer
+// The document open in the printing session: the loaded template (the same model the designer
 // edits and the renderer draws) and, per field, the value that prints and what its input
 // controls show. The window's controls are views of it: they hand edits in here and show
 // what changed (fieldChanged). Every rule of which value a field takes by its kind runs here.
@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <memory>
 #include <optional>
 
 namespace rz {
@@ -44,7 +45,7 @@ struct DocumentInputs {
     QString amountText = QStringLiteral("0.00"); // 金额 box (Text5)
     AmountSettings amount;                       // MoneyCAP, 金额大写封位 (Check2), 最高位 (Combo1)
     MonthCapitalsFormat dateCap = MonthCapitalsFormat::Format1; // DateCAP
-    OwnUnitRecord ownUnit;                                      // the own unit last read (OwnUnitRecord)
+    UnitDetails ownUnit;                                        // the own unit last read
     QString userName;                                           // the logged-in user, for 发件人签名
 };
 
@@ -72,15 +73,15 @@ public:
     void load(TemplateDocument doc, const QHash<int, QString> &startValues);
 
     // The fill after a load (DeriveFieldValues), list items aside.
-    void deriveAll(const CounterpartySlots &party, const QTime &now);
+    void deriveAll(const UnitDetails &party, const QTime &now);
     void setListItems(int id, const QStringList &items);
 
     void moneyChange();                  // every amount field from the amount box
     void dateChange();                   // every date field from the date box
     void fillOwnUnitFields();            // every own-unit field from inputs.ownUnit
     void refreshClock(const QTime &now); // the minute timer; nothing unless clockFieldsPresent
-    void refreshCounterparty(const CounterpartySlots &party);
-    void setShortNameAsFull(bool on, const CounterpartySlots &party);
+    void refreshCounterparty(const UnitDetails &party);
+    void setShortNameAsFull(bool on, const UnitDetails &party);
     void clearRemembered(); // 清除记忆内容
 
     // Edits from the controls.
@@ -117,7 +118,14 @@ public:
     // Every field's printed value by id.
     QHash<int, QString> values() const;
     // Points a render document at this template and its values.
-    void fillRenderDocument(RenderDocument &doc);
+    void fillRenderDocument(RenderDocument &doc) const;
+
+    // A copy for a print run: the same template, values and inputs, changed from then on on its
+    // own. Nobody hears its signals.
+    std::unique_ptr<PrintingDocument> runCopy() const;
+    // Takes the values, inputs and stored serial numbers a run copy of this document ended with,
+    // then tells the views of every field.
+    void takeRunState(const PrintingDocument &run);
 
 signals:
     // A field's value, list text, list items or tick changed.

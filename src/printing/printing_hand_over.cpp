@@ -2,12 +2,20 @@
 
 namespace rz {
 
-PrintingHandOver RequestHandOver(const CounterpartySlots &unit)
+PrintingHandOver RequestHandOver(const PrintingRequest &request, const UnitDetails &unit)
 {
     PrintingHandOver h;
     h.origin = HandOverOrigin::OutsideRequest;
     h.counterparty = unit;
-    h.customerNumber = kRequestCustomerNumber;
+    h.request = request;
+    return h;
+}
+
+PrintingHandOver ReprintHandOver(const PrintRecordReprint &reprint)
+{
+    PrintingHandOver h;
+    h.origin = HandOverOrigin::RecordReprint;
+    h.reprint = reprint;
     return h;
 }
 

@@ -1,57 +1,62 @@
 #pragma once
-// What the printing window is handed when it is asked to print for someone: the counterparty
-// unit in its 15 slots, the documents the next 打印 covers (one, or the series staged in Temp)
-// and where the hand-over came from. The window keeps it for the document it opened; the print
-// command hands it on to the run. Nothing of it lives in globals.
-#include <QString>
+// What the printing session is handed when it is asked to print for someone: a unit from the
+// list or its editor, a ticked batch staged in Temp, another program's request, a print record
+// printed again or the rows of an imported sheet. One type for all of them, which says where it
+// came from; the session keeps it for the document it shows and hands it on to the run.
+#include "document/unit_details.h"
 
-#include <array>
+#include <QString>
+#include <QStringList>
 
 namespace rz {
 
-// A unit's details as the counterparty fields take them: slot 1 name, 2 short name, 3 address,
-// 4 post code, 5 contact, 6 mobile, 7 phone, 8 province, 9 city, 10 bank, 11 account,
-// 12 country, 13 town, 14 fax, 15 remark (index 0 holds slot 1). Temp's batch rows keep the
-// same slots in their columns "1".."15".
-struct CounterpartySlots {
-    static constexpr int kSlotCount = 15;
-    std::array<QString, kSlotCount> texts;
-    const QString &slot(int oneBased) const { return texts.at(static_cast<size_t>(oneBased - 1)); }
-    QString &slot(int oneBased) { return texts.at(static_cast<size_t>(oneBased - 1)); }
-    bool operator==(const CounterpartySlots &) const = default;
-};
-
-// The customer number that marks a printing window opened by an outside request.
-inline const QString kRequestCustomerNumber = QStringLiteral("-1");
-
 enum class HandOverOrigin {
-    UnitList,       // a double click on a unit, or the ticked batch
+    UnitList,       // a double click on a unit of the list
+    UnitBatch,      // the ticked units of the list (打印所有勾选单位), staged in Temp
     UnitEditor,     // the unit editor's 打印单据
     OutsideRequest, // another program's print request
     RecordReprint,  // a print record printed again
-    SheetImport,    // rows imported from a spreadsheet
+    SheetImport,    // rows imported from a spreadsheet (导入EXCEL数据打印), staged in Temp
+};
+
+// What another program's request asks besides its unit: the document it opens, the amount, and
+// values for the fields by id.
+struct PrintingRequest {
+    QString templateName;         // the document to open; empty: the one shown
+    bool closeAfterPrint = false; // the window closes once the document has printed
+    QStringList values;           // the value for field k at index k; applied only when there are two or more
+    QString amountText = QStringLiteral("0"); // for the amount box
+    QString purpose;                          // start text of the 款项用途 fields when the document loads
+
+    bool carriesFieldValues() const { return values.size() > 1; }
+};
+
+// The print record a reprint shows: its document and its number (xh).
+struct PrintRecordReprint {
+    QString documentName;
+    qint64 recordNumber = 0;
 };
 
 struct PrintingHandOver {
     HandOverOrigin origin = HandOverOrigin::UnitList;
-    // The unit on screen: the one handed over, or the first of a batch.
-    CounterpartySlots counterparty;
-    // Its BH, whose usual document a run stores; kRequestCustomerNumber for a window opened by
-    // an outside request, "" for none.
+    // The unit: the one handed over, the first of a batch, or a request's.
+    UnitDetails counterparty;
+    // Its BH, whose usual document a run stores; "" for none.
     QString customerNumber;
     // Documents the next 打印 covers: 1 for the document on screen, N for the rows 1..N of the
     // series staged in Temp, 0 after a batch with nothing ticked.
     qint64 printCount = 1;
-    // A reprint: the xh of the print record whose texts the window takes.
-    qint64 printRecord = 0;
+    PrintingRequest request;    // OutsideRequest
+    PrintRecordReprint reprint; // RecordReprint
 
-    bool openedByRequest() const { return customerNumber == kRequestCustomerNumber; }
     // Rows of Temp make up the documents (row 1 is the one on screen).
     bool isSeries() const { return printCount > 1; }
 };
 
-// An outside request's counterparty: the window it opens stores no usual document and ends
-// the program when it closes.
-PrintingHandOver RequestHandOver(const CounterpartySlots &unit);
+// Another program's request for `unit` (empty for a field list).
+PrintingHandOver RequestHandOver(const PrintingRequest &request, const UnitDetails &unit = {});
+// A reprint of a print record: one document and no counterparty, so that no earlier unit's texts
+// reach the fields and the next print stores its document for no unit.
+PrintingHandOver ReprintHandOver(const PrintRecordReprint &reprint);
 
 } // namespace rz

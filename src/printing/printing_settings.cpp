@@ -39,7 +39,7 @@ QString ChooseOpeningDocument(const QString &usualDocument, const QString &reque
     return lastDocument;
 }
 
-void TakeTemplatePrintSettings(const TemplateHeader &header, int prtMark, PrintSettings &print)
+void TakeTemplatePrintSettings(const TemplateHeader &header, bool takePrinter, PrintSettings &print)
 {
     if (header.PRThpx)
         print.PRThpx = SingleMillimetres(static_cast<float>(header.PRThpx->value()));
@@ -56,7 +56,7 @@ void TakeTemplatePrintSettings(const TemplateHeader &header, int prtMark, PrintS
         print.PRTPaperSize = *header.PRTPaperSize;
     if (notBlank(header.PRTmod))
         print.PRTmod = *header.PRTmod;
-    if (prtMark > 0 && notBlank(header.PRTname))
+    if (takePrinter && notBlank(header.PRTname))
         print.PRTname = *header.PRTname;
 }
 

@@ -28,7 +28,7 @@ QString ChooseOpeningDocument(const QString &usualDocument, const QString &reque
                               const QString &lastDocument);
 
 // The template's own print settings over the window's: offsets and orientation when stored,
-// paper and quality when not blank, the printer only when PRTMark is above 0.
-void TakeTemplatePrintSettings(const TemplateHeader &header, int prtMark, PrintSettings &print);
+// paper and quality when not blank, the printer only with `takePrinter` (PRTMark above 0).
+void TakeTemplatePrintSettings(const TemplateHeader &header, bool takePrinter, PrintSettings &print);
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "printing/printing_template_load.h"
 
 #include "platform/app_error.h"
+#include "print/field_renderer.h"
 #include "printing/field_value_rules.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
@@ -65,6 +66,7 @@ PrintingTemplate ReadTemplateForPrinting(const QString &name, const QString &req
         if (t.doc.header.WH.text().trimmed().isEmpty() || t.doc.header.HT.text().trimmed().isEmpty()
             || !t.doc.header.SameJE)
             throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("无效使用 Null"));
+        SettleSpacedAlignment(t.doc);
         ScratchPictures &scratch = PrintingScratch();
         DeletePrintingPictures();
         scratch.ensureFolder();

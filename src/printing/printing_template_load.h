@@ -30,7 +30,8 @@ QString TemplateNotFoundMessage(const QString &name);
 inline const QString TemplateLoadFailedText = QStringLiteral("模板加载失败！");
 
 // Loads Template/<name>.vqx: refuses a name that is not a plain file name as not found, brings
-// the file to the current columns, reads it, writes the background to the printing scratch
+// the file to the current columns, reads it (spaced amounts settled as the renderer draws them:
+// SettleSpacedAlignment), writes the background to the printing scratch
 // folder's tazu.jpg and each picture field's bytes to <id>.jpg there (old pictures deleted
 // first), and works out the start values: '√'选项, 选择列表 and 输入框 their remembered content,
 // 款项用途 the request's purpose when there is one, 连续编号 its stored number.

@@ -4,20 +4,20 @@
 
 namespace rz {
 
-bool FillDocumentFromRequest(PrintingDocument &doc, const PrintingRequest &request, bool loaded)
+bool FillDocumentFromRequest(PrintingDocument &doc, const PrintingHandOver &request, bool loaded)
 {
     if (!loaded)
         return false;
-    if (request.carriesFieldValues())
-        doc.applyRequestValues(request.values, static_cast<int>(request.values.size()) - 1);
+    if (request.request.carriesFieldValues())
+        doc.applyRequestValues(request.request.values, static_cast<int>(request.request.values.size()) - 1);
     else
-        doc.refreshCounterparty(request.counterparty.counterparty);
+        doc.refreshCounterparty(request.counterparty);
     return true;
 }
 
-void OpenedRequest::open(PrintingRequest request, const QString &currentDocument)
+void OpenedRequest::open(PrintingHandOver request, const QString &currentDocument)
 {
-    document_ = request.templateName.isEmpty() ? currentDocument : request.templateName;
+    document_ = request.request.templateName.isEmpty() ? currentDocument : request.request.templateName;
     request_ = std::move(request);
     fillPending_ = true;
 }
@@ -35,14 +35,20 @@ void OpenedRequest::documentChosen(const QString &name)
         forget();
 }
 
-QString OpenedRequest::purposeFor(const QString &name) const { return concerns(name) ? request_->purpose : QString(); }
+QString OpenedRequest::purposeFor(const QString &name) const
+{
+    return concerns(name) ? request_->request.purpose : QString();
+}
 
-const PrintingHandOver *OpenedRequest::counterpartyFor(const QString &name) const
+const UnitDetails *OpenedRequest::counterpartyFor(const QString &name) const
 {
     return concerns(name) ? &request_->counterparty : nullptr;
 }
 
-bool OpenedRequest::closesAfterPrint(const QString &name) const { return concerns(name) && request_->closeAfterPrint; }
+bool OpenedRequest::closesAfterPrint(const QString &name) const
+{
+    return concerns(name) && request_->request.closeAfterPrint;
+}
 
 bool OpenedRequest::fill(PrintingDocument &doc, const QString &shownDocument, bool loaded)
 {

@@ -1,12 +1,11 @@
 #pragma once
-// A request from another program as the printing window takes it: the document it opens, the
-// amount, and either values for the fields by id or a counterparty. The request belongs to the
-// document it opened: its counterparty, purpose and close-after-print flag go with that
-// document only, and choosing another document (or taking a unit from the unit list) ends it.
+// A request from another program in the printing session: the document it opens, the amount,
+// and either values for the fields by id or its unit (a hand-over of origin OutsideRequest). The
+// request belongs to the document it opened: its unit, purpose and close-after-print flag go with
+// that document only, and choosing another document (or taking a unit from the unit list) ends it.
 #include "printing/printing_hand_over.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -14,27 +13,16 @@ namespace rz {
 
 class PrintingDocument;
 
-struct PrintingRequest {
-    QString templateName;         // the document to open; empty: the one the window shows
-    bool closeAfterPrint = false; // the window closes once the document has printed
-    QStringList values;           // the value for field k at index k; applied only when there are two or more
-    QString amountText = QStringLiteral("0"); // for the amount box
-    QString purpose;                          // start text of the 款项用途 fields when the document loads
-    PrintingHandOver counterparty;            // the request's unit, as RequestHandOver makes it
-
-    bool carriesFieldValues() const { return values.size() > 1; }
-};
-
 // Fills a loaded document from a request: its values by field id, ids beyond the template and
-// above the last value left as they are; without values, the counterparty fields from its
-// counterparty. Fills nothing unless loaded is true.
-bool FillDocumentFromRequest(PrintingDocument &doc, const PrintingRequest &request, bool loaded);
+// above the last value left as they are; without values, the counterparty fields from its unit.
+// Fills nothing unless loaded is true.
+bool FillDocumentFromRequest(PrintingDocument &doc, const PrintingHandOver &request, bool loaded);
 
-// The request that opened the window's document, for as long as that document stays.
+// The request that opened the session's document, for as long as that document stays.
 class OpenedRequest {
 public:
-    // A request arrives while the window shows `currentDocument`.
-    void open(PrintingRequest request, const QString &currentDocument);
+    // A request (a hand-over of origin OutsideRequest) arrives while `currentDocument` is shown.
+    void open(PrintingHandOver request, const QString &currentDocument);
     void forget();
     // The document box took `name`: a document other than the request's ends the request.
     void documentChosen(const QString &name);
@@ -44,7 +32,7 @@ public:
     QString document() const { return document_; }
     // What the request gives the document `name`; nothing for another document.
     QString purposeFor(const QString &name) const;
-    const PrintingHandOver *counterpartyFor(const QString &name) const;
+    const UnitDetails *counterpartyFor(const QString &name) const;
     bool closesAfterPrint(const QString &name) const;
 
     // The fill waits for the load; it runs once.
@@ -56,7 +44,7 @@ public:
 private:
     bool concerns(const QString &name) const { return request_ && name == document_; }
 
-    std::optional<PrintingRequest> request_;
+    std::optional<PrintingHandOver> request_;
     QString document_;
     bool fillPending_ = false;
 };

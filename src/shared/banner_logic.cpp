@@ -15,7 +15,7 @@ const QString kPagePath = QStringLiteral("/lmpnts/");
 
 BannerPageSetup makePageSetup(const char *page, BannerQuery query, bool scheme, int stopMs, BannerGuardCompare guard,
                               const char *guardName, double pointSize, const char *fallback, const char *label,
-                              const char *timer)
+                              const char *timer, int heightPixels)
 {
     BannerPageSetup s;
     s.page = QString::fromLatin1(page);
@@ -32,6 +32,7 @@ BannerPageSetup makePageSetup(const char *page, BannerQuery query, bool scheme, 
     s.fallbackName = QString::fromLatin1(fallback);
     s.labelName = QString::fromLatin1(label);
     s.timerName = QString::fromLatin1(timer);
+    s.heightPixels = heightPixels;
     return s;
 }
 
@@ -74,20 +75,20 @@ BannerPageSetup BannerPageSetupFor(BannerWindow window)
     using G = BannerGuardCompare;
     switch (window) {
     case BannerWindow::Login:
-        return makePageSetup("login.asp", Q::None, false, 5000, G::None, nullptr, 21.75, "Picture1", "Label4",
-                             "Timer1");
+        return makePageSetup("login.asp", Q::None, false, 5000, G::None, nullptr, 21.75, "Picture1", "Label4", "Timer1",
+                             60);
     case BannerWindow::Main:
         return makePageSetup("main.asp", Q::VersionAndWidth, true, 10000, G::AfterFirstDot, "Main", 36, "Picture1",
-                             "Label4", "Timer1");
+                             "Label4", "Timer1", 90);
     case BannerWindow::CustomerEditor:
         return makePageSetup("xzyh.asp", Q::None, false, 10000, G::LastCharacters, "Customer", 21.75, "Picture1",
-                             "Label10", "Timer1");
+                             "Label10", "Timer1", 60);
     case BannerWindow::Printing:
         return makePageSetup("djdy.asp", Q::Width, false, 10000, G::AfterFirstDot, "Printing", 36, "Picture10",
-                             "Label10", "Timer3");
+                             "Label10", "Timer3", 90);
     case BannerWindow::Designer:
         return makePageSetup("djsj.asp", Q::Width, false, 10000, G::AfterFirstDot, "Designer", 36, "Picture10",
-                             "Label10", "Timer2");
+                             "Label10", "Timer2", 90);
     }
     return {};
 }

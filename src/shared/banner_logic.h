@@ -35,10 +35,11 @@ struct BannerPageSetup {
     QString cipherKey;
     QString passPhraseKey;
     double labelPointSize = 21.75;
-    QString browserName;  // "Stxt1"
-    QString fallbackName; // "Picture1" / "Picture10"
-    QString labelName;    // "Label4" / "Label10"
-    QString timerName;    // "Timer1" / "Timer2" / "Timer3"
+    QString browserName;   // "Stxt1"
+    QString fallbackName;  // "Picture1" / "Picture10"
+    QString labelName;     // "Label4" / "Label10"
+    QString timerName;     // "Timer1" / "Timer2" / "Timer3"
+    int heightPixels = 90; // along the window's top, its whole width
 };
 
 // The installation setting keys of the guards:

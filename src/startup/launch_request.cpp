@@ -77,9 +77,9 @@ bool namesTemplateFile(const QString &text) { return text.trimmed().endsWith(kTe
 
 } // namespace
 
-bool LaunchRequest::closesAfterPrint() const
+bool CloseAfterPrintFlag(const QString &text)
 {
-    const DecimalNumber n = LeadingDecimal(closeAfterPrint);
+    const DecimalNumber n = LeadingDecimal(text);
     return !n.isZero() && !n.negative;
 }
 
@@ -94,7 +94,9 @@ LaunchRequest ParseLaunchRequest(const QString &text)
     if (!LeadingDecimal(mode).isZero()) {
         r.mode = LaunchRequest::Mode::FieldList;
         fields.take(r.templateName);
-        fields.take(r.closeAfterPrint);
+        QString closeFlag;
+        fields.take(closeFlag);
+        r.closeAfterPrint = CloseAfterPrintFlag(closeFlag);
         QString value;
         while (r.values.size() < kMaxRequestValues - 1 && fields.take(value))
             r.values << value;
@@ -102,12 +104,18 @@ LaunchRequest ParseLaunchRequest(const QString &text)
         r.values << fields.next();
         return r;
     }
-    // Fields 2..20 in text order: name, close flag, the slots, the amount, one unused.
-    static constexpr int kSlotOrder[LaunchRequest::kSlotCount] = {1, 2, 10, 11, 12, 8, 9, 13, 3, 4, 5, 6, 7, 14, 15};
-    if (fields.take(r.templateName) && fields.take(r.closeAfterPrint)) {
+    // Fields 2..20 in text order: name, close flag, the unit's details, the amount, one unused.
+    using D = UnitDetail;
+    static constexpr D kDetailOrder[] = {D::Name,     D::ShortName, D::Bank,      D::Account, D::Country,
+                                         D::Province, D::City,      D::District,  D::Address, D::PostCode,
+                                         D::Contact,  D::Mobile,    D::Telephone, D::Fax,     D::Remark};
+    QString closeFlag;
+    const bool unitFollows = fields.take(r.templateName) && fields.take(closeFlag);
+    r.closeAfterPrint = CloseAfterPrintFlag(closeFlag);
+    if (unitFollows) {
         bool more = true;
-        for (int slot : kSlotOrder) {
-            more = fields.take(r.counterparty.at(static_cast<size_t>(slot - 1)));
+        for (const D detail : kDetailOrder) {
+            more = fields.take(r.counterparty[detail]);
             if (!more)
                 break;
         }

@@ -2,10 +2,11 @@
 // Requests from other programs and from the shell: the text of a command line, of a message on
 // the request channel or of a rarizavezev:// address, read into a typed value. Plain text work,
 // no windows; the receivers decide what to show.
+#include "document/unit_details.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 
 namespace rz {
@@ -19,7 +20,6 @@ inline const QString kRequestUrlScheme = QStringLiteral("rarizavezev://");
 // One request, as the comma-separated text gives it. Fields the text does not reach stay empty:
 // nothing of an earlier request carries over.
 struct LaunchRequest {
-    static constexpr int kSlotCount = 15;
     enum class Mode {
         Counterparty, // a unit with an amount and a purpose text
         FieldList,    // values for the template's fields by id
@@ -27,20 +27,22 @@ struct LaunchRequest {
 
     Mode mode = Mode::Counterparty;
     QString templateName;
-    QString closeAfterPrint;                      // above 0: the window closes after printing
-    QStringList values;                           // field list: the value for field k at index k
-    QString amount;                               // counterparty
-    QString purpose;                              // counterparty: start text of the 款项用途 fields
-    std::array<QString, kSlotCount> counterparty; // slot n (1 name … 15 remark) at n - 1
+    bool closeAfterPrint = false; // the window closes after printing (CloseAfterPrintFlag)
+    QStringList values;           // field list: the value for field k at index k
+    QString amount;               // counterparty
+    QString purpose;              // counterparty: start text of the 款项用途 fields
+    UnitDetails counterparty;
 
     // The index of the last value; 0 also for none or one, and then no value is applied.
     int lastIndex() const { return values.isEmpty() ? 0 : static_cast<int>(values.size()) - 1; }
     bool carriesFieldValues() const { return lastIndex() != 0; }
-    bool closesAfterPrint() const;
     // What the amount box takes: the amount's leading number written plainly ("12.50" gives
     // "12.5", empty or no number "0").
     QString amountBoxText() const;
 };
+
+// A request's close flag: true for a text whose leading number is above 0.
+bool CloseAfterPrintFlag(const QString &text);
 
 // Reads a comma-separated request. Never fails: a text that is no well-formed request still
 // gives a value by the same rules.

@@ -1,5 +1,7 @@
 #include "units/unit_editor_layout.h"
 
+#include "shared/banner_logic.h"
+
 #include <QHash>
 
 namespace rz {
@@ -44,7 +46,7 @@ const QHash<QString, ArrowMoves> &arrowTable()
 UnitEditorLayout LayOutUnitEditor(int windowWidth, int twipsPerPixel, bool settingsShown)
 {
     UnitEditorLayout l;
-    l.banner = {0, 0, windowWidth, kBannerPixels * twipsPerPixel};
+    l.banner = {0, 0, windowWidth, BannerPageSetupFor(BannerWindow::CustomerEditor).heightPixels * twipsPerPixel};
     const int left = (windowWidth - kFrameWidth) / 2;
     l.numberRow = {left, l.banner.bottom() + 300, kFrameWidth, kNumberRowHeight};
     l.unitFrame = {left, l.numberRow.bottom() + 100, kFrameWidth, kUnitFrameHeight};

@@ -18,13 +18,12 @@ struct TwipRect {
     bool operator==(const TwipRect &) const = default;
 };
 
-inline constexpr int kEditorDesignedWidth = 8580; // the window, twips
-inline constexpr int kNumberRowHeight = 375;      // Frame3
-inline constexpr int kUnitFrameHeight = 2055;     // Frame2 单位信息
-inline constexpr int kContactFrameHeight = 3615;  // Frame1 联系地址
-inline constexpr int kButtonRowHeight = 375;      // Frame4
-inline constexpr int kFrameWidth = 8295;          // Frames 1 to 5
-inline constexpr int kBannerPixels = 60;
+inline constexpr int kEditorDesignedWidth = 8580;                           // the window, twips
+inline constexpr int kNumberRowHeight = 375;                                // Frame3
+inline constexpr int kUnitFrameHeight = 2055;                               // Frame2 单位信息
+inline constexpr int kContactFrameHeight = 3615;                            // Frame1 联系地址
+inline constexpr int kButtonRowHeight = 375;                                // Frame4
+inline constexpr int kFrameWidth = 8295;                                    // Frames 1 to 5
 inline constexpr TwipRect kSettingsStripPlace{120, 8400, kFrameWidth, 735}; // Frame5, never moved
 
 // The places the resize rule gives, for a window width and the screen's twips per pixel.

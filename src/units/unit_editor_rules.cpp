@@ -4,7 +4,7 @@
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
 #include "shared/pinyin_initials.h"
-#include "units/pinyin_key_filter.h"
+#include "shared/key_filters.h"
 
 #include <QDate>
 

@@ -4,57 +4,51 @@
 
 namespace rz {
 
-namespace {
-
-void fillSlots(PrintingHandOver &handOver, const HandedUnit &unit) { handOver.counterparty.texts = unit.values; }
-
-} // namespace
-
 HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QString(const QString &column)> &cell)
 {
     HandedUnit unit;
     unit.number = number;
-    for (size_t k = 0; k < unit.values.size(); ++k)
-        unit.values[k] = cell(SlotColumns()[k]);
+    for (const UnitDetail detail : kUnitDetails)
+        unit.details[detail] = cell(UnitDetailColumn(detail));
     return unit;
 }
 
-void HandOverUnit(const HandedUnit &unit, HandOverSource source, PrintingHandOver &handOver)
+PrintingHandOver HandOverUnit(const HandedUnit &unit, HandOverSource source)
 {
-    handOver.origin = source == HandOverSource::UnitEditor ? HandOverOrigin::UnitEditor : HandOverOrigin::UnitList;
-    handOver.printCount = 1;
-    handOver.printRecord = 0;
-    if (source == HandOverSource::UnitEditor || handOver.customerNumber != kRequestCustomerNumber)
-        handOver.customerNumber = unit.number;
-    fillSlots(handOver, unit);
+    PrintingHandOver h;
+    h.origin = source == HandOverSource::UnitEditor ? HandOverOrigin::UnitEditor : HandOverOrigin::UnitList;
+    h.customerNumber = unit.number;
+    h.counterparty = unit.details;
+    return h;
 }
 
-BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath, PrintingHandOver &handOver)
+PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath)
 {
     QStringList columns;
-    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
-        columns << QString::number(k);
+    for (const UnitDetail detail : kUnitDetails)
+        columns << QString::number(SlotNumber(detail));
     TempSeriesWriter series(tempDbPath, columns);
     QVariantList row;
-    row.reserve(CounterpartySlots::kSlotCount);
+    row.reserve(kUnitDetailCount);
     qint64 id = 0;
     for (const HandedUnit &unit : units) {
         row.clear();
-        for (const QString &value : unit.values)
+        for (const UnitDetail detail : kUnitDetails) {
+            const QString &value = unit.details[detail];
             row << (value.isNull() ? QString(QLatin1String("")) : value);
+        }
         series.add(++id, row);
     }
     series.commit();
 
-    handOver.origin = HandOverOrigin::UnitList;
-    handOver.counterparty = {};
-    handOver.printCount = units.size();
-    handOver.printRecord = 0;
+    PrintingHandOver h;
+    h.origin = HandOverOrigin::UnitBatch;
+    h.printCount = units.size();
     if (!units.isEmpty()) {
-        handOver.customerNumber = units.first().number;
-        fillSlots(handOver, units.first());
+        h.customerNumber = units.first().number;
+        h.counterparty = units.first().details;
     }
-    return {units.size()};
+    return h;
 }
 
 } // namespace rz

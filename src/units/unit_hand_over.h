@@ -1,8 +1,9 @@
 #pragma once
-// Handing units from the unit list or the unit editor to the printing window: the hand-over
-// with the counterparty slots, the number of documents the next print job covers and, for a
+// Handing units from the unit list or the unit editor to the printing session: the hand-over
+// with the counterparty's details, the number of documents the next print job covers and, for a
 // batch, the rows of table Temp in data/temp.mdb. Plain code: the windows collect the units and
-// give the hand-over to the printing window.
+// give the hand-over to the printing window, whose session decides what it does to the document
+// shown (PrintingSession::takeHandOver).
 #include "printing/printing_hand_over.h"
 
 #include <QList>
@@ -14,21 +15,18 @@
 
 namespace rz {
 
-// The khxx columns of the 15 counterparty slots, in slot order (fax 14th, remark 15th).
-inline const std::array<QString, CounterpartySlots::kSlotCount> &SlotColumns()
+// The khxx column a unit detail is read from.
+inline QString UnitDetailColumn(UnitDetail detail)
 {
-    static const std::array<QString, CounterpartySlots::kSlotCount> columns = {
-        QStringLiteral("DWMC"), QStringLiteral("DWJC"), QStringLiteral("LXDZ"), QStringLiteral("YZBM"),
-        QStringLiteral("LXR"),  QStringLiteral("YHSJ"), QStringLiteral("YHDH"), QStringLiteral("SF"),
-        QStringLiteral("DS"),   QStringLiteral("KHYH"), QStringLiteral("ZH"),   QStringLiteral("GJ"),
-        QStringLiteral("QZ"),   QStringLiteral("FAX"),  QStringLiteral("BZ")};
-    return columns;
+    static constexpr std::array<const char *, kUnitDetailCount> columns = {
+        "DWMC", "DWJC", "LXDZ", "YZBM", "LXR", "YHSJ", "YHDH", "SF", "DS", "KHYH", "ZH", "GJ", "QZ", "FAX", "BZ"};
+    return QString::fromLatin1(columns[static_cast<size_t>(SlotNumber(detail) - 1)]);
 }
 
-// One unit as handed over: its number (BH) and its 15 slot values.
+// One unit as handed over: its number (BH) and its details.
 struct HandedUnit {
     QString number;
-    std::array<QString, CounterpartySlots::kSlotCount> values;
+    UnitDetails details;
 };
 
 // A unit from a list row or the editor's boxes: cell(column) gives the text of a khxx column
@@ -36,23 +34,17 @@ struct HandedUnit {
 HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QString(const QString &column)> &cell);
 
 enum class HandOverSource {
-    ListDoubleClick, // keeps a request's "-1" customer number
-    UnitEditor,      // always takes the unit's number
+    ListDoubleClick, // a double click on a row of the list
+    UnitEditor,      // the unit editor's 打印单据
 };
 
-// One unit into `handOver` (the open printing window's, or a new one): the slots re-created and
-// filled, one document to print.
-void HandOverUnit(const HandedUnit &unit, HandOverSource source, PrintingHandOver &handOver);
-
-struct BatchHandOverResult {
-    qint64 unitCount = 0; // 0: nothing was ticked; the printing window is not shown
-};
+// One unit: its details and number, one document to print.
+PrintingHandOver HandOverUnit(const HandedUnit &unit, HandOverSource source);
 
 // A ticked batch, in list order: Temp is emptied and gets one row per unit (id 1..N, columns
-// "1".."15" in slot order) in one transaction on tempDbPath; then `handOver` takes the first
-// unit's slots and number and the print count N. An empty batch leaves Temp empty, the slots
-// empty and the print count 0. A database failure (DbError) changes neither Temp nor `handOver`.
-BatchHandOverResult HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath,
-                                  PrintingHandOver &handOver);
+// "1".."15" by the details' slot numbers) in one transaction on tempDbPath; the hand-over has the
+// first unit's details and number and the print count N. An empty batch leaves Temp empty and
+// gives empty details and a print count of 0. A database failure (DbError) leaves Temp as it was.
+PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath);
 
 } // namespace rz

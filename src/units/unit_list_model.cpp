@@ -37,7 +37,10 @@ std::optional<std::vector<UnitTexts::Slot>> slotsAmong(const UnitTexts &all, con
 
 } // namespace
 
-UnitListModel::UnitListModel(QObject *parent) : QAbstractTableModel(parent) {}
+UnitListModel::UnitListModel(QObject *parent)
+    : CheckableListModel(QStringList(UnitColumnCount), {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole}, parent)
+{
+}
 
 void UnitListModel::clear()
 {
@@ -46,8 +49,7 @@ void UnitListModel::clear()
     ownTexts_.reset();
     allTexts_ = {};
     units_.clear();
-    order_.clear();
-    ticked_.clear();
+    setRows({});
     endResetModel();
 }
 
@@ -60,11 +62,9 @@ void UnitListModel::takeOver(FoundUnits found)
     allTexts_ = std::move(found.allTexts);
     if (sortingOn())
         adoptAllTexts(); // sorting reads the column's texts of every unit
-    order_.resize(units_.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    ticked_.assign(units_.size(), 0);
-    if (sortingOn())
-        sortOrderVector();
+    std::vector<int> order(units_.size());
+    std::iota(order.begin(), order.end(), 0);
+    setRows(sortingOn() ? sortedOrder(order) : std::move(order));
     endResetModel();
 }
 
@@ -137,12 +137,10 @@ void UnitListModel::append(std::vector<UnitTexts::Slot> more)
     const size_t first = units_.size();
     beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + more.size() - 1));
     units_.insert(units_.end(), more.begin(), more.end());
-    ticked_.resize(units_.size(), 0);
-    for (size_t i = first; i < units_.size(); ++i)
-        order_.push_back(static_cast<int>(i));
+    appendItems(static_cast<int>(first), static_cast<int>(more.size()));
     endInsertRows();
     if (sortingOn())
-        sort(sortColumn_, sortOrder_);
+        sort(sortColumn(), sortOrder());
 }
 
 QString UnitListModel::textAt(int row, int listColumn) const
@@ -186,95 +184,16 @@ bool UnitListModel::completeTexts()
     return true;
 }
 
-void UnitListModel::setTicked(int row, bool ticked)
+std::vector<int> UnitListModel::sortedOrder(const std::vector<int> &order) const
 {
-    if (row < 0 || row >= rowCount())
-        return;
-    char &t = ticked_[static_cast<size_t>(order_[static_cast<size_t>(row)])];
-    if ((t != 0) == ticked)
-        return;
-    t = ticked ? 1 : 0;
-    const QModelIndex i = index(row, 0);
-    emit dataChanged(i, i, {Qt::CheckStateRole});
-}
-
-void UnitListModel::setAllTicked(bool ticked)
-{
-    std::fill(ticked_.begin(), ticked_.end(), ticked ? 1 : 0);
-    if (!units_.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
-}
-
-QList<int> UnitListModel::tickedRows() const
-{
-    QList<int> out;
-    for (size_t r = 0; r < order_.size(); ++r)
-        if (ticked_[static_cast<size_t>(order_[r])])
-            out << static_cast<int>(r);
-    return out;
-}
-
-int UnitListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(units_.size());
-}
-
-int UnitListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : UnitColumnCount; }
-
-QVariant UnitListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
-        return shownText(index.row(), index.column() + 1);
-    if (role == Qt::CheckStateRole && index.column() == 0)
-        return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
-    return {};
-}
-
-bool UnitListModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0)
-        return false;
-    setTicked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
-    return true;
-}
-
-Qt::ItemFlags UnitListModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == 0)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
-}
-
-QVariant UnitListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < UnitColumnCount)
-        return headers_[static_cast<size_t>(section)];
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool UnitListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
-{
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0
-        || section >= UnitColumnCount)
-        return false;
-    headers_[static_cast<size_t>(section)] = value.toString();
-    emit headerDataChanged(orientation, section, section);
-    return true;
-}
-
-void UnitListModel::sortOrderVector()
-{
-    if (!texts_ || order_.empty())
-        return;
+    if (!texts_ || order.empty())
+        return order;
     // A counting sort over the column's ranks: stable, so equal texts keep the order they were
     // shown in, and linear in the rows shown.
-    const UnitTexts::Ranks &ranks = texts_->ranks(sortColumn_ + 1);
+    const UnitTexts::Ranks &ranks = texts_->ranks(sortColumn() + 1);
     const auto rankOf = [&](int i) { return ranks.ofSlot[units_[static_cast<size_t>(i)]]; };
     std::vector<size_t> next(ranks.distinct, 0);
-    for (int i : order_)
+    for (int i : order)
         ++next[rankOf(i)];
     size_t at = 0;
     const auto place = [&](size_t bucket) {
@@ -282,16 +201,16 @@ void UnitListModel::sortOrderVector()
         next[bucket] = at;
         at += count;
     };
-    if (sortOrder_ == Qt::AscendingOrder)
+    if (sortOrder() == Qt::AscendingOrder)
         for (size_t b = 0; b < next.size(); ++b)
             place(b);
     else
         for (size_t b = next.size(); b-- > 0;)
             place(b);
-    std::vector<int> sorted(order_.size());
-    for (int i : order_)
+    std::vector<int> sorted(order.size());
+    for (int i : order)
         sorted[next[rankOf(i)]++] = i;
-    order_.swap(sorted);
+    return sorted;
 }
 
 void UnitListModel::sort(int column, Qt::SortOrder order)
@@ -299,24 +218,8 @@ void UnitListModel::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= UnitColumnCount)
         return;
     completeTexts();
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> unitsBefore;
-    for (const QModelIndex &i : before)
-        unitsBefore.push_back(order_[static_cast<size_t>(i.row())]);
-    sortColumn_ = column;
-    sortOrder_ = order;
-    sortOrderVector();
-    if (!before.isEmpty()) {
-        std::vector<int> viewRowOf(units_.size());
-        for (size_t r = 0; r < order_.size(); ++r)
-            viewRowOf[static_cast<size_t>(order_[r])] = static_cast<int>(r);
-        QModelIndexList after;
-        for (qsizetype i = 0; i < before.size(); ++i)
-            after << index(viewRowOf[static_cast<size_t>(unitsBefore[static_cast<size_t>(i)])], before[i].column());
-        changePersistentIndexList(before, after);
-    }
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    keepSortedBy(column, order);
+    reorderRows(sortedOrder(viewOrder()));
 }
 
 } // namespace rz

@@ -5,9 +5,8 @@
 // screen costs. Sorting is off until the first header click; from then on every refill comes
 // in sorted by the clicked column, as the list keeps itself sorted. Sorting goes by cached
 // collation ranks of the column, never by comparing texts.
+#include "shared/checkable_list_model.h"
 #include "shared/unit_list_source.h"
-
-#include <QAbstractTableModel>
 
 #include <functional>
 #include <memory>
@@ -15,7 +14,7 @@
 
 namespace rz {
 
-class UnitListModel : public QAbstractTableModel {
+class UnitListModel : public CheckableListModel {
     Q_OBJECT
 public:
     explicit UnitListModel(QObject *parent = nullptr);
@@ -38,45 +37,23 @@ public:
     // then keeps what it has and wants filling again.
     bool completeTexts();
 
-    bool isTicked(int row) const { return ticked_[static_cast<size_t>(order_[static_cast<size_t>(row)])] != 0; }
-    void setTicked(int row, bool ticked);
-    void setAllTicked(bool ticked);
-    // View rows of the ticked units, top to bottom.
-    QList<int> tickedRows() const;
-
-    bool sortingOn() const { return sortColumn_ >= 0; }
-    int sortColumn() const { return sortColumn_; }
-    Qt::SortOrder sortOrder() const { return sortOrder_; }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
-                       int role = Qt::EditRole) override;
     // Stable sort of the shown rows by the column's text; turns sorting on for later refills.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    QString shownText(int row, int listColumn) const;
+    QString shownText(int row, int listColumn) const override;
     bool adoptAllTexts();
-    UnitTexts::Slot slotAt(int row) const { return units_[static_cast<size_t>(order_[static_cast<size_t>(row)])]; }
+    UnitTexts::Slot slotAt(int row) const { return units_[static_cast<size_t>(itemAt(row))]; }
     void takeOver(FoundUnits found);
     void append(std::vector<UnitTexts::Slot> more);
     void keepOwnCopy();
-    void sortOrderVector();
+    // The view order sorted by the kept sort column, equal texts keeping their place in `order`.
+    std::vector<int> sortedOrder(const std::vector<int> &order) const;
 
     std::shared_ptr<const UnitTexts> texts_;
     std::shared_ptr<UnitTexts> ownTexts_;                        // texts_ when the rows were handed over as texts
     std::function<std::shared_ptr<const UnitTexts>()> allTexts_; // while texts_ hold part of them
-    std::vector<UnitTexts::Slot> units_;                         // in the order they came
-    std::vector<int> order_;                                     // view row -> index into units_
-    std::vector<char> ticked_;                                   // by index into units_
-    std::array<QString, UnitColumnCount> headers_;
-    int sortColumn_ = -1;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    std::vector<UnitTexts::Slot> units_;                         // the list's items, in the order they came
 };
 
 } // namespace rz

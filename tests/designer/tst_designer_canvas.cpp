@@ -565,7 +565,7 @@ private slots:
         d.w.redrawAllFieldsNow();
         c = pixel(d.box(1), 40, 20);
         QVERIFY2(c.red() > 180 && c.green() < 90, qPrintable(c.name()));
-        QVERIFY(DesignerScratch().HighestPictureField >= 1);
+        QVERIFY(DesignerScratch().highestPictureId >= 1);
 
         // choosing its own scratch copy keeps the picture
         d.ui.fileAnswers = {scratch};

@@ -377,7 +377,7 @@ void TestTemplateStore::picturesGoThroughScratchFolder()
     QCOMPARE(DesignerBackgroundSetting(), scratch.backgroundPath());
     QVERIFY(scratch.backgroundPath().contains(QStringLiteral("/Temp/designer/")));
     QVERIFY(!QFileInfo::exists(b.fileName())); // the old copy named by IMG went
-    QVERIFY(scratch.HighestPictureField >= 6);
+    QVERIFY(scratch.highestPictureId >= 6);
     scratch.deleteFieldPictures();
     QVERIFY(!QFileInfo::exists(scratch.fieldPicturePath(5)));
 }

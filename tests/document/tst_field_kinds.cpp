@@ -17,6 +17,13 @@
 
 using namespace rz;
 
+namespace {
+
+// The slot number of the unit detail a kind shows; 0 for none.
+int slotOf(const FieldKind &k) { return k.unitDetail() ? SlotNumber(*k.unitDetail()) : 0; }
+
+} // namespace
+
 // A kind is asked what it is: comparing it with a text does not compile, and it does not turn
 // back into a text by itself.
 static_assert(!std::is_invocable_v<std::equal_to<>, FieldKind, QString>);
@@ -103,7 +110,7 @@ void TestFieldKinds::kindFacts()
     QFETCH(bool, formula);
     QFETCH(bool, remembered);
     const FieldKind k(kind);
-    QCOMPARE(k.counterpartySlot(), slot);
+    QCOMPARE(k.isCounterparty() ? slotOf(k) : 0, slot);
     QCOMPARE(k.keepsPrefix(), prefix);
     QCOMPARE(k.takesFormat(), format);
     QCOMPARE(k.takesFormula(), formula);
@@ -156,8 +163,8 @@ void TestFieldKinds::kindSets()
     QCOMPARE(k.text(), kind);
     QCOMPARE(k.isOwnSide(), own);
     QCOMPARE(k.isCounterparty(), counterparty);
-    QCOMPARE(k.unitSlot(), unitSlot);
-    QCOMPARE(k.counterpartySlot(), counterparty ? unitSlot : 0);
+    QCOMPARE(slotOf(k), unitSlot);
+    QCOMPARE(k.isCounterparty() ? slotOf(k) : 0, counterparty ? unitSlot : 0);
     QCOMPARE(k.isAmount(), amount);
     QCOMPARE(k.isCapital(), capital);
     QCOMPARE(k.isDate(), date);
@@ -188,7 +195,7 @@ void TestFieldKinds::unknownTextIsKeptAndAnswersNothing()
     QVERIFY(!k.isKnown());
     QVERIFY(k == FieldKindId::Unknown);
     QVERIFY(!k.isCounterparty() && !k.isOwnSide() && !k.isAmount() && !k.isDate() && !k.isList());
-    QCOMPARE(k.unitSlot(), 0);
+    QCOMPARE(slotOf(k), 0);
     QVERIFY(k == FieldKind(old));
     QVERIFY(!(k == FieldKind(QStringLiteral("单位名称_对方"))));
     TemplateField f;
@@ -263,7 +270,7 @@ void TestFieldKinds::scratchFoldersAreSeparate()
     d.deleteFieldPictures();
     QVERIFY(!QFileInfo::exists(d.fieldPicturePath(3)));
     QVERIFY(QFileInfo::exists(p.fieldPicturePath(3)));
-    QCOMPARE(d.HighestPictureField, 0);
+    QCOMPARE(d.highestPictureId, 0);
     QVERIFY(d.owns(d.copyPathFor(QStringLiteral("a.jpg"))));
     QVERIFY(!d.owns(p.fieldPicturePath(3)));
     QVERIFY(!d.owns(d.folder() + QStringLiteral("/../x.jpg")));

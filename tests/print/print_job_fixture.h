@@ -1,7 +1,7 @@
 #pragma once
 // A small document for the print job tests: a 230 x 127 mm template with a name field, a
 // serial number and a remembered input box, batch rows, and a source that records what the job
-// asked of it.
+// asked of it and keeps the numbers it moved on.
 #include "pdf_reading.h"
 #include "print/print_job.h"
 #include "document/template_model.h"
@@ -56,14 +56,15 @@ struct BatchSource : PrintJobSource {
         d.settings = settings;
         return d;
     }
-    void loadRecord(qint64 i) override
+    QHash<int, QString> documentValues(qint64 i) override
     {
         loads << i;
         current.insert(1, names.value(int(i - 1)));
         if (onLoad)
             onLoad(i);
+        return current;
     }
-    void setFieldText(int id, const QString &text) override { current.insert(id, text); }
+    void serialMovedOn(int id, const QString &next, bool) override { current.insert(id, next); }
     void beginRun() override { ++runsBegun; }
     void endRun() override { ++runsEnded; }
 };

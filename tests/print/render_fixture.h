@@ -58,9 +58,11 @@ struct RenderFixture {
         return f;
     }
 
+    // Draws the template as the printing window loads it.
     void render(const RenderMode &mode = RenderMode::printer())
     {
         surface->clearOps();
+        SettleSpacedAlignment(tmpl);
         RenderPrintPage(*surface, doc, mode);
     }
 

@@ -266,15 +266,15 @@ void TestPaperForms::offsetsShiftTheDrawing()
     PrintSurface surface(600.0);
     surface.setRecording(true);
     p.applyTo(surface);
-    surface.CurrentX = Millimetres(10);
-    surface.CurrentY = Millimetres(20);
+    surface.penX = Millimetres(10);
+    surface.penY = Millimetres(20);
     surface.print(QStringLiteral("x"));
     surface.line(Millimetres(0), Millimetres(0), Millimetres(5), Millimetres(0));
     QCOMPARE(surface.ops().at(0).x, 12.5);
     QCOMPARE(surface.ops().at(0).y, 21.25);
     QCOMPARE(surface.ops().at(1).x, 2.5);
     // After a line of text the position goes back to the left edge of the scale.
-    QCOMPARE(surface.CurrentX.value(), -2.5);
+    QCOMPARE(surface.penX.value(), -2.5);
 }
 
 RZ_TEST_MAIN(TestPaperForms)

@@ -1,6 +1,8 @@
 // The print job on the PDF printer seam: copies, batches with copies in page order, cancel after
 // a page, refusals before anything prints, the lock against a second run, the page set-up
-// (paper, orientation, offsets), quality, and what a run stores at its end.
+// (paper, orientation, offsets), quality, and the serial numbers a run stores. What a run leaves
+// besides (Data.ini, remembered contents, the usual document) is the printing session's:
+// tst_printing_session.
 #include "print_job_fixture.h"
 
 #include "platform/program_folder.h"
@@ -64,7 +66,6 @@ private slots:
     void drawingFailureEndsTheRun();
     void runStoresItsResults();
     void recordFailureKeepsSerialsAndContents();
-    void oldTemplateIsUpgradedToRememberContents();
 
 private:
     QString pdfPath(const QString &name) { return dir_.filePath(name); }
@@ -175,8 +176,9 @@ void TestPrintJob::batchWithCopiesPrintsInOrder()
     QCOMPARE(f.sink.saved, QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
     QCOMPARE(f.sink.serials, QStringList({"0009", "0010", "0011"}));
     QCOMPARE(f.source.current.value(2), QStringLiteral("0012"));
-    // Rows 2 and 3 before their documents, row 1 back at the end; the row source opened once.
-    QCOMPARE(f.source.loads, QList<qint64>({2, 3, 1}));
+    // Rows 2 and 3 before their documents and nothing after (the session shows row 1 again); the
+    // row source opened once.
+    QCOMPARE(f.source.loads, QList<qint64>({2, 3}));
     QCOMPARE(f.source.runsBegun, 1);
     QCOMPARE(f.source.runsEnded, 1);
     QCOMPARE(progress.size(), 3);
@@ -193,10 +195,10 @@ void TestPrintJob::cancelAfterPage_data()
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QList<qint64>>("loads");
-    QTest::newRow("before the first page") << 0 << 0 << QStringList() << "0009" << QList<qint64>{1};
-    QTest::newRow("between copies of document 1") << 1 << 1 << QStringList{"ALPHA"} << "0010" << QList<qint64>{1};
-    QTest::newRow("during document 2") << 3 << 3 << QStringList{"ALPHA", "BRAVO"} << "0011" << QList<qint64>{2, 1};
-    QTest::newRow("after document 2") << 4 << 4 << QStringList{"ALPHA", "BRAVO"} << "0011" << QList<qint64>{2, 1};
+    QTest::newRow("before the first page") << 0 << 0 << QStringList() << "0009" << QList<qint64>{};
+    QTest::newRow("between copies of document 1") << 1 << 1 << QStringList{"ALPHA"} << "0010" << QList<qint64>{};
+    QTest::newRow("during document 2") << 3 << 3 << QStringList{"ALPHA", "BRAVO"} << "0011" << QList<qint64>{2};
+    QTest::newRow("after document 2") << 4 << 4 << QStringList{"ALPHA", "BRAVO"} << "0011" << QList<qint64>{2};
     // clang-format on
 }
 
@@ -388,12 +390,12 @@ void TestPrintJob::drawingFailureEndsTheRun()
     QVERIFY(out.message.contains(QStringLiteral("操作失败！")));
     QVERIFY(out.message.contains(QStringLiteral("1/3")));
     // Document 1 went out whole and keeps its record and serial; the page begun for document 2
-    // goes out as far as it was drawn; row 1 is back in the window.
+    // goes out as far as it was drawn.
     QCOMPARE(pdfPageCount(f.pdf), 3);
     QCOMPARE(pageNames(pdfWords(f.pdf), source.names).mid(0, 2), QStringList({"ALPHA", "ALPHA"}));
     QCOMPARE(f.sink.saved, QStringList{"ALPHA"});
     QCOMPARE(source.current.value(2), QStringLiteral("0010"));
-    QCOMPARE(source.loads, QList<qint64>({2, 1}));
+    QCOMPARE(source.loads, QList<qint64>({2}));
 }
 
 namespace {
@@ -424,32 +426,19 @@ void TestPrintJob::runStoresItsResults()
     JobFixture f(pdfPath(QStringLiteral("results.pdf")));
     const QString name = QStringLiteral("运单");
     writeTemplate(f.source, name);
-    {
-        std::unique_ptr<SqlConnection> data = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
-        data->addColumn(QStringLiteral("khxx"), QStringLiteral("cydj"), sqltype::Text(255));
-        data->execute(QStringLiteral("insert into khxx (BH, DWMC) values (?, ?)"),
-                      {QStringLiteral("S00007"), QStringLiteral("甲公司")});
-    }
     f.run.copiesText = QStringLiteral("2");
     f.run.recordCount = 2;
     f.run.documentName = name;
-    f.run.customerNumber = QStringLiteral("S00007");
     f.run.storeRunResults = true;
     const PrintOutcome out = f.runJob();
     QCOMPARE(out.status, PrintOutcome::Status::Completed);
     QCOMPARE(out.message, QStringLiteral("操作完成！"));
 
-    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), name);
-    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("Amount")), QStringLiteral("2"));
-    // The next number to print, and the last printed document's typed text; other kinds are not remembered.
+    // The next number to print; the other results are the session's to store.
     QCOMPARE(storedInitialize(name, 2), QStringLiteral("0011"));
-    QCOMPARE(storedInitialize(name, 1), QStringLiteral("BRAVO"));
-    QCOMPARE(storedInitialize(name, 3), QString());
-    std::unique_ptr<SqlConnection> data = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
-    Recordset rs;
-    rs.open(QStringLiteral("select cydj from khxx where BH = ?"), *data, CursorType::Static, LockType::ReadOnly,
-            {QStringLiteral("S00007")});
-    QCOMPARE(rs.text(QStringLiteral("cydj")), name);
+    QCOMPARE(storedInitialize(name, 1), QString());
+    QVERIFY(!QFile::exists(DataIniPath())
+            || ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")).isEmpty());
 }
 
 void TestPrintJob::recordFailureKeepsSerialsAndContents()
@@ -473,46 +462,6 @@ void TestPrintJob::recordFailureKeepsSerialsAndContents()
     // Document 2 printed: its number is used and the next run starts after it.
     QCOMPARE(f.source.current.value(2), QStringLiteral("0011"));
     QCOMPARE(storedInitialize(name, 2), QStringLiteral("0011"));
-    QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), name);
-}
-
-// A template of an older version keeps its remembered contents in a Text column: the run's end
-// makes it a Memo, as the template's load does, and stores them there.
-void TestPrintJob::oldTemplateIsUpgradedToRememberContents()
-{
-    TempProgramFolder folder;
-    JobFixture f(pdfPath(QStringLiteral("old-template.pdf")));
-    f.source.tmpl.fields.remove(2); // no serial number: nothing else opens the template
-    f.source.current.remove(2);
-    const QString name = QStringLiteral("运单");
-    writeTemplate(f.source, name);
-    {
-        std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(name));
-        QStringList columns, declared;
-        {
-            SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(List)"));
-            while (st.step()) {
-                columns << QLatin1Char('"') + st.value(1).toString() + QLatin1Char('"');
-                declared << columns.last() + QLatin1Char(' ')
-                                + (st.value(1).toString() == QLatin1String("initialize")
-                                       ? QStringLiteral("VARCHAR(255) COLLATE NOCASE")
-                                       : st.value(2).toString());
-            }
-        }
-        conn->execute(QStringLiteral("CREATE TABLE OldList (%1)").arg(declared.join(u',')));
-        conn->execute(QStringLiteral("INSERT INTO OldList SELECT %1 FROM List").arg(columns.join(u',')));
-        conn->execute(QStringLiteral("DROP TABLE List"));
-        conn->execute(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
-    }
-    f.run.recordCount = 1;
-    f.run.documentName = name;
-    f.run.storeRunResults = true;
-    const PrintOutcome out = f.runJob();
-    QCOMPARE(out.status, PrintOutcome::Status::Completed);
-    QVERIFY2(out.problems.isEmpty(), qPrintable(out.problems.join(u'\n')));
-    QCOMPARE(storedInitialize(name, 1), QStringLiteral("ALPHA"));
-    std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(name));
-    QVERIFY(conn->declaredType(QStringLiteral("List"), QStringLiteral("initialize")).startsWith(u"LONGTEXT"));
 }
 
 RZ_TEST_MAIN(TestPrintJob)

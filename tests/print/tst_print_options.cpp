@@ -195,9 +195,9 @@ void TestPrintOptions::iniKeysReadBack()
     o.printer.PRTname = QStringLiteral("财务部激光");
     o.printer.PRTPaperSize = papers::A3;
     o.printer.PRTmod = QStringLiteral("一般");
-    o.PRTMark = 1;
-    o.ImportDataMode = 1;
-    o.Record = 1;
+    o.templatePrinter = TemplatePrinter::Taken;
+    o.emptyCellsOverwrite = true;
+    o.keepsRecords = true;
     o.MoneyCAP = AmountCapitalsFormat::Format2;
     o.DateCAP = MonthCapitalsFormat::Format2;
     StorePrintOptionsIni(ini, o);
@@ -219,7 +219,7 @@ PrintOptions sampleOptions()
     o.printer.PRTotn = 1;
     o.MoneyCAP = AmountCapitalsFormat::Format3;
     o.DateCAP = MonthCapitalsFormat::Format2;
-    o.Record = 1;
+    o.keepsRecords = true;
     return o;
 }
 
@@ -312,7 +312,7 @@ void TestPrintOptions::okStoresEverything()
     QCOMPARE(o.printer.PRThpx.value(), 1.5f);
     QCOMPARE(o.printer.PRTname, QStringLiteral("未安装的打印机"));
     QCOMPARE(o.MoneyCAP, AmountCapitalsFormat::Format4);
-    QCOMPARE(o.ImportDataMode, 1);
+    QCOMPARE(o.emptyCellsOverwrite, true);
 
     const QString ini = DataIniPath();
     auto key = [&](const char *k) { return ReadIniValue(ini, UnnamedSection, QLatin1String(k)); };

@@ -36,6 +36,9 @@ private slots:
     void verticalAlignment_data();
     void verticalAlignment();
     void emptyValueDrawsNothingButSetsAlignment();
+    void alignmentSettledAsDrawingReadsIt_data();
+    void alignmentSettledAsDrawingReadsIt();
+    void drawingLeavesTheTemplateAlone();
     void spacedSignPen_data();
     void spacedSignPen();
     void pitchWithUnitFails();
@@ -196,6 +199,78 @@ void TestSpacedPrint::emptyValueDrawsNothingButSetsAlignment()
     fx.render();
     QVERIFY(fx.surface->ops().isEmpty());
     QCOMPARE(f.props.AlignLR.text(), QStringLiteral("3"));
+}
+
+// SettleSpacedAlignment stores "3" exactly where drawing runs a field right to left for an unset
+// alignment: a spaced amount that prints, whose pitch is a number.
+void TestSpacedPrint::alignmentSettledAsDrawingReadsIt_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("pitch");
+    QTest::addColumn<QString>("alignLR");
+    QTest::addColumn<QString>("noPrint");
+    QTest::addColumn<QString>("settled");
+    QTest::newRow("spaced amount, unset") << "金额_小写" << "5" << "0" << "0" << "3";
+    QTest::newRow("spaced capitals, empty alignment") << "金额_大写" << "4.5" << "" << "" << "3";
+    QTest::newRow("alignment chosen") << "金额_小写" << "5" << "1" << "0" << "1";
+    QTest::newRow("not spaced") << "金额_小写" << "0" << "0" << "0" << "0";
+    QTest::newRow("pitch no number") << "金额_小写" << "1x" << "0" << "0" << "0";
+    QTest::newRow("not printed") << "金额_小写" << "5" << "0" << "1" << "0";
+    QTest::newRow("no amount") << "输入框" << "5" << "0" << "0" << "0";
+    // clang-format on
+}
+
+void TestSpacedPrint::alignmentSettledAsDrawingReadsIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, pitch);
+    QFETCH(QString, alignLR);
+    QFETCH(QString, noPrint);
+    QFETCH(QString, settled);
+    TemplateDocument tmpl;
+    TemplateField f;
+    f.id = 1;
+    f.LB = kind;
+    f.JJ = pitch;
+    f.props.AlignLR = alignLR;
+    f.props.NoPrint = noPrint;
+    tmpl.fields.insert(1, f);
+    SettleSpacedAlignment(tmpl);
+    QCOMPARE(tmpl.fields.value(1).props.AlignLR.text(), settled);
+}
+
+// An amount left unsettled still draws right to left, and the renderer changes nothing of it.
+void TestSpacedPrint::drawingLeavesTheTemplateAlone()
+{
+    TemplateDocument tmpl;
+    RenderDocument doc;
+    doc.tmpl = &tmpl;
+    TemplateField f;
+    f.id = 1;
+    f.LB = QStringLiteral("金额_小写");
+    f.JJ = QStringLiteral("5");
+    f.PX = Twips(mmToTwips(50));
+    f.PY = Twips(mmToTwips(20));
+    f.WH = Twips(mmToTwips(50));
+    f.HT = Twips(mmToTwips(8));
+    f.font.name = QStringLiteral("宋体");
+    f.font.size = 12;
+    tmpl.fields.insert(1, f);
+    doc.values.insert(1, QStringLiteral("12"));
+    const TemplateDocument before = tmpl;
+    PrintSurface surface(600.0);
+    surface.setRecording(true);
+    RenderPrintPage(surface, doc);
+    QCOMPARE(tmpl.fields.value(1).props.AlignLR.text(), before.fields.value(1).props.AlignLR.text());
+    QList<DrawOp> texts;
+    for (const DrawOp &op : surface.ops())
+        if (op.kind == DrawOp::Kind::Text)
+            texts << op;
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(0).text, QStringLiteral("2")); // the units figure first, in the rightmost box
+    QVERIFY(texts.at(0).x > texts.at(1).x);
 }
 
 void TestSpacedPrint::spacedSignPen_data()

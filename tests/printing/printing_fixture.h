@@ -87,12 +87,12 @@ inline void seedUnits(const QString &usualDocument = {})
 [[nodiscard]] inline PrintingHandOver setCounterparty(const QString &number = QStringLiteral("S00001"))
 {
     PrintingHandOver h;
-    CounterpartySlots &c = h.counterparty;
+    UnitDetails &c = h.counterparty;
     const char *texts[] = {"远方贸易公司", "远方", "北京市长安街8号", "100000",   "李四", "13900000000", "010-6666",
                            "北京",         "北京", "建设银行",        "12 34 56", "中国", "东城区",      "010-7777",
                            "加急"};
-    for (int k = 1; k <= 15; ++k)
-        c.slot(k) = QString::fromUtf8(texts[k - 1]);
+    for (const UnitDetail detail : kUnitDetails)
+        c[detail] = QString::fromUtf8(texts[SlotNumber(detail) - 1]);
     h.customerNumber = number;
     Session().user.name = QStringLiteral("张三");
     Session().user.ownUnit = QStringLiteral("本公司");

@@ -90,7 +90,7 @@ private slots:
         WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("Printer"), kQueue);
         PrintingSystemHooks().installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
         PrintingSystemHooks().currentPrinter = [] { return kQueue; };
-        InstallPrintingWindowPrintCommands(); // the real CUPS queues
+        SetPrintingWindowPrinters(nullptr); // the real CUPS queues
 
         QPointer<PrintingWindow> w = new PrintingWindow(handOver);
         w->show();
@@ -115,9 +115,9 @@ private slots:
         QTemporaryDir scratch;
         const QString direct = scratch.filePath(QStringLiteral("direct.pdf"));
         PdfPrinterSeam pdf(direct, {kQueue});
-        InstallPrintingWindowPrintCommands(&pdf);
+        SetPrintingWindowPrinters(&pdf);
         w->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
-        InstallPrintingWindowPrintCommands();
+        SetPrintingWindowPrinters(nullptr);
         delete w.data();
         const QList<PdfWord> words = pdfWords(direct);
         auto lineAt = [&words](double top) {

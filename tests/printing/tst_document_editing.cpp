@@ -560,7 +560,7 @@ void TestDocumentEditing::clockRefreshNeedsAMinuteField()
             add(t, 3, kinds::Minute);
         PrintingDocument doc;
         doc.load(t, {});
-        doc.deriveAll(CounterpartySlots(), QTime(9, 59));
+        doc.deriveAll(UnitDetails(), QTime(9, 59));
         doc.refreshClock(QTime(10, 0));
         QCOMPARE(doc.field(1)->value, minute ? QStringLiteral("10") : QStringLiteral("09"));
         QCOMPARE(doc.field(2)->value, minute ? QStringLiteral("10") : QStringLiteral("09"));
@@ -621,21 +621,21 @@ void TestDocumentEditing::ownUnitAndShortNameSwitch()
     add(t, 6, kinds::InputBox);
     PrintingDocument doc;
     doc.load(t, {{6, QStringLiteral("kept")}});
-    CounterpartySlots party;
-    party.slot(1) = QStringLiteral("远方贸易公司");
-    party.slot(2) = QStringLiteral("远方");
-    OwnUnitRecord first;
-    first.at(1) = QStringLiteral("岚木科技有限公司");
-    first.at(2) = QStringLiteral("本公司");
-    first.at(11) = QStringLiteral("12 34 5");
-    first.at(13) = QStringLiteral("西湖区");
+    UnitDetails party;
+    party.name = QStringLiteral("远方贸易公司");
+    party.shortName = QStringLiteral("远方");
+    UnitDetails first;
+    first.name = QStringLiteral("岚木科技有限公司");
+    first.shortName = QStringLiteral("本公司");
+    first.account = QStringLiteral("12 34 5");
+    first.district = QStringLiteral("西湖区");
     doc.inputs.ownUnit = first;
     doc.deriveAll(party, QTime(9, 0));
     QCOMPARE(doc.field(3)->value, QStringLiteral("12345"));
     QCOMPARE(doc.field(4)->value, QStringLiteral("西湖区"));
-    OwnUnitRecord second; // a Null 区镇 reads as the empty text
-    second.at(1) = QStringLiteral("分公司全称");
-    second.at(2) = QStringLiteral("分公司");
+    UnitDetails second; // a Null 区镇 reads as the empty text
+    second.name = QStringLiteral("分公司全称");
+    second.shortName = QStringLiteral("分公司");
     doc.inputs.ownUnit = second;
     doc.fillOwnUnitFields();
     QCOMPARE(doc.field(1)->value, QStringLiteral("分公司全称"));

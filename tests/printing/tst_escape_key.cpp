@@ -87,7 +87,7 @@ struct Fixture {
         };
         PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
         seedUnits(QStringLiteral("快递单"));
-        InstallPrintingWindowPrintCommands();
+        SetPrintingWindowPrinters(nullptr);
     }
     ~Fixture() { delete window.data(); }
 

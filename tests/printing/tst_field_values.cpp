@@ -28,12 +28,12 @@ TemplateField &add(TemplateDocument &doc, int id, const QString &kind, const QSt
     return doc.fields[id];
 }
 
-CounterpartySlots party()
+UnitDetails party()
 {
-    CounterpartySlots c;
-    for (int k = 1; k <= 15; ++k)
-        c.slot(k) = QStringLiteral("s") + QString::number(k);
-    c.slot(11) = QStringLiteral("12 34 56");
+    UnitDetails c;
+    for (const UnitDetail detail : kUnitDetails)
+        c[detail] = QStringLiteral("s") + QString::number(SlotNumber(detail));
+    c.account = QStringLiteral("12 34 56");
     return c;
 }
 
@@ -167,10 +167,11 @@ void TestFieldValues::ownAndCounterpartySlots()
     QFETCH(QString, kind);
     QFETCH(bool, shortAsFull);
     QFETCH(QString, expected);
-    OwnUnitRecord own;
-    for (int i = 1; i < 15; ++i)
-        own.at(static_cast<size_t>(i)) = QStringLiteral("o") + QString::number(i);
-    own.at(11) = QStringLiteral("12 34 5");
+    UnitDetails own;
+    for (const UnitDetail detail : kUnitDetails)
+        if (detail != UnitDetail::Remark)
+            own[detail] = QStringLiteral("o") + QString::number(SlotNumber(detail));
+    own.account = QStringLiteral("12 34 5");
     const auto value = kind.endsWith(QStringLiteral("_己方")) ? OwnUnitFieldValue(kind, own, shortAsFull)
                                                               : CounterpartyFieldValue(kind, party(), shortAsFull);
     QCOMPARE(value.value_or(QStringLiteral("<none>")), expected);
@@ -283,7 +284,7 @@ void TestFieldValues::openingSettings()
     OpeningSettings s = ReadOpeningSettings(ini);
     QCOMPARE(s.minFontSize, QStringLiteral("8.5"));
     QCOMPARE(s.copies, QStringLiteral("1"));
-    QCOMPARE(s.options.Record, 0);
+    QCOMPARE(s.options.keepsRecords, false);
     QCOMPARE(s.highestPlace, QStringLiteral("最高位 万"));
     QVERIFY(!s.sealing);
 
@@ -297,10 +298,10 @@ void TestFieldValues::openingSettings()
     s = ReadOpeningSettings(ini);
     QCOMPARE(s.minFontSize, QStringLiteral("10.5"));
     QCOMPARE(s.copies, QStringLiteral("3"));
-    QCOMPARE(s.options.Record, 0);
+    QCOMPARE(s.options.keepsRecords, false);
     QVERIFY(s.sealing);
     QCOMPARE(s.highestPlace, QStringLiteral("最高位 佰万"));
-    QCOMPARE(s.options.PRTMark, 2);
+    QCOMPARE(s.options.templatePrinter, TemplatePrinter::TakenUnticked); // PRTMark 2
     QCOMPARE(s.options.MoneyCAP, AmountCapitalsFormat::Format3);
     WriteIniValue(ini, UnnamedSection, QStringLiteral("MMax"), QStringLiteral("最高位 亿"));
     QCOMPARE(ReadOpeningSettings(ini).highestPlace, QStringLiteral("最高位 万"));
@@ -339,15 +340,15 @@ void TestFieldValues::templatePrintSettings()
     h.PRTname = QStringLiteral("Other");
     h.PRTmod = QStringLiteral("  ");
     h.PRTzpy = Millimetres(1.5);
-    TakeTemplatePrintSettings(h, 0, p);
+    TakeTemplatePrintSettings(h, false, p);
     QCOMPARE(p.PRTname, QStringLiteral("RZ-PDF")); // PRTMark 0: the template's printer is not taken
     QCOMPARE(p.PRThpx.value(), 3.0f);              // an empty column keeps the value
     QCOMPARE(p.PRTzpy.value(), 1.5f);
     QCOMPARE(p.PRTmod, QString());
-    TakeTemplatePrintSettings(h, 1, p);
+    TakeTemplatePrintSettings(h, true, p);
     QCOMPARE(p.PRTname, QStringLiteral("Other"));
     h.PRTname = QStringLiteral(" ");
-    TakeTemplatePrintSettings(h, 1, p);
+    TakeTemplatePrintSettings(h, true, p);
     QCOMPARE(p.PRTname, QStringLiteral("Other"));
 }
 
@@ -369,7 +370,7 @@ void TestFieldValues::deriveAllFillsEveryKind()
     doc.inputs.dateText = QStringLiteral("2009-09-28");
     doc.inputs.amountText = QStringLiteral("1208.79");
     doc.inputs.amount = {AmountCapitalsFormatOf(QStringLiteral("0")), true, QStringLiteral("最高位 万")};
-    doc.inputs.ownUnit.at(11) = QStringLiteral("6222 0000");
+    doc.inputs.ownUnit.account = QStringLiteral("6222 0000");
     doc.inputs.userName = QStringLiteral("张三");
     doc.deriveAll(party(), QTime(9, 7));
     QCOMPARE(doc.field(1)->value, QStringLiteral("s2"));

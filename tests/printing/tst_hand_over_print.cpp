@@ -1,18 +1,17 @@
-// From a hand-over to printed pages without a window: the document filled from the hand-over's
-// unit, a batch of units or imported sheet rows read from Temp by DocumentBatchSource, and an
-// outside request's counterparty, printed by the print job into a PDF.
+// From a hand-over to printed pages through the printing session, without a window: the
+// document filled from the hand-over's unit, a batch of units read from Temp, imported sheet
+// rows, and an outside request's unit, printed by the print job into a PDF.
+#include "printing_fixture.h"
 #include "rz_test.h"
 
 #include "../print/print_job_fixture.h"
 #include "platform/program_folder.h"
 
 #include "platform/sql_connection.h"
+#include "print/print_job.h"
 #include "print/printer_seam.h"
-#include "printing/batch_rows.h"
-#include "printing/printing_document.h"
-#include "printing/printing_hand_over.h"
+#include "printing/printing_session.h"
 #include "document/document_name.h"
-#include "document/template_file.h"
 #include "document/template_model.h"
 
 #include <QTemporaryDir>
@@ -22,9 +21,11 @@ using namespace rz::test;
 
 namespace {
 
+const QString kDocument = QStringLiteral("运单");
 enum : int { Name = 1, Serial = 2, Input = 3, Contact = 4 };
 
-TemplateDocument waybill()
+// The waybill in Template/运单.vqx, with its remembered serial and input.
+void writeWaybill()
 {
     TemplateDocument t;
     t.header.WH = QStringLiteral("230");
@@ -45,18 +46,20 @@ TemplateDocument waybill()
     add(Serial, "连续编号", 20, 60);
     add(Input, "输入框", 120, 60);
     add(Contact, "联系人_对方", 120, 30);
-    return t;
+    const QString path = writeTemplate(kDocument, t);
+    remember(path, Serial, QStringLiteral("0009"));
+    remember(path, Input, QStringLiteral("易碎"));
 }
 
-CounterpartySlots unit(const QString &name, const QString &contact)
+UnitDetails unit(const QString &name, const QString &contact)
 {
-    CounterpartySlots u;
-    u.slot(1) = name;
-    u.slot(5) = contact;
+    UnitDetails u;
+    u.name = name;
+    u.contact = contact;
     return u;
 }
 
-// Rows 1..n of Temp: the batch layout's name and contact columns, or any columns by name.
+// Rows 1..n of Temp: the batch layout's name and contact columns.
 void stageRows(const QList<QHash<QString, QString>> &rows)
 {
     std::unique_ptr<SqlConnection> temp = SqlConnection::open(TempDatabasePath());
@@ -74,40 +77,43 @@ void stageRows(const QList<QHash<QString, QString>> &rows)
     }
 }
 
-// The hand-over's document: the waybill with its remembered serial and input, filled from the unit.
+// A session handed `h` with the waybill loaded, as a window opening on it has it.
 struct HandedDocument {
     TempProgramFolder folder;
     QTemporaryDir dir;
     QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     PdfPrinterSeam seam{pdf};
     PrintJob job{seam};
-    PrintingDocument doc;
-    PrintingHandOver handOver;
-    SeriesState series;
+    PrintingSession session;
 
-    explicit HandedDocument(const PrintingHandOver &h) : handOver(h)
+    explicit HandedDocument(const PrintingHandOver &h) : session(h)
     {
-        doc.load(waybill(), {{Serial, QStringLiteral("0009")}, {Input, QStringLiteral("易碎")}});
-        doc.deriveAll(handOver.counterparty, QTime(9, 7));
+        writeWaybill();
+        if (h.origin == HandOverOrigin::OutsideRequest)
+            session.takeHandOver(h, HandOverFill::KeepFields, kDocument);
+        if (session.loadDocument(kDocument, QTime(9, 7)).status != TemplateLoadStatus::Loaded)
+            qFatal("the waybill did not load");
+        session.fillFromHandOver(kDocument);
     }
-    // 打印 as the window runs it, without the window.
-    PrintOutcome print(const QString &copies = QStringLiteral("1"), bool emptyOverwrites = false)
+    // 打印 of the session's documents.
+    PrintOutcome print(const QString &copies = QStringLiteral("1"))
     {
-        PrintRun run;
-        run.copiesText = copies;
-        run.recordCount = TakeRunDocumentCount(handOver, series);
-        run.customerNumber = handOver.customerNumber;
-        run.storeRunResults = false;
-        RenderDocument base;
-        base.useInstallDefaults();
-        const TempRowRules rules{series.ImportBatchMode ? TempLayout::Sheet : TempLayout::Units, emptyOverwrites};
-        DocumentBatchSource source(doc, base, TempDatabasePath(), rules, handOver.counterparty);
-        const PrintOutcome out = job.run(source, run);
-        EndImportedSeries(handOver, series);
-        return out;
+        return session.print(job, {kDocument, copies, QStringLiteral("8.5"), QStringLiteral("0.00")});
     }
     QStringList pages(const QStringList &names) const { return pageNames(pdfWords(pdf), names); }
-    QString value(int id) const { return doc.field(id)->value; }
+    QString value(int id) const { return session.document().field(id)->value; }
+    // A sheet of print data: headings, then its rows (column A the number, column n + 1 field n).
+    QString sheet(const QList<QStringList> &rows)
+    {
+        QByteArray csv = "序号,名称,编号,内容,联系人\n";
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            csv += QByteArray::number(i + 1) + ',' + rows.at(i).join(QLatin1Char(',')).toUtf8() + '\n';
+        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
+            qFatal("cannot write the sheet");
+        return path;
+    }
 };
 
 } // namespace
@@ -126,6 +132,7 @@ private slots:
     void batchOfUnitsPrintsEveryRow()
     {
         PrintingHandOver h;
+        h.origin = HandOverOrigin::UnitBatch;
         h.counterparty = unit(QStringLiteral("ALPHA"), QStringLiteral("Ann"));
         h.customerNumber = QStringLiteral("S00001");
         h.printCount = 3;
@@ -144,15 +151,16 @@ private slots:
         QCOMPARE(d.pages({QStringLiteral("易碎")}).size(), 6);
         QCOMPARE(d.value(Name), QStringLiteral("ALPHA"));
         QCOMPARE(d.value(Contact), QStringLiteral("Ann"));
-        QCOMPARE(d.handOver.counterparty, unit(QStringLiteral("ALPHA"), QStringLiteral("Ann")));
+        QCOMPARE(d.session.handOver().counterparty, unit(QStringLiteral("ALPHA"), QStringLiteral("Ann")));
         QCOMPARE(d.value(Serial), QStringLiteral("0012"));
-        QCOMPARE(d.handOver.printCount, 3); // a batch of units prints again as a batch
+        QCOMPARE(d.session.handOver().printCount, 3); // a batch of units prints again as a batch
     }
 
     // A batch row that is missing keeps the slots of the row before it.
     void missingUnitRowRepeatsTheSlots()
     {
         PrintingHandOver h;
+        h.origin = HandOverOrigin::UnitBatch;
         h.counterparty = unit(QStringLiteral("ALPHA"), QString());
         h.printCount = 3;
         HandedDocument d(h);
@@ -162,7 +170,8 @@ private slots:
     }
 
     // Sheet rows printed by the import: each row's cells by field; an empty cell keeps the value
-    // before it unless the import overwrites with empty cells. Then the window is back to one document.
+    // before it unless the import overwrites with empty cells. Then the session is back to one
+    // document.
     void importedSheetRows_data()
     {
         QTest::addColumn<bool>("emptyOverwrites");
@@ -174,24 +183,21 @@ private slots:
     {
         QFETCH(bool, emptyOverwrites);
         QFETCH(QStringList, inputs);
-        PrintingHandOver h;
-        h.printCount = 3;
-        HandedDocument d(h);
-        d.series.ImportBatchMode = true;
-        d.series.ImportAutoPrint = true;
-        stageRows({{{"1", "R1"}, {"2", "A1"}, {"3", "ONE"}, {"4", "c"}},
-                   {{"1", "R2"}, {"2", "A2"}, {"3", ""}, {"4", "c"}},
-                   {{"1", "R3"}, {"2", "A3"}, {"3", "THREE"}, {"4", "c"}}});
+        HandedDocument d(PrintingHandOver{});
+        d.session.options().emptyCellsOverwrite = emptyOverwrites;
+        const QString rows = d.sheet({{"R1", "A1", "ONE", "c"}, {"R2", "A2", "", "c"}, {"R3", "A3", "THREE", "c"}});
         // The import puts row 1 into the document before it presses 打印.
-        const TempRowRules rules{TempLayout::Sheet, emptyOverwrites};
-        FillFieldsFromTempRow(d.doc, TempDatabasePath(), 1, rules, d.handOver.counterparty);
+        const StagedSheet staged = d.session.importSheet(rows);
+        QVERIFY(!staged.failure);
+        QCOMPARE(staged.documents, 3);
+        QCOMPARE(d.value(Name), QStringLiteral("R1"));
 
-        QCOMPARE(d.print(QStringLiteral("1"), emptyOverwrites).status, PrintOutcome::Status::Completed);
+        QCOMPARE(d.print(QStringLiteral("1")).status, PrintOutcome::Status::Completed);
         QCOMPARE(d.pages({"R1", "R2", "R3"}), QStringList({"R1", "R2", "R3"}));
         QCOMPARE(d.pages({"ONE", "THREE"}), inputs);
         QCOMPARE(d.value(Name), QStringLiteral("R1"));
-        QCOMPARE(d.handOver.printCount, 1);
-        QVERIFY(!d.series.ImportBatchMode);
+        QCOMPARE(d.session.handOver().printCount, 1);
+        QVERIFY(!d.session.series().sheetRowsStaged);
     }
 
     // Which documents 打印 covers, from the hand-over's count and the import flags.
@@ -222,38 +228,29 @@ private slots:
         h.printCount = handedCount;
         SeriesState series{batchMode, autoPrint};
         QCOMPARE(TakeRunDocumentCount(h, series), runCount);
-        QCOMPARE(series.ImportBatchMode, batchModeInRun);
-        QVERIFY(!series.ImportAutoPrint);
+        QCOMPARE(series.sheetRowsStaged, batchModeInRun);
+        QVERIFY(!series.importPrinting);
         EndImportedSeries(h, series);
         QCOMPARE(h.printCount, batchModeInRun ? 1 : runCount);
-        QVERIFY(!series.ImportBatchMode);
+        QVERIFY(!series.sheetRowsStaged);
     }
 
-    // An outside request's counterparty fills the document like a unit, marks the window as
-    // opened by the request, and is no unit whose usual document a run could store.
+    // An outside request's unit fills the document like a unit, makes the session the request's,
+    // and is no unit whose usual document a run could store.
     void requestCounterpartyPrints()
     {
-        HandedDocument d(RequestHandOver(unit(QStringLiteral("REQUESTED"), QStringLiteral("Rex"))));
-        QVERIFY(d.handOver.openedByRequest());
-        QVERIFY(d.handOver.origin == HandOverOrigin::OutsideRequest);
+        HandedDocument d(RequestHandOver({}, unit(QStringLiteral("REQUESTED"), QStringLiteral("Rex"))));
+        QVERIFY(d.session.openedByRequest());
+        QVERIFY(d.session.handOver().origin == HandOverOrigin::OutsideRequest);
+        QCOMPARE(d.session.usualDocumentCustomer(), QString());
         QCOMPARE(d.value(Name), QStringLiteral("REQUESTED"));
-        const QString path = TemplatePathFor(QStringLiteral("运单")); // where the run keeps its numbers
-        QVERIFY(QFile::copy(BlankTemplatePath(), path));
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        WriteTemplateFile(path, d.doc.tmpl);
         {
             std::unique_ptr<SqlConnection> data =
                 SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
             data->addColumn(QStringLiteral("khxx"), QStringLiteral("cydj"), sqltype::Text(255));
             data->execute(QStringLiteral("insert into khxx (BH, DWMC, cydj) values ('-1', 'x', 'old')"));
         }
-        PrintRun run;
-        run.recordCount = TakeRunDocumentCount(d.handOver, d.series);
-        run.customerNumber = d.handOver.customerNumber;
-        run.documentName = QStringLiteral("运单");
-        RenderDocument base;
-        DocumentBatchSource source(d.doc, base, TempDatabasePath(), {}, d.handOver.counterparty);
-        QCOMPARE(d.job.run(source, run).status, PrintOutcome::Status::Completed);
+        QCOMPARE(d.print().status, PrintOutcome::Status::Completed);
         QCOMPARE(d.pages({"REQUESTED", "Rex"}), QStringList({"REQUESTED", "Rex"}));
         std::unique_ptr<SqlConnection> data = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
         SqlStatement usual(*data, QStringLiteral("select cydj from khxx where BH = '-1'"));

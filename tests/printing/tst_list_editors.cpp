@@ -7,7 +7,6 @@
 #include "platform/program_folder.h"
 #include "printing/printing_data.h"
 #include "printing/ui/document_list_editor.h"
-#include "printing/ui/list_editor_commands.h"
 #include "printing/ui/list_items_editor.h"
 #include "printing/ui/own_unit_editor.h"
 #include "printing/ui/printing_window.h"
@@ -96,8 +95,6 @@ public:
         PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("RZ-PDF")}; };
         PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
         PrintingSystemHooks().clock = [] { return QTime(9, 7); };
-        PrintingWindowCommands() = PrintingCommands();
-        InstallPrintingWindowListEditors();
         seedUnits(QStringLiteral("快递单"));
         handOver = setCounterparty();
         listTemplate(QStringLiteral("快递单"));
@@ -108,11 +105,7 @@ public:
         if (!QTest::qWaitFor([this] { return window->templateReady(); }, 5000))
             qFatal("the template did not load");
     }
-    ~EditorsFixture()
-    {
-        delete window.data();
-        PrintingWindowCommands() = PrintingCommands();
-    }
+    ~EditorsFixture() { delete window.data(); }
     ScriptedUi &ui() { return static_cast<ScriptedUi &>(rz::ui()); }
     // The last input box asked.
     ScriptedUi::Prompt lastInput()
@@ -173,7 +166,7 @@ void TestListEditors::ownUnitEditorFeedsTheOwnUnitBox()
     QCOMPARE(items(child<QComboBox>(w, "Combo3")), (QStringList{"总公司", "分公司"}));
     // The renamed unit stays chosen, and its details are found under the new name.
     QCOMPARE(child<QComboBox>(w, "Combo3")->currentText(), QStringLiteral("总公司"));
-    QCOMPARE(w->document().field(OwnShortName)->value, QStringLiteral("总公司"));
+    QCOMPARE(w->session().document().field(OwnShortName)->value, QStringLiteral("总公司"));
     QCOMPARE(f.ui().messageTexts().size(), messages);
     QCOMPARE(Session().ownUnitList, QStringLiteral("*总公司*分公司*"));
     QCOMPARE(Session().user.ownUnit, QStringLiteral("总公司"));
@@ -204,13 +197,13 @@ void TestListEditors::listEditorsReturnIntoTheFieldsThatOpenedThem()
     click(first, QStringLiteral("Command4"));
     QCOMPARE(items(f.list(FirstChoice)), (QStringList{"甲", "乙", "丙"}));
     QCOMPARE(f.list(FirstChoice)->currentText(), QStringLiteral("乙"));
-    QCOMPARE(w->document().field(FirstChoice)->value, QStringLiteral("乙"));
+    QCOMPARE(w->session().document().field(FirstChoice)->value, QStringLiteral("乙"));
     QCOMPARE(items(f.list(SecondChoice)), QStringList{"子"}); // its editor is still open
 
     click(second, QStringLiteral("Command4"));
     QCOMPARE(items(f.list(SecondChoice)), (QStringList{"子", "丑"}));
     QCOMPARE(f.list(SecondChoice)->currentText(), QStringLiteral("子"));
-    QCOMPARE(w->document().field(SecondChoice)->value, QStringLiteral("子"));
+    QCOMPARE(w->session().document().field(SecondChoice)->value, QStringLiteral("子"));
     QCOMPARE(items(f.list(FirstChoice)), (QStringList{"甲", "乙", "丙"}));
     QVERIFY(openEditors<ListItemsEditor>(w).isEmpty());
 }
@@ -235,7 +228,7 @@ void TestListEditors::purposesReachEveryPurposeField()
     for (const int id : {FirstPurpose, SecondPurpose})
         QCOMPARE(items(f.list(id)), (QStringList{"货款", "运费", "税款"}));
     QCOMPARE(f.list(FirstPurpose)->currentText(), QStringLiteral("运费"));
-    QCOMPARE(w->document().field(SecondPurpose)->value, QStringLiteral("运费")); // 款项用途一致
+    QCOMPARE(w->session().document().field(SecondPurpose)->value, QStringLiteral("运费")); // 款项用途一致
     QCOMPARE(items(f.list(FirstChoice)), (QStringList{"甲", "乙"}));
 }
 
@@ -273,7 +266,7 @@ void TestListEditors::editorOfAnotherDocumentTouchesNoField()
     click(editor, QStringLiteral("Command1"));
     w->setDocumentName(QStringLiteral("支票"));
     QVERIFY(QTest::qWaitFor([w] { return w->templateReady(); }, 5000));
-    QCOMPARE(w->templatePath(), TemplatePathFor(QStringLiteral("支票")));
+    QCOMPARE(w->session().templatePath(), TemplatePathFor(QStringLiteral("支票")));
     click(editor, QStringLiteral("Command4"));
     QCOMPARE(items(f.list(FirstChoice)), (QStringList{"甲", "乙"}));
     // The item went into the template the editor was opened for.

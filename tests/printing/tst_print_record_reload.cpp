@@ -9,6 +9,7 @@
 #include "printing/print_record_reload.h"
 #include "printing/print_records.h"
 #include "printing/printing_document.h"
+#include "printing/printing_session.h"
 
 #include <QSignalSpy>
 
@@ -82,30 +83,37 @@ void TestPrintRecordReload::handOverIsCleared_data()
 {
     // One row per line, as tables read best.
     // clang-format off
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("a unit of the list") << "S00001" << "";
-    QTest::newRow("no unit") << "" << "";
-    QTest::newRow("an outside request") << "-1" << "-1";
+    QTest::addColumn<QString>("number"); // "-1": a session another program's request opened
+    QTest::addColumn<bool>("request");   // the session stays the request's
+    QTest::newRow("a unit of the list") << "S00001" << false;
+    QTest::newRow("no unit") << "" << false;
+    QTest::newRow("an outside request") << "-1" << true;
     // clang-format on
 }
 
 void TestPrintRecordReload::handOverIsCleared()
 {
     QFETCH(QString, number);
-    QFETCH(QString, kept);
+    QFETCH(bool, request);
+    // The session before: a unit of the list, none, or another program's request ("-1").
     PrintingHandOver before;
-    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
-        before.counterparty.slot(k) = QStringLiteral("slot %1").arg(k);
-    before.printCount = 12;
-    before.customerNumber = number;
-    const PrintingHandOver party = ReprintHandOver(before, 7);
-    QCOMPARE(party.customerNumber, kept);
+    if (number == u"-1")
+        before = RequestHandOver({});
+    before.customerNumber = number == u"-1" ? QString() : number;
+    PrintingSession session(before);
+    for (const UnitDetail detail : kUnitDetails)
+        session.handOver().counterparty[detail] = QStringLiteral("slot %1").arg(SlotNumber(detail));
+    session.handOver().printCount = 12;
+    session.takeHandOver(ReprintHandOver({QStringLiteral("快递单"), 7}), HandOverFill::KeepFields, QString());
+    const PrintingHandOver &party = session.handOver();
+    // No unit's usual document; a request's session stays the request's.
+    QCOMPARE(session.usualDocumentCustomer(), QString());
+    QCOMPARE(session.openedByRequest(), request);
     QCOMPARE(party.printCount, qint64(1));
-    for (int k = 1; k <= CounterpartySlots::kSlotCount; ++k)
-        QVERIFY(party.counterparty.slot(k).isEmpty());
+    for (const UnitDetail detail : kUnitDetails)
+        QVERIFY(party.counterparty[detail].isEmpty());
     QCOMPARE(party.origin, HandOverOrigin::RecordReprint);
-    QCOMPARE(party.printRecord, qint64(7));
+    QCOMPARE(party.reprint.recordNumber, qint64(7));
 }
 
 void TestPrintRecordReload::onlyIntoItsOwnLoadedDocument_data()
@@ -188,7 +196,7 @@ void TestPrintRecordReload::boxesAndAmountFields()
     add(t, 3, kinds::InputBox);
     doc.load(t, {{3, QStringLiteral("remembered")}});
     doc.inputs.dateText = QStringLiteral("2026-03-07");
-    doc.deriveAll(CounterpartySlots(), QTime(9, 0));
+    doc.deriveAll(UnitDetails(), QTime(9, 0));
     const QString dateBefore = doc.field(0)->value;
 
     ApplyPrintRecord(doc, record(QStringLiteral("2010-06-30"), QStringLiteral("1234.6"),

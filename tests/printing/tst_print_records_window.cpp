@@ -280,7 +280,7 @@ void TestPrintRecordsWindow::reprintPutsTheRecordBack()
     PrintingWindow *printing = ShowPrintingWindowFor(f.handOver);
     QVERIFY(QTest::qWaitFor([printing] { return printing->templateReady(); }, 5000));
     QCOMPARE(printing->documentName(), kWaybill);
-    QCOMPARE(printing->document().field(Contact)->value, QStringLiteral("李四")); // the unit handed over
+    QCOMPARE(printing->session().document().field(Contact)->value, QStringLiteral("李四")); // the unit handed over
 
     PrintRecordsWindow *w = f.open();
     child<QCheckBox>(w, QStringLiteral("Check1"))->setChecked(true);
@@ -291,14 +291,14 @@ void TestPrintRecordsWindow::reprintPutsTheRecordBack()
     QTest::mouseClick(w->listView()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(w->listView()->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(!OpenPrintRecordsBrowser()); // 重打后退出
-    QCOMPARE(printing->handOver().customerNumber, QString());
-    QCOMPARE(printing->handOver().counterparty.slot(1), QString());
-    QCOMPARE(printing->handOver().printRecord, f.waybills.first());
+    QCOMPARE(printing->session().handOver().customerNumber, QString());
+    QCOMPARE(printing->session().handOver().counterparty.name, QString());
+    QCOMPARE(printing->session().handOver().reprint.recordNumber, f.waybills.first());
 
     auto *amount = child<QLineEdit>(printing, QStringLiteral("Text5"));
     QVERIFY(QTest::qWaitFor([amount] { return amount->text() == QStringLiteral("1234.60"); }, 5000));
     QCOMPARE(child<QLineEdit>(printing, QStringLiteral("Text4"))->text(), QStringLiteral("2010-06-02"));
-    const PrintingDocument &doc = printing->document();
+    const PrintingDocument &doc = printing->session().document();
     QCOMPARE(doc.field(Input)->value, QStringLiteral("印过的文字"));
     QCOMPARE(child<QPlainTextEdit>(printing, QStringLiteral("Text2_%1").arg(Input))->toPlainText(),
              QStringLiteral("印过的文字"));
@@ -310,7 +310,7 @@ void TestPrintRecordsWindow::reprintPutsTheRecordBack()
     QVERIFY(f.ui().prompts.isEmpty());
 
     // A later refresh from the amount box fills the same six boxes.
-    printing->moneyChange();
+    printing->session().moneyChange();
     QCOMPARE(doc.field(Spaced)->value, QStringLiteral("壹贰叁肆陆零"));
 }
 
@@ -328,8 +328,8 @@ void TestPrintRecordsWindow::reprintOfADocumentWithoutTemplate()
     QVERIFY(QTest::qWaitFor([&f] { return f.ui().prompts.size() >= 2; }, 5000));
     QCOMPARE(f.ui().messageTexts().first(), QStringLiteral("未找到收据模板文件 ！"));
     QVERIFY(f.ui().messageTexts().at(1).contains(kReceipt));
-    QVERIFY(!printing->hasPrintableDocument());
-    QVERIFY(!printing->document().hasFields());
+    QVERIFY(!printing->session().hasPrintableDocument());
+    QVERIFY(!printing->session().document().hasFields());
     QCOMPARE(child<QLineEdit>(printing, QStringLiteral("Text5"))->text(), QStringLiteral("0.00"));
 }
 
@@ -340,22 +340,22 @@ void TestPrintRecordsWindow::noReprintWhilePrinting()
     BrowserFixture f;
     PrintingWindow *printing = ShowPrintingWindowFor(f.handOver);
     QVERIFY(QTest::qWaitFor([printing] { return printing->templateReady(); }, 5000));
-    printing->handOver().printCount = 3;
+    printing->session().handOver().printCount = 3;
     printing->setEnabled(false); // as the print command leaves it while pages go out
     PrintRecordsWindow *w = f.open();
     w->reprintRow(0);
     QCOMPARE(f.ui().messageTexts(), QStringList{RunBusyMessage});
-    QCOMPARE(printing->handOver().printCount, qint64(3));
-    QCOMPARE(printing->handOver().customerNumber, QStringLiteral("S00001"));
+    QCOMPARE(printing->session().handOver().printCount, qint64(3));
+    QCOMPARE(printing->session().handOver().customerNumber, QStringLiteral("S00001"));
     QTest::qWait(400);
     QCOMPARE(printing->documentName(), kWaybill);
-    QVERIFY(printing->hasPrintableDocument());
+    QVERIFY(printing->session().hasPrintableDocument());
 }
 
 void TestPrintRecordsWindow::openedFromThePrintingWindow()
 {
     BrowserFixture f;
-    InstallPrintingWindowPrintCommands();
+    SetPrintingWindowPrinters(nullptr);
     PrintingWindow *printing = ShowPrintingWindowFor(f.handOver);
     child<QAction>(printing, QStringLiteral("LM_DYJL"))->trigger();
     QVERIFY(OpenPrintRecordsBrowser());

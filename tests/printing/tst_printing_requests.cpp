@@ -34,24 +34,26 @@ void writeDocument(const QString &name)
 
 QString fieldText(PrintingWindow *w, int id)
 {
-    const PrintingField *f = w->document().field(id);
+    const PrintingField *f = w->session().document().field(id);
     return f ? f->value : QStringLiteral("<no field>");
 }
 
 QString amountBox(PrintingWindow *w) { return w->findChild<QLineEdit *>(QStringLiteral("Text5"))->text(); }
 
 // The request as the start hands it over for a unit it describes.
-PrintingRequest unitRequest(const QString &document)
+PrintingHandOver unitRequest(const QString &document)
 {
     PrintingRequest r;
     r.templateName = document;
     r.closeAfterPrint = true;
     r.amountText = QStringLiteral("12.5");
     r.purpose = QStringLiteral("请求的用途");
-    r.counterparty.counterparty.slot(1) = QStringLiteral("请求的单位");
-    r.counterparty.customerNumber = QStringLiteral("-1");
-    return r;
+    UnitDetails unit;
+    unit.name = QStringLiteral("请求的单位");
+    return RequestHandOver(r, unit);
 }
+
+bool closesAfterPrint(PrintingWindow *w) { return w->session().closesAfterPrint(w->documentName()); }
 
 bool waitLoaded(PrintingWindow *w)
 {
@@ -73,7 +75,7 @@ private slots:
         writeDocument(QStringLiteral("快递单"));
         writeDocument(QStringLiteral("收据"));
         // The hand-over as a request leaves it: one document, no unit of the list.
-        window_ = ShowPrintingWindowFor(RequestHandOver(CounterpartySlots()));
+        window_ = ShowPrintingWindowFor(RequestHandOver({}));
     }
 
     void cleanup()
@@ -87,20 +89,20 @@ private slots:
     void requestOpensItsDocument()
     {
         QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
-        window_->takeRequest(unitRequest(QStringLiteral("快递单")));
+        window_->takeHandOver(unitRequest(QStringLiteral("快递单")));
         QTRY_COMPARE(filled.count(), 1);
         QCOMPARE(window_->documentName(), QStringLiteral("快递单"));
         QCOMPARE(amountBox(window_), QStringLiteral("12.5"));
         QCOMPARE(fieldText(window_, OtherName), QStringLiteral("请求的单位"));
         QCOMPARE(fieldText(window_, Purpose), QStringLiteral("请求的用途"));
         QCOMPARE(fieldText(window_, Yuan), QStringLiteral("￥12.50"));
-        QVERIFY(window_->closesAfterPrint());
+        QVERIFY(closesAfterPrint(window_));
 
         window_->setDocumentName(QStringLiteral("收据"));
         QVERIFY(waitLoaded(window_));
         QCOMPARE(fieldText(window_, OtherName), QString());
         QCOMPARE(fieldText(window_, Purpose), QString());
-        QVERIFY(!window_->closesAfterPrint());
+        QVERIFY(!closesAfterPrint(window_));
         QCOMPARE(filled.count(), 1);
     }
 
@@ -108,11 +110,11 @@ private slots:
     void reprintEndsTheRequest()
     {
         QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
-        window_->takeRequest(unitRequest(QStringLiteral("快递单")));
+        window_->takeHandOver(unitRequest(QStringLiteral("快递单")));
         QTRY_COMPARE(filled.count(), 1);
-        QVERIFY(window_->closesAfterPrint());
-        window_->reprintRecord(PrintRecordReprint{QStringLiteral("快递单"), 1});
-        QVERIFY(!window_->closesAfterPrint());
+        QVERIFY(closesAfterPrint(window_));
+        window_->takeHandOver(ReprintHandOver({QStringLiteral("快递单"), 1}));
+        QVERIFY(!closesAfterPrint(window_));
     }
 
     void failedLoadFillsNothing_data()
@@ -130,13 +132,12 @@ private slots:
     {
         QFETCH(QString, name);
         QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
-        PrintingRequest r = unitRequest(name);
-        window_->takeRequest(r);
+        window_->takeHandOver(unitRequest(name));
         auto &ui = static_cast<ScriptedUi &>(rz::ui());
         QTRY_COMPARE(ui.lastMessage(), QStringLiteral("未找到") + name + QStringLiteral("模板文件 ！"));
         QTest::qWait(500); // two ticks of the fill timer
         QCOMPARE(filled.count(), 0);
-        QVERIFY(!window_->hasPrintableDocument());
+        QVERIFY(!window_->session().hasPrintableDocument());
         QCOMPARE(fieldText(window_, OtherName), QStringLiteral("<no field>"));
     }
 
@@ -146,29 +147,29 @@ private slots:
     {
         window_->setDocumentName(QStringLiteral("快递单"));
         QVERIFY(waitLoaded(window_));
-        window_->document().setFieldText(Input, QStringLiteral("用户输入"));
-        window_->document().setFieldText(Purpose, QStringLiteral("用户的用途"));
+        window_->session().document().setFieldText(Input, QStringLiteral("用户输入"));
+        window_->session().document().setFieldText(Purpose, QStringLiteral("用户的用途"));
         PrintingRequest r;
         r.templateName = QStringLiteral("快递单");
         r.values = QStringList{"", "值一", "值二"};
         QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
-        window_->takeRequest(r);
+        window_->takeHandOver(RequestHandOver(r));
         QVERIFY(window_->templateReady()); // no reload started
         QTRY_COMPARE(filled.count(), 1);
         QCOMPARE(fieldText(window_, OtherName), QStringLiteral("值一"));
         QCOMPARE(fieldText(window_, Purpose), QStringLiteral("值二"));
         QCOMPARE(fieldText(window_, Input), QStringLiteral("用户输入"));
-        QVERIFY(!window_->closesAfterPrint());
+        QVERIFY(!closesAfterPrint(window_));
     }
 
     // A unit handed over from the unit list ends the request: its flag no longer closes.
     void unitHandOverEndsTheRequest()
     {
         QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
-        window_->takeRequest(unitRequest(QStringLiteral("快递单")));
+        window_->takeHandOver(unitRequest(QStringLiteral("快递单")));
         QTRY_COMPARE(filled.count(), 1);
         QCOMPARE(ShowPrintingWindowFor(setCounterparty()), window_.data());
-        QVERIFY(!window_->closesAfterPrint());
+        QVERIFY(!closesAfterPrint(window_));
     }
 
 private:

@@ -169,6 +169,8 @@ private slots:
     void handOverToAnOpenWindow();
     void commandsNotInstalledAreDisabled_data();
     void commandsNotInstalledAreDisabled();
+    void ownCommandsNeedNoInstalling_data();
+    void ownCommandsNeedNoInstalling();
     void closingDeletesScratchPictures();
     void renderDocumentIsWhatShows();
     void commandsInstalledLaterEnableOnMenuOpen_data();
@@ -190,10 +192,10 @@ void TestPrintingWindow::opensWithDefaultsAndTheUsualDocument()
     QCOMPARE(child<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("最高位 万"));
     QVERIFY(!child<QCheckBox>(w, "Check2")->isChecked());
     QCOMPARE(child<QComboBox>(w, "Combo3")->currentText(), QStringLiteral("本公司"));
-    QCOMPARE(w->options().printer.PRTname, QString()); // the key Printer replaces the current printer
+    QCOMPARE(w->session().options().printer.PRTname, QString()); // the key Printer replaces the current printer
     QVERIFY(!w->templateReady());
     QVERIFY(waitLoaded(w));
-    QVERIFY(w->hasPrintableDocument());
+    QVERIFY(w->session().hasPrintableDocument());
     QVERIFY(f.ui().prompts.isEmpty());
     QVERIFY(ColumnExists(dataMdb(), QStringLiteral("khxx"), QStringLiteral("cydj")));
 }
@@ -220,7 +222,7 @@ void TestPrintingWindow::everyKindFilledOnLoad()
     QCOMPARE(fieldText(w, Input), QStringLiteral("记住的内容"));
     QCOMPARE(fieldText(w, Serial), QStringLiteral("A009"));
     QCOMPARE(fieldText(w, Signature), QStringLiteral("张三"));
-    QVERIFY(w->document().clockFieldsPresent);
+    QVERIFY(w->session().document().clockFieldsPresent);
     // Kinds without a text box: the list, the purpose, the tick, the picture and the author field.
     QVERIFY(!w->findChild<QPlainTextEdit *>(QStringLiteral("Text2_0")));
     QVERIFY(!w->findChild<QPlainTextEdit *>(QStringLiteral("Text2_%1").arg(Picture)));
@@ -232,12 +234,12 @@ void TestPrintingWindow::everyKindFilledOnLoad()
     QCOMPARE(purpose->count(), 2);
     QCOMPARE(purpose->itemText(0), QStringLiteral("货款"));
     QVERIFY(child<QCheckBox>(w, QStringLiteral("Check1_%1").arg(Tick))->isChecked());
-    QCOMPARE(w->document().field(Tick)->value, QStringLiteral("√"));
+    QCOMPARE(w->session().document().field(Tick)->value, QStringLiteral("√"));
     // The pictures sit in the printing window's own scratch folder, never the designer's.
     QVERIFY(QFileInfo::exists(PrintingScratch().backgroundPath()));
     QVERIFY(QFileInfo::exists(PrintingScratch().fieldPicturePath(Picture)));
     QVERIFY(!QFileInfo::exists(DesignerScratch().fieldPicturePath(Picture)));
-    QCOMPARE(PrintingScratch().HighestPictureField, int(Picture));
+    QCOMPARE(PrintingScratch().highestPictureId, int(Picture));
     auto *page = child<PrintingPage>(w, "Picture3");
     QVERIFY(page->hasBackground());
     QCOMPARE(page->widthTwips().value(), 230 * 56.7);
@@ -300,17 +302,17 @@ void TestPrintingWindow::choosingListItemRunsFormula()
     QVERIFY(waitLoaded(w));
     auto *choice = child<QComboBox>(w, QStringLiteral("Combo4_%1").arg(Choice));
     choice->setEditText(QStringLiteral("21"));
-    QCOMPARE(w->document().field(Choice)->value, QStringLiteral("21"));
+    QCOMPARE(w->session().document().field(Choice)->value, QStringLiteral("21"));
     QCOMPARE(fieldText(w, Input), QStringLiteral("42"));
     // Typing into a field box goes into the model.
     auto *input = child<QPlainTextEdit>(w, QStringLiteral("Text2_%1").arg(Input));
     input->setFocus();
     input->selectAll();
     QTest::keyClicks(input, QStringLiteral("typed"));
-    QCOMPARE(w->document().field(Input)->value, QStringLiteral("typed"));
+    QCOMPARE(w->session().document().field(Input)->value, QStringLiteral("typed"));
     // A purpose chosen in one field is the purpose of all (there is one here).
     child<QComboBox>(w, QStringLiteral("Combo4_%1").arg(Purpose))->setCurrentIndex(1);
-    QCOMPARE(w->document().field(Purpose)->value, QStringLiteral("运费"));
+    QCOMPARE(w->session().document().field(Purpose)->value, QStringLiteral("运费"));
 }
 
 void TestPrintingWindow::missingTemplateClearsFields_data()
@@ -331,12 +333,12 @@ void TestPrintingWindow::missingTemplateClearsFields()
     WindowFixture f;
     PrintingWindow *w = f.open();
     QVERIFY(waitLoaded(w));
-    QVERIFY(w->document().hasFields());
+    QVERIFY(w->session().document().hasFields());
     w->setDocumentName(name);
     QVERIFY(waitLoaded(w));
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("未找到") + name + QStringLiteral("模板文件 ！"));
-    QVERIFY(!w->hasPrintableDocument());
-    QVERIFY(!w->document().hasFields());
+    QVERIFY(!w->session().hasPrintableDocument());
+    QVERIFY(!w->session().document().hasFields());
     QVERIFY(w->renderDocument().values.isEmpty());
     QVERIFY(!w->findChild<QPlainTextEdit *>(QStringLiteral("Text2_%1").arg(OwnName)));
 }
@@ -366,7 +368,7 @@ void TestPrintingWindow::noPrinterShowsMessage()
     PrintingWindow *w = f.open();
     QVERIFY(f.ui().messageTexts().contains(QStringLiteral("检测到系统没有安装打印机!")));
     QVERIFY(waitLoaded(w)); // loading goes on
-    QVERIFY(w->hasPrintableDocument());
+    QVERIFY(w->session().hasPrintableDocument());
 }
 
 // The opening reads the own unit once: one message, not one for setting the box and another
@@ -394,7 +396,7 @@ void TestPrintingWindow::batchRowsFillCounterpartyFields()
     PrintingWindow *w = f.open();
     QVERIFY(waitLoaded(w));
     w->setAmountText(QStringLiteral("5"));
-    w->fillFieldsFromTempRow(2);
+    w->session().fillFieldsFromTempRow(2);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("乙公司"));
     QCOMPARE(fieldText(w, OtherShort), QStringLiteral("乙"));
     QCOMPARE(fieldText(w, OtherAccount), QStringLiteral("34"));
@@ -402,11 +404,11 @@ void TestPrintingWindow::batchRowsFillCounterpartyFields()
     QCOMPARE(fieldText(w, Figures), QStringLiteral("5.00")); // amount, dates and typed fields stay
     QCOMPARE(fieldText(w, Input), QStringLiteral("记住的内容"));
     // A row number without a row keeps the slots and refreshes from them.
-    w->fillFieldsFromTempRow(7);
+    w->session().fillFieldsFromTempRow(7);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("乙公司"));
-    w->fillFieldsFromTempRow(1);
+    w->session().fillFieldsFromTempRow(1);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("甲公司"));
-    QCOMPARE(w->handOver().counterparty.slot(15), QStringLiteral("一"));
+    QCOMPARE(w->session().handOver().counterparty.remark, QStringLiteral("一"));
 }
 
 void TestPrintingWindow::sheetRowsFollowImportMode()
@@ -416,21 +418,21 @@ void TestPrintingWindow::sheetRowsFollowImportMode()
     QVERIFY(waitLoaded(w));
     const QString temp = ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
     // The import adds a column for every field id the shipped table lacks.
-    for (const int id : w->document().ids())
+    for (const int id : w->session().document().ids())
         if (id == 0 || id > 15)
             execOn(temp, QStringLiteral("alter table [Temp] add column [%1] Memo").arg(id));
     execOn(temp, QStringLiteral("insert into [Temp] (id, [15], [18]) values (1, ' 1234.5 ', '')"));
-    w->series().ImportBatchMode = true;
-    w->fillFieldsFromTempRow(1);
+    w->session().series().sheetRowsStaged = true;
+    w->session().fillFieldsFromTempRow(1);
     QCOMPARE(fieldText(w, Figures), QStringLiteral("1234.50"));
     QCOMPARE(fieldText(w, Input), QStringLiteral("记住的内容")); // empty cell keeps the value
-    w->options().ImportDataMode = 1;
-    w->fillFieldsFromTempRow(1);
+    w->session().options().emptyCellsOverwrite = true;
+    w->session().fillFieldsFromTempRow(1);
     QCOMPARE(fieldText(w, Serial), QString());
     // The emptied list field ran its formulas: the input box is T19X*2 of "".
     QCOMPARE(fieldText(w, Input), QStringLiteral("0"));
     // A sheet row that does not exist fails for the caller.
-    QVERIFY_THROWS_EXCEPTION(AppError, w->fillFieldsFromTempRow(9));
+    QVERIFY_THROWS_EXCEPTION(AppError, w->session().fillFieldsFromTempRow(9));
 }
 
 void TestPrintingWindow::requestValuesFillOnceReady()
@@ -444,7 +446,7 @@ void TestPrintingWindow::requestValuesFillOnceReady()
     r.values[Ymd] = QStringLiteral("1999-01-01");
     r.values[Yuan] = QStringLiteral("12.5");
     QSignalSpy filled(w, &PrintingWindow::requestFilled);
-    w->takeRequest(r);
+    w->takeHandOver(RequestHandOver(r));
     QVERIFY(!w->templateReady()); // the fill waits for the load
     QTRY_COMPARE(filled.count(), 1);
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("请求单位"));
@@ -486,14 +488,14 @@ void TestPrintingWindow::handOverToAnOpenWindow()
     QCOMPARE(unitListShown, asked ? 1 : 0);
 
     PrintingHandOver next;
-    next.counterparty.slot(1) = QStringLiteral("近邻商行");
+    next.counterparty.name = QStringLiteral("近邻商行");
     next.customerNumber = QStringLiteral("S00002");
     w->takeHandOver(next, HandOverFill(fill));
     QTRY_VERIFY(!child<QTimer>(w, QStringLiteral("Timer5"))->isActive());
     QCOMPARE(fieldText(w, OtherName), shown);
-    QCOMPARE(w->handOver().customerNumber, QStringLiteral("S00002"));
+    QCOMPARE(w->session().handOver().customerNumber, QStringLiteral("S00002"));
     // The request is answered once: the next hand-over keeps the fields again.
-    next.counterparty.slot(1) = QStringLiteral("第三家");
+    next.counterparty.name = QStringLiteral("第三家");
     w->takeHandOver(next);
     QTest::qWait(250);
     QCOMPARE(fieldText(w, OtherName), shown);
@@ -505,25 +507,15 @@ void TestPrintingWindow::handOverToAnOpenWindow()
     QCOMPARE(fieldText(w, OtherName), QStringLiteral("第三家"));
 }
 
-// A command that is not built into the program leaves its button or menu item disabled; once
-// installed, a window shown afterwards offers it and runs it.
+// A command another part supplies (选择对方单位, from the unit list) leaves its menu item disabled
+// while it is not installed; once installed, a window shown afterwards offers it and runs it.
+// The window's other commands are its own and always there.
 void TestPrintingWindow::commandsNotInstalledAreDisabled_data()
 {
     // One row per line, as tables read best.
     // clang-format off
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("command");
-    QTest::newRow("打印") << "Command4" << "print";
-    QTest::newRow("打印…") << "LMDY" << "print";
-    QTest::newRow("打印预览") << "Command1" << "preview";
-    QTest::newRow("打印预览 menu") << "LMDYYL" << "preview";
-    QTest::newRow("选项") << "LM_SHEZHI" << "printOptions";
-    QTest::newRow("保存至打印记录") << "LMBC" << "saveRecord";
-    QTest::newRow("打印记录") << "LM_DYJL" << "recordsBrowser";
-    QTest::newRow("导入EXCEL数据打印") << "LMDJDYEXCEL" << "importSheet";
-    QTest::newRow("own units") << "Command6" << "ownUnitEditor";
-    QTest::newRow("documents") << "Command7" << "documentListEditor";
-    QTest::newRow("list items") << "Command5_19" << "listEditor";
     QTest::newRow("选择对方单位") << "LMXZDFDW" << "chooseCounterparty";
     // clang-format on
 }
@@ -547,20 +539,9 @@ void TestPrintingWindow::commandsNotInstalledAreDisabled()
     QStringList ran;
     auto runs = [&](PrintingWindow &) { ran << command; };
     const std::map<QString, std::function<void(PrintingWindow &)> PrintingCommands::*> members{
-        {"print", &PrintingCommands::print},
-        {"preview", &PrintingCommands::preview},
-        {"printOptions", &PrintingCommands::printOptions},
-        {"saveRecord", &PrintingCommands::saveRecord},
-        {"recordsBrowser", &PrintingCommands::recordsBrowser},
-        {"importSheet", &PrintingCommands::importSheet},
-        {"ownUnitEditor", &PrintingCommands::ownUnitEditor},
-        {"documentListEditor", &PrintingCommands::documentListEditor},
         {"chooseCounterparty", &PrintingCommands::chooseCounterparty},
     };
-    if (command == QLatin1String("listEditor"))
-        commands.listEditor = [&](PrintingWindow &, int id) { ran << command + QString::number(id); };
-    else
-        commands.*members.at(command) = runs;
+    commands.*members.at(command) = runs;
     w->hide();
     w->show();
     QVERIFY(enabled());
@@ -569,7 +550,44 @@ void TestPrintingWindow::commandsNotInstalledAreDisabled()
     else
         item->trigger();
     commands = kept;
-    QCOMPARE(ran, QStringList{command == QLatin1String("listEditor") ? command + QString::number(Choice) : command});
+    QCOMPARE(ran, QStringList{command});
+}
+
+// The window's own commands call it and its session directly: with nothing installed they are
+// all there.
+void TestPrintingWindow::ownCommandsNeedNoInstalling_data()
+{
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::addColumn<QString>("control");
+    QTest::newRow("打印") << "Command4";
+    QTest::newRow("打印…") << "LMDY";
+    QTest::newRow("打印预览") << "Command1";
+    QTest::newRow("打印预览 menu") << "LMDYYL";
+    QTest::newRow("选项") << "LM_SHEZHI";
+    QTest::newRow("保存至打印记录") << "LMBC";
+    QTest::newRow("打印记录") << "LM_DYJL";
+    QTest::newRow("导入EXCEL数据打印") << "LMDJDYEXCEL";
+    QTest::newRow("own units") << "Command6";
+    QTest::newRow("documents") << "Command7";
+    QTest::newRow("list items") << "Command5_19";
+    // clang-format on
+}
+
+void TestPrintingWindow::ownCommandsNeedNoInstalling()
+{
+    QFETCH(QString, control);
+    WindowFixture f;
+    PrintingCommands &commands = PrintingWindowCommands();
+    const PrintingCommands kept = commands;
+    commands = PrintingCommands();
+    PrintingWindow *w = f.open();
+    QVERIFY(waitLoaded(w));
+    auto *button = w->findChild<QPushButton *>(control);
+    auto *item = w->findChild<QAction *>(control);
+    commands = kept;
+    QVERIFY(button || item);
+    QVERIFY(button ? button->isEnabled() : item->isEnabled());
 }
 
 void TestPrintingWindow::closingDeletesScratchPictures()
@@ -592,7 +610,7 @@ void TestPrintingWindow::renderDocumentIsWhatShows()
     QVERIFY(waitLoaded(w));
     w->setAmountText(QStringLiteral("88"));
     const RenderDocument r = w->renderDocument();
-    QCOMPARE(r.tmpl, &w->document().tmpl);
+    QCOMPARE(r.tmpl, &w->session().document().tmpl);
     QCOMPARE(r.values.value(Yuan), QStringLiteral("￥88.00"));
     QCOMPARE(r.values.value(OtherName), fieldText(w, OtherName));
     QCOMPARE(r.values.value(Tick), QStringLiteral("√"));
@@ -600,15 +618,13 @@ void TestPrintingWindow::renderDocumentIsWhatShows()
     QCOMPARE(r.pictureFolder, PrintingScratch().folder());
 }
 
-// Items whose command is not built yet show disabled; installing the command enables the item
-// when its menu next opens, and the item then runs it.
+// An item whose command is not installed yet shows disabled; installing the command enables the
+// item when its menu next opens, and the item then runs it.
 void TestPrintingWindow::commandsInstalledLaterEnableOnMenuOpen_data()
 {
     // One row per line, as tables read best.
     // clang-format off
     QTest::addColumn<QString>("item");
-    QTest::newRow("导入EXCEL数据打印") << "LMDJDYEXCEL";
-    QTest::newRow("打印记录") << "LM_DYJL";
     QTest::newRow("选择对方单位") << "LMXZDFDW";
     // clang-format on
 }
@@ -618,8 +634,6 @@ void TestPrintingWindow::commandsInstalledLaterEnableOnMenuOpen()
     QFETCH(QString, item);
     PrintingCommands &commands = PrintingWindowCommands();
     const PrintingCommands kept = commands;
-    commands.importSheet = {};
-    commands.recordsBrowser = {};
     commands.chooseCounterparty = {};
     WindowFixture f;
     PrintingWindow *w = f.open();
@@ -627,8 +641,7 @@ void TestPrintingWindow::commandsInstalledLaterEnableOnMenuOpen()
     QVERIFY(!action->isEnabled());
     QVERIFY(child<QAction>(w, QStringLiteral("LMEXIT"))->isEnabled());
     int ran = 0;
-    for (auto *entry : {&commands.importSheet, &commands.recordsBrowser, &commands.chooseCounterparty})
-        *entry = [&ran, w](PrintingWindow &window) { ran += &window == w; };
+    commands.chooseCounterparty = [&ran, w](PrintingWindow &window) { ran += &window == w; };
     auto *menu = qobject_cast<QMenu *>(action->parent());
     QVERIFY(menu);
     emit menu->aboutToShow();

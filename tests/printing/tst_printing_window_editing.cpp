@@ -158,7 +158,7 @@ void TestPrintingWindowEditing::tabThroughEveryFieldAndBack()
     QFETCH(bool, sameAmount);
     Fixture f;
     PrintingWindow *w = f.open();
-    if (w->document().switches.sameAmount != sameAmount)
+    if (w->session().document().switches.sameAmount != sameAmount)
         child<QAction>(w, QStringLiteral("LMJELD"))->trigger();
     f.typeAmount(QStringLiteral("1208.79"));
     const QStringList shown{QStringLiteral("￥1208.79"), QStringLiteral("1208.79"),
@@ -218,7 +218,7 @@ void TestPrintingWindowEditing::clickIntoAnAmountField()
     QTest::mouseClick(f.box(Input)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(f.amountBox()->text(), QStringLiteral("88.50"));
     QCOMPARE(f.amounts(), (QStringList{"￥88.50", "88.50", "捌拾捌圆伍角整", "×××捌捌伍零"}));
-    QCOMPARE(w->document().amountEditField(), -1);
+    QCOMPARE(w->session().document().amountEditField(), -1);
 }
 
 // A message box or another window takes the focus while an amount field is being edited: the
@@ -235,7 +235,7 @@ void TestPrintingWindowEditing::anotherWindowTakingTheFocusLeavesTheEdit()
     loseWindowFocus(figures);
     QCOMPARE(figures->toPlainText(), QStringLiteral("7"));
     QCOMPARE(f.amountBox()->text(), QStringLiteral("5"));
-    QCOMPARE(w->document().amountEditField(), int(Figures));
+    QCOMPARE(w->session().document().amountEditField(), int(Figures));
     pressTab();
     QCOMPARE(f.amountBox()->text(), QStringLiteral("7"));
     QCOMPARE(figures->toPlainText(), QStringLiteral("7.00"));
@@ -246,12 +246,7 @@ void TestPrintingWindowEditing::anotherWindowTakingTheFocusLeavesTheEdit()
 void TestPrintingWindowEditing::printFromThePopupSettlesTheEdit()
 {
     Fixture f;
-    // Installed before the window opens: a command missing then is shown disabled.
-    PrintingCommands &commands = PrintingWindowCommands();
-    const PrintingCommands kept = commands;
     QStringList printed;
-    commands.print = [&printed](PrintingWindow &window) { printed << window.renderDocument().values.value(Capitals); };
-    commands.preview = commands.print;
     PrintingWindow *w = f.open();
     f.typeAmount(QStringLiteral("5"));
     for (const char *item : {"LMDY", "LMDYYL"}) {
@@ -259,12 +254,20 @@ void TestPrintingWindowEditing::printFromThePopupSettlesTheEdit()
         capitals->setFocus(Qt::TabFocusReason);
         capitals->selectAll();
         QTest::keyClicks(capitals, QStringLiteral("88"));
+        // The print goes as far as its confirmation, the preview opens: both on the document as
+        // it is when the command runs.
+        if (QLatin1String(item) == QLatin1String("LMDY"))
+            f.ui().messageAnswers << MsgResult::Cancel;
         child<QAction>(w, QString::fromLatin1(item))->trigger();
+        printed << w->renderDocument().values.value(Capitals);
     }
-    commands = kept;
+    QCOMPARE(f.ui().messageTexts().count(ConfirmPrintMessage), 1);
+    for (QWidget *preview : QApplication::topLevelWidgets())
+        if (preview->objectName() == QLatin1String("FormDYYL"))
+            preview->deleteLater();
     QCOMPARE(printed, (QStringList{"捌拾捌圆整", "捌拾捌圆整"}));
     QCOMPARE(f.amountBox()->text(), QStringLiteral("88"));
-    QCOMPARE(w->document().amountEditField(), -1);
+    QCOMPARE(w->session().document().amountEditField(), -1);
 }
 
 void TestPrintingWindowEditing::dateBoxRefusesToBeLeftWithoutADate()
@@ -337,7 +340,7 @@ void TestPrintingWindowEditing::choosingTheShownDocumentLoadsItAgain()
     Fixture f;
     PrintingWindow *w = f.open();
     f.box(Input)->setPlainText(QStringLiteral("改过的"));
-    QCOMPARE(w->document().field(Input)->value, QStringLiteral("改过的"));
+    QCOMPARE(w->session().document().field(Input)->value, QStringLiteral("改过的"));
     auto *documents = child<QComboBox>(w, QStringLiteral("Combo2"));
     QCOMPARE(documents->currentText(), QStringLiteral("快递单"));
     documents->setCurrentIndex(0);
@@ -462,45 +465,39 @@ void TestPrintingWindowEditing::enterInTheAmountBoxPrints()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    PrintingCommands &commands = PrintingWindowCommands();
-    const PrintingCommands kept = commands;
-    int printed = 0;
-    commands.print = [&printed](PrintingWindow &) { ++printed; };
     f.typeAmount(QStringLiteral("05"));
     const qsizetype refusals = f.ui().prompts.size();
     QVERIFY(refusals > 0);
     QCOMPARE(f.ui().messageTexts().last(), QStringLiteral("错误金额!金额首位不能为0!"));
+    // The print goes as far as its confirmation, which is the one box the Enter brings.
+    f.ui().messageAnswers << MsgResult::Cancel;
     QTest::keyClick(f.amountBox(), Qt::Key_Return);
-    commands = kept;
-    QCOMPARE(printed, 1);
-    QCOMPARE(f.ui().prompts.size(), refusals);
+    QCOMPARE(f.ui().messageTexts().mid(refusals), QStringList{ConfirmPrintMessage});
     QCOMPARE(f.amountBox()->text(), QStringLiteral("05"));
     QVERIFY(w->isVisible());
 }
 
-// 金额一致 is kept per template: the next load of the document starts with it as left. A
-// template deleted meanwhile stores nothing and the check mark still follows the click.
 // The release of an Enter pressed elsewhere (choosing a menu item, answering a box) that comes to
 // the amount box prints nothing; an Enter pressed and released in the box prints once.
 void TestPrintingWindowEditing::enterReleasedAloneInTheAmountBoxPrintsNothing()
 {
     Fixture f;
     f.open();
-    PrintingCommands &commands = PrintingWindowCommands();
-    const PrintingCommands kept = commands;
-    int printed = 0;
-    commands.print = [&printed](PrintingWindow &) { ++printed; };
+    // A print goes as far as its confirmation, answered with Cancel: the prints are the questions.
+    f.ui().messageAnswers << MsgResult::Cancel << MsgResult::Cancel << MsgResult::Cancel;
+    auto printed = [&f] { return f.ui().messageTexts().count(ConfirmPrintMessage); };
     f.amountBox()->setFocus(Qt::TabFocusReason);
     QTest::keyRelease(f.amountBox(), Qt::Key_Return);
-    QCOMPARE(printed, 0);
+    QCOMPARE(printed(), 0);
     QTest::keyPress(f.amountBox(), Qt::Key_Return);
     QTest::keyRelease(f.amountBox(), Qt::Key_Return);
-    QCOMPARE(printed, 1);
+    QCOMPARE(printed(), 1);
     QTest::keyRelease(f.amountBox(), Qt::Key_Enter);
-    commands = kept;
-    QCOMPARE(printed, 1);
+    QCOMPARE(printed(), 1);
 }
 
+// 金额一致 is kept per template: the next load of the document starts with it as left. A
+// template deleted meanwhile stores nothing and the check mark still follows the click.
 void TestPrintingWindowEditing::sameAmountSwitchIsStoredInTheTemplate()
 {
     Fixture f;
@@ -509,18 +506,18 @@ void TestPrintingWindowEditing::sameAmountSwitchIsStoredInTheTemplate()
     QVERIFY(sameAmount->isChecked());
     sameAmount->trigger();
     QVERIFY(!sameAmount->isChecked());
-    QVERIFY(!w->document().switches.sameAmount);
+    QVERIFY(!w->session().document().switches.sameAmount);
     auto *documents = child<QComboBox>(w, QStringLiteral("Combo2"));
     emit documents->activated(documents->currentIndex());
     QTRY_VERIFY(w->templateReady());
     QVERIFY(!sameAmount->isChecked());
-    QVERIFY(!w->document().switches.sameAmount);
+    QVERIFY(!w->session().document().switches.sameAmount);
 
     const QString path = TemplatePathFor(w->documentName());
     QVERIFY(QFile::remove(path));
     sameAmount->trigger();
     QVERIFY(sameAmount->isChecked());
-    QVERIFY(w->document().switches.sameAmount);
+    QVERIFY(w->session().document().switches.sameAmount);
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(f.ui().prompts.isEmpty());
 }
@@ -544,7 +541,7 @@ void TestPrintingWindowEditing::scrollBarsAndWheel()
     QCOMPARE(page->topTwips().value(), 100.0);
 
     bar->setFocus(Qt::TabFocusReason);
-    QCOMPARE(MouseWheelHook().WheelTarget, 1);
+    QCOMPARE(MouseWheelHook().target, WheelBar::Vertical);
     // A wheel turn reaches the control with the focus.
     auto wheel = [](int delta) {
         QWheelEvent e(QPointF(2, 2), QPointF(2, 2), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -559,7 +556,7 @@ void TestPrintingWindowEditing::scrollBarsAndWheel()
     wheel(120);
     QCOMPARE(bar->value(), 95);
     f.box(Input)->setFocus(Qt::TabFocusReason);
-    QCOMPARE(MouseWheelHook().WheelTarget, 0);
+    QCOMPARE(MouseWheelHook().target, WheelBar::None);
     QVERIFY(!MouseWheelHook().hookedWindow);
     wheel(120);
     QCOMPARE(bar->value(), 95);

@@ -83,7 +83,7 @@ struct Fixture {
         seedUnits(kDocument);
         handOver = setCounterparty();
         waybillTemplate();
-        InstallPrintingWindowPrintCommands(&seam);
+        SetPrintingWindowPrinters(&seam);
     }
     ~Fixture() { delete window.data(); }
     PrintingWindow *open()
@@ -103,7 +103,7 @@ struct Fixture {
         for (const char *row : {"(1, 'ALPHA')", "(2, 'BRAVO')", "(3, 'CHARLIE')"})
             execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values ") + QLatin1String(row));
         PrintingHandOver batch = handOver;
-        batch.counterparty.slot(1) = QStringLiteral("ALPHA");
+        batch.counterparty.name = QStringLiteral("ALPHA");
         batch.printCount = 3;
         w->takeHandOver(batch, HandOverFill::Refill);
         QTRY_COMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA"));
@@ -155,6 +155,7 @@ private slots:
     void batchWithCopiesPrintsEveryPage();
     void closeWaitsForTheRun();
     void inputIsHeldWhilePagesGoOut();
+    void handOverDuringARunWaitsForItsEnd();
     void missingTemplatePrintsNothing_data();
     void missingTemplatePrintsNothing();
     void emptyBatchPrintsNothing();
@@ -197,7 +198,7 @@ void TestPrintingWindowPrint::printPressPrintsTheDocument()
     QVERIFY(w->isEnabled());
 
     // A stored printer that is not installed prints nothing and names it.
-    w->options().printer.PRTname = QStringLiteral("财务部激光");
+    w->session().options().printer.PRTname = QStringLiteral("财务部激光");
     QFile::remove(f.pdf);
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QVERIFY(f.ui().lastMessage().contains(QStringLiteral("财务部激光")));
@@ -212,16 +213,16 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (2, 'BRAVO')"));
     execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values (3, 'CHARLIE')"));
     PrintingWindow *w = f.open();
-    w->fillFieldsFromTempRow(1);
-    w->handOver().printCount = 3;
-    w->options().Record = 1;
+    w->session().fillFieldsFromTempRow(1);
+    w->session().handOver().printCount = 3;
+    w->session().options().keepsRecords = true;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
     QCOMPARE(pdfPageCount(f.pdf), 3);
     const QStringList names{QStringLiteral("ALPHA"), QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")};
     QCOMPARE(pageNames(pdfWords(f.pdf), names), names);
     QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA")); // row 1 back
-    QCOMPARE(w->handOver().printCount, 3); // a batch of units prints again as a batch
+    QCOMPARE(w->session().handOver().printCount, 3); // a batch of units prints again as a batch
 
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
     Recordset rs;
@@ -242,7 +243,7 @@ void TestPrintingWindowPrint::batchWithCopiesPrintsEveryPage()
         execOn(temp, QStringLiteral("insert into [Temp] (id, [1]) values ") + QLatin1String(row));
     PrintingWindow *w = f.open();
     PrintingHandOver batch = f.handOver;
-    batch.counterparty.slot(1) = QStringLiteral("ALPHA");
+    batch.counterparty.name = QStringLiteral("ALPHA");
     batch.printCount = 3;
     w->takeHandOver(batch, HandOverFill::Refill);
     auto *name = child<QPlainTextEdit>(w, QStringLiteral("Text2_%1").arg(Name));
@@ -268,7 +269,7 @@ void TestPrintingWindowPrint::closeWaitsForTheRun()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    w->handOver().printCount = 3;
+    w->session().handOver().printCount = 3;
     QObject::connect(&PrintingJob(), &PrintJob::pagePrinted, w, [w] { w->close(); });
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
@@ -282,7 +283,7 @@ void TestPrintingWindowPrint::inputIsHeldWhilePagesGoOut()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    w->handOver().printCount = 3;
+    w->session().handOver().printCount = 3;
     auto *copies = child<QLineEdit>(w, QStringLiteral("Text1"));
     auto *print = child<QPushButton>(w, QStringLiteral("Command4"));
     bool enabled = true;
@@ -302,6 +303,30 @@ void TestPrintingWindowPrint::inputIsHeldWhilePagesGoOut()
     QCOMPARE(pdfPageCount(f.pdf), 3);
     QTest::keyClicks(copies, QStringLiteral("2"));
     QCOMPARE(copies->text(), QStringLiteral("12"));
+}
+
+// The run prints the document as it stood when 打印 was pressed: a unit handed over while pages
+// go out reaches the window once the last one is out, and the fields then show it.
+void TestPrintingWindowPrint::handOverDuringARunWaitsForItsEnd()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    f.stageUnits(w);
+    PrintingHandOver next = f.handOver;
+    next.counterparty.name = QStringLiteral("DELTA");
+    next.customerNumber = QStringLiteral("S00002");
+    QStringList duringRun;
+    QObject::connect(&PrintingJob(), &PrintJob::pagePrinted, w, [&](qint64 record) {
+        if (record == 1)
+            w->takeHandOver(next, HandOverFill::Refill);
+        duringRun << w->session().handOver().customerNumber;
+    });
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(f.pageNamesOf({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}), QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
+    QCOMPARE(duringRun, QStringList({"S00001", "S00001", "S00001"}));
+    QTRY_COMPARE(w->session().handOver().customerNumber, QStringLiteral("S00002"));
+    QTRY_COMPARE(w->renderDocument().values.value(Name), QStringLiteral("DELTA"));
 }
 
 // After a template that is missing or fails to load, 打印 and 打印预览 print nothing: no
@@ -349,7 +374,7 @@ void TestPrintingWindowPrint::emptyBatchPrintsNothing()
 {
     Fixture f;
     PrintingWindow *w = f.open();
-    w->handOver().printCount = 0;
+    w->session().handOver().printCount = 0;
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().messageTexts(), QStringList{NothingToPrintMessage});
     QVERIFY(!QFile::exists(f.pdf));
@@ -373,12 +398,12 @@ void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()
 {
     QFETCH(QString, control);
     Fixture f;
-    PrintingCommands &commands = PrintingWindowCommands();
-    const PrintingCommands kept = commands;
-    auto fail = [](PrintingWindow &) { throw DbError(3024, QStringLiteral("找不到文件 Record.mdb")); };
-    commands.recordsBrowser = fail;
-    commands.ownUnitEditor = fail;
     PrintingWindow *w = f.open();
+    // What the command reads is gone while it runs: Record.mdb for the records, the own units'
+    // table for their editor.
+    const QString records = RecordDatabasePath();
+    QVERIFY(QFile::rename(records, records + QStringLiteral(".away")));
+    execOn(dataMdb(), QStringLiteral("alter table ZJDW rename to ZJDW_away"));
     if (auto *button = w->findChild<QPushButton *>(control))
         button->click();
     else {
@@ -387,8 +412,19 @@ void TestPrintingWindowPrint::failingCommandLeavesTheWindowUsable()
         emit qobject_cast<QMenu *>(action->parent())->aboutToShow();
         action->trigger();
     }
-    commands = kept;
-    QCOMPARE(f.ui().messageTexts(), QStringList{QStringLiteral("错误3024:找不到文件 Record.mdb\n操作失败！")});
+    QVERIFY(QFile::rename(records + QStringLiteral(".away"), records));
+    execOn(dataMdb(), QStringLiteral("alter table ZJDW_away rename to ZJDW"));
+    for (QWidget *browser : QApplication::topLevelWidgets())
+        if (browser->objectName() == QLatin1String("FormDYJL"))
+            browser->deleteLater();
+    // The browser reports its own failure to read; the editor's goes to the window's handler.
+    const QString failure =
+        control == u"LM_DYJL"
+            ? FailureText(DbErrorNumber::FileNotFound, QStringLiteral("找不到文件 '%1'。").arg(records),
+                          QStringLiteral("操作失败"))
+            : FailureText(-2147217899, QStringLiteral("no such table: ZJDW"), // SQLite's statement error
+                          QStringLiteral("操作失败！"));
+    QCOMPARE(f.ui().messageTexts(), QStringList{failure});
     QVERIFY(w->isVisible() && w->isEnabled());
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
@@ -436,7 +472,7 @@ void TestPrintingWindowPrint::optionsDialogUpdatesTheWindow()
     QVERIFY(dialog && dialog->isVisible());
     child<QComboBox>(dialog, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("最好"));
     child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
-    QCOMPARE(w->options().printer.PRTmod, QStringLiteral("最好"));
+    QCOMPARE(w->session().options().printer.PRTmod, QStringLiteral("最好"));
     QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DYZL")), QStringLiteral("最好"));
 }
 
@@ -455,10 +491,10 @@ void TestPrintingWindowPrint::capitalsFormatsReachTheOpenDocument()
     w->setDocumentName(QStringLiteral("支票"));
     QTRY_VERIFY(w->templateReady());
     child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QStringLiteral("2009-03-28"));
-    w->dateChange();
+    w->session().dateChange();
     w->setAmountText(QStringLiteral("107000.53"));
-    QCOMPARE(w->document().field(1)->value, QStringLiteral("壹拾万柒仟圆伍角叁分"));
-    QCOMPARE(w->document().field(2)->value, QStringLiteral("零叁"));
+    QCOMPARE(w->session().document().field(1)->value, QStringLiteral("壹拾万柒仟圆伍角叁分"));
+    QCOMPARE(w->session().document().field(2)->value, QStringLiteral("零叁"));
 
     child<QAction>(w, QStringLiteral("LM_SHEZHI"))->trigger();
     auto *dialog = w->findChild<PrintOptionsDialog *>(QStringLiteral("FormPRTset"));
@@ -466,9 +502,9 @@ void TestPrintingWindowPrint::capitalsFormatsReachTheOpenDocument()
     child<QRadioButton>(dialog, QStringLiteral("Option2_1"))->setChecked(true); // 金额 格式二
     child<QRadioButton>(dialog, QStringLiteral("Option2_3"))->setChecked(true); // 月 格式二
     child<QPushButton>(dialog, QStringLiteral("Command1"))->click();
-    QCOMPARE(w->options().MoneyCAP, AmountCapitalsFormat::Format2);
-    QCOMPARE(w->document().field(1)->value, QStringLiteral("壹拾万零柒仟圆零伍角叁分"));
-    QCOMPARE(w->document().field(2)->value, QStringLiteral("叁"));
+    QCOMPARE(w->session().options().MoneyCAP, AmountCapitalsFormat::Format2);
+    QCOMPARE(w->session().document().field(1)->value, QStringLiteral("壹拾万零柒仟圆零伍角叁分"));
+    QCOMPARE(w->session().document().field(2)->value, QStringLiteral("叁"));
 }
 
 // 确定 brings the open document into the new capitals formats at once, and writes the printer
@@ -490,7 +526,7 @@ void TestPrintingWindowPrint::optionsApplyToTheDocumentShownAtOk()
     w->setDocumentName(QStringLiteral("支票"));
     QTRY_VERIFY(w->templateReady());
     child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QStringLiteral("2026-03-05"));
-    w->dateChange();
+    w->session().dateChange();
     QCOMPARE(w->renderDocument().values.value(1), QStringLiteral("壹仟贰佰零捌圆柒角玖分"));
     QCOMPARE(w->renderDocument().values.value(2), QStringLiteral("零叁"));
 
@@ -577,8 +613,8 @@ void TestPrintingWindowPrint::importedSheetPrintsEveryRow()
     QCOMPARE(pdfPageCount(f.pdf), 5);
     QCOMPARE(f.pageNamesOf(names), names);
     QCOMPARE(f.pageNamesOf({"No.0009", "No.0013"}), QStringList({"No.0009", "No.0013"}));
-    QCOMPARE(w->handOver().printCount, 1);
-    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+    QCOMPARE(w->session().handOver().printCount, 1);
+    QVERIFY(!w->session().series().sheetRowsStaged && !w->session().series().importPrinting);
     QCOMPARE(nameBox->toPlainText(), QStringLiteral("ALPHA"));
     QVERIFY(w->isEnabled());
 }
@@ -615,8 +651,8 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
         QCOMPARE(f.ui().messageTexts(), QStringList());
     }
     QVERIFY(!QFile::exists(f.pdf));
-    QCOMPARE(w->handOver().printCount, 3);
-    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+    QCOMPARE(w->session().handOver().printCount, 3);
+    QVERIFY(!w->session().series().sheetRowsStaged && !w->session().series().importPrinting);
     QCOMPARE(w->renderDocument().values.value(Name), QStringLiteral("ALPHA"));
 
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
@@ -634,8 +670,8 @@ void TestPrintingWindowPrint::declinedImportLeavesLaterBatchesWhole()
     f.importSheet(w, f.sheet({"ROW1", "ROW2", "ROW3", "ROW4", "ROW5"}));
     QCOMPARE(f.ui().messageTexts(), QStringList{ConfirmPrintMessage});
     QVERIFY(!QFile::exists(f.pdf));
-    QCOMPARE(w->handOver().printCount, 1);
-    QVERIFY(!w->series().ImportBatchMode && !w->series().ImportAutoPrint);
+    QCOMPARE(w->session().handOver().printCount, 1);
+    QVERIFY(!w->session().series().sheetRowsStaged && !w->session().series().importPrinting);
 
     f.stageUnits(w);
     child<QPushButton>(w, QStringLiteral("Command4"))->click();

@@ -38,8 +38,8 @@ struct LoadedDocument {
     {
         doc.inputs.dateText = QStringLiteral("2024-05-06");
         doc.load(requestTemplate(), {{0, QStringLiteral("typed")}, {5, QStringLiteral("five")}});
-        CounterpartySlots unit;
-        unit.slot(1) = QStringLiteral("先前的单位");
+        UnitDetails unit;
+        unit.name = QStringLiteral("先前的单位");
         doc.deriveAll(unit, QTime(9, 0));
     }
     QStringList texts() const
@@ -51,12 +51,12 @@ struct LoadedDocument {
     }
 };
 
-PrintingRequest withValues(const QStringList &values)
+PrintingHandOver withValues(const QStringList &values)
 {
     PrintingRequest r;
     r.templateName = QStringLiteral("快递单");
     r.values = values;
-    return r;
+    return RequestHandOver(r);
 }
 
 } // namespace
@@ -94,8 +94,8 @@ private slots:
     void counterpartyFillsOtherSideFields()
     {
         LoadedDocument d;
-        PrintingRequest r = withValues({});
-        r.counterparty.counterparty.slot(1) = QStringLiteral("请求的单位");
+        PrintingHandOver r = withValues({});
+        r.counterparty.name = QStringLiteral("请求的单位");
         QVERIFY(FillDocumentFromRequest(d.doc, r, true));
         QCOMPARE(d.texts(), (QStringList{"typed", "请求的单位", "", "", "five", "2024-05-06"}));
     }
@@ -131,10 +131,10 @@ private slots:
     // choosing another document ends the request.
     void requestBelongsToItsDocument()
     {
-        PrintingRequest r = withValues({});
-        r.closeAfterPrint = true;
-        r.purpose = QStringLiteral("货款");
-        r.counterparty.counterparty.slot(1) = QStringLiteral("请求的单位");
+        PrintingHandOver r = withValues({});
+        r.request.closeAfterPrint = true;
+        r.request.purpose = QStringLiteral("货款");
+        r.counterparty.name = QStringLiteral("请求的单位");
         OpenedRequest opened;
         opened.open(r, QStringLiteral("收据"));
         QCOMPARE(opened.document(), QStringLiteral("快递单"));
@@ -157,9 +157,9 @@ private slots:
     // A request that names no document belongs to the one shown when it came.
     void requestWithoutDocument()
     {
-        PrintingRequest r = withValues({});
-        r.templateName.clear();
-        r.closeAfterPrint = true;
+        PrintingHandOver r = withValues({});
+        r.request.templateName.clear();
+        r.request.closeAfterPrint = true;
         OpenedRequest opened;
         opened.open(r, QStringLiteral("收据"));
         QCOMPARE(opened.document(), QStringLiteral("收据"));

@@ -11,11 +11,10 @@
 #include "platform/sql_connection.h"
 #include "print/print_job.h"
 #include "print/printer_seam.h"
-#include "printing/batch_rows.h"
 #include "printing/print_records.h"
-#include "printing/printing_document.h"
+#include "printing/printing_session.h"
 #include "print/serial_number.h"
-#include "printing/printing_template_load.h"
+#include "document/scratch_pictures.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,7 +27,7 @@ using namespace rz::test;
 namespace {
 
 const QString kDocument = QStringLiteral("运单");
-enum : int { Name = 1, Serial = 2 };
+enum : int { Name = 1, Serial = 2, Picture = 3 };
 
 void writeWaybill()
 {
@@ -38,6 +37,15 @@ void writeWaybill()
     addKind(doc, Name, QStringLiteral("单位名称_对方"));
     addKind(doc, Serial, QStringLiteral("连续编号"));
     remember(writeTemplate(kDocument, doc), Serial, QStringLiteral("0009"));
+}
+
+// The picture field's file made unreadable for the renderer: a JPEG's head and nothing after.
+void spoilPicture()
+{
+    QFile file(PrintingScratch().fieldPicturePath(Picture));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the picture");
+    file.write(QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + QByteArray(64, 'x'));
 }
 
 // The serial-number texts of the print records, in the order they were kept.
@@ -65,48 +73,45 @@ QString storedNumber()
     return st.step() ? st.value(0).toString() : QStringLiteral("<no row>");
 }
 
-// A printing window's document on the template as it is in the file now.
+// A printing session on the template as it is in the file now, keeping print records.
 struct OpenDocument {
-    PrintingDocument doc;
-    PrintingHandOver handOver;
+    PrintingSession session;
 
     OpenDocument()
     {
-        const PrintingTemplate t = ReadTemplateForPrinting(kDocument, QString());
-        if (t.status != TemplateLoadStatus::Loaded)
+        PrintingHandOver h;
+        h.counterparty.name = QStringLiteral("远方");
+        session.handOver() = h;
+        session.options().keepsRecords = true;
+        if (session.loadDocument(kDocument, QTime(9, 7)).status != TemplateLoadStatus::Loaded)
             qFatal("template not loaded");
-        doc.load(t.doc, t.startValues);
-        handOver.counterparty.slot(1) = QStringLiteral("远方");
-        doc.deriveAll(handOver.counterparty, QTime(9, 7));
     }
-    // 打印 of `count` documents with print records, as the window runs it.
+    PrintingDocument &doc() { return session.document(); }
+    // 打印 of `count` documents with print records through `job`.
+    PrintOutcome print(PrintJob &job, qint64 count)
+    {
+        session.handOver().printCount = count;
+        return session.print(job, {kDocument, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("0")});
+    }
+    // 打印 of `count` documents into `pdf`; once document `dieAt` is drawn, the program is killed.
     PrintOutcome print(qint64 count, const QString &pdf, qint64 dieAt = 0)
     {
         PdfPrinterSeam seam(pdf);
         PrintJob job(seam);
-        RunRecordSink records(kDocument, [] { return QStringLiteral("0"); });
-        job.setRecordSink(&records);
         // Once document `dieAt` is drawn, the pages before it have gone out.
         QObject::connect(&job, &PrintJob::pagePrinted, &job, [dieAt](qint64 record) {
             if (record == dieAt)
                 std::raise(SIGKILL); // no clean-up of any kind, as a killed program
         });
-        PrintRun run;
-        run.recordCount = count;
-        run.documentName = kDocument;
-        RenderDocument base;
-        DocumentBatchSource source(doc, base, TempDatabasePath(), {}, handOver.counterparty);
-        return job.run(source, run);
+        return print(job, count);
     }
 };
 
-// A print job on a PDF in a folder of its own, keeping print records as the window's does.
+// A print job on a PDF in a folder of its own.
 struct RecordingJob {
     QTemporaryDir dir;
     PdfPrinterSeam seam{dir.filePath(QStringLiteral("out.pdf"))};
     PrintJob job{seam};
-    RunRecordSink records{kDocument, [] { return QStringLiteral("0"); }};
-    RecordingJob() { job.setRecordSink(&records); }
 };
 
 // This program started again as a second program on `folder`, printing `count` documents.
@@ -222,24 +227,24 @@ private slots:
     void failedDocumentLeavesNothing()
     {
         QFETCH(bool, numbered);
-        if (!numbered) {
-            TemplateDocument doc;
-            doc.header.WH = QStringLiteral("230");
-            doc.header.HT = QStringLiteral("127");
-            addKind(doc, Name, QStringLiteral("单位名称_对方"));
-            writeTemplate(kDocument, doc);
-        }
+        TemplateDocument doc;
+        doc.header.WH = QStringLiteral("230");
+        doc.header.HT = QStringLiteral("127");
+        addKind(doc, Name, QStringLiteral("单位名称_对方"));
+        if (numbered)
+            addKind(doc, Serial, QStringLiteral("连续编号"));
+        addKind(doc, Picture, QStringLiteral("图片")).Pic = formPictureJpeg(40, 20);
+        const QString path = writeTemplate(kDocument, doc);
+        if (numbered)
+            remember(path, Serial, QStringLiteral("0009"));
         OpenDocument window;
         RecordingJob job;
-        // Document 2 gives its name a spacing pitch that is no number: the renderer refuses it.
+        // Document 2's picture can no longer be read: the renderer refuses it.
         QObject::connect(&job.job, &PrintJob::recordStarted, &job.job, [&](qint64 record) {
-            window.doc.tmpl.fields[Name].JJ = record == 2 ? QStringLiteral("1x") : QStringLiteral("0");
+            if (record == 2)
+                spoilPicture();
         });
-        PrintRun run;
-        run.recordCount = 3;
-        run.documentName = kDocument;
-        DocumentBatchSource source(window.doc, RenderDocument(), TempDatabasePath(), {}, window.handOver.counterparty);
-        QCOMPARE(job.job.run(source, run).status, PrintOutcome::Status::Failed);
+        QCOMPARE(window.print(job.job, 3).status, PrintOutcome::Status::Failed);
         if (numbered) {
             QCOMPARE(recordedNumbers(), QStringList{"0009"});
             QCOMPARE(storedNumber(), QStringLiteral("0010"));
@@ -261,12 +266,9 @@ private slots:
             if (count < sent || count > record)
                 seen << QStringLiteral("document %1 copy %2: %3 records").arg(record).arg(copy).arg(count);
         });
-        PrintRun run;
-        run.recordCount = 4;
-        run.copiesText = QStringLiteral("2");
-        run.documentName = kDocument;
-        DocumentBatchSource source(window.doc, RenderDocument(), TempDatabasePath(), {}, window.handOver.counterparty);
-        QCOMPARE(job.job.run(source, run).status, PrintOutcome::Status::Completed);
+        window.session.handOver().printCount = 4;
+        const PrintPress twoCopies{kDocument, QStringLiteral("2"), QStringLiteral("8.5"), QStringLiteral("0")};
+        QCOMPARE(window.session.print(job.job, twoCopies).status, PrintOutcome::Status::Completed);
         QCOMPARE(seen, QStringList());
         QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011", "0012"}));
     }
@@ -287,15 +289,15 @@ private slots:
         QFETCH(QString, printed);
         QTemporaryDir dir;
         OpenDocument early;
-        QCOMPARE(early.doc.field(Serial)->value, QStringLiteral("0009"));
+        QCOMPARE(early.doc().field(Serial)->value, QStringLiteral("0009"));
         OpenDocument other;
         QCOMPARE(other.print(3, dir.filePath("other.pdf")).status, PrintOutcome::Status::Completed);
         if (!typed.isEmpty())
-            early.doc.setFieldText(Serial, typed);
+            early.doc().setFieldText(Serial, typed);
         QCOMPARE(early.print(1, dir.filePath("early.pdf")).status, PrintOutcome::Status::Completed);
         QCOMPARE(recordedNumbers().last(), printed);
         QCOMPARE(storedNumber(), NextSerialNumber(printed));
-        QCOMPARE(early.doc.field(Serial)->value, NextSerialNumber(printed));
+        QCOMPARE(early.doc().field(Serial)->value, NextSerialNumber(printed));
     }
 
 private:

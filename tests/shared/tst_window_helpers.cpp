@@ -86,9 +86,9 @@ private slots:
         rz::MouseWheelHookState &s = rz::MouseWheelHook();
         if (s.hookedWindow)
             rz::UnhookMouseWheel(s.hookedWindow);
-        s.WheelTarget = 0;
-        s.WheelVScrollBar = nullptr;
-        s.WheelHScrollBar = nullptr;
+        s.target = rz::WheelBar::None;
+        s.verticalBar = nullptr;
+        s.horizontalBar = nullptr;
     }
 
     void jpeg_data()
@@ -252,7 +252,7 @@ private slots:
         bar.setPageStep(5);
         bar.setValue(50);
         rz::WheelBarGotFocus(&bar);
-        QCOMPARE(rz::MouseWheelHook().WheelTarget, 1);
+        QCOMPARE(rz::MouseWheelHook().target, rz::WheelBar::Vertical);
 
         QVERIFY(sendWheel(&bar, 120));
         QCOMPARE(bar.value(), 45);
@@ -267,8 +267,8 @@ private slots:
         QCOMPARE(bar.value(), 0);
 
         rz::WheelBarLostFocus(&bar);
-        QCOMPARE(rz::MouseWheelHook().WheelTarget, 0);
-        QVERIFY(!rz::MouseWheelHook().WheelVScrollBar);
+        QCOMPARE(rz::MouseWheelHook().target, rz::WheelBar::None);
+        QVERIFY(!rz::MouseWheelHook().verticalBar);
         QVERIFY(!rz::MouseWheelHook().hookedWindow);
     }
 
@@ -279,8 +279,8 @@ private slots:
         bar.setValue(98);
         WheelCounter page;
         rz::MouseWheelHookState &s = rz::MouseWheelHook();
-        s.WheelTarget = 2;
-        s.WheelHScrollBar = &bar;
+        s.target = rz::WheelBar::Horizontal;
+        s.horizontalBar = &bar;
         rz::HookMouseWheel(&page);
         sendWheel(&page, -120);
         QCOMPARE(bar.value(), 100);
@@ -294,15 +294,15 @@ private slots:
         bar.setValue(50);
         WheelCounter page;
         rz::MouseWheelHookState &s = rz::MouseWheelHook();
-        s.WheelVScrollBar = &bar;
-        s.WheelTarget = 0;
+        s.verticalBar = &bar;
+        s.target = rz::WheelBar::None;
         rz::HookMouseWheel(&page);
         sendWheel(&page, 120);
         QCOMPARE(page.wheels, 1);
         QCOMPARE(bar.value(), 50);
 
         rz::UnhookMouseWheel(&page);
-        s.WheelTarget = 1;
+        s.target = rz::WheelBar::Vertical;
         sendWheel(&page, 120);
         QCOMPARE(page.wheels, 2); // unhooked: no bar moves
         QCOMPARE(bar.value(), 50);
@@ -322,11 +322,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         v->setFocus();
-        QCOMPARE(rz::MouseWheelHook().WheelTarget, 1);
+        QCOMPARE(rz::MouseWheelHook().target, rz::WheelBar::Vertical);
         sendWheel(v, 120);
         QCOMPARE(v->value(), 45);
         h->setFocus();
-        QCOMPARE(rz::MouseWheelHook().WheelTarget, 2);
+        QCOMPARE(rz::MouseWheelHook().target, rz::WheelBar::Horizontal);
         QCOMPARE(rz::MouseWheelHook().hookedWindow.data(), h);
         sendWheel(h, 120);
         QCOMPARE(h->value(), 45);

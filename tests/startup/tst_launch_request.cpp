@@ -4,6 +4,7 @@
 
 #include "platform/gbk.h"
 #include "startup/launch_request.h"
+#include "printing/printing_session.h"
 #include "startup/request_hand_over.h"
 
 using namespace rz;
@@ -27,12 +28,19 @@ QString unpadded(QString address)
     return address;
 }
 
-QStringList slotsOf(const LaunchRequest &r) { return QStringList(r.counterparty.begin(), r.counterparty.end()); }
+// The unit's details in slot order.
+QStringList slotsOf(const LaunchRequest &r)
+{
+    QStringList list;
+    for (const UnitDetail detail : kUnitDetails)
+        list << r.counterparty[detail];
+    return list;
+}
 
 // Slots given as "n=text" pairs; every other slot empty.
 QStringList slotList(std::initializer_list<std::pair<int, QString>> filled)
 {
-    QStringList list(LaunchRequest::kSlotCount);
+    QStringList list(kUnitDetailCount);
     for (const auto &[slot, text] : filled)
         list[slot - 1] = text;
     return list;
@@ -95,7 +103,7 @@ private slots:
         const LaunchRequest r = ParseLaunchRequest(text);
         QCOMPARE(r.mode, mode);
         QCOMPARE(r.templateName, templateName);
-        QCOMPARE(r.closeAfterPrint, closeFlag);
+        QCOMPARE(r.closeAfterPrint, CloseAfterPrintFlag(closeFlag));
         QCOMPARE(r.values, values);
         QCOMPARE(r.lastIndex(), lastIndex);
         QCOMPARE(r.carriesFieldValues(), lastIndex != 0);
@@ -141,9 +149,8 @@ private slots:
         QFETCH(bool, closes);
         LaunchRequest r;
         r.amount = amount;
-        r.closeAfterPrint = closeFlag;
         QCOMPARE(r.amountBoxText(), amountBox);
-        QCOMPARE(r.closesAfterPrint(), closes);
+        QCOMPARE(CloseAfterPrintFlag(closeFlag), closes);
     }
 
     void decode_data()
@@ -242,28 +249,34 @@ private slots:
     // list its values and no unit; both print one document for no unit of the list.
     void printingRequest()
     {
-        const PrintingRequest unit = PrintingRequestFrom(ParseLaunchRequest(kFullRequest));
-        QCOMPARE(unit.templateName, QStringLiteral("快递单"));
-        QVERIFY(unit.closeAfterPrint);
-        QCOMPARE(unit.amountText, QStringLiteral("12.5"));
-        QCOMPARE(unit.purpose, QStringLiteral("用途,带,逗号"));
-        QCOMPARE(unit.values, QStringList());
-        QCOMPARE(unit.counterparty.counterparty.slot(1), QStringLiteral("名称"));
-        QCOMPARE(unit.counterparty.counterparty.slot(15), QStringLiteral("备注"));
-        QCOMPARE(unit.counterparty.customerNumber, QStringLiteral("-1"));
+        const PrintingHandOver unit = PrintingRequestFrom(ParseLaunchRequest(kFullRequest));
+        QCOMPARE(unit.request.templateName, QStringLiteral("快递单"));
+        QVERIFY(unit.request.closeAfterPrint);
+        QCOMPARE(unit.request.amountText, QStringLiteral("12.5"));
+        QCOMPARE(unit.request.purpose, QStringLiteral("用途,带,逗号"));
+        QCOMPARE(unit.request.values, QStringList());
+        QCOMPARE(unit.counterparty.name, QStringLiteral("名称"));
+        QCOMPARE(unit.counterparty.remark, QStringLiteral("备注"));
+        QCOMPARE(unit.origin, HandOverOrigin::OutsideRequest);
 
-        const PrintingRequest list = PrintingRequestFrom(ParseLaunchRequest("1,Doc,0,a,b"));
-        QVERIFY(!list.closeAfterPrint);
-        QCOMPARE(list.amountText, QStringLiteral("0"));
-        QCOMPARE(list.values, (QStringList{"a", "b"}));
-        QVERIFY(list.carriesFieldValues());
-        QCOMPARE(list.counterparty.counterparty.slot(1), QString());
+        const PrintingHandOver list = PrintingRequestFrom(ParseLaunchRequest("1,Doc,0,a,b"));
+        QVERIFY(!list.request.closeAfterPrint);
+        QCOMPARE(list.request.amountText, QStringLiteral("0"));
+        QCOMPARE(list.request.values, (QStringList{"a", "b"}));
+        QVERIFY(list.request.carriesFieldValues());
+        QCOMPARE(list.counterparty.name, QString());
 
-        // The window a request opens takes a hand-over of its own in place of an earlier unit's.
-        const PrintingHandOver session = RequestHandOver(CounterpartySlots());
-        QCOMPARE(session.counterparty.slot(1), QString());
-        QCOMPARE(session.printCount, 1);
-        QCOMPARE(session.customerNumber, QStringLiteral("-1"));
+        // The session a request opens keeps a hand-over of its own in place of an earlier unit's,
+        // and is the request's: no unit's usual document is stored.
+        PrintingHandOver earlier;
+        earlier.counterparty.name = QStringLiteral("先前的单位");
+        earlier.customerNumber = QStringLiteral("S00001");
+        PrintingSession session(earlier);
+        session.takeHandOver(unit, HandOverFill::KeepFields, QStringLiteral("快递单"));
+        QCOMPARE(session.handOver().counterparty.name, QString());
+        QCOMPARE(session.handOver().printCount, 1);
+        QVERIFY(session.openedByRequest());
+        QCOMPARE(session.usualDocumentCustomer(), QString());
     }
 
     void handOverText_data()

@@ -343,7 +343,7 @@ private slots:
         QTRY_VERIFY(OpenPrintingWindow());
         QPointer<PrintingWindow> printing = OpenPrintingWindow();
         QTRY_VERIFY(printing->templateReady());
-        QTRY_COMPARE(printing->document().field(1)->value, QStringLiteral("远方贸易公司"));
+        QTRY_COMPARE(printing->session().document().field(1)->value, QStringLiteral("远方贸易公司"));
         QVERIFY(!shownMainWindow());
 
         QAction *choose = printing->findChild<QAction *>(QStringLiteral("LMXZDFDW"));
@@ -356,7 +356,7 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(OpenPrintingWindow(), printing.data());
-        QTRY_COMPARE(printing->document().field(1)->value, QStringLiteral("长城宽带"));
+        QTRY_COMPARE(printing->session().document().field(1)->value, QStringLiteral("长城宽带"));
         delete printing.data();
         delete main;
     }

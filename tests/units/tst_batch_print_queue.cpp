@@ -98,7 +98,7 @@ private slots:
         WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC"), document);
         Session() = SessionState();
         Session().user = CurrentUser{"admin", QStringLiteral("业务员"), ""};
-        InstallPrintingWindowPrintCommands(); // the real CUPS queues
+        SetPrintingWindowPrinters(nullptr); // the real CUPS queues
 
         // Tick three of the four units, leaving one in the middle of the list out.
         UnitListWindow list;
@@ -114,9 +114,9 @@ private slots:
         QPointer<PrintingWindow> window = OpenPrintingWindow();
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(window->templateReady(), 5000);
-        QCOMPARE(window->handOver().printCount, qint64(3));
+        QCOMPARE(window->session().handOver().printCount, qint64(3));
         QCOMPARE(window->renderDocument().values.value(1), expected.first());
-        window->options().printer.PRTname = kQueue;
+        window->session().options().printer.PRTname = kQueue;
 
         window->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
         QCOMPARE(scripted().lastMessage(), QStringLiteral("操作完成！"));
@@ -127,9 +127,9 @@ private slots:
         QTemporaryDir scratch;
         const QString direct = scratch.filePath(QStringLiteral("direct.pdf"));
         PdfPrinterSeam pdf(direct, {kQueue});
-        InstallPrintingWindowPrintCommands(&pdf);
+        SetPrintingWindowPrinters(&pdf);
         window->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
-        InstallPrintingWindowPrintCommands();
+        SetPrintingWindowPrinters(nullptr);
         QCOMPARE(pdfPageCount(direct), 3);
         const QList<PdfWord> words = pdfWords(direct);
         QCOMPARE(pageNames(words, expected), expected);

@@ -67,7 +67,7 @@ void TestCounterpartyChoice::doubleClickAfterChoosingFillsTheOpenDocument()
     w->findChild<QPlainTextEdit *>(QStringLiteral("Text2_%1").arg(Input))->setPlainText(QStringLiteral("typed"));
 
     w->findChild<QAction *>(QStringLiteral("LMXZDFDW"))->trigger();
-    QVERIFY(w->awaitingCounterparty());
+    QVERIFY(w->session().awaitingCounterparty());
     QVERIFY(list->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(list.get()));
 
@@ -81,7 +81,7 @@ void TestCounterpartyChoice::doubleClickAfterChoosingFillsTheOpenDocument()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(OpenPrintingWindow(), w.data());
-    QVERIFY(!w->awaitingCounterparty());
+    QVERIFY(!w->session().awaitingCounterparty());
     QTRY_COMPARE(fieldText(w, OtherName), QStringLiteral("长城宽带"));
     QCOMPARE(fieldText(w, OtherAddress), QStringLiteral("西四环3号"));
     QCOMPARE(fieldText(w, Input), QStringLiteral("typed"));

@@ -113,7 +113,7 @@ private slots:
         if (window.isEmpty())
             QVERIFY(!scripted().prompts.isEmpty()); // the refusal was told
         if (window == QLatin1String("FormDJDY"))
-            QCOMPARE(OpenPrintingWindow()->handOver().printCount, qint64(3));
+            QCOMPARE(OpenPrintingWindow()->session().handOver().printCount, qint64(3));
     }
 
     void doubleClickHandsTheUnitToPrinting()
@@ -129,11 +129,11 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(visibleWindows(), QStringList{"FormDJDY"});
-        const PrintingHandOver &handed = OpenPrintingWindow()->handOver();
+        const PrintingHandOver &handed = OpenPrintingWindow()->session().handOver();
         QCOMPARE(handed.customerNumber, QStringLiteral("S00002"));
-        QCOMPARE(handed.counterparty.slot(1), QStringLiteral("北京饭店"));
-        QCOMPARE(handed.counterparty.slot(3), QStringLiteral("长安街2号"));
-        QCOMPARE(handed.counterparty.slot(5), QStringLiteral("李四"));
+        QCOMPARE(handed.counterparty.name, QStringLiteral("北京饭店"));
+        QCOMPARE(handed.counterparty.address, QStringLiteral("长安街2号"));
+        QCOMPARE(handed.counterparty.contact, QStringLiteral("李四"));
         QCOMPARE(handed.printCount, qint64(1));
     }
 
@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(w->model()->rowCount(), 4);
         editor->findChild<QPushButton *>("CmdDYSHD")->click();
         QVERIFY(visibleWindows().contains(QStringLiteral("FormDJDY")));
-        QCOMPARE(OpenPrintingWindow()->handOver().counterparty.slot(1), QStringLiteral("东方明珠"));
-        QCOMPARE(OpenPrintingWindow()->handOver().counterparty.slot(5), QStringLiteral("赵六"));
+        QCOMPARE(OpenPrintingWindow()->session().handOver().counterparty.name, QStringLiteral("东方明珠"));
+        QCOMPARE(OpenPrintingWindow()->session().handOver().counterparty.contact, QStringLiteral("赵六"));
     }
 };
 

@@ -16,7 +16,7 @@ HandedUnit unit(const QString &number, const QString &name)
 {
     HandedUnit u;
     u.number = number;
-    u.values[0] = name;
+    u.details.name = name;
     return u;
 }
 
@@ -57,8 +57,8 @@ private slots:
                                                                     unit(QStringLiteral("S2"), QStringLiteral("乙"))});
         QVERIFY(w);
         QCOMPARE(OpenPrintingWindow(), w);
-        QCOMPARE(w->handOver().printCount, 2);
-        QCOMPARE(w->handOver().counterparty.slot(1), QStringLiteral("甲"));
+        QCOMPARE(w->session().handOver().printCount, 2);
+        QCOMPARE(w->session().handOver().counterparty.name, QStringLiteral("甲"));
     }
 
     // A window open already takes the batch's first unit into its fields.
@@ -70,7 +70,7 @@ private slots:
         QTRY_VERIFY(!w->findChild<QTimer *>(QStringLiteral("Timer5"))->isActive());
         QCOMPARE(HandOverTickedUnitsToPrinting(nullptr, {unit(QStringLiteral("S1"), QStringLiteral("甲"))}), w);
         QVERIFY(w->findChild<QTimer *>(QStringLiteral("Timer5"))->isActive());
-        QCOMPARE(w->handOver().customerNumber, QStringLiteral("S1"));
+        QCOMPARE(w->session().handOver().customerNumber, QStringLiteral("S1"));
     }
 
     void doubleClickKeepsRequestNumber()
@@ -79,8 +79,10 @@ private slots:
         PrintingWindow *w =
             HandOverUnitToPrinting(unit(QStringLiteral("S1"), QStringLiteral("甲")), HandOverSource::ListDoubleClick);
         QVERIFY(w);
-        QCOMPARE(w->handOver().customerNumber, QStringLiteral("-1"));
-        QCOMPARE(w->handOver().printCount, 1);
+        // The window stays the request's: no unit's usual document is stored.
+        QVERIFY(w->session().openedByRequest());
+        QCOMPARE(w->session().usualDocumentCustomer(), QString());
+        QCOMPARE(w->session().handOver().printCount, 1);
     }
 
 private:

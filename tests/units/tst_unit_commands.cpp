@@ -96,10 +96,10 @@ private slots:
         const HandedUnit u = HandedUnitFromColumns(QStringLiteral("S00005"),
                                                    [](const QString &column) { return QStringLiteral("v:") + column; });
         QCOMPARE(u.number, QStringLiteral("S00005"));
-        QCOMPARE(u.values[0], QStringLiteral("v:DWMC"));
-        QCOMPARE(u.values[9], QStringLiteral("v:KHYH"));
-        QCOMPARE(u.values[13], QStringLiteral("v:FAX"));
-        QCOMPARE(u.values[14], QStringLiteral("v:BZ"));
+        QCOMPARE(u.details.name, QStringLiteral("v:DWMC"));
+        QCOMPARE(u.details.bank, QStringLiteral("v:KHYH"));
+        QCOMPARE(u.details.fax, QStringLiteral("v:FAX"));
+        QCOMPARE(u.details.remark, QStringLiteral("v:BZ"));
     }
 
 private:

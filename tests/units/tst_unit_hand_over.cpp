@@ -2,6 +2,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
+#include "printing/printing_session.h"
 #include "units/unit_hand_over.h"
 
 using namespace rz;
@@ -13,8 +14,8 @@ HandedUnit unit(const QString &number, const QString &tag)
 {
     HandedUnit u;
     u.number = number;
-    for (int k = 0; k < CounterpartySlots::kSlotCount; ++k)
-        u.values[size_t(k)] = QStringLiteral("%1-%2").arg(tag).arg(k + 1);
+    for (const UnitDetail detail : kUnitDetails)
+        u.details[detail] = QStringLiteral("%1-%2").arg(tag).arg(SlotNumber(detail));
     return u;
 }
 
@@ -39,8 +40,8 @@ QStringList tempRows(const QString &path)
 QString expectedRow(qint64 id, const HandedUnit &u)
 {
     QStringList cells{QString::number(id)};
-    for (const QString &v : u.values)
-        cells << v;
+    for (const UnitDetail detail : kUnitDetails)
+        cells << u.details[detail];
     return cells.join(QLatin1Char('|'));
 }
 
@@ -65,11 +66,10 @@ private slots:
 
     void slotColumnsInSystemOrder()
     {
-        const auto &c = SlotColumns();
-        QCOMPARE(c[9], QStringLiteral("KHYH"));
-        QCOMPARE(c[13], QStringLiteral("FAX"));
-        QCOMPARE(c[14], QStringLiteral("BZ"));
-        QCOMPARE(c[0], QStringLiteral("DWMC"));
+        QCOMPARE(UnitDetailColumn(UnitDetail::Bank), QStringLiteral("KHYH"));
+        QCOMPARE(UnitDetailColumn(UnitDetail::Fax), QStringLiteral("FAX"));
+        QCOMPARE(UnitDetailColumn(UnitDetail::Remark), QStringLiteral("BZ"));
+        QCOMPARE(UnitDetailColumn(UnitDetail::Name), QStringLiteral("DWMC"));
     }
 
     void oneUnit_data()
@@ -77,14 +77,15 @@ private slots:
         // One row per line, as tables read best.
         // clang-format off
         QTest::addColumn<int>("source");
-        QTest::addColumn<QString>("numberBefore");
-        QTest::addColumn<QString>("numberAfter");
+        QTest::addColumn<QString>("numberBefore"); // "-1": a session another program's request opened
+        QTest::addColumn<QString>("numberAfter");  // the unit whose usual document is stored
+        QTest::addColumn<bool>("request");         // the session stays the request's
         const int dbl = int(HandOverSource::ListDoubleClick);
         const int editor = int(HandOverSource::UnitEditor);
-        QTest::newRow("double click") << dbl << "S00001" << "S00007";
-        QTest::newRow("double click keeps a request's -1") << dbl << "-1" << "-1";
-        QTest::newRow("editor") << editor << "S00001" << "S00007";
-        QTest::newRow("editor overwrites -1") << editor << "-1" << "S00007";
+        QTest::newRow("double click") << dbl << "S00001" << "S00007" << false;
+        QTest::newRow("double click keeps a request's -1") << dbl << "-1" << "" << true;
+        QTest::newRow("editor") << editor << "S00001" << "S00007" << false;
+        QTest::newRow("editor overwrites -1") << editor << "-1" << "S00007" << false;
         // clang-format on
     }
 
@@ -93,49 +94,59 @@ private slots:
         QFETCH(int, source);
         QFETCH(QString, numberBefore);
         QFETCH(QString, numberAfter);
-        handOver_.customerNumber = numberBefore;
-        handOver_.printCount = 12;
-        handOver_.counterparty.texts.fill(QStringLiteral("stale"));
+        QFETCH(bool, request);
+        if (numberBefore == u"-1")
+            handOver_ = RequestHandOver({});
+        else
+            handOver_.customerNumber = numberBefore;
+        PrintingSession session(handOver_);
+        session.handOver().printCount = 12;
+        for (const UnitDetail detail : kUnitDetails)
+            session.handOver().counterparty[detail] = QStringLiteral("stale");
         HandedUnit u;
         u.number = QStringLiteral("S00007");
-        u.values[0] = QStringLiteral("岚木贸易有限公司");
-        u.values[9] = QStringLiteral("工商银行");   // bank
-        u.values[13] = QStringLiteral("0571-1234"); // fax
-        u.values[14] = QStringLiteral("老客户");    // remark
-        HandOverUnit(u, HandOverSource(source), handOver_);
-        QCOMPARE(handOver_.printCount, 1);
-        QCOMPARE(handOver_.customerNumber, numberAfter);
-        QCOMPARE(handOver_.counterparty.slot(1), QStringLiteral("岚木贸易有限公司"));
-        QCOMPARE(handOver_.counterparty.slot(10), QStringLiteral("工商银行"));
-        QCOMPARE(handOver_.counterparty.slot(14), QStringLiteral("0571-1234"));
-        QCOMPARE(handOver_.counterparty.slot(15), QStringLiteral("老客户"));
+        u.details.name = QStringLiteral("岚木贸易有限公司");
+        u.details.bank = QStringLiteral("工商银行");
+        u.details.fax = QStringLiteral("0571-1234");
+        u.details.remark = QStringLiteral("老客户");
+        session.takeHandOver(HandOverUnit(u, HandOverSource(source)), HandOverFill::KeepFields, QString());
+        const PrintingHandOver &h = session.handOver();
+        QCOMPARE(h.printCount, 1);
+        QCOMPARE(session.usualDocumentCustomer(), numberAfter);
+        QCOMPARE(session.openedByRequest(), request);
+        QCOMPARE(h.counterparty.name, QStringLiteral("岚木贸易有限公司"));
+        QCOMPARE(h.counterparty.bank, QStringLiteral("工商银行"));
+        QCOMPARE(h.counterparty.fax, QStringLiteral("0571-1234"));
+        QCOMPARE(h.counterparty.remark, QStringLiteral("老客户"));
         // Re-created empty: nothing of the earlier unit stays.
-        QCOMPARE(handOver_.counterparty.slot(2), QString());
+        QCOMPARE(h.counterparty.shortName, QString());
         QCOMPARE(tempRows(TempDatabasePath()), QStringList());
     }
 
     void batchWritesTempInListOrder()
     {
         putOldTempRows(TempDatabasePath(), 5);
-        handOver_.customerNumber = QStringLiteral("-1");
+        PrintingSession session(RequestHandOver({}));
         const QList<HandedUnit> units{unit(QStringLiteral("S00003"), QStringLiteral("丙")),
                                       unit(QStringLiteral("S00001"), QStringLiteral("甲")),
                                       unit(QStringLiteral("S00002"), QStringLiteral("乙"))};
-        const BatchHandOverResult r = HandOverBatch(units, TempDatabasePath(), handOver_);
-        QCOMPARE(r.unitCount, 3);
+        handOver_ = HandOverBatch(units, TempDatabasePath());
+        QCOMPARE(handOver_.printCount, 3);
         QCOMPARE(tempRows(TempDatabasePath()),
                  (QStringList{expectedRow(1, units[0]), expectedRow(2, units[1]), expectedRow(3, units[2])}));
-        QCOMPARE(handOver_.printCount, 3);
         // The first unit fills the slots and the number, also over a request's -1.
         QCOMPARE(handOver_.customerNumber, QStringLiteral("S00003"));
-        QCOMPARE(handOver_.counterparty.texts, units[0].values);
+        QCOMPARE(handOver_.counterparty, units[0].details);
+        session.takeHandOver(handOver_, HandOverFill::Refill, QString());
+        QCOMPARE(session.usualDocumentCustomer(), QStringLiteral("S00003"));
+        QVERIFY(!session.openedByRequest());
     }
 
     void batchKeepsEmptyValuesAsEmptyTexts()
     {
         HandedUnit u = unit(QStringLiteral("S00009"), QStringLiteral("丁"));
-        u.values[4] = QString();
-        HandOverBatch({u}, TempDatabasePath(), handOver_);
+        u.details.contact = QString();
+        HandOverBatch({u}, TempDatabasePath());
         auto conn = SqlConnection::open(TempDatabasePath());
         SqlStatement st(*conn, QStringLiteral("SELECT \"5\" IS NULL, \"5\" FROM Temp"));
         QVERIFY(st.step());
@@ -146,15 +157,18 @@ private slots:
     void emptyBatchEmptiesEverything()
     {
         putOldTempRows(TempDatabasePath(), 2);
-        handOver_.customerNumber = QStringLiteral("S00004");
-        handOver_.printCount = 4;
-        handOver_.counterparty.texts.fill(QStringLiteral("stale"));
-        const BatchHandOverResult r = HandOverBatch({}, TempDatabasePath(), handOver_);
-        QCOMPARE(r.unitCount, 0);
+        handOver_ = HandOverBatch({}, TempDatabasePath());
         QCOMPARE(tempRows(TempDatabasePath()), QStringList());
         QCOMPARE(handOver_.printCount, 0);
-        QCOMPARE(handOver_.counterparty.slot(1), QString());
-        QCOMPARE(handOver_.counterparty.slot(15), QString());
+        QCOMPARE(handOver_.counterparty.name, QString());
+        QCOMPARE(handOver_.counterparty.remark, QString());
+        // A session takes it as no documents to print; the unit it kept stays its unit.
+        PrintingHandOver earlier;
+        earlier.customerNumber = QStringLiteral("S00004");
+        PrintingSession session(earlier);
+        session.takeHandOver(handOver_, HandOverFill::KeepFields, QString());
+        QCOMPARE(session.handOver().printCount, 0);
+        QCOMPARE(session.usualDocumentCustomer(), QStringLiteral("S00004"));
     }
 
     // A failure on the way rolls the whole batch back: Temp keeps its rows, the hand-over its unit.
@@ -168,16 +182,16 @@ private slots:
         }
         handOver_.customerNumber = QStringLiteral("S00004");
         handOver_.printCount = 1;
-        handOver_.counterparty.slot(1) = QStringLiteral("earlier");
+        handOver_.counterparty.name = QStringLiteral("earlier");
         const QList<HandedUnit> units{unit(QStringLiteral("S1"), QStringLiteral("a")),
                                       unit(QStringLiteral("S2"), QStringLiteral("b")),
                                       unit(QStringLiteral("S3"), QStringLiteral("c"))};
-        QVERIFY_THROWS_EXCEPTION(DbError, HandOverBatch(units, TempDatabasePath(), handOver_));
+        QVERIFY_THROWS_EXCEPTION(DbError, handOver_ = HandOverBatch(units, TempDatabasePath()));
         QCOMPARE(tempRows(TempDatabasePath()).size(), 2);
         QVERIFY(tempRows(TempDatabasePath()).first().startsWith(QStringLiteral("1|old|")));
         QCOMPARE(handOver_.customerNumber, QStringLiteral("S00004"));
         QCOMPARE(handOver_.printCount, 1);
-        QCOMPARE(handOver_.counterparty.slot(1), QStringLiteral("earlier"));
+        QCOMPARE(handOver_.counterparty.name, QStringLiteral("earlier"));
     }
 
     void missingTempFileFails()
@@ -185,7 +199,7 @@ private slots:
         QFile::remove(TempDatabasePath());
         handOver_.printCount = 1;
         QVERIFY_THROWS_EXCEPTION(
-            DbError, HandOverBatch({unit(QStringLiteral("S1"), QStringLiteral("a"))}, TempDatabasePath(), handOver_));
+            DbError, handOver_ = HandOverBatch({unit(QStringLiteral("S1"), QStringLiteral("a"))}, TempDatabasePath()));
         QCOMPARE(handOver_.printCount, 1);
         QVERIFY(!QFile::exists(TempDatabasePath()));
     }

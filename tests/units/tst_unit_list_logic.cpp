@@ -10,7 +10,7 @@
 #include "shared/unit_list_columns.h"
 #include "shared/ini_settings.h"
 #include "shared/unit_list_source.h"
-#include "units/pinyin_key_filter.h"
+#include "shared/key_filters.h"
 #include "units/search_categories.h"
 #include "shared/two_list_choice.h"
 #include "units/unit_columns.h"

@@ -89,7 +89,6 @@ DesignerWindow::~DesignerWindow()
 void DesignerWindow::buildControls()
 {
     banner_ = new BannerStrip(BannerWindow::Designer, this);
-    banner_->setObjectName(QStringLiteral("BannerStrip"));
 
     redrawTimer_ = new QTimer(this);
     redrawTimer_->setObjectName(QStringLiteral("Timer1"));
@@ -326,8 +325,7 @@ void DesignerWindow::layoutControls()
     auto place = [](QWidget *w, double left, double top, double width, double height) {
         PlaceControl(w, {Twips(left), Twips(top), Twips(width), Twips(height)});
     };
-    const double bannerH = 90 * tpp;
-    place(banner_, 0, 0, W, bannerH);
+    const double bannerH = banner_->placeAlongTop() * tpp;
 
     const double f3Top = bannerH + 100;
     const double f3H = 495;

@@ -9,7 +9,16 @@
 
 namespace rz {
 
-PrintOutcome RunPrintCommand(PrintJob &job, PrintJobSource &source, PrintRun run)
+bool EventsBetweenPages::stopRequested(qint64 record, qint64 recordCount)
+{
+    Q_UNUSED(record);
+    Q_UNUSED(recordCount);
+    // 取消 reaches the job itself (PrintJob::cancel) while the events go through.
+    QCoreApplication::processEvents();
+    return false;
+}
+
+PrintOutcome RunPrintWithProgress(PrintJob &job, PrintJobSource &source, PrintRun run)
 {
     if (!run.confirm) {
         run.confirm = [] {
@@ -17,6 +26,9 @@ PrintOutcome RunPrintCommand(PrintJob &job, PrintJobSource &source, PrintRun run
                    == MsgResult::Ok;
         };
     }
+    EventsBetweenPages events;
+    if (!run.observer)
+        run.observer = &events;
     QPointer<PrintProgressWindow> progress;
     bool busyPointer = false;
     QObject guard; // owns this command's connections
@@ -41,8 +53,19 @@ PrintOutcome RunPrintCommand(PrintJob &job, PrintJobSource &source, PrintRun run
         QApplication::restoreOverrideCursor();
     if (progress)
         progress->close();
+    return outcome;
+}
+
+void ShowPrintOutcome(const PrintOutcome &outcome)
+{
     if (!outcome.message.isEmpty())
         ui().message(outcome.message, PromptTitle, MsgButtons::Ok, outcome.icon);
+}
+
+PrintOutcome RunPrintCommand(PrintJob &job, PrintJobSource &source, PrintRun run)
+{
+    const PrintOutcome outcome = RunPrintWithProgress(job, source, std::move(run));
+    ShowPrintOutcome(outcome);
     return outcome;
 }
 

@@ -241,9 +241,9 @@ void PrintOptionsDialog::load()
         moneyGroup_->button(static_cast<int>(options_.MoneyCAP))->setChecked(true);
     dateGroup_->button(static_cast<int>(options_.DateCAP))->setChecked(true);
 
-    keepRecordBox_->setChecked(options_.Record == 1);
-    printerPerDocumentBox_->setChecked(options_.PRTMark == 1);
-    importEmptyCellsBox_->setChecked(options_.ImportDataMode == 1);
+    keepRecordBox_->setChecked(options_.keepsRecords);
+    printerPerDocumentBox_->setChecked(options_.templatePrinter == TemplatePrinter::Taken);
+    importEmptyCellsBox_->setChecked(options_.emptyCellsOverwrite);
     pageTabs_->setCurrentIndex(0);
 }
 
@@ -288,9 +288,9 @@ PrintOptions PrintOptionsDialog::editedOptions() const
         o.MoneyCAP = static_cast<AmountCapitalsFormat>(moneyGroup_->checkedId());
     if (dateGroup_->checkedId() >= 0)
         o.DateCAP = static_cast<MonthCapitalsFormat>(dateGroup_->checkedId());
-    o.Record = keepRecordBox_->isChecked() ? 1 : 0;
-    o.PRTMark = printerPerDocumentBox_->isChecked() ? 1 : 0;
-    o.ImportDataMode = importEmptyCellsBox_->isChecked() ? 1 : 0;
+    o.keepsRecords = keepRecordBox_->isChecked();
+    o.templatePrinter = printerPerDocumentBox_->isChecked() ? TemplatePrinter::Taken : TemplatePrinter::Ignored;
+    o.emptyCellsOverwrite = importEmptyCellsBox_->isChecked();
     return o;
 }
 

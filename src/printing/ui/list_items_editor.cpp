@@ -19,16 +19,17 @@ namespace {
 
 ItemListScope scopeOf(const PrintingWindow &window, const FieldKind &kind, int fieldId)
 {
-    return kind == FieldKindId::Purpose ? PurposeListScope() : FieldItemsScope(window.templatePath(), fieldId);
+    return kind == FieldKindId::Purpose ? PurposeListScope()
+                                        : FieldItemsScope(window.session().templatePath(), fieldId);
 }
 
 } // namespace
 
 ListItemsEditor::ListItemsEditor(PrintingWindow *window, int fieldId)
-    : QWidget(window), window_(window), fieldId_(fieldId), kind_(window->document().kindOf(fieldId)),
-      templatePath_(window->templatePath()), editing_(scopeOf(*window, kind_, fieldId))
+    : QWidget(window), window_(window), fieldId_(fieldId), kind_(window->session().document().kindOf(fieldId)),
+      templatePath_(window->session().templatePath()), editing_(scopeOf(*window, kind_, fieldId))
 {
-    if (const PrintingField *f = window->document().field(fieldId))
+    if (const PrintingField *f = window->session().document().field(fieldId))
         savedText_ = f->listText;
     SetUpListEditorWindow(this, "FormPJKXYT");
     auto *caption = new QLabel(QStringLiteral("用途列表:"), this);
@@ -90,13 +91,13 @@ void ListItemsEditor::finish()
     editing_.reload();
     const QStringList entries = editing_.entries();
     if (window_) {
-        PrintingDocument &doc = window_->document();
+        PrintingDocument &doc = window_->session().document();
         if (editing_.scope().purposes)
             for (const int id : doc.ids())
                 if (doc.kindOf(id) == FieldKindId::Purpose)
                     doc.setListItems(id, entries);
         // The field's drop-down only while the window still shows the document it was opened from.
-        if (window_->templatePath() == templatePath_ && doc.kindOf(fieldId_) == kind_) {
+        if (window_->session().templatePath() == templatePath_ && doc.kindOf(fieldId_) == kind_) {
             doc.setListItems(fieldId_, entries);
             doc.setListText(fieldId_, savedText_, true);
         }
@@ -106,13 +107,13 @@ void ListItemsEditor::finish()
 
 ListItemsEditor *ShowListItemsEditor(PrintingWindow &window, int fieldId)
 {
-    const FieldKind kind = window.document().kindOf(fieldId);
-    if (kind != FieldKindId::Purpose && (kind != FieldKindId::ChoiceList || window.templatePath().isEmpty()))
+    const FieldKind kind = window.session().document().kindOf(fieldId);
+    if (kind != FieldKindId::Purpose && (kind != FieldKindId::ChoiceList || window.session().templatePath().isEmpty()))
         return nullptr;
     ListItemsEditor *editor = nullptr;
     // A closed editor waits for its deletion hidden; only an open one is brought back.
     for (ListItemsEditor *open : window.findChildren<ListItemsEditor *>(QString(), Qt::FindDirectChildrenOnly))
-        if (open->isVisible() && open->serves(window.templatePath(), fieldId))
+        if (open->isVisible() && open->serves(window.session().templatePath(), fieldId))
             editor = open;
     if (!editor)
         editor = new ListItemsEditor(&window, fieldId);

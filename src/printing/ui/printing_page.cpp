@@ -3,6 +3,7 @@
 #include "printing/field_value_rules.h"
 #include "printing/printing_document.h"
 #include "shared/jpeg_file.h"
+#include "shared/key_filters.h"
 #include "document/field_kinds.h"
 
 #include <QApplication>
@@ -235,7 +236,7 @@ void PrintingPage::showField(int id)
 
 bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
 {
-    // Amount fields take figures, one ".", Enter and Backspace; a blank deletes the selection.
+    // Amount fields take what FilterAmountFieldKey lets in; no paste.
     if (!doc_.kindOf(id).isAmount())
         return false;
     if (event->matches(QKeySequence::Paste)) {
@@ -245,17 +246,12 @@ bool PrintingPage::fieldKeyFilter(int id, QPlainTextEdit *box, QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty())
         return false;
-    const QChar c = text.at(0);
-    // Enter is taken but starts no second line, which no amount can hold.
-    if (c == QLatin1Char('\r'))
-        return true;
-    // Tab leaves the field and Delete deletes: neither is a typed character.
-    if (c == QLatin1Char('\b') || c.isDigit() || c == QLatin1Char('\t') || c == QChar(0x7f))
-        return false;
-    if (c == QLatin1Char('.') && !box->toPlainText().contains(QLatin1Char('.')))
-        return false;
-    if (c == QLatin1Char(' '))
-        box->textCursor().removeSelectedText();
+    switch (FilterAmountFieldKey(text.at(0), box->toPlainText())) {
+    case AmountKey::Take: return false;
+    case AmountKey::Swallow: return true;
+    case AmountKey::RefuseDeletingSelection: box->textCursor().removeSelectedText(); break;
+    case AmountKey::Refuse: break;
+    }
     QApplication::beep();
     return true;
 }

@@ -1,27 +1,21 @@
 #include "printing/ui/printing_window.h"
 
 #include "platform/app_error.h"
-#include "platform/program_folder.h"
 #include "platform/request_topics.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
 #include "platform/ui_services.h"
+#include "print/print_job.h"
 #include "printing/printing_data.h"
-#include "printing/printing_template_load.h"
 #include "printing/ui/printing_page.h"
+#include "printing/ui/printing_window_print.h"
 #include "shared/date_pattern.h"
 #include "shared/document_list_table.h"
-#include "shared/ini_settings.h"
-#include "shared/item_tables.h"
-#include "shared/number_text.h"
 #include "shared/own_unit_table.h"
 #include "shared/product.h"
 #include "shared/session_state.h"
-#include "shared/unit_table.h"
-#include "document/document_name.h"
 #include "document/field_kinds.h"
 #include "document/scratch_pictures.h"
-#include "document/template_file.h"
 #include "shared/ui/banner_strip.h"
 #include "shared/ui/window_helpers.h"
 
@@ -112,7 +106,7 @@ PrintingCommands &PrintingWindowCommands()
 }
 
 PrintingWindow::PrintingWindow(const PrintingHandOver &handOver, QWidget *parent)
-    : QMainWindow(parent), handOver_(handOver)
+    : QMainWindow(parent), session_(handOver)
 {
     setObjectName(QStringLiteral("FormDJDY"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -122,6 +116,9 @@ PrintingWindow::PrintingWindow(const PrintingHandOver &handOver, QWidget *parent
     // Requests reach the window for as long as it exists.
     OfferRequestTopic(kPrintTopic, this, {});
     openingSequence();
+    // A request names its document, and a reprint its record, over the one the window opened with.
+    if (handOver.origin == HandOverOrigin::OutsideRequest || handOver.origin == HandOverOrigin::RecordReprint)
+        followHandOver(session_.takeHandOver(handOver, HandOverFill::KeepFields, documentName()));
 }
 
 PrintingWindow::~PrintingWindow()
@@ -205,7 +202,7 @@ void PrintingWindow::buildControls()
 
     pageFrame_ = new ScrolledPaperFrame(central_);
     pageFrame_->setObjectName(QStringLiteral("Frame2"));
-    page_ = new PrintingPage(doc_, pageFrame_);
+    page_ = new PrintingPage(session_.document(), pageFrame_);
     pageFrame_->setSheet(page_);
 
     loadTimer_ = new QTimer(this);
@@ -237,62 +234,50 @@ void PrintingWindow::buildControls()
     connect(ownUnitBox_->lineEdit(), &QLineEdit::returnPressed, this, Guarded(this, [this] { fillOwnUnitFields(); }));
     ownUnitBox_->installEventFilter(this);
     ownUnitBox_->lineEdit()->installEventFilter(this);
-    connect(dateBox_, &QLineEdit::textChanged, this, [this](const QString &t) { doc_.inputs.dateText = t; });
-    connect(amountBox_, &QLineEdit::textChanged, this, [this](const QString &t) {
-        doc_.inputs.amountText = t;
-        doc_.moneyChange();
-    });
+    connect(dateBox_, &QLineEdit::textChanged, this, [this](const QString &t) { session_.setDateText(t); });
+    connect(amountBox_, &QLineEdit::textChanged, this, [this](const QString &t) { session_.setAmountText(t); });
     connect(sealingBox_, &QCheckBox::toggled, this, &PrintingWindow::onSealingChanged);
     connect(highestPlaceBox_, &QComboBox::currentTextChanged, this, &PrintingWindow::onHighestPlaceChanged);
-    connect(&doc_, &PrintingDocument::refused, this, [](const Notice &n) { ShowNotice(n); });
-    connect(&doc_, &PrintingDocument::amountTextChanged, this, [this](const QString &t) {
+    PrintingDocument &doc = session_.document();
+    connect(&doc, &PrintingDocument::refused, this, [](const Notice &n) { ShowNotice(n); });
+    connect(&doc, &PrintingDocument::amountTextChanged, this, [this](const QString &t) {
         if (amountBox_->text() != t)
             amountBox_->setText(t);
     });
     connect(previewButton_, &QPushButton::clicked, this, &PrintingWindow::previewDocument);
     connect(printButton_, &QPushButton::clicked, this, &PrintingWindow::printDocument);
     connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
-    connect(ownUnitEditorButton_, &QPushButton::clicked, this,
-            [this] { runCommand(PrintingWindowCommands().ownUnitEditor); });
-    connect(documentListButton_, &QPushButton::clicked, this,
-            [this] { runCommand(PrintingWindowCommands().documentListEditor); });
-    connect(page_, &PrintingPage::listEditorRequested, this, [this](int id) {
-        if (const auto &editor = PrintingWindowCommands().listEditor)
-            RunGuarded([&] { editor(*this, id); });
-    });
+    connect(ownUnitEditorButton_, &QPushButton::clicked, this, Guarded(this, &PrintingWindow::showOwnUnitEditor));
+    connect(documentListButton_, &QPushButton::clicked, this, Guarded(this, &PrintingWindow::showDocumentListEditor));
+    connect(page_, &PrintingPage::listEditorRequested, this,
+            [this](int id) { RunGuarded([&] { showListEditor(id); }); });
+    page_->setListEditorAvailable(true);
     connect(page_, &PrintingPage::menuRequested, this, [this](const QPoint &at) { popup_->popup(at); });
 }
 
 void PrintingWindow::openingSequence()
 {
-    BusyScope busy(busy_);
     setWindowTitle(GetProductTitle());
     setWindowIcon(QApplication::windowIcon());
     resize(ToPixels(this, Twips(15240)), ToPixels(this, Twips(10710)));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     setWindowState(Qt::WindowMaximized);
-    doc_.clockFieldsPresent = false;
+    session_.document().clockFieldsPresent = false;
     page_->setSizeTwips(Twips(13041), Twips(7200.9));
     pageFrame_->resetSheetPlace();
 
     if (PrintingSystemHooks().installedPrinters().isEmpty())
         ui().message(QStringLiteral("检测到系统没有安装打印机!"), kPrompt, MsgButtons::Ok, MsgIcon::Information);
 
-    const OpeningSettings s = ReadOpeningSettings(DataIniPath());
-    options_ = s.options;
+    const OpeningSettings s = session_.readOpeningSettings();
     minFontSizeBox_->setText(s.minFontSize);
-    doc_.inputs.dateCap = options_.DateCAP;
-    doc_.inputs.amount.moneyCap = options_.MoneyCAP;
-    doc_.inputs.userName = Session().user.name;
 
     // Combo1 and Check2 are restored without writing them back.
     restoringSealing_ = true;
     highestPlaceBox_->addItems(HighestPlaceItems());
     highestPlaceBox_->setCurrentText(s.highestPlace);
     sealingBox_->setChecked(s.sealing);
-    doc_.inputs.amount.sealing = s.sealing;
-    doc_.inputs.amount.highestPlace = s.highestPlace;
     restoringSealing_ = false;
 
     QString usualDocument;
@@ -323,18 +308,16 @@ void PrintingWindow::openingSequence()
     amountBox_->setFocus();
     samePurpose_->setChecked(true);
     sameAmount_->setChecked(true);
-    doc_.switches = DocumentSwitches();
+    session_.document().switches = DocumentSwitches();
     copiesBox_->setText(s.copies);
 
     try {
-        EnsureUsualDocumentColumn();
-        if (auto usual = ReadUsualDocument(handOver_.customerNumber))
+        if (auto usual = session_.usualDocument())
             usualDocument = *usual;
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"));
     }
-    const QString name = ChooseOpeningDocument(usualDocument, request_.document(), s.lastDocument);
-    documentBox_->setEditText(name);
+    documentBox_->setEditText(session_.openingDocument(usualDocument, s.lastDocument));
     banner_->start();
     clockTimer_->start();
     layoutControls();
@@ -358,8 +341,7 @@ void PrintingWindow::layoutControls()
     auto place = [](QWidget *w, double left, double top, double width, double height) {
         PlaceControl(w, {Twips(left), Twips(top), Twips(width), Twips(height)});
     };
-    const double bannerH = 90 * tpp;
-    place(banner_, 0, 0, W, bannerH);
+    const double bannerH = banner_->placeAlongTop() * tpp;
     const double entryTop = bannerH + 50;
     place(entryPanel_, 50, entryTop, W - 200, 1095);
     const double pageFrameTop = entryTop + 1095 + 50;
@@ -400,38 +382,10 @@ void PrintingWindow::setDocumentList(const QStringList &names)
     fillingDocumentList_ = false;
 }
 
-RenderDocument PrintingWindow::renderDocument()
-{
-    RenderDocument r;
-    r.useInstallDefaults();
-    doc_.fillRenderDocument(r);
-    r.minFontSize = minFontSize();
-    r.settings = options_.printer;
-    return r;
-}
+RenderDocument PrintingWindow::renderDocument() const { return session_.renderDocument(minFontSize()); }
 
 void PrintingWindow::setAmountText(const QString &text) { amountBox_->setText(text); }
 void PrintingWindow::setDocumentName(const QString &name) { documentBox_->setEditText(name); }
-
-// Both read the capitals formats as they are now: 选项 changes them while the window is open.
-void PrintingWindow::moneyChange()
-{
-    doc_.inputs.amount.moneyCap = options_.MoneyCAP;
-    doc_.moneyChange();
-}
-
-void PrintingWindow::dateChange()
-{
-    doc_.inputs.dateCap = options_.DateCAP;
-    doc_.dateChange();
-}
-
-void PrintingWindow::applyOptions(const PrintOptions &options)
-{
-    options_ = options;
-    moneyChange();
-    dateChange();
-}
 
 void PrintingWindow::focusCopies()
 {
@@ -444,7 +398,7 @@ void PrintingWindow::onDocumentNameChanged(const QString &text)
     // Filling or clearing the list is no choice of a document, and an empty name names none.
     if (fillingDocumentList_ || text.isEmpty())
         return;
-    request_.documentChosen(text);
+    session_.documentChosen(text);
     templateReady_ = false;
     if (!loadTimer_->isActive())
         loadTimer_->start();
@@ -452,7 +406,7 @@ void PrintingWindow::onDocumentNameChanged(const QString &text)
 
 bool PrintingWindow::deferredWhileBusy(QTimer *timer)
 {
-    if (busy_ == 0)
+    if (busy_ == 0 && !PrintingJob().isRunning())
         return false;
     timer->start();
     return true;
@@ -466,46 +420,33 @@ void PrintingWindow::onLoadTimer()
     loadTemplateForPrinting();
     templateReady_ = true;
     // A request waiting for this load fills at once rather than at the fill timer's next tick.
-    if (request_.fillPending() && requestTimer_->isActive())
+    if (session_.requestFillPending() && requestTimer_->isActive())
         QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
-}
-
-void PrintingWindow::clearFields()
-{
-    DeletePrintingPictures();
-    page_->clearDrawing();
-    doc_.clear();
-    page_->rebuildControls();
-    loaded_ = false;
-    loadedPath_.clear();
 }
 
 void PrintingWindow::loadTemplateForPrinting()
 {
     BusyScope busy(busy_);
     const QString name = documentName();
-    const PrintingTemplate t = ReadTemplateForPrinting(name, request_.purposeFor(name));
-    if (t.status != TemplateLoadStatus::Loaded) {
-        // Nothing of the previous document stays printable under the new name.
-        clearFields();
-        page_->hide();
-        if (t.status == TemplateLoadStatus::NotFound)
+    page_->hide();
+    page_->clearDrawing();
+    const DocumentLoad load = session_.loadDocument(name, PrintingSystemHooks().clock());
+    if (load.status != TemplateLoadStatus::Loaded) {
+        page_->rebuildControls();
+        if (load.status == TemplateLoadStatus::NotFound)
             ui().message(TemplateNotFoundMessage(name), kPrompt, MsgButtons::Ok, MsgIcon::Exclamation);
         else
-            showFailure(t.errorNumber, t.errorDescription, TemplateLoadFailedText);
+            showFailure(load.errorNumber, load.errorDescription, TemplateLoadFailedText);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    page_->hide();
-    page_->clearDrawing();
-    loaded_ = false; // printable once the whole load went through
-    doc_.load(t.doc, t.startValues);
-    page_->setSizeTwips(doc_.tmpl.paperWidth(), doc_.tmpl.paperHeight());
+    const PrintingDocument &doc = session_.document();
+    page_->setSizeTwips(doc.tmpl.paperWidth(), doc.tmpl.paperHeight());
     pageFrame_->resetSheetPlace();
     pageFrame_->placeScrollBars();
     page_->paintBackground(PrintingScratch().backgroundPath());
     page_->rebuildControls();
-    for (const TemplateField &f : std::as_const(doc_.tmpl.fields)) {
+    for (const TemplateField &f : std::as_const(doc.tmpl.fields)) {
         if (f.kind() == FieldKindId::Picture && !f.Pic.isEmpty()
             && !page_->paintPictureField(f.id, PrintingScratch().fieldPicturePath(f.id))) {
             QApplication::restoreOverrideCursor();
@@ -514,90 +455,41 @@ void PrintingWindow::loadTemplateForPrinting()
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
-    TakeTemplatePrintSettings(doc_.tmpl.header, options_.PRTMark, options_.printer);
-    doc_.switches.sameAmount = doc_.tmpl.header.SameJE.value_or(true);
-    sameAmount_->setChecked(doc_.switches.sameAmount);
-    loadedPath_ = t.path;
-    try {
-        readListItems();
-    } catch (const AppError &e) {
+    sameAmount_->setChecked(doc.switches.sameAmount);
+    if (load.listItemsFailure) {
         QApplication::restoreOverrideCursor();
-        showFailure(e, TemplateLoadFailedText);
+        showFailure(*load.listItemsFailure, TemplateLoadFailedText);
         return;
     }
-    loaded_ = true;
-    doc_.deriveAll(counterparty(), PrintingSystemHooks().clock());
     page_->show();
     QApplication::restoreOverrideCursor();
 }
 
-void PrintingWindow::readListItems()
-{
-    const bool byText = ListItemsByText();
-    std::optional<QStringList> purposes;
-    for (const int id : doc_.ids()) {
-        const FieldKind kind = doc_.kindOf(id);
-        if (kind == FieldKindId::ChoiceList) {
-            doc_.setListItems(id, ReadChoiceListItems(loadedPath_, id, byText));
-        } else if (kind == FieldKindId::Purpose) {
-            if (!purposes)
-                purposes = ReadPurposeItems(byText);
-            doc_.setListItems(id, *purposes);
-        }
-    }
-}
-
 void PrintingWindow::fillOwnUnitFields(bool again)
 {
-    const QString shortName = ownUnitBox_->currentText();
-    if (!ownUnitChoice_.settle(shortName, again))
-        return;
     BusyScope busy(busy_);
-    std::optional<OwnUnitRecord> unit;
-    try {
-        unit = ReadOwnUnitRecord(shortName);
-    } catch (...) {
-        ownUnitChoice_.forget(); // the next settled choice tries again
-        throw;
+    if (const std::optional<Notice> missing = session_.chooseOwnUnit(ownUnitBox_->currentText(), again)) {
+        unsetCursor();
+        ShowNotice(*missing);
     }
-    if (unit) {
-        doc_.inputs.ownUnit = *unit;
-        doc_.fillOwnUnitFields();
-        return;
-    }
-    unsetCursor();
-    ShowNotice(OwnUnitNotFoundNotice(shortName));
 }
 
 void PrintingWindow::onSealingChanged()
 {
-    doc_.inputs.amount.sealing = sealingBox_->isChecked();
-    if (restoringSealing_)
-        return;
-    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MLock"),
-                  sealingBox_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MMax"), highestPlaceBox_->currentText());
-    doc_.moneyChange();
+    if (!restoringSealing_)
+        session_.setSealing(sealingBox_->isChecked(), highestPlaceBox_->currentText());
 }
 
 void PrintingWindow::onHighestPlaceChanged()
 {
-    doc_.inputs.amount.highestPlace = highestPlaceBox_->currentText();
-    if (restoringSealing_)
-        return;
-    WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MMax"), highestPlaceBox_->currentText());
-    if (sealingBox_->isChecked())
-        doc_.moneyChange();
+    if (!restoringSealing_)
+        session_.setHighestPlace(highestPlaceBox_->currentText());
 }
 
 void PrintingWindow::toggleSameAmount()
 {
-    doc_.switches.sameAmount = sameAmount_->isChecked();
-    const QString name = documentName();
-    if (!IsPlainDocumentName(name))
-        return;
     try {
-        StoreSameAmountSwitch(TemplatePathFor(name), doc_.switches.sameAmount);
+        session_.setSameAmount(sameAmount_->isChecked(), documentName());
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"));
     }
@@ -609,32 +501,28 @@ void PrintingWindow::onClockTimer()
 {
     if (deferredWhileBusy(clockTimer_))
         return;
-    doc_.refreshClock(PrintingSystemHooks().clock());
+    session_.refreshClock(PrintingSystemHooks().clock());
 }
 
-void PrintingWindow::startRequestFill()
+void PrintingWindow::followHandOver(const HandOverSteps &steps)
 {
-    if (!requestTimer_->isActive())
-        requestTimer_->start();
-}
-
-void PrintingWindow::takeRequest(const PrintingRequest &request)
-{
-    request_.open(request, documentName());
-    setAmountText(request.amountText);
-    if (documentName() != request_.document())
-        setDocumentName(request_.document());
-    awaitingCounterparty_ = false;
-    startRequestFill();
-    // A document already loaded takes the request without waiting for the timer's first tick.
-    if (templateReady_)
-        QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
-}
-
-const CounterpartySlots &PrintingWindow::counterparty() const
-{
-    const PrintingHandOver *requested = request_.counterpartyFor(documentName());
-    return requested ? requested->counterparty : handOver_.counterparty;
+    if (steps.amountText)
+        setAmountText(*steps.amountText);
+    if (steps.documentName) {
+        setDocumentName(*steps.documentName);
+    } else if (steps.reloadDocument) {
+        templateReady_ = false;
+        loadTimer_->start();
+    }
+    if (steps.fill) {
+        if (!requestTimer_->isActive())
+            requestTimer_->start();
+        // A document already loaded takes a request without waiting for the timer's first tick.
+        if (session_.requestFillPending() && templateReady_)
+            QTimer::singleShot(0, this, Guarded(this, &PrintingWindow::onRequestTimer));
+    }
+    if (steps.reprintPending)
+        reprintTimer_->start();
 }
 
 void PrintingWindow::onRequestTimer()
@@ -644,66 +532,36 @@ void PrintingWindow::onRequestTimer()
         return;
     requestTimer_->stop();
     BusyScope busy(busy_);
-    if (request_.fillPending()) {
-        if (request_.fill(doc_, documentName(), loaded_))
-            emit requestFilled();
-    } else {
-        doc_.refreshCounterparty(handOver_.counterparty);
-    }
-}
-
-TempRowRules PrintingWindow::tempRowRules() const
-{
-    return {series_.ImportBatchMode ? TempLayout::Sheet : TempLayout::Units, options_.ImportDataMode == 1};
-}
-
-void PrintingWindow::reprintRecord(const PrintRecordReprint &reprint)
-{
-    // The record's texts are a print of their own: nothing of a request stays with them.
-    request_.forget();
-    handOver_ = ReprintHandOver(handOver_, reprint.recordNumber);
-    pendingReprint_ = reprint;
-    if (documentName() != reprint.documentName) {
-        setDocumentName(reprint.documentName);
-    } else if (!loaded_) {
-        // The same name that failed before: its template is read again.
-        templateReady_ = false;
-        loadTimer_->start();
-    }
-    reprintTimer_->start();
+    if (session_.fillFromHandOver(documentName()))
+        emit requestFilled();
 }
 
 void PrintingWindow::onReprintTimer()
 {
     // The record goes only into its own document's fields: it waits for the template load and
     // for a running print to end.
-    if (loadTimer_->isActive() || !isEnabled()) {
+    if (loadTimer_->isActive()) {
         reprintTimer_->start();
         return;
     }
     if (deferredWhileBusy(reprintTimer_))
         return;
-    const std::optional<PrintRecordReprint> reprint = std::exchange(pendingReprint_, std::nullopt);
-    if (!reprint)
+    if (!session_.reprintPending())
         return;
     BusyScope busy(busy_);
-    const std::optional<QString> loadedDocument = loaded_ ? std::optional<QString>(documentName()) : std::nullopt;
-    if (const std::optional<Notice> refusal = ReprintRefusal(*reprint, loadedDocument)) {
-        ShowNotice(*refusal);
+    const ReprintShown shown = session_.applyPendingReprint(documentName());
+    if (shown.refusal) {
+        ShowNotice(*shown.refusal);
         return;
     }
-    if (!ReloadPrintRecord(doc_, reprint->recordNumber))
+    if (!shown.applied)
         return;
     // The boxes show what the record put into the document, without refreshing its fields again.
+    const PrintingDocument &doc = session_.document();
     const QSignalBlocker dateBlock(dateBox_);
     const QSignalBlocker amountBlock(amountBox_);
-    dateBox_->setText(doc_.inputs.dateText);
-    amountBox_->setText(doc_.inputs.amountText);
-}
-
-void PrintingWindow::fillFieldsFromTempRow(int rowId)
-{
-    FillFieldsFromTempRow(doc_, TempDatabasePath(), rowId, tempRowRules(), handOver_.counterparty);
+    dateBox_->setText(doc.inputs.dateText);
+    amountBox_->setText(doc.inputs.amountText);
 }
 
 } // namespace rz

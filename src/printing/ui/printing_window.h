@@ -1,16 +1,10 @@
 #pragma once
-// The printing window FormDJDY: the document settings strip (own unit, document, date,
-// amount, copies, sealing), the page with one input control per field, the menus and the
-// timers. The document itself (template and field values) is the PrintingDocument model;
-// the print job and the preview take it through renderDocument().
+// The printing window FormDJDY: a view of a printing session. The document settings strip (own
+// unit, document, date, amount, copies, sealing), the page with one input control per field,
+// the menus and the timers turn the user's events into calls of the session (PrintingSession)
+// and show its document; the print job and the preview take it through renderDocument().
 #include "print/field_renderer.h"
-#include "printing/batch_rows.h"
-#include "printing/own_unit_choice.h"
-#include "printing/print_record_reload.h"
-#include "printing/printing_document.h"
-#include "printing/printing_hand_over.h"
-#include "printing/printing_settings.h"
-#include "printing/request_fill.h"
+#include "printing/printing_session.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -44,92 +38,48 @@ struct PrintingSystem {
 };
 PrintingSystem &PrintingSystemHooks();
 
-// The windows and jobs other parts plug into the window's commands. A command without an entry
-// has its button or menu item disabled; a window takes an entry set later when it is shown or
-// activated again.
+// The command another part plugs into the window: 选择对方单位 shows the unit list, which the
+// units' windows own. Without an entry its menu item is disabled; a window takes an entry set
+// later when it is shown or its menu opens.
 struct PrintingCommands {
-    std::function<void(PrintingWindow &)> print;              // 打印 (Command4, LMDY, Enter in 金额)
-    std::function<void(PrintingWindow &)> preview;            // 打印预览 (Command1, LMDYYL)
-    std::function<void(PrintingWindow &)> printOptions;       // 选项 (LM_SHEZHI)
-    std::function<void(PrintingWindow &)> saveRecord;         // 保存至打印记录 (LMBC)
-    std::function<void(PrintingWindow &)> recordsBrowser;     // 打印记录 (LM_DYJL)
-    std::function<void(PrintingWindow &)> importSheet;        // 导入EXCEL数据打印 (LMDJDYEXCEL)
-    std::function<void(PrintingWindow &)> ownUnitEditor;      // … beside 己方单位 (Command6)
-    std::function<void(PrintingWindow &)> documentListEditor; // … beside 单据名称 (Command7)
-    std::function<void(PrintingWindow &, int)> listEditor;    // … of a list field (Command5)
     std::function<void(PrintingWindow &)> chooseCounterparty; // shows the unit list (LMXZDFDW)
 };
 PrintingCommands &PrintingWindowCommands();
 
-// What a hand-over does to the fields of a window that is open already.
-enum class HandOverFill {
-    KeepFields, // they keep their values; the new unit reaches them at the next template load
-    Refill,     // the counterparty fields take the new unit at once
-};
-
 class PrintingWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Opens with `handOver`: its unit's usual document and its counterparty in the fields.
+    // Opens with `handOver`: its unit's usual document and its counterparty in the fields; a
+    // request's document and values, or a print record, once the window has opened.
     explicit PrintingWindow(const PrintingHandOver &handOver = {}, QWidget *parent = nullptr);
     ~PrintingWindow() override;
 
-    // The hand-over the window keeps for its document: the counterparty, the customer number and
-    // the documents 打印 covers.
-    const PrintingHandOver &handOver() const { return handOver_; }
-    PrintingHandOver &handOver() { return handOver_; }
-    // 选择对方单位 showed the unit list; its next hand-over fills this document.
-    bool awaitingCounterparty() const { return awaitingCounterparty_; }
-    // A new hand-over while the window is open. The fields are refilled as `fill` says, and also
-    // when the window asked for a counterparty (选择对方单位) and this brings one.
+    // What the window shows and prints.
+    PrintingSession &session() { return session_; }
+    const PrintingSession &session() const { return session_; }
+    // A new hand-over while the window is open: a unit's refills the fields as `fill` says (see
+    // PrintingSession::takeHandOver); a request opens its document and fills it once loaded; a
+    // reprint shows its record once its document has loaded. One that comes while a run prints
+    // waits for the run's end.
     void takeHandOver(const PrintingHandOver &handOver, HandOverFill fill = HandOverFill::KeepFields);
 
-    // The document and the settings the print job works with.
-    PrintingDocument &document() { return doc_; }
-    PrintOptions &options() { return options_; }
-    // Options the options dialog applied: kept, and the amount and date fields follow their
-    // capitals formats at once.
-    void applyOptions(const PrintOptions &options);
-    SeriesState &series() { return series_; }
     // The filled document for the renderer: template, values, minimum font size, print settings.
-    RenderDocument renderDocument();
-    // True when a template is loaded under the name in the document box.
-    bool hasPrintableDocument() const { return loaded_; }
+    RenderDocument renderDocument() const;
     QString documentName() const; // 单据名称 (Combo2)
-    QString templatePath() const { return loadedPath_; }
-    QString copiesText() const;  // 打印份数 (Text1)
-    QString minFontSize() const; // 最小字号 (Text3)
-    QString amountText() const;  // 金额 (Text5)
-    QString dateText() const;    // 日期 (Text4)
-    QString ownUnitText() const; // 己方单位 (Combo3)
+    QString copiesText() const;   // 打印份数 (Text1)
+    QString minFontSize() const;  // 最小字号 (Text3)
+    QString amountText() const;   // 金额 (Text5)
+    QString dateText() const;     // 日期 (Text4)
+    QString ownUnitText() const;  // 己方单位 (Combo3)
+    // The document named in the box has been loaded (or failed to) since it was named.
     bool templateReady() const { return templateReady_; }
 
-    // Public methods of the window.
-    void moneyChange();                        // every amount field from the amount box
-    void dateChange();                         // every date field from the date box
     void setAmountText(const QString &text);   // as typed: the amount fields follow
     void setDocumentName(const QString &name); // starts the 50 ms template load
     // The own-unit box takes new items, then `text`, which reads that unit's details again.
     void setOwnUnits(const QStringList &names, const QString &text);
     // The document box takes new items; it keeps its text and the loaded document.
     void setDocumentList(const QStringList &names);
-    // Puts row `rowId` of the staged series into the fields (sheet rows while ImportBatchMode).
-    void fillFieldsFromTempRow(int rowId);
-    // How Temp's rows go into the fields now: the layout and the import mode.
-    TempRowRules tempRowRules() const;
-    // Starts the fill from a request's values or the counterparty slots once the template is ready.
-    void startRequestFill();
-    // A request from another program: the amount box takes its amount, the document box its
-    // document (loading it when it is not shown), and once that document has loaded its values
-    // or its counterparty fill the fields.
-    void takeRequest(const PrintingRequest &request);
-    // A unit handed over from the unit list ends the request that opened the document.
-    void forgetRequest() { request_.forget(); }
-    // The request that opened the shown document asked to close the window after printing.
-    bool closesAfterPrint() const { return request_.closesAfterPrint(documentName()); }
-    // Shows a print record for a reprint: loads its document and, once that template has loaded,
-    // puts the record's date, amount and field texts back (Timer4).
-    void reprintRecord(const PrintRecordReprint &reprint);
 
     // Commands.
     void printDocument();   // 打印: banner check, then the print job
@@ -153,8 +103,6 @@ private:
     void openingSequence();
     void layoutControls();
     void loadTemplateForPrinting();
-    void clearFields();
-    void readListItems();
     // Reads the own unit named in its box once its choice settles; `again` rereads an unchanged name.
     void fillOwnUnitFields(bool again = false);
     void onDocumentNameChanged(const QString &text);
@@ -167,28 +115,28 @@ private:
     void chooseMinFontSize();
     void toggleSameAmount();
     bool amountKeyFilter(QKeyEvent *event);
-    bool pasteAmount(); // the clipboard's text when it is a positive number; false when it is not
-    void runCommand(const std::function<void(PrintingWindow &)> &command);
+    bool pasteAmount();     // the clipboard's text when it is a positive number; false when it is not
     void settleFieldEdit(); // leaves the amount field being edited
     void chooseCounterparty();
-    // Enables the buttons and menu items whose command is installed, disables the others.
+    // The commands of the window's own folder.
+    void printWithJob();
+    void showPreview();
+    void showOptions();
+    void saveRecord();
+    void importSheet();
+    void showOwnUnitEditor();
+    void showDocumentListEditor();
+    void showListEditor(int fieldId);
+    // Enables 选择对方单位 while its command is installed.
     void syncCommandAvailability();
     // Timer slots that touch fields wait while another handler runs (a message box inside it
-    // runs a nested event loop): they arm their timer again instead.
+    // runs a nested event loop) or a run prints: they arm their timer again instead.
     bool deferredWhileBusy(QTimer *timer);
-    // The unit the other-side fields show: the request's for its document, else the handed-over one.
-    const CounterpartySlots &counterparty() const;
+    // Carries out what the session asks after a hand-over.
+    void followHandOver(const HandOverSteps &steps);
 
-    PrintingDocument doc_;
-    PrintOptions options_;
-    SeriesState series_;
-    OwnUnitChoice ownUnitChoice_;
-    PrintingHandOver handOver_;
-    OpenedRequest request_;
-    bool awaitingCounterparty_ = false; // 选择对方单位 showed the unit list (SelectCompany)
+    PrintingSession session_;
     bool templateReady_ = false;
-    bool loaded_ = false;
-    QString loadedPath_;
     int busy_ = 0;
     bool fillingDocumentList_ = false;
     bool restoringSealing_ = false;
@@ -213,26 +161,17 @@ private:
     QPushButton *printButton_ = nullptr;      // Command4
     QPushButton *exitButton_ = nullptr;       // Command2
     PrintingPage *page_ = nullptr;
-    QMenu *popup_ = nullptr;             // LMDJDYXT
-    QAction *shortNameAsFull_ = nullptr; // LMDJDYJCTMC
-    QAction *sameAmount_ = nullptr;      // LMJELD
-    QAction *samePurpose_ = nullptr;     // LMDJDYKXYTYZ
-    QTimer *loadTimer_ = nullptr;        // Timer1
-    QTimer *clockTimer_ = nullptr;       // Timer2
-    QTimer *requestTimer_ = nullptr;     // Timer5
-    QTimer *reprintTimer_ = nullptr;     // Timer4
-    std::optional<PrintRecordReprint> pendingReprint_;
-
-    // Controls of the commands other parts install, disabled while their command is missing.
+    QMenu *popup_ = nullptr;                     // LMDJDYXT
+    QAction *shortNameAsFull_ = nullptr;         // LMDJDYJCTMC
+    QAction *sameAmount_ = nullptr;              // LMJELD
+    QAction *samePurpose_ = nullptr;             // LMDJDYKXYTYZ
+    QTimer *loadTimer_ = nullptr;                // Timer1
+    QTimer *clockTimer_ = nullptr;               // Timer2
+    QTimer *requestTimer_ = nullptr;             // Timer5
+    QTimer *reprintTimer_ = nullptr;             // Timer4
     QPushButton *ownUnitEditorButton_ = nullptr; // Command6
     QPushButton *documentListButton_ = nullptr;  // Command7
-    QAction *importSheet_ = nullptr;             // LMDJDYEXCEL
-    QAction *recordsBrowser_ = nullptr;          // LM_DYJL
-    QAction *saveRecord_ = nullptr;              // LMBC
-    QAction *printOptions_ = nullptr;            // LM_SHEZHI
-    QAction *chooseCounterparty_ = nullptr;      // LMXZDFDW
-    QAction *previewItem_ = nullptr;             // LMDYYL
-    QAction *printItem_ = nullptr;               // LMDY
+    QAction *chooseCounterparty_ = nullptr;      // LMXZDFDW, disabled while its command is missing
 };
 
 // The open printing window, or nullptr.
@@ -240,8 +179,8 @@ PrintingWindow *OpenPrintingWindow();
 // The one printing window for a hand-over (for a batch, after its rows are in Temp): a new
 // window opens with it; an open one takes it (PrintingWindow::takeHandOver) and comes to the front.
 PrintingWindow *ShowPrintingWindowFor(const PrintingHandOver &handOver, HandOverFill fill = HandOverFill::KeepFields);
-// The one printing window for a print record's reprint: opened when it is not, it leaves the
-// unit it was handed and shows the record once the record's template has loaded.
+// The one printing window for a print record's reprint: it leaves the unit it was handed and
+// shows the record once the record's template has loaded.
 PrintingWindow *ShowPrintingWindowForReprint(const PrintRecordReprint &reprint);
 
 } // namespace rz

@@ -5,10 +5,11 @@
 #include "platform/ui_services.h"
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
+#include "shared/key_filters.h"
 #include "shared/number_text.h"
 #include "print/print_job.h"
-#include "printing/printing_template_load.h"
 #include "printing/ui/printing_page.h"
+#include "printing/ui/print_records_window.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/ui/banner_strip.h"
 
@@ -31,9 +32,6 @@ namespace rz {
 namespace {
 
 const QString kCommandPrompt = QStringLiteral("提示");
-
-// Tab moves the focus and Delete deletes: neither is a typed character for the key rules.
-bool IsTabOrDelete(QChar c) { return c == QLatin1Char('\t') || c == QChar(0x7f); }
 
 bool IsEnterKey(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
@@ -61,80 +59,49 @@ void PrintingWindow::buildMenus()
         connect(a, &QAction::triggered, this, Guarded(this, handler));
         return a;
     };
-    auto command = [this](std::function<void(PrintingWindow &)> PrintingCommands::*member) {
-        return [this, member] { runCommand(PrintingWindowCommands().*member); };
-    };
+    PrintingDocument &doc = session_.document();
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("LM_FILE"));
-    importSheet_ =
-        action(file, "LMDJDYEXCEL", QStringLiteral("导入EXCEL数据打印"), command(&PrintingCommands::importSheet));
+    action(file, "LMDJDYEXCEL", QStringLiteral("导入EXCEL数据打印"), [this] { importSheet(); });
     file->addSeparator();
-    recordsBrowser_ =
-        action(file, "LM_DYJL", QStringLiteral("打印记录(&R)"), command(&PrintingCommands::recordsBrowser));
+    action(file, "LM_DYJL", QStringLiteral("打印记录(&R)"), [] { ShowPrintRecordsBrowser(); });
     file->addSeparator();
     action(file, "LM_EXIT", QStringLiteral("退出(&X)"), [this] { exitButton_->click(); });
     QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("LM_DJDYXT"));
-    action(edit, "LMCLEAR", QStringLiteral("清除记忆内容(&C)"), [this] { doc_.clearRemembered(); });
+    action(edit, "LMCLEAR", QStringLiteral("清除记忆内容(&C)"), [&doc] { doc.clearRemembered(); });
     edit->addSeparator();
-    saveRecord_ = action(edit, "LMBC", QStringLiteral("保存至打印记录(&S)"), command(&PrintingCommands::saveRecord));
+    action(edit, "LMBC", QStringLiteral("保存至打印记录(&S)"), [this] { saveRecord(); });
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
     settings->setObjectName(QStringLiteral("LM_SET"));
-    printOptions_ = action(settings, "LM_SHEZHI", QStringLiteral("选项(&O)"), command(&PrintingCommands::printOptions));
+    action(settings, "LM_SHEZHI", QStringLiteral("选项(&O)"), [this] { showOptions(); });
 
     popup_ = new QMenu(QStringLiteral("系统"), this);
     popup_->setObjectName(QStringLiteral("LMDJDYXT"));
     chooseCounterparty_ = action(popup_, "LMXZDFDW", QStringLiteral("选择对方单位"), [this] { chooseCounterparty(); });
     popup_->addSeparator();
-    previewItem_ = action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
-    printItem_ = action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
+    action(popup_, "LMDYYL", QStringLiteral("打印预览"), [this] { previewDocument(); });
+    action(popup_, "LMDY", QStringLiteral("打印…"), [this] { printDocument(); });
     popup_->addSeparator();
     shortNameAsFull_ = action(popup_, "LMDJDYJCTMC", QStringLiteral("简称同名称"),
-                              [this] { doc_.setShortNameAsFull(shortNameAsFull_->isChecked(), counterparty()); });
+                              [this] { session_.setShortNameAsFull(shortNameAsFull_->isChecked(), documentName()); });
     popup_->addSeparator();
     sameAmount_ = action(popup_, "LMJELD", QStringLiteral("金额一致"), [this] { toggleSameAmount(); });
     samePurpose_ = action(popup_, "LMDJDYKXYTYZ", QStringLiteral("款项用途一致"),
-                          [this] { doc_.switches.samePurpose = samePurpose_->isChecked(); });
+                          [this, &doc] { doc.switches.samePurpose = samePurpose_->isChecked(); });
     popup_->addSeparator();
     popup_->addSeparator();
     action(popup_, "LMEXIT", QStringLiteral("退出"), [this] { close(); });
     for (QAction *a : {shortNameAsFull_, sameAmount_, samePurpose_})
         a->setCheckable(true);
     // A command installed after the window opened counts from its menu's next opening.
-    for (QMenu *menu : {file, popup_})
-        connect(menu, &QMenu::aboutToShow, this, &PrintingWindow::syncCommandAvailability);
+    connect(popup_, &QMenu::aboutToShow, this, &PrintingWindow::syncCommandAvailability);
     syncCommandAvailability();
-}
-
-void PrintingWindow::runCommand(const std::function<void(PrintingWindow &)> &command)
-{
-    if (command)
-        RunGuarded([&] { command(*this); });
 }
 
 void PrintingWindow::syncCommandAvailability()
 {
-    const PrintingCommands &c = PrintingWindowCommands();
-    const std::pair<QWidget *, bool> buttons[] = {
-        {printButton_, bool(c.print)},
-        {previewButton_, bool(c.preview)},
-        {ownUnitEditorButton_, bool(c.ownUnitEditor)},
-        {documentListButton_, bool(c.documentListEditor)},
-    };
-    for (const auto &[button, installed] : buttons)
-        button->setEnabled(installed);
-    const std::pair<QAction *, bool> items[] = {
-        {printItem_, bool(c.print)},
-        {previewItem_, bool(c.preview)},
-        {printOptions_, bool(c.printOptions)},
-        {saveRecord_, bool(c.saveRecord)},
-        {recordsBrowser_, bool(c.recordsBrowser)},
-        {importSheet_, bool(c.importSheet)},
-        {chooseCounterparty_, bool(c.chooseCounterparty)},
-    };
-    for (const auto &[item, installed] : items)
-        item->setEnabled(installed);
-    page_->setListEditorAvailable(bool(c.listEditor));
+    chooseCounterparty_->setEnabled(bool(PrintingWindowCommands().chooseCounterparty));
 }
 
 bool PrintingWindow::event(QEvent *event)
@@ -147,20 +114,22 @@ bool PrintingWindow::event(QEvent *event)
 
 void PrintingWindow::chooseCounterparty()
 {
-    awaitingCounterparty_ = true;
-    runCommand(PrintingWindowCommands().chooseCounterparty);
+    session_.awaitCounterparty();
+    if (const auto &command = PrintingWindowCommands().chooseCounterparty)
+        RunGuarded([&] { command(*this); });
 }
 
 void PrintingWindow::takeHandOver(const PrintingHandOver &handOver, HandOverFill fill)
 {
-    handOver_ = handOver;
-    request_.forget(); // a unit handed over ends the request that opened the document
-    if (awaitingCounterparty_ && handOver.printCount > 0) {
-        awaitingCounterparty_ = false;
-        fill = HandOverFill::Refill;
+    // The run prints from the document as it stood when it began; what comes meanwhile follows it.
+    if (PrintingJob().isRunning()) {
+        PrintingJob().whenIdle([window = QPointer<PrintingWindow>(this), handOver, fill] {
+            if (window)
+                window->takeHandOver(handOver, fill);
+        });
+        return;
     }
-    if (fill == HandOverFill::Refill)
-        startRequestFill();
+    followHandOver(session_.takeHandOver(handOver, fill, documentName()));
 }
 
 // ---- commands ----
@@ -171,21 +140,22 @@ void PrintingWindow::settleFieldEdit()
     // an amount field prints in its form and not as the raw amount being typed.
     if (QWidget *focused = QApplication::focusWidget(); focused && page_->isAncestorOf(focused))
         focused->clearFocus();
-    doc_.endAmountEdit(doc_.amountEditField());
+    PrintingDocument &doc = session_.document();
+    doc.endAmountEdit(doc.amountEditField());
 }
 
 void PrintingWindow::printDocument()
 {
     settleFieldEdit();
     BannerRefreshGuard(banner_);
-    runCommand(PrintingWindowCommands().print);
+    RunGuarded([this] { printWithJob(); });
 }
 
 void PrintingWindow::previewDocument()
 {
     settleFieldEdit();
     BannerRefreshGuard(banner_);
-    runCommand(PrintingWindowCommands().preview);
+    RunGuarded([this] { showPreview(); });
 }
 
 void PrintingWindow::chooseMinFontSize()
@@ -228,13 +198,15 @@ bool PrintingWindow::amountKeyFilter(QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty())
         return false;
-    const QChar c = text.at(0);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\b') || c.isDigit() || IsTabOrDelete(c))
-        return false;
-    if (c == QLatin1Char('.') && !amountBox_->text().contains(QLatin1Char('.')))
-        return false;
-    if (c == QLatin1Char(' ') && amountBox_->hasSelectedText())
-        amountBox_->del(); // deletes the selection only
+    switch (FilterAmountBoxKey(text.at(0), amountBox_->text())) {
+    case AmountKey::Take: return false;
+    case AmountKey::Swallow: return true;
+    case AmountKey::RefuseDeletingSelection:
+        if (amountBox_->hasSelectedText())
+            amountBox_->del(); // deletes the selection only
+        break;
+    case AmountKey::Refuse: break;
+    }
     QApplication::beep();
     return true;
 }
@@ -261,11 +233,11 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
             }
             if (key->modifiers() == Qt::ControlModifier)
                 pasteAmount();
-            moneyChange();
+            session_.moneyChange();
         }
     } else if (watched == dateBox_) {
         if (event->type() == QEvent::KeyRelease && IsDateText(dateBox_->text()))
-            doc_.dateChange();
+            session_.document().dateChange();
         if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !IsDateText(dateBox_->text())
             && isVisible() && !cleanedUp_) {
             ui().message(QStringLiteral("请输入正确日期格式数据!"), kCommandPrompt, MsgButtons::Ok,
@@ -299,7 +271,7 @@ void PrintingWindow::closeEvent(QCloseEvent *event)
     DeletePrintingPictures();
     cleanedUp_ = true;
     event->accept();
-    if (handOver_.openedByRequest())
+    if (session_.openedByRequest())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
@@ -310,30 +282,27 @@ PrintingWindow *OpenPrintingWindow() { return theWindow().data(); }
 PrintingWindow *ShowPrintingWindowFor(const PrintingHandOver &handOver, HandOverFill fill)
 {
     PrintingWindow *w = theWindow().data();
-    if (w) {
-        w->takeHandOver(handOver, fill);
-    } else {
+    const bool opened = w;
+    // A request and a reprint reach an open window once it is in front, a unit before.
+    const bool inFront =
+        handOver.origin == HandOverOrigin::OutsideRequest || handOver.origin == HandOverOrigin::RecordReprint;
+    if (!opened) {
         w = new PrintingWindow(handOver);
         theWindow() = w;
+    } else if (!inFront) {
+        w->takeHandOver(handOver, fill);
     }
     w->show();
     w->raise();
     w->activateWindow();
+    if (opened && inFront)
+        w->takeHandOver(handOver, fill);
     return w;
 }
 
 PrintingWindow *ShowPrintingWindowForReprint(const PrintRecordReprint &reprint)
 {
-    PrintingWindow *w = theWindow().data();
-    if (!w) {
-        w = new PrintingWindow(ReprintHandOver({}, reprint.recordNumber));
-        theWindow() = w;
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
-    w->reprintRecord(reprint);
-    return w;
+    return ShowPrintingWindowFor(ReprintHandOver(reprint));
 }
 
 } // namespace rz

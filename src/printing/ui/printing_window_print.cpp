@@ -11,12 +11,11 @@
 #include "print/ui/preview_window.h"
 #include "print/ui/print_command.h"
 #include "print/ui/print_options_dialog.h"
-#include "printing/print_data_import.h"
 #include "printing/print_records.h"
-#include "printing/ui/print_records_window.h"
+#include "printing/ui/document_list_editor.h"
+#include "printing/ui/list_items_editor.h"
+#include "printing/ui/own_unit_editor.h"
 #include "printing/ui/printing_window.h"
-#include "shared/number_text.h"
-#include "shared/session_state.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -53,88 +52,25 @@ public:
     }
 };
 
-void printWindow(PrintingWindow &window)
-{
-    PrintJob &job = PrintingJob();
-    if (job.isRunning()) {
-        ui().message(RunBusyMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
-        return;
+// The job as the window runs it: the confirmation, the progress window and the busy pointer, the
+// application's events let in between pages, and no input to the window meanwhile (no second
+// print, template change or edit while pages go out). The outcome is shown once the session has
+// stored what the run left.
+class WindowPrintRunner final : public PrintRunner {
+public:
+    WindowPrintRunner(PrintJob &job, QWidget *window) : job_(job), window_(window) {}
+    bool isRunning() const override { return job_.isRunning(); }
+    void setRecordSink(PrintRecordSink *sink) override { job_.setRecordSink(sink); }
+    PrintOutcome run(PrintJobSource &source, const PrintRun &run) override
+    {
+        InputHold hold(window_);
+        return RunPrintWithProgress(job_, source, run);
     }
-    // After a template that is missing or failed to load there is nothing to confirm or print,
-    // and its name is not kept as the document to open next time.
-    if (!window.hasPrintableDocument()) {
-        ui().message(NoDocumentMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
-        return;
-    }
-    PrintingHandOver &handOver = window.handOver();
-    PrintRun run;
-    run.recordCount = TakeRunDocumentCount(handOver, window.series());
-    run.copiesText = window.copiesText();
-    run.documentName = window.documentName();
-    run.customerNumber = handOver.customerNumber;
-    RunRecordSink records(run.documentName, [amount = window.amountText()] { return amount; });
-    job.setRecordSink(window.options().Record == 1 ? &records : nullptr);
 
-    // The series' rows pass through the document and the hand-over's slots; the window is not asked.
-    DocumentBatchSource source(window.document(), window.renderDocument(), TempDatabasePath(), window.tempRowRules(),
-                               handOver.counterparty);
-    QPointer<PrintingWindow> alive(&window);
-    std::optional<InputHold> hold(&window); // no second print, template change or edit while pages go out
-    const PrintOutcome out = RunPrintCommand(job, source, run);
-    hold.reset();
-    job.setRecordSink(nullptr);
-    if (!alive)
-        return;
-    if (out.status == PrintOutcome::Status::Refused && !ParseCopies(run.copiesText))
-        window.focusCopies();
-    EndImportedSeries(handOver, window.series());
-    if (out.printedAll() && window.closesAfterPrint())
-        window.close();
-}
-
-void previewWindow(PrintingWindow &window)
-{
-    if (!window.hasPrintableDocument())
-        return;
-    auto *preview = new PreviewWindow(window.renderDocument(), PreviewBackgroundPath());
-    QPointer<PrintingWindow> owner(&window);
-    QObject::connect(preview, &PreviewWindow::printRequested, &window, [owner] {
-        if (owner)
-            owner->printDocument();
-    });
-    preview->show();
-}
-
-void optionsDialog(PrintingWindow &window)
-{
-    auto *dialog = new PrintOptionsDialog(window.options(), window.documentName(), printers(), &window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<PrintingWindow> owner(&window);
-    // The dialog is modeless: 确定 writes the printer into the document shown then.
-    dialog->followDocument([owner] { return owner ? owner->documentName() : QString(); });
-    QObject::connect(dialog, &PrintOptionsDialog::applied, &window, [owner](const PrintOptions &o) {
-        if (owner)
-            owner->applyOptions(o);
-    });
-    // Without a window manager a new window does not take the keyboard by itself.
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-}
-
-void saveRecord(PrintingWindow &window)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        SavePrintRecord(MakePrintRecordRow(window.renderDocument(), window.documentName(), window.amountText()));
-        QApplication::restoreOverrideCursor();
-        ui().message(QStringLiteral("已保存至打印记录！"), PromptTitle, MsgButtons::Ok, MsgIcon::Exclamation);
-    } catch (const AppError &e) {
-        QApplication::restoreOverrideCursor();
-        ui().message(QStringLiteral("错误:") + QString::number(e.number()) + QStringLiteral("\r\n操作失败！"),
-                     PromptTitle, MsgButtons::Ok, MsgIcon::Information);
-    }
-}
+private:
+    PrintJob &job_;
+    QWidget *window_;
+};
 
 // The hourglass while a sheet is read, back to the default on every way out.
 class WaitCursor {
@@ -145,61 +81,6 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// 导入EXCEL数据打印: stages the sheet's rows in Temp, shows row 1 and presses 打印, whose run
-// prints every row. Until a sheet with documents is read, the staged batch and its count stay.
-void importSheet(PrintingWindow &window)
-{
-    if (PrintingJob().isRunning()) {
-        ui().message(RunBusyMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
-        return;
-    }
-    // Without a template there is nothing to print the rows into; Temp keeps what it holds.
-    if (!window.hasPrintableDocument()) {
-        ui().message(NoDocumentMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
-        return;
-    }
-    const std::optional<QString> path = ui().openFile(
-        {QStringLiteral("选择打印数据文件"), QStringLiteral("EXCEL打印数据文件 (*.xls *.xlsx *.csv)"), {}, {}});
-    if (!path)
-        return;
-    qint64 documents = 0;
-    try {
-        WaitCursor wait;
-        documents = ImportPrintDataSheet(*path, window.document().tmpl.fields.keys(), TempDatabasePath());
-    } catch (const AppError &e) {
-        ui().message(FailureText(e.number(), e.description(), QStringLiteral("操作失败")), PromptTitle, MsgButtons::Ok,
-                     MsgIcon::Information);
-        return;
-    }
-    PrintingHandOver &handOver = window.handOver();
-    SeriesState &series = window.series();
-    if (documents == 0) {
-        // An earlier import not printed yet is over too: its rows no longer make up a series.
-        EndImportedSeries(handOver, series);
-        return;
-    }
-    handOver.printCount = documents;
-    series.ImportBatchMode = true;
-    series.ImportAutoPrint = true;
-    QPointer<PrintingWindow> alive(&window);
-    auto dropUnstartedRun = [&] {
-        // A press that started no run (busy job, no template, a failure) leaves no import
-        // behind for the user's next 打印 or a later batch of units.
-        if (!alive || !series.ImportAutoPrint)
-            return;
-        series.ImportAutoPrint = false;
-        EndImportedSeries(handOver, series);
-    };
-    try {
-        window.fillFieldsFromTempRow(1);
-        window.printDocument();
-    } catch (...) {
-        dropUnstartedRun();
-        throw;
-    }
-    dropUnstartedRun();
-}
-
 } // namespace
 
 PrintJob &PrintingJob()
@@ -209,16 +90,118 @@ PrintJob &PrintingJob()
     return job;
 }
 
-void InstallPrintingWindowPrintCommands(PrinterSeam *seam)
+void SetPrintingWindowPrinters(PrinterSeam *seam) { seamSlot() = seam; }
+
+void PrintingWindow::printWithJob()
 {
-    seamSlot() = seam;
-    PrintingCommands &c = PrintingWindowCommands();
-    c.print = printWindow;
-    c.preview = previewWindow;
-    c.printOptions = optionsDialog;
-    c.saveRecord = saveRecord;
-    c.recordsBrowser = [](PrintingWindow &) { ShowPrintRecordsBrowser(); };
-    c.importSheet = importSheet;
+    WindowPrintRunner runner(PrintingJob(), this);
+    const PrintPress press{documentName(), copiesText(), minFontSize(), amountText()};
+    QPointer<PrintingWindow> alive(this);
+    const PrintOutcome out = session_.print(runner, press);
+    ShowPrintOutcome(out);
+    if (!alive)
+        return;
+    if (out.status == PrintOutcome::Status::Refused && !ParseCopies(press.copiesText))
+        focusCopies();
+    if (out.printedAll() && session_.closesAfterPrint(documentName()))
+        close();
 }
+
+void PrintingWindow::showPreview()
+{
+    if (!session_.hasPrintableDocument())
+        return;
+    auto *preview = new PreviewWindow(renderDocument(), PreviewBackgroundPath());
+    QPointer<PrintingWindow> owner(this);
+    connect(preview, &PreviewWindow::printRequested, this, [owner] {
+        if (owner)
+            owner->printDocument();
+    });
+    preview->show();
+}
+
+void PrintingWindow::showOptions()
+{
+    auto *dialog = new PrintOptionsDialog(session_.options(), documentName(), printers(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<PrintingWindow> owner(this);
+    // The dialog is modeless: 确定 writes the printer into the document shown then.
+    dialog->followDocument([owner] { return owner ? owner->documentName() : QString(); });
+    connect(dialog, &PrintOptionsDialog::applied, this, [owner](const PrintOptions &o) {
+        if (owner)
+            owner->session().applyOptions(o);
+    });
+    // Without a window manager a new window does not take the keyboard by itself.
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void PrintingWindow::saveRecord()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        session_.saveRecord({documentName(), copiesText(), minFontSize(), amountText()});
+        QApplication::restoreOverrideCursor();
+        ui().message(QStringLiteral("已保存至打印记录！"), PromptTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+    } catch (const AppError &e) {
+        QApplication::restoreOverrideCursor();
+        ui().message(QStringLiteral("错误:") + QString::number(e.number()) + QStringLiteral("\r\n操作失败！"),
+                     PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+    }
+}
+
+// 导入EXCEL数据打印: stages the sheet's rows in Temp, shows row 1 and presses 打印, whose run
+// prints every row. Until a sheet with documents is read, the staged batch and its count stay.
+void PrintingWindow::importSheet()
+{
+    if (PrintingJob().isRunning()) {
+        ui().message(RunBusyMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    // Without a template there is nothing to print the rows into; Temp keeps what it holds.
+    if (!session_.hasPrintableDocument()) {
+        ui().message(NoDocumentMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    const std::optional<QString> path = ui().openFile(
+        {QStringLiteral("选择打印数据文件"), QStringLiteral("EXCEL打印数据文件 (*.xls *.xlsx *.csv)"), {}, {}});
+    if (!path)
+        return;
+    StagedSheet staged;
+    {
+        WaitCursor wait;
+        staged = session_.importSheet(*path);
+    }
+    if (staged.failure) {
+        const AppError &e = *staged.failure;
+        ui().message(FailureText(e.number(), e.description(), QStringLiteral("操作失败")), PromptTitle, MsgButtons::Ok,
+                     MsgIcon::Information);
+        return;
+    }
+    if (staged.documents == 0)
+        return;
+    QPointer<PrintingWindow> alive(this);
+    try {
+        printDocument();
+    } catch (...) {
+        if (alive)
+            session_.dropUnstartedSeries();
+        throw;
+    }
+    if (alive)
+        session_.dropUnstartedSeries();
+}
+
+void PrintingWindow::showOwnUnitEditor()
+{
+    // The editor is the window's own: the window outlives it.
+    ShowOwnUnitEditor(this, ownUnitText(),
+                      [this](const QStringList &names, const QString &text) { setOwnUnits(names, text); });
+}
+
+void PrintingWindow::showDocumentListEditor() { ShowDocumentListEditor(*this); }
+
+void PrintingWindow::showListEditor(int fieldId) { ShowListItemsEditor(*this, fieldId); }
 
 } // namespace rz

@@ -96,6 +96,13 @@ BannerStrip::BannerStrip(BannerWindow window, QWidget *parent)
 
 BannerStrip::~BannerStrip() { stop(); }
 
+int BannerStrip::placeAlongTop()
+{
+    const int height = pageSetup_.heightPixels;
+    setGeometry(0, 0, parentWidget()->width(), height);
+    return height;
+}
+
 void BannerStrip::setHooks(Hooks hooks)
 {
     hooks_ = std::move(hooks);

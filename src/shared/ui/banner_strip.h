@@ -6,7 +6,7 @@
 // page cannot be had, a light-blue strip with the product title takes its place for the
 // rest of the window's life.
 //
-// A window creates the strip, places it, and calls start() from its load. Commands that
+// A window creates the strip, places it along its top (placeAlongTop) and calls start() from its load. Commands that
 // guard the banner call BannerRefreshGuard(strip) before their own work.
 #include "shared/banner_logic.h"
 
@@ -42,6 +42,10 @@ public:
     ~BannerStrip() override;
 
     void setHooks(Hooks hooks);
+
+    // Lays the strip along the top of its parent, the parent's whole width and its window's
+    // height; returns that height in pixels, where the window's controls below start.
+    int placeAlongTop();
 
     // The window's load: first navigation on a random host and the one-shot stop timer.
     // With no server address configured, shows the title strip at once and fetches nothing.

@@ -18,7 +18,7 @@ public:
         MouseWheelHookState &state = MouseWheelHook();
         switch (event->type()) {
         case QEvent::Wheel:
-            if (watched == state.hookedWindow && state.WheelTarget > 0)
+            if (watched == state.hookedWindow && state.target != WheelBar::None)
                 return page(state, static_cast<QWheelEvent *>(event));
             break;
         case QEvent::FocusIn:
@@ -40,7 +40,7 @@ private:
     // Consumes the event: passing it on would let the bar or the window scroll a second time.
     static bool page(MouseWheelHookState &state, QWheelEvent *event)
     {
-        QScrollBar *bar = state.WheelTarget == 1 ? state.WheelVScrollBar.data() : state.WheelHScrollBar.data();
+        QScrollBar *bar = state.target == WheelBar::Vertical ? state.verticalBar.data() : state.horizontalBar.data();
         if (!bar)
             return false;
         const QPoint angle = event->angleDelta();
@@ -98,11 +98,11 @@ void WheelBarGotFocus(QScrollBar *bar)
         return;
     MouseWheelHookState &state = MouseWheelHook();
     if (bar->orientation() == Qt::Vertical) {
-        state.WheelTarget = 1;
-        state.WheelVScrollBar = bar;
+        state.target = WheelBar::Vertical;
+        state.verticalBar = bar;
     } else {
-        state.WheelTarget = 2;
-        state.WheelHScrollBar = bar;
+        state.target = WheelBar::Horizontal;
+        state.horizontalBar = bar;
     }
     HookMouseWheel(bar);
 }
@@ -113,11 +113,11 @@ void WheelBarLostFocus(QScrollBar *bar)
         return;
     MouseWheelHookState &state = MouseWheelHook();
     UnhookMouseWheel(bar);
-    state.WheelTarget = 0;
+    state.target = WheelBar::None;
     if (bar->orientation() == Qt::Vertical)
-        state.WheelVScrollBar = nullptr;
+        state.verticalBar = nullptr;
     else
-        state.WheelHScrollBar = nullptr;
+        state.horizontalBar = nullptr;
 }
 
 void WatchWheelBarFocus(QScrollBar *bar)

@@ -11,10 +11,13 @@ class QWidget;
 
 namespace rz {
 
+// The bar that takes wheel steps.
+enum class WheelBar { None, Vertical, Horizontal };
+
 struct MouseWheelHookState {
-    int WheelTarget = 0; // 0: no bar takes wheel steps; 1: WheelVScrollBar; 2: WheelHScrollBar
-    QPointer<QScrollBar> WheelVScrollBar;
-    QPointer<QScrollBar> WheelHScrollBar;
+    WheelBar target = WheelBar::None; // Vertical: verticalBar; Horizontal: horizontalBar
+    QPointer<QScrollBar> verticalBar;
+    QPointer<QScrollBar> horizontalBar;
     QPointer<QWidget> hookedWindow; // at most one window is hooked at a time
     WheelNotchCounter notches;
 };
@@ -26,8 +29,8 @@ MouseWheelHookState &MouseWheelHook();
 void HookMouseWheel(QWidget *window);
 void UnhookMouseWheel(QWidget *window);
 
-// The two focus handlers of a page scroll bar: on focus the bar becomes the target (1 for a
-// vertical bar, 2 for a horizontal one) and is hooked; on losing it, it is unhooked and the
+// The two focus handlers of a page scroll bar: on focus the bar becomes the target (by its
+// orientation) and is hooked; on losing it, it is unhooked and the
 // target cleared.
 void WheelBarGotFocus(QScrollBar *bar);
 void WheelBarLostFocus(QScrollBar *bar);

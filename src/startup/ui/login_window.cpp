@@ -45,7 +45,6 @@ LoginWindow::LoginWindow(QWidget *parent)
     resize(400, 250);
 
     banner_ = new BannerStrip(BannerWindow::Login, this);
-    banner_->setObjectName(QStringLiteral("BannerStrip"));
 
     loginGroup_ = new QGroupBox(QStringLiteral("登陆信息"), this);
     loginGroup_->setObjectName(QStringLiteral("Frame1"));
@@ -210,8 +209,7 @@ void LoginWindow::endAfterFailure(const QString &description)
 
 void LoginWindow::placeControls()
 {
-    const int bannerHeight = 60; // screen pixels
-    banner_->setGeometry(0, 0, width(), bannerHeight);
+    const int bannerHeight = banner_->placeAlongTop();
     const int frameTop = bannerHeight + 20; // 300 twips
     loginGroup_->move((width() - loginGroup_->width()) / 2, frameTop);
     buttonRow_->move(loginGroup_->x(), loginGroup_->geometry().bottom() + 1 + 10);

@@ -7,8 +7,6 @@
 #include "platform/ui/chinese_translations.h"
 #include "platform/request_channel.h"
 #include "platform/request_topics.h"
-#include "printing/ui/list_editor_commands.h"
-#include "printing/ui/printing_window_print.h"
 #include "shared/product.h"
 #include "startup/launch_request.h"
 #include "startup/shell_registration.h"
@@ -103,8 +101,6 @@ int RunProgram(QApplication &app)
     InstallProgramUi();
     ProgramFolder::seedFromShipped();
     ShowRegistryNotice();
-    InstallPrintingWindowPrintCommands();
-    InstallPrintingWindowListEditors();
     InstallRequestTopicHandlers();
 
     auto *login = new LoginWindow;

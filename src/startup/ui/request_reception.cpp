@@ -85,9 +85,8 @@ void ShowDesignerForImport(const QString &path)
 PrintingWindow *ShowPrintingWindowForRequest(const LaunchRequest &request)
 {
     // A new window's opening shows the last document; the request then names its own. The
-    // window belongs to the request: one document, no unit of the list, no earlier unit's slots.
-    PrintingWindow *window = ShowPrintingWindowFor(RequestHandOver(CounterpartySlots()));
-    window->takeRequest(PrintingRequestFrom(request));
+    // window belongs to the request: one document, no unit of the list, no earlier unit's details.
+    PrintingWindow *window = ShowPrintingWindowFor(PrintingRequestFrom(request));
     ProbeRequestFills(window);
     bringToFront(window, true);
     return window;

@@ -87,7 +87,7 @@ void ProbeRequestFills(PrintingWindow *window)
     window->setProperty(kProbed, true);
     QObject::connect(window, &PrintingWindow::requestFilled, window, [window] {
         QStringList values;
-        PrintingDocument &doc = window->document();
+        const PrintingDocument &doc = window->session().document();
         for (const int id : doc.ids())
             values << QString::number(id) + QLatin1Char('=') + doc.field(id)->value;
         ProbeLine(QStringLiteral("filled ") + window->documentName() + QLatin1Char(' ')

@@ -1,6 +1,6 @@
 #include "units/ui/pinyin_box.h"
 
-#include "units/pinyin_key_filter.h"
+#include "shared/key_filters.h"
 
 #include <QApplication>
 #include <QKeyEvent>

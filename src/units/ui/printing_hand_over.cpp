@@ -8,32 +8,18 @@
 
 namespace rz {
 
-namespace {
-
-// The open window's hand-over, which a new one follows on from (a request's "-1"), or a fresh one.
-PrintingHandOver currentHandOver()
-{
-    const PrintingWindow *open = OpenPrintingWindow();
-    return open ? open->handOver() : PrintingHandOver();
-}
-
-} // namespace
-
 PrintingWindow *HandOverUnitToPrinting(const HandedUnit &unit, HandOverSource source)
 {
-    PrintingHandOver handOver = currentHandOver();
-    HandOverUnit(unit, source, handOver);
-    return ShowPrintingWindowFor(handOver);
+    return ShowPrintingWindowFor(HandOverUnit(unit, source));
 }
 
 PrintingWindow *HandOverTickedUnitsToPrinting(QWidget *mainWindow, const QList<HandedUnit> &units)
 {
-    PrintingHandOver handOver = currentHandOver();
-    BatchHandOverResult result;
+    PrintingHandOver handOver;
     if (mainWindow)
         mainWindow->setCursor(Qt::WaitCursor);
     try {
-        result = HandOverBatch(units, TempDatabasePath(), handOver);
+        handOver = HandOverBatch(units, TempDatabasePath());
     } catch (const AppError &e) {
         if (mainWindow)
             mainWindow->unsetCursor();
@@ -42,7 +28,7 @@ PrintingWindow *HandOverTickedUnitsToPrinting(QWidget *mainWindow, const QList<H
     }
     if (mainWindow)
         mainWindow->unsetCursor();
-    if (result.unitCount == 0) {
+    if (handOver.printCount == 0) {
         // An open window prints nothing now until the next hand-over; its fields stay.
         if (PrintingWindow *open = OpenPrintingWindow())
             open->takeHandOver(handOver, HandOverFill::KeepFields);

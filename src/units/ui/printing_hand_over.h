@@ -12,7 +12,8 @@ namespace rz {
 
 class PrintingWindow;
 
-// One unit: slots, print count 1, the number (a request's "-1" kept on a double click).
+// One unit: its details, print count 1, the number (a window opened by a request stays the request's
+// on a double click: PrintingSession::takeHandOver).
 PrintingWindow *HandOverUnitToPrinting(const HandedUnit &unit, HandOverSource source);
 
 // The ticked units in list order. None ticked: the message, no window. A window that was open

@@ -94,7 +94,6 @@ QGroupBox *groupFrame(QWidget *parent, const char *name, const QString &caption)
 void UnitEditorWindow::buildForm()
 {
     banner_ = new BannerStrip(BannerWindow::CustomerEditor, this);
-    banner_->setObjectName(QStringLiteral("BannerStrip"));
     buildNumberRow();
     buildUnitFrame();
     buildContactFrame();
@@ -209,7 +208,7 @@ void UnitEditorWindow::applyLayout()
     const UnitEditorLayout l =
         LayOutUnitEditor(width() * kFormTwipsPerPixel, kFormTwipsPerPixel, settingsStrip_->isVisible());
     auto placeRect = [](QWidget *w, const TwipRect &r) { place(w, r.left, r.top, r.width, r.height); };
-    placeRect(banner_, l.banner);
+    banner_->placeAlongTop();
     placeRect(numberRow_, l.numberRow);
     placeRect(unitFrame_, l.unitFrame);
     placeRect(contactFrame_, l.contactFrame);

@@ -99,7 +99,6 @@ UnitListWindow::UnitListWindow(QWidget *parent) : QMainWindow(parent)
     auto *centre = new QWidget(this);
     setCentralWidget(centre);
     banner_ = new BannerStrip(BannerWindow::Main, centre);
-    banner_->setObjectName(QStringLiteral("BannerStrip"));
 
     buildMenus();
     buildSearchRow();
@@ -297,8 +296,7 @@ void UnitListWindow::placeControls()
 {
     QWidget *centre = centralWidget();
     const int width = centre->width();
-    const int bannerHeight = 90; // screen pixels
-    banner_->setGeometry(0, 0, width, bannerHeight);
+    const int bannerHeight = banner_->placeAlongTop();
     const int gap = pixels(this, 50);
     const int toolPanelHeight = pixels(this, 495 + 240);
     toolPanel_->setGeometry(gap, bannerHeight + gap, std::max(0, width - gap - pixels(this, 150)), toolPanelHeight);

@@ -1,4 +1,4 @@
-#include "print/run_results.h"
+#include "printing/run_results.h"
 
 #include "platform/db_error.h"
 #include "platform/program_folder.h"

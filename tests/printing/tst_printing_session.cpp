@@ -1,0 +1,289 @@
+// The printing session without a window: a run prints from a copy and leaves the shown document,
+// the hand-over and the template alone while it goes; afterwards the document shows row 1 and
+// the numbers moved on, and the session stores Data.ini, the remembered contents and the unit's
+// usual document, also after a run stopped part way. A print record goes back into its document
+// and prints again.
+#include "printing_fixture.h"
+#include "rz_test.h"
+
+#include "../print/print_job_fixture.h"
+
+#include "platform/recordset.h"
+#include "platform/sql_connection.h"
+#include "print/print_job.h"
+#include "print/printer_seam.h"
+#include "printing/print_records.h"
+#include "printing/printing_session.h"
+#include "shared/ini_settings.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace rz;
+using namespace rz::test;
+
+namespace {
+
+const QString kDocument = QStringLiteral("运单");
+enum : int { Input = 1, Serial = 2, OtherName = 3, Yuan = 4 };
+
+// Template/运单.vqx: a typed box, a serial number from 0009, the counterparty's name and a
+// spaced amount whose alignment is unset.
+void writeWaybill()
+{
+    TemplateDocument doc;
+    doc.header.WH = QStringLiteral("230");
+    doc.header.HT = QStringLiteral("127");
+    addKind(doc, Input, QStringLiteral("输入框"));
+    addKind(doc, Serial, QStringLiteral("连续编号"));
+    addKind(doc, OtherName, QStringLiteral("单位名称_对方"));
+    addKind(doc, Yuan, QStringLiteral("金额_小写")).JJ = QStringLiteral("5");
+    const QString path = writeTemplate(kDocument, doc);
+    remember(path, Serial, QStringLiteral("0009"));
+    remember(path, Input, QStringLiteral("易碎"));
+}
+
+QString storedInitialize(int id)
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
+    Recordset rs;
+    rs.open(QStringLiteral("select initialize from List where Id = ?"), *conn, CursorType::Static, LockType::ReadOnly,
+            {QString::number(id)});
+    return rs.eof() ? QStringLiteral("<no row>") : rs.text(QStringLiteral("initialize"));
+}
+
+QString usualDocumentOf(const QString &number)
+{
+    std::unique_ptr<SqlConnection> data = SqlConnection::open(dataMdb());
+    SqlStatement st(*data, QStringLiteral("select cydj from khxx where BH = ?"));
+    st.bind({number});
+    return st.step() ? st.value(0).toString() : QStringLiteral("<no unit>");
+}
+
+// The print job with the records it keeps replaced by a sink that fails at its `failAt`th save.
+struct FailingRecordsRunner : PrintRunner {
+    explicit FailingRecordsRunner(PrintJob &j) : job(j) {}
+    bool isRunning() const override { return job.isRunning(); }
+    void setRecordSink(PrintRecordSink *) override { job.setRecordSink(&sink); }
+    PrintOutcome run(PrintJobSource &source, const PrintRun &run) override { return job.run(source, run); }
+    PrintJob &job;
+    RecordingSink sink;
+};
+
+// A session on the waybill, handed the unit S00007 (甲公司), on a PDF printer.
+struct OnWaybill {
+    TempProgramFolder folder;
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PdfPrinterSeam seam{pdf};
+    PrintJob job{seam};
+    PrintingSession session;
+
+    OnWaybill()
+    {
+        execOn(dataMdb(), QStringLiteral("alter table khxx add column cydj Text(50)"));
+        execOn(dataMdb(), QStringLiteral("insert into khxx (BH, DWMC) values ('S00007', '甲公司')"));
+        writeWaybill();
+        PrintingHandOver h;
+        h.counterparty.name = QStringLiteral("甲公司");
+        h.customerNumber = QStringLiteral("S00007");
+        session.takeHandOver(h, HandOverFill::KeepFields, kDocument);
+        if (session.loadDocument(kDocument, QTime(9, 7)).status != TemplateLoadStatus::Loaded)
+            qFatal("the waybill did not load");
+        session.setAmountText(QStringLiteral("12.5"));
+    }
+    PrintPress press(const QString &copies = QStringLiteral("1")) const
+    {
+        return {kDocument, copies, QStringLiteral("8.5"), QStringLiteral("12.5")};
+    }
+    QString value(int id) const { return session.document().field(id)->value; }
+    // Sheet rows staged by 导入EXCEL数据打印: column B field 1, column D field 3.
+    StagedSheet importRows(const QStringList &inputs, const QStringList &names)
+    {
+        QByteArray csv = "序号,内容,编号,名称\n";
+        for (qsizetype i = 0; i < inputs.size(); ++i)
+            csv += QByteArray::number(i + 1) + ',' + inputs.at(i).toUtf8() + ",," + names.at(i).toUtf8() + '\n';
+        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
+            qFatal("cannot write the sheet");
+        file.close();
+        return session.importSheet(path);
+    }
+};
+
+} // namespace
+
+class TestPrintingSession : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!havePoppler())
+            QSKIP("poppler-utils (pdfinfo, pdftotext) are not installed");
+    }
+
+    // While pages go out the job reads a copy: the shown document hears of no change, and its
+    // values, the hand-over's unit and the template stay as they were. Afterwards the document
+    // shows row 1 with the serial three steps on, and its views are told.
+    void runLeavesTheShownDocumentAlone()
+    {
+        OnWaybill s;
+        execOn(TempDatabasePath(), QStringLiteral("insert into [Temp] (id, [1]) values (1, '甲公司')"));
+        execOn(TempDatabasePath(), QStringLiteral("insert into [Temp] (id, [1]) values (2, '乙公司')"));
+        execOn(TempDatabasePath(), QStringLiteral("insert into [Temp] (id, [1]) values (3, '丙公司')"));
+        s.session.handOver().origin = HandOverOrigin::UnitBatch;
+        s.session.handOver().printCount = 3;
+        const PrintingDocument &doc = s.session.document();
+        const QHash<int, QString> before = doc.values();
+        const UnitDetails unitBefore = s.session.handOver().counterparty;
+        QCOMPARE(doc.tmpl.fields.value(Yuan).props.AlignLR.text(), QStringLiteral("3")); // settled when loaded
+        const TemplateDocument templateBefore = doc.tmpl;
+        QSignalSpy changes(&doc, &PrintingDocument::fieldChanged);
+        QStringList seen;
+        QObject::connect(&s.job, &PrintJob::pagePrinted, &s.job, [&] {
+            if (doc.values() != before || s.session.handOver().counterparty != unitBefore || !changes.isEmpty())
+                seen << QStringLiteral("changed");
+            if (doc.tmpl.fields.value(Yuan).props.AlignLR.text()
+                != templateBefore.fields.value(Yuan).props.AlignLR.text())
+                seen << QStringLiteral("template changed");
+        });
+        const PrintOutcome out = s.session.print(s.job, s.press());
+        QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(pageNames(pdfWords(s.pdf), {"甲公司", "乙公司", "丙公司"}),
+                 QStringList({"甲公司", "乙公司", "丙公司"}));
+        QCOMPARE(s.value(OtherName), QStringLiteral("甲公司"));
+        QCOMPARE(s.value(Serial), QStringLiteral("0012"));
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(s.session.handOver().counterparty, unitBefore);
+    }
+
+    // What a run leaves, stored by the session: the document and copies in Data.ini, the last
+    // printed document's typed text (other kinds are not remembered), the next number and the
+    // unit's usual document.
+    void runStoresItsResults()
+    {
+        OnWaybill s;
+        const StagedSheet staged = s.importRows({"ALPHA", "BRAVO"}, {"甲", "乙"});
+        QCOMPARE(staged.documents, 2);
+        const PrintOutcome out = s.session.print(s.job, s.press(QStringLiteral("2")));
+        QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QCOMPARE(out.message, QStringLiteral("操作完成！"));
+        QCOMPARE(pdfPageCount(s.pdf), 4);
+
+        QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), kDocument);
+        QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("Amount")), QStringLiteral("2"));
+        QCOMPARE(storedInitialize(Serial), QStringLiteral("0011"));
+        QCOMPARE(storedInitialize(Input), QStringLiteral("BRAVO"));
+        QCOMPARE(storedInitialize(OtherName), QString());
+        QCOMPARE(usualDocumentOf(QStringLiteral("S00007")), kDocument);
+        // The fields show the sheet's row 1 again; the session is back to one document.
+        QCOMPARE(s.value(Input), QStringLiteral("ALPHA"));
+        QCOMPARE(s.session.handOver().printCount, 1);
+    }
+
+    // A record that cannot be kept stops the run; what printed still leaves its results.
+    void stoppedRunStoresItsResults()
+    {
+        OnWaybill s;
+        s.session.options().keepsRecords = true;
+        QCOMPARE(s.importRows({"ALPHA", "BRAVO", "CHARLIE"}, {"甲", "乙", "丙"}).documents, 3);
+        FailingRecordsRunner runner(s.job);
+        runner.sink.failAt = 2;
+        const PrintOutcome out = s.session.print(runner, s.press());
+        QCOMPARE(out.status, PrintOutcome::Status::Stopped);
+        QCOMPARE(out.documentsPrinted, 2);
+        QCOMPARE(runner.sink.saved, QStringList{"ALPHA"});
+        QCOMPARE(storedInitialize(Serial), QStringLiteral("0011"));
+        QCOMPARE(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")), kDocument);
+        QCOMPARE(s.value(Serial), QStringLiteral("0011"));
+    }
+
+    // A template of an older version keeps its remembered contents in a Text column: the run's
+    // end makes it a Memo, as the template's load does, and stores them there. The file is put
+    // back to its older form after the load, as another copy of the program may leave it.
+    void oldTemplateIsUpgradedToRememberContents()
+    {
+        TempProgramFolder folder;
+        QTemporaryDir dir;
+        PdfPrinterSeam seam(dir.filePath(QStringLiteral("old-template.pdf")));
+        PrintJob job(seam);
+        TemplateDocument doc;
+        doc.header.WH = QStringLiteral("230");
+        doc.header.HT = QStringLiteral("127");
+        addKind(doc, Input, QStringLiteral("输入框")); // no serial number: nothing else opens the template
+        writeTemplate(kDocument, doc);
+        PrintingSession session;
+        QCOMPARE(session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        session.document().setFieldText(Input, QStringLiteral("ALPHA"));
+        {
+            std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
+            QStringList columns, declared;
+            {
+                SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(List)"));
+                while (st.step()) {
+                    columns << QLatin1Char('"') + st.value(1).toString() + QLatin1Char('"');
+                    declared << columns.last() + QLatin1Char(' ')
+                                    + (st.value(1).toString() == QLatin1String("initialize")
+                                           ? QStringLiteral("VARCHAR(255) COLLATE NOCASE")
+                                           : st.value(2).toString());
+                }
+            }
+            conn->execute(QStringLiteral("CREATE TABLE OldList (%1)").arg(declared.join(u',')));
+            conn->execute(QStringLiteral("INSERT INTO OldList SELECT %1 FROM List").arg(columns.join(u',')));
+            conn->execute(QStringLiteral("DROP TABLE List"));
+            conn->execute(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
+        }
+        const PrintOutcome out =
+            session.print(job, {kDocument, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("0")});
+        QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QVERIFY2(out.problems.isEmpty(), qPrintable(out.problems.join(u'\n')));
+        QCOMPARE(storedInitialize(Input), QStringLiteral("ALPHA"));
+        std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
+        QVERIFY(conn->declaredType(QStringLiteral("List"), QStringLiteral("initialize")).startsWith(u"LONGTEXT"));
+    }
+
+    // A run refused before it starts leaves nothing: no settings, no number used, the series kept
+    // for the next press unless it was an import's own press.
+    void refusedRunLeavesNothing()
+    {
+        OnWaybill s;
+        const PrintOutcome out = s.session.print(s.job, s.press(QStringLiteral("0")));
+        QCOMPARE(out.status, PrintOutcome::Status::Refused);
+        QCOMPARE(out.message, CopiesRefusedMessage);
+        QVERIFY(ReadIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC")).isEmpty());
+        QCOMPARE(storedInitialize(Serial), QStringLiteral("0009"));
+        QCOMPARE(s.value(Serial), QStringLiteral("0009"));
+        QCOMPARE(usualDocumentOf(QStringLiteral("S00007")), QString());
+    }
+
+    // A print record taken as a reprint goes into its document once loaded: the same date, amount
+    // and texts print again, for no unit.
+    void reprintPrintsTheRecordAgain()
+    {
+        OnWaybill s;
+        s.session.options().keepsRecords = true;
+        s.session.document().setFieldText(Input, QStringLiteral("第一次"));
+        QCOMPARE(s.session.print(s.job, s.press()).status, PrintOutcome::Status::Completed);
+        const QStringList first = pageNames(pdfWords(s.pdf), {"第一次", "0009", "甲公司"});
+        QCOMPARE(first.size(), 3);
+        s.session.document().setFieldText(Input, QStringLiteral("改过的"));
+        s.session.setAmountText(QStringLiteral("99"));
+
+        const HandOverSteps steps =
+            s.session.takeHandOver(ReprintHandOver({kDocument, 1}), HandOverFill::KeepFields, kDocument);
+        QVERIFY(steps.reprintPending);
+        QVERIFY(!steps.documentName);
+        QCOMPARE(s.session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        const ReprintShown shown = s.session.applyPendingReprint(kDocument);
+        QVERIFY(shown.applied && !shown.refusal);
+        QCOMPARE(s.session.document().inputs.amountText, QStringLiteral("12.50"));
+        QCOMPARE(s.session.usualDocumentCustomer(), QString());
+        QCOMPARE(s.session.print(s.job, s.press()).status, PrintOutcome::Status::Completed);
+        QCOMPARE(pageNames(pdfWords(s.pdf), {"第一次", "0009", "甲公司"}), first);
+    }
+};
+
+RZ_TEST_MAIN(TestPrintingSession)
+#include "tst_printing_session.moc"
