@@ -4,6 +4,7 @@
 #include "bench_main.h"
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "units/unit_hand_over.h"
 
 #include <benchmark/benchmark.h>

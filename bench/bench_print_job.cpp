@@ -118,7 +118,7 @@ Workload &workload()
     {
         std::unique_ptr<SqlConnection> conn = SqlConnection::open(TempDatabasePath());
         for (int n = 16; n <= 20; ++n) // the import adds a column for every field beyond the shipped 15
-            conn->execute(QStringLiteral("alter table Temp add column [%1] Memo").arg(n));
+            conn->addColumn(QStringLiteral("Temp"), QString::number(n), sqltype::Memo);
     }
     const QString path = TemplatePathFor(kDocument);
     QFile::copy(BlankTemplatePath(), path);

@@ -13,7 +13,7 @@
 #include "platform/allocator.h"
 #include "platform/desktop_opener.h"
 #include "platform/ui_services.h"
-#include "shared/data_access.h"
+#include "platform/sql_connection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,9 +73,11 @@ rz::test::TempProgramFolder &bigFolder()
         for (const QStringList &cells : rows.mid(0, kExported))
             records << record(cells, kExportDocument);
         rz::test::insertRecords(records, kFields);
-        rz::DataAccess().CurrentDatabasePath = f->file(QStringLiteral("data/data.mdb"));
-        rz::ExecuteSql(QStringLiteral("insert into djlb (ID, MC) values (0, ?)"), {kDocument});
-        rz::ExecuteSql(QStringLiteral("insert into djlb (ID, MC) values (1, ?)"), {kExportDocument});
+        {
+            auto data = rz::SqlConnection::open(f->file(QStringLiteral("data/data.mdb")));
+            data->execute(QStringLiteral("insert into djlb (ID, MC) values (0, ?)"), {kDocument});
+            data->execute(QStringLiteral("insert into djlb (ID, MC) values (1, ?)"), {kExportDocument});
+        }
         rz::TemplateDocument doc;
         for (int id = 0; id <= kFields; ++id)
             rz::test::addKind(doc, id, QStringLiteral("输入框"));

@@ -6,6 +6,7 @@
 // amount, to every amount field shown again (target 16 ms each).
 #include "platform/allocator.h"
 #include "rz_test.h"
+#include "platform/program_folder.h"
 
 #include "../tests/printing/printing_fixture.h"
 #include "printing/ui/printing_window.h"

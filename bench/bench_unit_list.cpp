@@ -10,6 +10,7 @@
 #include "platform/allocator.h"
 #include "rz_test.h"
 #include "../tests/units/unit_table_fixture.h"
+#include "platform/program_folder.h"
 
 #include "shared/ini_settings.h"
 #include "shared/session_state.h"
@@ -83,7 +84,7 @@ public:
     {
         if (cold || !conn_) {
             conn_ = rz::SqlConnection::open(rz::MainDatabasePath());
-            conn_->executeNative(QStringLiteral("PRAGMA cache_size = -65536")); // the whole table
+            conn_->execute(QStringLiteral("PRAGMA cache_size = -65536")); // the whole table
         }
         QElapsedTimer clock;
         clock.start();
@@ -158,7 +159,7 @@ void BM_LoginToMainWindow100k(benchmark::State &state)
         state.PauseTiming();
         {
             auto conn = rz::SqlConnection::open(rz::MainDatabasePath());
-            conn->executeNative(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
+            conn->execute(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
         }
         ratio.bareMs += bare.idsMs(QString(), {}, true);
         auto *login = new rz::LoginWindow;
@@ -278,7 +279,7 @@ void BM_HeaderClickSort100k(benchmark::State &state)
         if (firstClick) {
             // Another connection's write: a fresh window reads the table, ranks and all, anew.
             auto conn = rz::SqlConnection::open(rz::MainDatabasePath());
-            conn->executeNative(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
+            conn->execute(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
             conn.reset();
             w.reset();
             // As a first start finds it: the list in its own order, not the one the last click kept.

@@ -16,10 +16,10 @@ static void BM_SaveNewUnitInto100000(benchmark::State &state)
         auto conn = rz::SqlConnection::open(rz::ProgramFolder::rel(QStringLiteral("data/data.mdb")));
         conn->beginTransaction();
         for (int i = 1; i <= 100000; ++i) {
-            conn->executeNative(QStringLiteral("insert into khxx (BH, DWMC, DWJC, LXR, PYM) values (?, ?, ?, ?, ?)"),
-                                {QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
-                                 QStringLiteral("杭州某某贸易有限公司%1").arg(i), QStringLiteral("杭州%1").arg(i),
-                                 QStringLiteral("张三"), QStringLiteral("HZMMMYYXGS")});
+            conn->execute(QStringLiteral("insert into khxx (BH, DWMC, DWJC, LXR, PYM) values (?, ?, ?, ?, ?)"),
+                          {QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
+                           QStringLiteral("杭州某某贸易有限公司%1").arg(i), QStringLiteral("杭州%1").arg(i),
+                           QStringLiteral("张三"), QStringLiteral("HZMMMYYXGS")});
         }
         conn->commit();
     }

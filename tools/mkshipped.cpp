@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
         }
         conn->beginTransaction();
         for (const QString &s : statements)
-            conn->executeNative(s.trimmed());
+            conn->execute(s.trimmed());
         conn->commit();
     } catch (const rz::DbError &e) {
         std::fprintf(stderr, "%s: error %d: %s\n", argv[2], e.number(), qPrintable(e.description()));

@@ -3,14 +3,12 @@
 #include "platform/db_error.h"
 #include "platform/file_permissions.h"
 #include "platform/program_folder.h"
-#include "shared/data_access.h"
+#include "shared/document_list_table.h"
 #include "shared/ini_settings.h"
-#include "shared/unit_table.h"
 #include "designer/designer_paper.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
 #include "shared/jpeg_file.h"
-#include "shared/number_text.h"
 #include "document/scratch_pictures.h"
 #include "document/template_file.h"
 
@@ -121,7 +119,6 @@ void createTemplateFile(const QString &target, const TemplateDocument &doc)
             throw DbError(ErrorNumber::DiskFull, QStringLiteral("磁盘已满"));
     }
     WriteTemplateFile(staging.fileName(), doc);
-    DataAccess().CurrentDatabasePath = target;
     // rename() does not replace: a file that appeared under the name meanwhile is kept.
     if (!staging.rename(target))
         throw DbError(ErrorNumber::PathFileAccess, QStringLiteral("路径/文件访问错误：") + target);
@@ -476,15 +473,7 @@ StoreOutcome DeleteDesignerTemplate(DesignerStoreView &view)
     try {
         if (!QFile::remove(path))
             throw DbError(ErrorNumber::PermissionDenied, QStringLiteral("没有权限：") + path);
-        {
-            SharedConnectionScope scope(MainDatabasePath());
-            OpenSharedRecordset(QStringLiteral("select * from djlb where MC=? order by BH"), CursorType::Keyset,
-                                LockType::Optimistic, {name});
-            Recordset &rs = SharedRecordset();
-            if (!rs.eof())
-                rs.deleteCurrent();
-            rs.close();
-        }
+        RemoveFrequentDocument(name);
         resetDocument(view);
         RefreshDesignerTemplateList(view);
     } catch (const DbError &e) {
@@ -509,39 +498,13 @@ QStringList ListTemplateNames(const QString &folder)
 
 void RefreshDesignerTemplateList(DesignerStoreView &view)
 {
-    view.setTemplateList(ListTemplateNames(ProgramFolder::rel(QStringLiteral("Template"))));
-}
-
-int NextDocumentListId(const std::optional<QString> &newestId)
-{
-    if (!newestId)
-        return 0;
-    // Rounded to a whole number only after adding one, as the 16-bit ID column takes it.
-    const double next = std::nearbyint(LeadingNumber(*newestId) + 1);
-    if (next > 32767 || next < -32768)
-        throw DbError(ErrorNumber::Overflow, QStringLiteral("溢出"));
-    return static_cast<int>(next);
+    view.setTemplateList(ListTemplateNames(TemplateFolderPath()));
 }
 
 Outcome<bool> RegisterTemplateInDocumentList(const QString &name)
 {
     try {
-        SharedConnectionScope scope(MainDatabasePath());
-        OpenSharedRecordset(QStringLiteral("select MC from djlb where MC=?"), CursorType::Keyset, LockType::ReadOnly,
-                            {name});
-        const bool present = !SharedRecordset().eof();
-        SharedRecordset().close();
-        if (present)
-            return {true, std::nullopt};
-        OpenSharedRecordset(QStringLiteral("select ID from djlb order by BH desc"), CursorType::Keyset,
-                            LockType::ReadOnly);
-        std::optional<QString> newest;
-        if (!SharedRecordset().eof())
-            newest = SharedRecordset().text(QStringLiteral("ID"));
-        SharedRecordset().close();
-        const int id = NextDocumentListId(newest);
-        DataAccess().CurrentSql = QStringLiteral("insert into djlb (ID, MC) values (?, ?)");
-        SharedConnection().execute(DataAccess().CurrentSql, {id, name});
+        AddFrequentDocument(name);
     } catch (const DbError &e) {
         return {false, failure(e, QStringLiteral("增加单据到常用单据列表失败！"), MsgIcon::Exclamation)};
     }

@@ -101,10 +101,8 @@ std::optional<Notice> LoadTemplateFromList(DesignerStoreView &view, const QStrin
 // The names of Template/*.vqx (lower-case extension only), sorted.
 QStringList ListTemplateNames(const QString &folder);
 void RefreshDesignerTemplateList(DesignerStoreView &view);
-// Adds `name` to djlb of data/data.mdb when missing. True on success; a failure gives its notice.
+// Adds `name` to the list of frequently used documents when missing. True on success; a failure
+// gives its notice.
 Outcome<bool> RegisterTemplateInDocumentList(const QString &name);
-// The ID a new djlb row gets after the row with the highest BH (nullopt for an empty table):
-// its leading number plus 1; throws DbError 6 when it does not fit 16 bits.
-int NextDocumentListId(const std::optional<QString> &newestId);
 
 } // namespace rz

@@ -54,10 +54,8 @@ bool IsPlainDocumentName(const QString &name)
 
 QString TemplatePathFor(const QString &name)
 {
-    return ProgramFolder::rel(QStringLiteral("Template/") + name + QStringLiteral(".vqx"));
+    return TemplateFolderPath() + QLatin1Char('/') + name + QStringLiteral(".vqx");
 }
-
-QString BlankTemplatePath() { return ProgramFolder::rel(QStringLiteral("Template/initialize/initialize.vqx")); }
 
 QString FileNamePart(const QString &path)
 {

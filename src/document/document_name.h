@@ -19,8 +19,6 @@ bool IsPlainDocumentName(const QString &name);
 
 // Template/<name>.vqx under the program folder (no check).
 QString TemplatePathFor(const QString &name);
-// Template/initialize/initialize.vqx.
-QString BlankTemplatePath();
 
 // The file name part of a path handed in or chosen: the text after the last "/" or "\".
 QString FileNamePart(const QString &path);

@@ -10,7 +10,7 @@ namespace rz {
 
 ScratchPictures::ScratchPictures(QString windowFolder) : sub_(std::move(windowFolder)) {}
 
-QString ScratchPictures::folder() const { return ProgramFolder::rel(QStringLiteral("Temp/") + sub_); }
+QString ScratchPictures::folder() const { return ScratchFolderPath() + QLatin1Char('/') + sub_; }
 
 bool ScratchPictures::ensureFolder() const { return QDir().mkpath(folder()); }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Reading and writing .vqx template files through the shared connection.
+// The template files (.vqx): the one place that reads and writes their tables TT (the paper and
+// printer) and List (the fields), and brings older files up to the current columns. The items of
+// 选择列表 fields, the file's third table, have their home in shared/item_tables.h.
 #include "document/template_model.h"
 
 #include <QString>
@@ -20,6 +22,16 @@ TemplateDocument ReadTemplateFile(const QString &path);
 // Pic of the TT row "0001"; the printer columns and SameJE keep their values. On any failure the
 // transaction is rolled back and the file keeps its old content. Throws DbError.
 void WriteTemplateFile(const QString &path, const TemplateDocument &doc);
+
+// Adds the columns later versions brought, each checked on its own, so a file a failure left half
+// upgraded is completed: the font flags, Formula, the print properties, LineSpacing, the field
+// pictures, the printer columns, SameJE (true in the rows there) and the lines and margins; and
+// makes a Text "initialize" a Memo once List holds a row. A current file is left as it is.
+void UpgradeTemplateSchema(const QString &templatePath);
+
+// Stores the 金额一致 switch in the TT row "0001" (the first, when several are); false (nothing
+// written) when the file is missing.
+bool StoreSameAmountSwitch(const QString &templatePath, bool on);
 
 // Checks a file before any statement of ours runs on it: it must open with our key and hold
 // the tables TT and List (ytlb optional) and nothing else but their indexes: no other table, no

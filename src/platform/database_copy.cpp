@@ -104,7 +104,7 @@ std::unique_ptr<SqlConnection> CopyDatabaseToMemory(SqlConnection &from)
 {
     std::unique_ptr<SqlConnection> copy = SqlConnection::createInMemory();
     // Nothing in it to go back to: a failed change discards the whole copy.
-    copy->executeNative(QStringLiteral("PRAGMA journal_mode=OFF"));
+    copy->execute(QStringLiteral("PRAGMA journal_mode=OFF"));
     CopyDatabase(from, *copy);
     return copy;
 }
@@ -115,7 +115,7 @@ void ReplaceDatabaseFile(SqlConnection &from, const QString &scratchPath, const 
     try {
         {
             auto copy = SqlConnection::create(scratchPath);
-            copy->executeNative(QStringLiteral("PRAGMA journal_mode=OFF")); // a new file: no old content
+            copy->execute(QStringLiteral("PRAGMA journal_mode=OFF")); // a new file: no old content
             CopyDatabase(from, *copy);
         }
         if (const int error = syncToDisk(scratchPath, false))

@@ -14,7 +14,7 @@ namespace {
 const QString kSection = QStringLiteral("Install");
 }
 
-QString InstallSettings::filePath() { return ProgramFolder::rel(QStringLiteral("data/Install.ini")); }
+QString InstallSettings::filePath() { return InstallIniPath(); }
 
 QString InstallSettings::value(const QString &key, const QString &defaultValue)
 {

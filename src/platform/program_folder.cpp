@@ -84,7 +84,31 @@ void ProgramFolder::seedFromShipped()
                 QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         }
     }
-    QDir().mkpath(to + QStringLiteral("/Temp"));
+    QDir().mkpath(ScratchFolderPath());
 }
+
+QString MainDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
+
+QString RecordDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/Record.mdb")); }
+
+QString TempDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/temp.mdb")); }
+
+QString DataIniPath() { return ProgramFolder::rel(QStringLiteral("data/Data.ini")); }
+
+QString InstallIniPath() { return ProgramFolder::rel(QStringLiteral("data/Install.ini")); }
+
+QString TemplateFolderPath() { return ProgramFolder::rel(QStringLiteral("Template")); }
+
+QString BlankTemplatePath() { return ProgramFolder::rel(QStringLiteral("Template/initialize/initialize.vqx")); }
+
+QString ScratchFolderPath() { return ProgramFolder::rel(QStringLiteral("Temp")); }
+
+QString RestoreStagingPath() { return ProgramFolder::rel(QStringLiteral("data.mdb")); }
+
+QString HelpFilePath() { return ProgramFolder::rel(QStringLiteral("RARIzavezev_help.chm")); }
+
+QString UpdaterProgramPath() { return ProgramFolder::rel(QStringLiteral("Update")); }
+
+QString StatusPicturePath() { return ProgramFolder::rel(QStringLiteral("QQ.gif")); }
 
 } // namespace rz

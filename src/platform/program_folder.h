@@ -23,4 +23,20 @@ public:
     static void seedFromShipped();
 };
 
+// The program folder's files and folders, each named here and nowhere else.
+QString MainDatabasePath();   // data/data.mdb: units, own units, users, documents, purposes, categories
+QString RecordDatabasePath(); // data/Record.mdb: the print records
+QString TempDatabasePath();   // data/temp.mdb: the series of documents staged for a print run
+QString DataIniPath();        // data/Data.ini: the program's settings
+QString InstallIniPath();     // data/Install.ini: the installation's settings
+QString TemplateFolderPath(); // Template/: one .vqx file per document
+QString BlankTemplatePath();  // Template/initialize/initialize.vqx: every new template's start
+QString ScratchFolderPath();  // Temp/: pictures being worked on
+// data.mdb at the top of the folder: a restore writes the new data file there, then renames it
+// over MainDatabasePath() (the two are on one file system).
+QString RestoreStagingPath();
+QString HelpFilePath();       // RARIzavezev_help.chm
+QString UpdaterProgramPath(); // Update: the updater
+QString StatusPicturePath();  // QQ.gif: the chat status picture the about box shows
+
 } // namespace rz

@@ -24,7 +24,7 @@ void Recordset::open(const QString &sql, SqlConnection &conn, CursorType, LockTy
 
     jet::AlterColumn alter;
     if (jet::ParseAlterColumn(sql, &alter)) {
-        conn.execute(sql, params);
+        conn.executeJet(sql, params);
         open_ = true; // a statement without rows: an open, empty recordset
         return;
     }

@@ -3,7 +3,6 @@
 #include "platform/bound_columns.h"
 #include "platform/chinese_collation.h"
 #include "platform/install_settings.h"
-#include "platform/jet_sql.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -319,7 +318,14 @@ void SqlConnection::resetKeyCache()
 
 void SqlConnection::raise(int rc) const { throw DbError(errorNumber(rc), errorText(db_, rc)); }
 
-void SqlConnection::executeNative(const QString &sql, const QVariantList &params)
+QString QuoteSqlName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+void SqlConnection::execute(const QString &sql, const QVariantList &params)
 {
     SqlStatement st(*this, sql);
     st.bind(params);
@@ -327,33 +333,38 @@ void SqlConnection::executeNative(const QString &sql, const QVariantList &params
     }
 }
 
-void SqlConnection::execute(const QString &jetSql, const QVariantList &params)
+void SqlConnection::executeScript(const QString &sql)
 {
-    jet::AlterColumn alter;
-    if (jet::ParseAlterColumn(jetSql, &alter)) {
-        alterColumnType(alter.table, alter.column, alter.sqliteType);
-        return;
-    }
-    executeNative(jet::Translate(jetSql), params);
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc);
 }
+
+QVariant SqlConnection::selectValue(const QString &sql, const QVariantList &params)
+{
+    SqlStatement st(*this, sql);
+    st.bind(params);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+void SqlConnection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 void SqlConnection::attach(const QString &path, const QString &alias)
 {
     // The key clause takes the raw key as the key pragma does: PRAGMA key = "x'…'".
     const QByteArray pragma = keyPragma();
     const QByteArray key = pragma.mid(pragma.indexOf('"'));
-    executeNative(
-        QStringLiteral("ATTACH DATABASE ? AS %1 KEY %2").arg(jet::QuoteIdentifier(alias), QString::fromLatin1(key)),
-        {path});
+    execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY %2").arg(QuoteSqlName(alias), QString::fromLatin1(key)),
+            {path});
 }
 
 qint64 SqlConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 int SqlConnection::changes() const { return sqlite3_changes(db_); }
 
-void SqlConnection::beginTransaction() { executeNative(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqlConnection::beginTransaction() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
 
-void SqlConnection::commit() { executeNative(QStringLiteral("COMMIT")); }
+void SqlConnection::commit() { execute(QStringLiteral("COMMIT")); }
 
 void SqlConnection::rollback()
 {
@@ -363,9 +374,10 @@ void SqlConnection::rollback()
 
 bool SqlConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-QString SqlConnection::declaredType(const QString &table, const QString &column)
+QString SqlConnection::declaredType(const QString &table, const QString &column, const QString &schema)
 {
-    SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(jet::QuoteIdentifier(table)));
+    const QString prefix = schema.isEmpty() ? QString() : QuoteSqlName(schema) + QLatin1Char('.');
+    SqlStatement st(*this, QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, QuoteSqlName(table)));
     while (st.step()) {
         if (st.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
             return st.value(2).toString();
@@ -373,9 +385,58 @@ QString SqlConnection::declaredType(const QString &table, const QString &column)
     return {};
 }
 
+void SqlConnection::addColumn(const QString &table, const QString &column, const QString &declaredType,
+                              const QString &defaultValue, const QString &schema)
+{
+    const QString prefix = schema.isEmpty() ? QString() : QuoteSqlName(schema) + QLatin1Char('.');
+    QString sql = QStringLiteral("ALTER TABLE %1%2 ADD COLUMN %3 %4")
+                      .arg(prefix, QuoteSqlName(table), QuoteSqlName(column), declaredType);
+    if (!defaultValue.isEmpty())
+        sql += QStringLiteral(" DEFAULT ") + defaultValue;
+    execute(sql);
+}
+
+namespace {
+
+// The function a statement calls, and the one it stands for.
+void callTextFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const auto *function = static_cast<const SqlTextFunction *>(sqlite3_user_data(context));
+    try {
+        const QByteArray result = (*function)(SqlArgument(argv[0]));
+        sqlite3_result_text64(context, result.constData(), static_cast<sqlite3_uint64>(result.size()), SQLITE_TRANSIENT,
+                              SQLITE_UTF8);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(context, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(context, "function failed", -1);
+    }
+}
+
+} // namespace
+
+void SqlConnection::defineFunction(const QString &name, SqlTextFunction function)
+{
+    const QByteArray utf8 = name.toUtf8();
+    int rc = SQLITE_OK;
+    if (!function) {
+        rc = sqlite3_create_function_v2(db_, utf8.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+        functions_.erase(name);
+    } else {
+        auto held = std::make_unique<SqlTextFunction>(std::move(function));
+        rc = sqlite3_create_function_v2(db_, utf8.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, held.get(),
+                                        callTextFunction, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            functions_[name] = std::move(held);
+    }
+    if (rc != SQLITE_OK)
+        raise(rc);
+}
+
 // SQLite cannot change a column's type in place: rebuild the table with the new declared
 // type, inside one transaction so a failure leaves the old table as it was.
-void SqlConnection::alterColumnType(const QString &table, const QString &column, const QString &sqliteType)
+void SqlConnection::changeColumnType(const QString &table, const QString &column, const QString &declaredType)
 {
     struct Col {
         QString name, type, dflt;
@@ -384,7 +445,7 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
     };
     QList<Col> cols;
     {
-        SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(jet::QuoteIdentifier(table)));
+        SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table)));
         while (st.step())
             cols.append({st.value(1).toString(), st.value(2).toString(), st.value(4).toString(),
                          st.value(3).toInt() != 0, st.value(5).toInt()});
@@ -394,7 +455,7 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
     bool found = false;
     for (auto &c : cols)
         if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
-            c.type = sqliteType;
+            c.type = declaredType;
             found = true;
         }
     if (!found)
@@ -418,7 +479,7 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
     }
     QStringList defs, names;
     for (const auto &c : cols) {
-        QString d = jet::QuoteIdentifier(c.name) + QLatin1Char(' ') + c.type;
+        QString d = QuoteSqlName(c.name) + QLatin1Char(' ') + c.type;
         // The declared type leaves out the collation: keep the column's own (text compares
         // without regard to case).
         const char *collation = nullptr;
@@ -437,20 +498,20 @@ void SqlConnection::alterColumnType(const QString &table, const QString &column,
         if (!c.dflt.isEmpty())
             d += QStringLiteral(" DEFAULT ") + c.dflt;
         defs << d;
-        names << jet::QuoteIdentifier(c.name);
+        names << QuoteSqlName(c.name);
     }
-    const QString tmp = jet::QuoteIdentifier(QStringLiteral("__rz_rebuild_") + table);
-    const QString q = jet::QuoteIdentifier(table);
+    const QString tmp = QuoteSqlName(QStringLiteral("__rz_rebuild_") + table);
+    const QString q = QuoteSqlName(table);
     const bool own = !inTransaction();
     if (own)
         beginTransaction();
     try {
-        executeNative(QStringLiteral("CREATE TABLE %1 (%2)").arg(tmp, defs.join(QStringLiteral(", "))));
-        executeNative(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(tmp, names.join(u','), q));
-        executeNative(QStringLiteral("DROP TABLE %1").arg(q));
-        executeNative(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, q));
+        execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(tmp, defs.join(QStringLiteral(", "))));
+        execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(tmp, names.join(u','), q));
+        execute(QStringLiteral("DROP TABLE %1").arg(q));
+        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, q));
         for (const QString &index : indexes)
-            executeNative(index);
+            execute(index);
         if (own)
             commit();
     } catch (...) {
@@ -476,6 +537,7 @@ void SqlStatement::bind(const QVariantList &params, const QStringList &declaredT
 {
     // Bound bytes stay alive in held_ until the next bind or the statement's end, so SQLite need
     // not copy them: a template's background picture is a megabyte.
+    sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     held_.clear();
     held_.reserve(static_cast<std::size_t>(params.size()));
@@ -523,7 +585,7 @@ const QStringList &SqlStatement::storedAmountTypes()
     sqlite3 *db = conn_.handle();
     auto tableColumns = [this](const QString &table) {
         QStringList names;
-        SqlStatement st(conn_, QStringLiteral("PRAGMA table_info(%1)").arg(jet::QuoteIdentifier(table)));
+        SqlStatement st(conn_, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table)));
         while (st.step())
             names << st.value(1).toString();
         return names;
@@ -568,6 +630,14 @@ int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
 
 QString SqlStatement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
 
+int SqlStatement::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 QString SqlStatement::columnDeclType(int i) const
 {
     const char *t = sqlite3_column_decltype(stmt_, i);
@@ -603,4 +673,111 @@ QVariant SqlStatement::value(int i) const
     }
 }
 
+QVariant SqlStatement::typedValue(int i) const { return sqlvalue::FromStorage(value(i), columnDeclType(i)); }
+
+QString SqlStatement::text(int i) const
+{
+    const QVariant v = typedValue(i);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+bool SqlStatement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+qint64 SqlStatement::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+QByteArrayView SqlStatement::utf8(int i) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
+    return QByteArrayView(p, sqlite3_column_bytes(stmt_, i));
+}
+
+// ---- SqlArgument ----
+
+namespace {
+sqlite3_value *argumentValue(void *value) { return static_cast<sqlite3_value *>(value); }
+} // namespace
+
+bool SqlArgument::isText() const { return sqlite3_value_type(argumentValue(value_)) == SQLITE_TEXT; }
+
+QByteArrayView SqlArgument::utf8() const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argumentValue(value_)));
+    return QByteArrayView(p, sqlite3_value_bytes(argumentValue(value_)));
+}
+
+QString SqlArgument::text() const
+{
+    switch (sqlite3_value_type(argumentValue(value_))) {
+    case SQLITE_NULL: return QString();
+    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(argumentValue(value_)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(argumentValue(value_))).toString();
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_value_blob(argumentValue(value_)));
+        return QString::fromUtf8(bytes, sqlite3_value_bytes(argumentValue(value_)));
+    }
+    default: return QString::fromUtf8(utf8());
+    }
+}
+
+// ---- SqlTransaction, SqlSavepoint ----
+
+SqlTransaction::SqlTransaction(SqlConnection &conn) : conn_(conn) { conn_.beginTransaction(); }
+
+SqlTransaction::~SqlTransaction()
+{
+    if (!done_)
+        conn_.rollback();
+}
+
+void SqlTransaction::commit()
+{
+    conn_.commit();
+    done_ = true;
+}
+
+SqlSavepoint::SqlSavepoint(SqlConnection &conn, const QString &name) : conn_(conn), name_(QuoteSqlName(name))
+{
+    conn_.execute(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+SqlSavepoint::~SqlSavepoint()
+{
+    if (done_)
+        return;
+    try {
+        rollBack();
+    } catch (const AppError &) {
+        // The transaction it stood in has gone already.
+    }
+}
+
+void SqlSavepoint::release()
+{
+    done_ = true;
+    conn_.execute(QStringLiteral("RELEASE ") + name_);
+}
+
+void SqlSavepoint::rollBack()
+{
+    done_ = true;
+    conn_.execute(QStringLiteral("ROLLBACK TO ") + name_);
+    conn_.execute(QStringLiteral("RELEASE ") + name_);
+}
+
+} // namespace rz
+#include "platform/jet_sql.h"
+namespace rz {
+void SqlConnection::executeJet(const QString &jetSql, const QVariantList &params)
+{
+    jet::AlterColumn alter;
+    if (jet::ParseAlterColumn(jetSql, &alter)) {
+        changeColumnType(alter.table, alter.column, alter.sqliteType);
+        return;
+    }
+    execute(jet::Translate(jetSql), params);
+}
 } // namespace rz

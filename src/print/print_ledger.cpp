@@ -1,12 +1,9 @@
 #include "print/print_ledger.h"
 
-#include "platform/jet_sql.h"
+#include "document/template_file.h"
 #include "platform/sql_connection.h"
-#include "shared/data_access.h"
 
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace rz {
 
@@ -35,7 +32,7 @@ PrintLedger::PrintLedger(const QString &templatePath, const QList<int> &serialId
         serialIds_ = serialIds;
         UpgradeTemplateSchema(templatePath); // an old file may lack the initialize column
         conn_ = SqlConnection::open(templatePath);
-        sqlite3_busy_timeout(conn_->handle(), kLockWaitMs);
+        conn_->setBusyTimeout(kLockWaitMs);
         keepLog(QStringLiteral("main"));
         readNumber_ =
             std::make_unique<SqlStatement>(*conn_, QStringLiteral("SELECT initialize FROM List WHERE Id = ?"));
@@ -54,7 +51,7 @@ PrintLedger::PrintLedger(const QString &templatePath, const QList<int> &serialId
     } else if (!recordPath.isEmpty()) {
         try {
             conn_ = SqlConnection::open(recordPath);
-            sqlite3_busy_timeout(conn_->handle(), kLockWaitMs);
+            conn_->setBusyTimeout(kLockWaitMs);
             keepLog(QStringLiteral("main"));
             recordSchema_ = QStringLiteral("main");
         } catch (const AppError &) {
@@ -86,7 +83,7 @@ void PrintLedger::keepLog(const QString &schema)
             return; // the file keeps its journal, and every commit its flush
         logged_ << schema;
         // A commit reaches the file before the next page; a kill of the program loses nothing of it.
-        conn_->executeNative(QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(schema));
+        conn_->execute(QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(schema));
     } catch (const AppError &) {
         // The file keeps its journal: slower, as safe.
     }
@@ -96,7 +93,7 @@ void PrintLedger::restoreJournals()
 {
     if (!conn_)
         return;
-    sqlite3_busy_timeout(conn_->handle(), kRestoreWaitMs);
+    conn_->setBusyTimeout(kRestoreWaitMs);
     for (const QString &schema : std::as_const(logged_)) {
         try {
             pragma(*conn_, schema + QStringLiteral(".journal_mode=DELETE"));
@@ -116,7 +113,6 @@ QHash<int, std::optional<QString>> PrintLedger::lock()
     locked_ = true;
     try {
         for (const int id : std::as_const(serialIds_)) {
-            sqlite3_reset(readNumber_->get());
             readNumber_->bind({QString::number(id)});
             std::optional<QString> number;
             if (readNumber_->step()) {
@@ -126,7 +122,7 @@ QHash<int, std::optional<QString>> PrintLedger::lock()
             }
             stored.insert(id, number);
         }
-        sqlite3_reset(readNumber_->get());
+        readNumber_->reset();
     } catch (...) {
         release();
         throw;
@@ -179,13 +175,12 @@ void PrintLedger::store(const PrintRecordSink::RecordWriter &writeRecord, const 
             }
         } else if (writeRecord) {
             // The numbers are kept, and the lock held, whatever becomes of the record.
-            conn_->executeNative(QStringLiteral("SAVEPOINT record"));
+            SqlSavepoint record(*conn_, QStringLiteral("record"));
             try {
                 last_.record = writeRecord(*conn_, recordSchema_);
-                conn_->executeNative(QStringLiteral("RELEASE record"));
+                record.release();
             } catch (const AppError &e) {
-                conn_->executeNative(QStringLiteral("ROLLBACK TO record"));
-                conn_->executeNative(QStringLiteral("RELEASE record"));
+                record.rollBack();
                 recordError_ = e;
             }
         }
@@ -193,14 +188,13 @@ void PrintLedger::store(const PrintRecordSink::RecordWriter &writeRecord, const 
             const auto number = next.constFind(id);
             if (number == next.constEnd())
                 continue;
-            sqlite3_reset(storeNumber_->get());
             storeNumber_->bind({*number, QString::number(id)});
             storeNumber_->step();
             if (conn_->changes() == 0 && !missing_.contains(QString::number(id)))
                 missing_ << QString::number(id);
         }
         if (storeNumber_)
-            sqlite3_reset(storeNumber_->get());
+            storeNumber_->reset();
         conn_->commit();
         locked_ = false;
         last_.stored = true;
@@ -225,13 +219,12 @@ void PrintLedger::withdraw()
         conn_->beginTransaction();
         locked_ = true;
         if (last.record > 0)
-            conn_->executeNative(
-                QStringLiteral("DELETE FROM %1.\"Record\" WHERE xh = ?").arg(jet::QuoteIdentifier(recordSchema_)),
-                {last.record});
+            conn_->execute(QStringLiteral("DELETE FROM %1.\"Record\" WHERE xh = ?").arg(QuoteSqlName(recordSchema_)),
+                           {last.record});
         for (auto it = last.next.cbegin(); it != last.next.cend(); ++it) {
             const std::optional<QString> before = last.before.value(it.key());
-            conn_->executeNative(QStringLiteral("UPDATE List SET initialize = ? WHERE Id = ? AND initialize = ?"),
-                                 {before ? QVariant(*before) : QVariant(), QString::number(it.key()), it.value()});
+            conn_->execute(QStringLiteral("UPDATE List SET initialize = ? WHERE Id = ? AND initialize = ?"),
+                           {before ? QVariant(*before) : QVariant(), QString::number(it.key()), it.value()});
         }
         conn_->commit();
         locked_ = false;

@@ -2,7 +2,7 @@
 
 #include "platform/db_error.h"
 #include "platform/sql_connection.h"
-#include "shared/data_access.h"
+#include "document/template_file.h"
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
 

@@ -6,6 +6,7 @@
 #include "print/print_run.h"
 #include "printing/printing_document.h"
 #include "printing/printing_hand_over.h"
+#include "shared/temp_table.h"
 
 #include <QHash>
 #include <QString>
@@ -34,39 +35,12 @@ struct TempRowRules {
     bool emptyOverwrites = false; // sheet layout: an empty cell empties its field (ImportDataMode 1)
 };
 
-// A Temp row, columns by name (Null as ""); nullopt when there is none.
-using TempRow = std::optional<QHash<QString, QString>>;
-
 // Puts a Temp row into the document. Units layout: the row's columns 1..15 become the counterparty's details (a
 // missing row keeps them) and every counterparty field is refreshed from them. Sheet layout:
 // each field takes the trimmed cell of its column by its kind; an empty cell keeps the field's
 // value unless emptyOverwrites. Nothing else changes: no date, amount box or own-unit refresh.
 // In the sheet layout a missing row or column is a DbError.
 void ApplyTempRow(PrintingDocument &doc, const TempRow &row, const TempRowRules &rules, UnitDetails &counterparty);
-
-// Row `rowId` of Temp in the file `tempDbPath`; fails (DbError) without the file.
-TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId);
-
-// Temp's rows in id order through one connection and one statement, for a whole run.
-class TempRowStream {
-public:
-    explicit TempRowStream(const QString &tempDbPath);
-    ~TempRowStream();
-    TempRowStream(const TempRowStream &) = delete;
-    TempRowStream &operator=(const TempRowStream &) = delete;
-    // Row `rowId`; the stream moves on past the rows before it, so ids are asked in rising order.
-    TempRow row(qint64 rowId);
-    // Ends the stream, and with it its hold on the file; rowById still works.
-    void stop();
-    // Row `rowId` looked up on its own, wherever the stream stands (the first row again after a run).
-    TempRow rowById(qint64 rowId);
-
-private:
-    bool advance();
-    TempRow currentRow(SqlStatement &from) const;
-    struct Reader;
-    std::unique_ptr<Reader> reader_;
-};
 
 // Reads row `rowId` of Temp and applies it (FillFieldsFromTempRow).
 void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qint64 rowId, const TempRowRules &rules,

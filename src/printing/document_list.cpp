@@ -2,8 +2,7 @@
 
 #include "platform/chinese_collation.h"
 #include "platform/program_folder.h"
-#include "shared/data_access.h"
-#include "shared/unit_table.h"
+#include "shared/document_list_table.h"
 #include "document/document_name.h"
 
 #include <QDir>
@@ -30,34 +29,7 @@ QStringList ListAvailableTemplates(const QString &folder)
     return names;
 }
 
-QStringList ListAvailableTemplates() { return ListAvailableTemplates(ProgramFolder::rel(QStringLiteral("Template"))); }
-
-QStringList ReadFrequentDocuments()
-{
-    QStringList names;
-    SharedConnectionScope scope(MainDatabasePath());
-    SqlStatement st(SharedConnection(), QStringLiteral("SELECT MC FROM djlb ORDER BY ID, BH"));
-    while (st.step())
-        names << st.value(0).toString();
-    return names;
-}
-
-void StoreFrequentDocuments(const QStringList &names)
-{
-    SharedConnectionScope scope(MainDatabasePath());
-    SqlConnection &conn = SharedConnection();
-    conn.beginTransaction();
-    try {
-        conn.executeNative(QStringLiteral("DELETE FROM djlb"));
-        for (qsizetype i = 0; i < names.size(); ++i)
-            conn.executeNative(QStringLiteral("INSERT INTO djlb (ID, MC) VALUES (?, ?)"),
-                               {QVariant(qlonglong(i)), names.at(i)});
-        conn.commit();
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
-}
+QStringList ListAvailableTemplates() { return ListAvailableTemplates(TemplateFolderPath()); }
 
 TwoListChoice OpenDocumentListChoice()
 {

@@ -1,6 +1,6 @@
 #pragma once
-// The frequently used documents (table djlb of data.mdb) that the printing window's document
-// box offers, and the templates they are chosen from.
+// The frequently used documents (shared/document_list_table.h) that the printing window's
+// document box offers, and the templates they are chosen from.
 #include "shared/two_list_choice.h"
 
 #include <QString>
@@ -14,12 +14,6 @@ namespace rz {
 QStringList ListAvailableTemplates(const QString &folder);
 // The program folder's Template/.
 QStringList ListAvailableTemplates();
-
-// The list in its order (djlb by ID).
-QStringList ReadFrequentDocuments();
-// Replaces the list: one row per name, ID = position. One transaction: a failure part way
-// leaves the former list whole. Database failures reach the caller.
-void StoreFrequentDocuments(const QStringList &names);
 
 // The editor's opening: the list on the right, the other templates on the left.
 TwoListChoice OpenDocumentListChoice();

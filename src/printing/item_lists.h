@@ -1,9 +1,10 @@
 #pragma once
-// The lists the list-items editor edits: the payment purposes (ytlb of data.mdb), shared by
-// every 款项用途 field of every template, or the items of one 选择列表 field (the ytlb rows of
-// the loaded template file whose id is the field's id). Entries are found by their text; the
+// The lists the list-items editor edits (shared/item_tables.h): the payment purposes, shared by
+// every 款项用途 field of every template, or the items of one 选择列表 field of the loaded
+// template. Entries are found by their text; the
 // first in entry order is the one renamed or deleted. Each change is stored at once.
 #include "platform/notice.h"
+#include "shared/item_tables.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,9 +49,7 @@ public:
     std::optional<Notice> remove(int row);
 
 private:
-    QString database() const;
-    QString where(const QString &condition) const;
-    QVariantList params(const QVariantList &first) const;
+    ItemTable table() const;
 
     ItemListScope scope_;
     bool byText_ = false;

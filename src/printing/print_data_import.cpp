@@ -1,15 +1,11 @@
 #include "printing/print_data_import.h"
 
-#include "platform/jet_sql.h"
 #include "platform/sheet_reader.h"
-#include "platform/sql_connection.h"
+#include "shared/temp_table.h"
 
 #include <QSet>
 
 #include <algorithm>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
 
 namespace rz {
 
@@ -21,28 +17,10 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
     fields.removeIf([](int id) { return id < 0 || id >= kSheetMaxColumns; });
 
     auto reader = OpenSheet(sheetPath);
-    auto conn = SqlConnection::open(tempDbPath);
-    // The rows of a run stay in memory until the commit writes them once.
-    conn->executeNative(QStringLiteral("PRAGMA cache_size=-65536"));
-    conn->beginTransaction();
-
-    QSet<QString> columns;
-    {
-        SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(Temp)"));
-        while (st.step())
-            columns.insert(st.value(1).toString());
-    }
-    QStringList names{QStringLiteral("id")};
-    for (int id : fields) {
-        const QString name = QString::number(id);
-        if (!columns.contains(name))
-            conn->execute(QStringLiteral("alter table Temp add column %1 Memo").arg(name));
-        names << jet::QuoteIdentifier(name);
-    }
-    conn->executeNative(QStringLiteral("DELETE FROM Temp"));
-    SqlStatement insert(*conn, QStringLiteral("INSERT INTO Temp (%1) VALUES (%2)")
-                                   .arg(names.join(QLatin1Char(',')),
-                                        QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    QStringList columns;
+    for (int id : fields)
+        columns << QString::number(id);
+    TempSeriesWriter series(tempDbPath, columns);
     qint64 documents = 0;
     SheetRow row;
     QVariantList values;
@@ -52,19 +30,14 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
         if (row.text(1).isEmpty() && row.text(3).isEmpty() && row.text(5).isEmpty())
             break;
         values.clear();
-        values << row.number - 1;
         for (int id : fields)
             values << row.text(id + 1);
-        insert.bind(values);
-        insert.step();
-        sqlite3_reset(insert.get());
+        series.add(row.number - 1, values);
         ++documents;
     }
-    if (documents == 0) {
-        conn->rollback();
-        return 0;
-    }
-    conn->commit();
+    if (documents == 0)
+        return 0; // Temp stays as it was
+    series.commit();
     return documents;
 }
 

@@ -8,6 +8,7 @@
 // Numbers and amounts are numbers; every other value is a text cell, never a formula, and a field
 // text whose leading number is above 0 carries the text format. The export only reads Record.mdb.
 #include "platform/notice.h"
+#include "platform/program_folder.h"
 #include "platform/sheet_cell.h"
 #include "printing/print_record_query.h"
 #include "printing/print_records.h"

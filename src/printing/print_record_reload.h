@@ -4,6 +4,7 @@
 // amount and field texts back into the fields, so that the document can be looked at, changed
 // and printed again.
 #include "platform/notice.h"
+#include "platform/program_folder.h"
 #include "printing/print_records.h"
 #include "printing/printing_hand_over.h"
 

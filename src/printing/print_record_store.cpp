@@ -1,5 +1,6 @@
 #include "printing/print_record_store.h"
 
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "shared/unit_table.h"
 
@@ -40,7 +41,7 @@ SqlConnection &PrintRecordFile::connection()
         connection_.reset();
         connection_ = SqlConnection::open(path);
         // Room for the list's index and a good part of the records in decrypted pages.
-        connection_->executeNative(QStringLiteral("PRAGMA cache_size = -65536"));
+        connection_->execute(QStringLiteral("PRAGMA cache_size = -65536"));
         openPath_ = path;
         fileId_ = id;
     }
@@ -48,16 +49,6 @@ SqlConnection &PrintRecordFile::connection()
 }
 
 void PrintRecordFile::release() { connection_.reset(); }
-
-QStringList ReadRecordDocumentNames()
-{
-    auto conn = SqlConnection::open(MainDatabasePath());
-    SqlStatement st(*conn, QStringLiteral("SELECT MC FROM djlb ORDER BY ID, BH"));
-    QStringList names;
-    while (st.step())
-        names << st.value(0).toString();
-    return names;
-}
 
 QString PrintRecordListColumn(int listColumn)
 {
@@ -69,8 +60,8 @@ QString PrintRecordListColumn(int listColumn)
 void EnsurePrintRecordListColumns(SqlConnection &conn)
 {
     if (conn.declaredType(QStringLiteral("Record"), QStringLiteral("JE")).isEmpty())
-        conn.execute(QStringLiteral("alter table Record add column JE Currency "));
-    conn.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS Record_list ON Record (djmc, rq, dwmc, lxr)"));
+        conn.addColumn(QStringLiteral("Record"), QStringLiteral("JE"), sqltype::Currency);
+    conn.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS Record_list ON Record (djmc, rq, dwmc, lxr)"));
 }
 
 std::vector<qint64> ReadPrintRecordNumbers(SqlConnection &conn, const PrintRecordQuery &query)

@@ -1,6 +1,7 @@
 #pragma once
 // What the print records browser reads: its documents from data/data.mdb and the records it
 // lists and deletes in data/Record.mdb. Failures are DbError exceptions.
+#include "platform/program_folder.h"
 #include "printing/print_record_query.h"
 #include "printing/print_records.h"
 
@@ -19,9 +20,6 @@ class SqlConnection;
 
 // The list's cells of one record besides its number: rq, djmc, dwmc, lxr and JE as text.
 using PrintRecordCells = std::array<QString, 5>;
-
-// The documents of djlb (MC) in the order of their ID.
-QStringList ReadRecordDocumentNames();
 
 // The column behind list column k (1..6): xh, rq, djmc, dwmc, lxr, JE.
 QString PrintRecordListColumn(int listColumn);

@@ -1,14 +1,11 @@
 #include "printing/print_records.h"
 
 #include "platform/db_error.h"
-#include "platform/jet_sql.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
 #include "shared/number_text.h"
 #include "document/field_kinds.h"
-
-#include <sqlite3.h>
 
 namespace rz {
 
@@ -36,8 +33,6 @@ PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &docu
     return row;
 }
 
-QString RecordDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/Record.mdb")); }
-
 PrintRecordLog::PrintRecordLog(const QString &path) : own_(SqlConnection::open(path)), conn_(own_.get())
 {
     readColumns();
@@ -50,11 +45,11 @@ PrintRecordLog::PrintRecordLog(SqlConnection &conn, QString schema) : conn_(&con
 
 PrintRecordLog::~PrintRecordLog() = default;
 
-QString PrintRecordLog::table() const { return jet::QuoteIdentifier(schema_) + QStringLiteral(".\"Record\""); }
+QString PrintRecordLog::table() const { return QuoteSqlName(schema_) + QStringLiteral(".\"Record\""); }
 
 void PrintRecordLog::readColumns()
 {
-    SqlStatement info(*conn_, QStringLiteral("PRAGMA %1.table_info(\"Record\")").arg(jet::QuoteIdentifier(schema_)));
+    SqlStatement info(*conn_, QStringLiteral("PRAGMA %1.table_info(\"Record\")").arg(QuoteSqlName(schema_)));
     while (info.step())
         columns_.insert(info.value(1).toString().toLower(), info.value(2).toString());
     if (columns_.isEmpty())
@@ -63,19 +58,17 @@ void PrintRecordLog::readColumns()
 
 void PrintRecordLog::ensureColumns(const QList<int> &fieldIds)
 {
-    auto add = [&](const QString &name, const QString &jetType) {
+    auto add = [&](const QString &name, const QString &type) {
         if (columns_.contains(name.toLower()))
             return;
         // The name is made of a fixed prefix and a whole number, never of user text.
-        const QString type = jet::SqliteTypeFor(jetType);
-        conn_->executeNative(
-            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table(), jet::QuoteIdentifier(name), type));
+        conn_->addColumn(QStringLiteral("Record"), name, type, {}, schema_);
         columns_.insert(name.toLower(), type);
     };
     for (int id : fieldIds)
-        add(textColumn(id), QStringLiteral("Memo"));
-    add(QStringLiteral("sj"), QStringLiteral("Memo"));
-    add(QStringLiteral("JE"), QStringLiteral("Currency"));
+        add(textColumn(id), sqltype::Memo);
+    add(QStringLiteral("sj"), sqltype::Memo);
+    add(QStringLiteral("JE"), sqltype::Currency);
 }
 
 qint64 PrintRecordLog::save(const PrintRecordRow &row)
@@ -91,7 +84,7 @@ qint64 PrintRecordLog::save(const PrintRecordRow &row)
         QStringList quoted, marks;
         insertTypes_.clear();
         for (const QString &c : std::as_const(columns)) {
-            quoted << jet::QuoteIdentifier(c);
+            quoted << QuoteSqlName(c);
             marks << QStringLiteral("?");
             insertTypes_ << columns_.value(c.toLower());
         }
@@ -118,10 +111,9 @@ qint64 PrintRecordLog::save(const PrintRecordRow &row)
     values.reserve(values.size() + row.texts.size());
     for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it)
         values << it.value();
-    sqlite3_reset(insert_->get());
     insert_->bind(values, insertTypes_);
     insert_->step();
-    sqlite3_reset(insert_->get());
+    insert_->reset();
     return conn_->lastInsertRowId();
 }
 
@@ -174,17 +166,15 @@ std::optional<StoredPrintRecord> ReadStoredPrintRecord(qint64 xh, const QList<in
 {
     PrintRecordLog log(path);
     log.ensureColumns(fieldIds);
-    Recordset rs;
-    rs.open(QStringLiteral("select * from Record where xh = ?"), log.connection(), CursorType::Keyset,
-            LockType::ReadOnly, {xh});
-    if (rs.eof())
+    SqlStatement st(log.connection(), QStringLiteral("SELECT * FROM Record WHERE xh = ?"));
+    st.bind({xh});
+    if (!st.step())
         return std::nullopt;
     StoredPrintRecord r;
-    r.date = rs.text(QStringLiteral("rq"));
-    r.amount = rs.text(QStringLiteral("JE"));
+    r.date = st.text(st.columnIndex(QStringLiteral("rq")));
+    r.amount = st.text(st.columnIndex(QStringLiteral("JE")));
     for (int id : fieldIds)
-        r.texts.insert(id, rs.text(textColumn(id)));
-    rs.close();
+        r.texts.insert(id, st.text(st.columnIndex(textColumn(id))));
     return r;
 }
 

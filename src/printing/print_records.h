@@ -3,6 +3,7 @@
 // with the date, time, document name, counterparty name and contact, the amount as Currency and
 // the text of every field in a column TX<id>. Missing TX<id>, sj and JE columns are added first.
 #include "document/field_kinds.h"
+#include "platform/program_folder.h"
 #include "print/print_run.h"
 
 #include <QDateTime>
@@ -32,9 +33,6 @@ struct PrintRecordRow {
 // The row for a filled document: every field of its template with its value.
 PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &documentName, const QString &amountText,
                                   const QDateTime &savedAt = QDateTime::currentDateTime());
-
-// Program folder + "/data/Record.mdb".
-QString RecordDatabasePath();
 
 // Record.mdb opened once, for a whole print run: the columns are looked up once, only the
 // missing ones are added, and the rows go in through one prepared statement. Errors are DbError

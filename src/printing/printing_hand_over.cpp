@@ -1,7 +1,5 @@
 #include "printing/printing_hand_over.h"
 
-#include "platform/program_folder.h"
-
 namespace rz {
 
 PrintingHandOver RequestHandOver(const PrintingRequest &request, const UnitDetails &unit)
@@ -20,7 +18,5 @@ PrintingHandOver ReprintHandOver(const PrintRecordReprint &reprint)
     h.reprint = reprint;
     return h;
 }
-
-QString TempDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/temp.mdb")); }
 
 } // namespace rz

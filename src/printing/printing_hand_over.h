@@ -59,7 +59,4 @@ PrintingHandOver RequestHandOver(const PrintingRequest &request, const UnitDetai
 // reach the fields and the next print stores its document for no unit.
 PrintingHandOver ReprintHandOver(const PrintRecordReprint &reprint);
 
-// data/temp.mdb under the program folder, where a series is staged.
-QString TempDatabasePath();
-
 } // namespace rz

@@ -2,12 +2,14 @@
 
 #include "document/document_name.h"
 #include "document/field_kinds.h"
+#include "document/template_file.h"
 #include "printing/print_data_import.h"
 #include "printing/print_record_reload.h"
 #include "printing/print_records.h"
 #include "printing/printing_data.h"
 #include "printing/run_results.h"
 #include "shared/ini_settings.h"
+#include "shared/item_tables.h"
 #include "shared/session_state.h"
 #include "shared/unit_table.h"
 

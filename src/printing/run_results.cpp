@@ -1,12 +1,12 @@
 #include "printing/run_results.h"
 
 #include "platform/db_error.h"
-#include "platform/jet_sql.h"
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
-#include "shared/data_access.h"
 #include "shared/ini_settings.h"
 #include "document/field_kinds.h"
+#include "document/template_file.h"
 
 #include <QList>
 #include <QStringList>
@@ -75,8 +75,10 @@ bool StoreRememberedContents(const QString &templatePath, const RememberedConten
     if (contents.isEmpty())
         return true;
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(templatePath);
-    constexpr int kMemo = 203;
-    if (jet::AdoTypeOf(conn->declaredType(QStringLiteral("List"), QStringLiteral("initialize"))) != kMemo)
+    // Only a Memo column (LONGTEXT) takes texts of any length.
+    if (!conn->declaredType(QStringLiteral("List"), QStringLiteral("initialize"))
+             .trimmed()
+             .startsWith(u"LONGTEXT", Qt::CaseInsensitive))
         return false;
     storeRemembered(*conn, contents);
     return true;

@@ -20,6 +20,4 @@ int WriteIniValues(const QString &file, const QString &section, const QList<std:
     return profile::WriteValues(file, section, values) ? 1 : 0;
 }
 
-QString DataIniPath() { return ProgramFolder::rel(QStringLiteral("data/Data.ini")); }
-
 } // namespace rz

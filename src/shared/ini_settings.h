@@ -15,7 +15,4 @@ int WriteIniValue(const QString &file, const QString &section, const QString &ke
 // Several keys of one section in one write of the file, in this order. Non-zero on success.
 int WriteIniValues(const QString &file, const QString &section, const QList<std::pair<QString, QString>> &values);
 
-// Program folder + "/data/Data.ini".
-QString DataIniPath();
-
 } // namespace rz

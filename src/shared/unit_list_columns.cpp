@@ -19,4 +19,20 @@ QString UnitColumnField(int k)
     return k >= 1 && k <= UnitColumnCount ? QString::fromLatin1(kFields[static_cast<size_t>(k - 1)]) : QString();
 }
 
+CustomerListQuery CustomerListQuery::everything(int orderColumn, bool descending)
+{
+    CustomerListQuery q;
+    q.orderColumn = orderColumn;
+    q.descending = descending;
+    return q;
+}
+
+CustomerListQuery CustomerListQuery::containing(int column, const QString &text)
+{
+    CustomerListQuery q;
+    q.filterColumn = column;
+    q.filterText = text;
+    return q;
+}
+
 } // namespace rz

@@ -1,9 +1,9 @@
 #pragma once
 // The units a CustomerListQuery finds in a data file, answered from the texts kept beside the
 // unit table (see UnitTableStore) instead of a statement per search: the same units in the same
-// order as the query's statement (CustomerListSql) gives, at a fraction of its cost. The texts
-// follow every change made through the unit table, and are read again after any other change.
-#include "shared/customer_list_query.h"
+// order as a statement on khxx would give, at a fraction of its cost. The texts follow every
+// change made through the unit table, and are read again after any other change.
+#include "shared/unit_list_columns.h"
 #include "shared/unit_texts.h"
 
 #include <QFuture>

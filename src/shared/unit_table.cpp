@@ -3,7 +3,6 @@
 #include "platform/app_error.h"
 #include "platform/db_error.h"
 #include "platform/program_folder.h"
-#include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "shared/unit_numbering.h"
 #include "shared/unit_table_store.h"
@@ -22,7 +21,7 @@ SqlConnection &keptConnection(const QString &dbPath = MainDatabasePath())
     return UnitTableStore::of(dbPath).connection();
 }
 
-// Adds each missing column by its Jet declaration; true when any was added.
+// Adds each missing column with its declared type; true when any was added.
 bool addMissingColumns(std::initializer_list<std::pair<QString, QString>> columns)
 {
     UnitTableStore &store = UnitTableStore::of(MainDatabasePath());
@@ -30,26 +29,13 @@ bool addMissingColumns(std::initializer_list<std::pair<QString, QString>> column
     for (const auto &[column, type] : columns) {
         if (hasColumn(store.connection(), column))
             continue;
-        store.connection().execute(QStringLiteral("alter table khxx add column %1 %2").arg(column, type));
+        store.connection().addColumn(kTable, column, type);
         added = true;
     }
     if (added)
         store.columnsChanged();
     return added;
 }
-
-// Undoes what the connection holds of a transaction that is not to be committed.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(SqlConnection &conn) : conn_(conn) { conn_.beginTransaction(); }
-    ~TransactionGuard() { conn_.rollback(); }
-    TransactionGuard(const TransactionGuard &) = delete;
-    TransactionGuard &operator=(const TransactionGuard &) = delete;
-    void commit() { conn_.commit(); }
-
-private:
-    SqlConnection &conn_;
-};
 
 QStringList columnNames()
 {
@@ -71,7 +57,7 @@ const QString &insertSql()
 {
     static const QString sql = [] {
         const QStringList names = columnNames();
-        return QStringLiteral("insert into khxx (%1) values (%2)")
+        return QStringLiteral("INSERT INTO khxx (%1) VALUES (%2)")
             .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     }();
     return sql;
@@ -83,7 +69,7 @@ const QString &updateSql()
         QStringList sets;
         for (const QString &name : columnNames())
             sets << name + QStringLiteral("=?");
-        return QStringLiteral("update khxx set %1 where BH=?").arg(sets.join(QLatin1Char(',')));
+        return QStringLiteral("UPDATE khxx SET %1 WHERE BH = ?").arg(sets.join(QLatin1Char(',')));
     }();
     return sql;
 }
@@ -91,22 +77,22 @@ const QString &updateSql()
 // The first row the statement finds, as the editor holds a unit; none without a row.
 std::optional<UnitRecord> readUnit(SqlConnection &conn, const QString &sql, const QString &value)
 {
-    Recordset rs;
-    rs.open(sql, conn, CursorType::Keyset, LockType::ReadOnly, {value});
-    if (rs.eof())
+    SqlStatement st(conn, sql);
+    st.bind({value});
+    if (!st.step())
         return std::nullopt;
     UnitRecord record;
     for (const UnitColumn &c : kUnitColumns) {
-        if (rs.hasField(QLatin1String(c.column)))
-            record.*c.member = rs.text(QLatin1String(c.column));
+        const int i = st.columnIndex(QLatin1String(c.column));
+        if (i >= 0)
+            record.*c.member = st.text(i);
     }
-    rs.close();
     return record;
 }
 
 std::optional<UnitRecord> readUnitByNumber(SqlConnection &conn, const QString &number)
 {
-    return readUnit(conn, QStringLiteral("select * from khxx where BH=?"), number);
+    return readUnit(conn, QStringLiteral("SELECT * FROM khxx WHERE BH = ?"), number);
 }
 
 // The editor shows this number as a proposal; the save asks again inside its write
@@ -114,8 +100,6 @@ std::optional<UnitRecord> readUnitByNumber(SqlConnection &conn, const QString &n
 QString nextCustomerNumber(SqlConnection &conn) { return CustomerNumberAfter(HighestCustomerNumber(conn)); }
 
 } // namespace
-
-QString MainDatabasePath() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
 
 QString HighestCustomerNumber(SqlConnection &conn)
 {
@@ -132,17 +116,16 @@ QString HighestCustomerNumber(SqlConnection &conn)
 
 void UpgradeCustomerSchema()
 {
-    addMissingColumns(
-        {{QStringLiteral("Mail"), QStringLiteral("Memo")}, {QStringLiteral("AddDate"), QStringLiteral("Memo")}});
+    addMissingColumns({{QStringLiteral("Mail"), sqltype::Memo}, {QStringLiteral("AddDate"), sqltype::Memo}});
 }
 
-bool EnsureUsualDocumentColumn() { return addMissingColumns({{kUsualDocumentColumn, QStringLiteral("Text(50)")}}); }
+bool EnsureUsualDocumentColumn() { return addMissingColumns({{kUsualDocumentColumn, sqltype::Text(50)}}); }
 
 std::optional<UnitRecord> LoadUnit(const QString &number) { return readUnitByNumber(keptConnection(), number); }
 
 std::optional<UnitRecord> LoadUnitByShortName(const QString &shortName)
 {
-    return readUnit(keptConnection(), QStringLiteral("select * from khxx where DWJC=? order by rowid"), shortName);
+    return readUnit(keptConnection(), QStringLiteral("SELECT * FROM khxx WHERE DWJC = ? ORDER BY rowid"), shortName);
 }
 
 QString ProposeCustomerNumber() { return nextCustomerNumber(keptConnection()); }
@@ -154,7 +137,7 @@ UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target)
         UnitTableStore &store = UnitTableStore::of(MainDatabasePath());
         SqlConnection &conn = store.connection();
         // Immediate: no other writer can take a number or change the row until the commit.
-        TransactionGuard transaction(conn);
+        SqlTransaction transaction(conn);
         UnitRecord stored = record;
         std::vector<qint64> changedRows;
         if (target.isNew()) {
@@ -199,11 +182,11 @@ qint64 DeleteUnits(const QStringList &numbers, const QString &dbPath)
     SqlConnection &conn = store.connection();
     std::vector<qint64> deletedRows;
     {
-        TransactionGuard transaction(conn);
+        SqlTransaction transaction(conn);
         for (const QString &number : numbers) {
             const std::vector<qint64> rows = store.rowIdsOfNumber(number);
             deletedRows.insert(deletedRows.end(), rows.begin(), rows.end());
-            conn.executeNative(QStringLiteral("DELETE FROM khxx WHERE BH = ?"), {number});
+            conn.execute(QStringLiteral("DELETE FROM khxx WHERE BH = ?"), {number});
         }
         transaction.commit();
     }
@@ -230,17 +213,17 @@ bool ShortNameUsedBesides(SqlConnection &conn, const QString &shortName, const Q
 
 void RenameUnitsShortName(SqlConnection &conn, const QString &from, const QString &to)
 {
-    conn.executeNative(QStringLiteral("UPDATE khxx SET DWJC = ? WHERE DWJC = ?"), {to, from});
+    conn.execute(QStringLiteral("UPDATE khxx SET DWJC = ? WHERE DWJC = ?"), {to, from});
 }
 
 std::optional<QString> ReadUsualDocument(const QString &customerNumber)
 {
-    Recordset rs;
-    rs.open(QStringLiteral("select * from khxx where BH=?"), keptConnection(), CursorType::Keyset, LockType::ReadOnly,
-            {customerNumber});
-    if (rs.eof())
+    SqlStatement st(keptConnection(), QStringLiteral("SELECT * FROM khxx WHERE BH = ?"));
+    st.bind({customerNumber});
+    if (!st.step())
         return std::nullopt;
-    return rs.hasField(kUsualDocumentColumn) ? rs.text(kUsualDocumentColumn) : QString();
+    const int column = st.columnIndex(kUsualDocumentColumn);
+    return column >= 0 ? st.text(column) : QString();
 }
 
 void StoreUsualDocument(const QString &customerNumber, const QString &documentName)
@@ -250,7 +233,7 @@ void StoreUsualDocument(const QString &customerNumber, const QString &documentNa
     SqlConnection &conn = keptConnection();
     if (!hasColumn(conn, kUsualDocumentColumn))
         return;
-    conn.execute(QStringLiteral("update khxx set cydj = ? where BH = ?"), {documentName, customerNumber});
+    conn.execute(QStringLiteral("UPDATE khxx SET cydj = ? WHERE BH = ?"), {documentName, customerNumber});
 }
 
 } // namespace rz

@@ -3,6 +3,7 @@
 // units, adds the table's later columns and knows where the file lives. Each change runs in one
 // write transaction: it is stored whole or not at all. Values are always bound parameters;
 // database failures are DbError exceptions unless a routine says otherwise.
+#include "platform/program_folder.h"
 #include "shared/unit_record.h"
 
 #include <QString>
@@ -15,9 +16,6 @@
 namespace rz {
 
 class SqlConnection;
-
-// data/data.mdb under the program folder: units, users, own units and the document lists.
-QString MainDatabasePath();
 
 // Adds the columns Mail and AddDate when missing; each is checked on its own.
 void UpgradeCustomerSchema();

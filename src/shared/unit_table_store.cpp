@@ -5,9 +5,6 @@
 
 #include <QPromise>
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -51,20 +48,20 @@ const QString &textColumns()
     return columns;
 }
 
-void addColumn(UnitTexts &texts, sqlite3_stmt *stmt, int c)
+void addColumn(UnitTexts &texts, const SqlStatement &st, int c)
 {
-    if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+    if (st.isNull(c)) {
         texts.addNull();
         return;
     }
-    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-    texts.addUtf8(bytes, sqlite3_column_bytes(stmt, c));
+    const QByteArrayView bytes = st.utf8(c);
+    texts.addUtf8(bytes.data(), bytes.size());
 }
 
-void addRow(UnitTexts &texts, sqlite3_stmt *stmt)
+void addRow(UnitTexts &texts, const SqlStatement &st)
 {
     for (int c = 1; c <= UnitTexts::kColumnCount; ++c)
-        addColumn(texts, stmt, c);
+        addColumn(texts, st, c);
 }
 
 std::shared_ptr<UnitTexts> readAllTexts(SqlConnection &conn)
@@ -72,10 +69,9 @@ std::shared_ptr<UnitTexts> readAllTexts(SqlConnection &conn)
     auto texts = std::make_shared<UnitTexts>();
     // One statement: one view of the table.
     SqlStatement st(conn, QStringLiteral("SELECT %1 FROM khxx ORDER BY rowid").arg(textColumns()));
-    sqlite3_stmt *stmt = st.get();
     while (st.step()) {
-        texts->beginUnit(sqlite3_column_int64(stmt, 0));
-        addRow(*texts, stmt);
+        texts->beginUnit(st.integer(0));
+        addRow(*texts, st);
     }
     texts->squeeze();
     return texts;
@@ -101,12 +97,11 @@ UnitTableStore::FirstUnits readFirstUnits(SqlConnection &conn, const CustomerLis
     {
         // The short names alone come from their index, a tenth of the table.
         SqlStatement st(conn, QStringLiteral("SELECT %1 FROM khxx").arg(names.join(QLatin1Char(','))));
-        sqlite3_stmt *stmt = st.get();
         while (st.step()) {
-            texts->beginUnit(sqlite3_column_int64(stmt, 0));
+            texts->beginUnit(st.integer(0));
             for (int k : UnitTexts::kStoredOrder) {
                 if (const int c = selected[static_cast<size_t>(k)])
-                    addColumn(*texts, stmt, c);
+                    addColumn(*texts, st, c);
                 else
                     texts->addNull();
             }
@@ -118,12 +113,11 @@ UnitTableStore::FirstUnits readFirstUnits(SqlConnection &conn, const CustomerLis
     const size_t full = std::min(first.units.size(), static_cast<size_t>(std::max(fullUnits, 0)));
     for (size_t i = 0; i < full; ++i) {
         const UnitTexts::Slot slot = first.units[i];
-        sqlite3_reset(row.get());
         row.bind({texts->rowId(slot)});
         if (!row.step())
             continue;
         texts->beginReplace(slot);
-        addRow(*texts, row.get());
+        addRow(*texts, row);
     }
     first.texts = std::move(texts);
     first.partial = true;
@@ -206,7 +200,7 @@ UnitTableStore::FirstUnits UnitTableStore::textsAtOnce(const CustomerListQuery &
                            allPromise = std::move(allPromise)]() mutable {
         try {
             // One view of the table for what comes at once and for the rest.
-            conn->executeNative(QStringLiteral("BEGIN"));
+            conn->execute(QStringLiteral("BEGIN"));
             firstPromise.set_value(readFirstUnits(*conn, query, fullUnits));
         } catch (...) {
             firstPromise.set_exception(std::current_exception());
@@ -261,7 +255,6 @@ void UnitTableStore::rowsChanged(const std::vector<qint64> &rowIds)
     try {
         SqlStatement st(*connection_, QStringLiteral("SELECT %1 FROM khxx WHERE rowid = ?").arg(textColumns()));
         for (qint64 rowId : rowIds) {
-            sqlite3_reset(st.get());
             st.bind({rowId});
             const std::optional<UnitTexts::Slot> slot = texts_->slotOfRowId(rowId);
             if (!st.step()) {
@@ -273,7 +266,7 @@ void UnitTableStore::rowsChanged(const std::vector<qint64> &rowIds)
                 texts_->beginReplace(*slot);
             else
                 texts_->beginUnit(rowId);
-            addRow(*texts_, st.get());
+            addRow(*texts_, st);
         }
     } catch (const AppError &) {
         texts_.reset(); // half followed: read whole next time

@@ -9,7 +9,7 @@
 // first rows); everything else that needs them waits for that thread.
 // For the unit table's routines only (shared/unit_table.h, shared/unit_list_source.h).
 #include "platform/sql_connection.h"
-#include "shared/customer_list_query.h"
+#include "shared/unit_list_columns.h"
 #include "shared/unit_texts.h"
 
 #include <QFuture>

@@ -1,12 +1,8 @@
 #include "shared/unit_table.h"
 
 #include "platform/chinese_collation.h"
-#include "platform/jet_sql.h"
 #include "platform/sql_connection.h"
 #include "shared/unit_numbering.h"
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
 
 #include <array>
 
@@ -19,7 +15,7 @@ QString selectionWhere(const UnitSelection &selection, QVariantList &params)
     if (selection.field.isEmpty())
         return QString();
     params << QVariant(QLatin1Char('%') + selection.text + QLatin1Char('%'));
-    return QStringLiteral(" WHERE %1 LIKE ?").arg(jet::QuoteIdentifier(selection.field));
+    return QStringLiteral(" WHERE %1 LIKE ?").arg(QuoteSqlName(selection.field));
 }
 
 // The columns an imported unit fills, in table order; PYM is computed from the name.
@@ -79,7 +75,6 @@ QStringList InsertNewUnits(SqlConnection &conn, const QList<UnitRecord> &units,
                  u.supplierFlag, u.bank, u.account,   u.pinyinCode, u.country,  u.district});
         while (st.step()) {
         }
-        sqlite3_reset(st.get());
         numbers << number;
         if (progress)
             progress(i + 1);
@@ -106,9 +101,9 @@ qint64 CopyBackupUnits(SqlConnection &conn, const QString &fromTable, bool withC
     const QStringList read = BackupUnitColumns(withCountry);
     QStringList quoted;
     for (const QString &c : read)
-        quoted << jet::QuoteIdentifier(c);
-    SqlStatement from(
-        conn, QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QLatin1Char(',')), jet::QuoteIdentifier(fromTable)));
+        quoted << QuoteSqlName(c);
+    SqlStatement from(conn,
+                      QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QLatin1Char(',')), QuoteSqlName(fromTable)));
     SqlStatement to(conn, QStringLiteral("INSERT INTO khxx (%1, PYM) VALUES (%2)")
                               .arg(quoted.join(QLatin1Char(',')),
                                    QStringList(read.size() + 1, QStringLiteral("?")).join(QLatin1Char(','))));
@@ -122,43 +117,12 @@ qint64 CopyBackupUnits(SqlConnection &conn, const QString &fromTable, bool withC
         to.bind(values);
         while (to.step()) {
         }
-        sqlite3_reset(to.get());
         ++count;
     }
     return count;
 }
 
 namespace {
-
-// A value of a backup's unit as the copy stores it: the text a read of it gives, NULL as "".
-QString restoredUnitText(sqlite3_value *value)
-{
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL: return QString();
-    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(value));
-    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(value)).toString();
-    case SQLITE_BLOB: {
-        const auto *bytes = static_cast<const char *>(sqlite3_value_blob(value));
-        return QString::fromUtf8(bytes, sqlite3_value_bytes(value));
-    }
-    default: {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        return QString::fromUtf8(bytes, sqlite3_value_bytes(value));
-    }
-    }
-}
-
-void resultText(sqlite3_context *context, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_result_text64(context, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT,
-                          SQLITE_UTF8);
-}
-
-void restoredTextFunction(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    resultText(context, restoredUnitText(argv[0]));
-}
 
 // The pinyin of a name, with the last one kept: a statement asks for the same row's twice.
 struct RestoredPinyin {
@@ -167,49 +131,39 @@ struct RestoredPinyin {
     QByteArray lastInitials;
 };
 
-void restoredPinyinFunction(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    auto *pinyin = static_cast<RestoredPinyin *>(sqlite3_user_data(context));
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
-        resultText(context, pinyin->pinyinOf(restoredUnitText(argv[0])));
-        return;
-    }
-    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const QByteArrayView name(bytes, sqlite3_value_bytes(argv[0]));
-    if (name != pinyin->lastName) {
-        pinyin->lastName = name.toByteArray();
-        pinyin->lastInitials = pinyin->pinyinOf(QString::fromUtf8(name)).toUtf8();
-    }
-    sqlite3_result_text64(context, pinyin->lastInitials.constData(),
-                          static_cast<sqlite3_uint64>(pinyin->lastInitials.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-// The two functions on the connection while it lives.
+// The two functions on the connection while it lives: a value of a backup's unit as the copy
+// stores it (the text a read of it gives, NULL as ""), and the pinyin of a name.
 class RestoredUnitFunctions {
 public:
     RestoredUnitFunctions(SqlConnection &conn, const std::function<QString(const QString &)> &pinyinOf)
         : conn_(conn), pinyin_{pinyinOf, {}, {}}
     {
-        define("rz_restored_text", restoredTextFunction, nullptr);
-        define("rz_restored_pinyin", restoredPinyinFunction, &pinyin_);
+        conn_.defineFunction(QStringLiteral("rz_restored_text"),
+                             [](const SqlArgument &value) { return value.text().toUtf8(); });
+        conn_.defineFunction(QStringLiteral("rz_restored_pinyin"), [this](const SqlArgument &name) {
+            if (!name.isText())
+                return pinyin_.pinyinOf(name.text()).toUtf8();
+            if (name.utf8() != pinyin_.lastName) {
+                pinyin_.lastName = name.utf8().toByteArray();
+                pinyin_.lastInitials = pinyin_.pinyinOf(QString::fromUtf8(pinyin_.lastName)).toUtf8();
+            }
+            return pinyin_.lastInitials;
+        });
     }
     ~RestoredUnitFunctions()
     {
-        for (const char *name : {"rz_restored_text", "rz_restored_pinyin"})
-            sqlite3_create_function_v2(conn_.handle(), name, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr);
+        for (const char *name : {"rz_restored_text", "rz_restored_pinyin"}) {
+            try {
+                conn_.defineFunction(QString::fromLatin1(name), nullptr);
+            } catch (const AppError &) {
+                // Still defined: it goes with the connection.
+            }
+        }
     }
     RestoredUnitFunctions(const RestoredUnitFunctions &) = delete;
     RestoredUnitFunctions &operator=(const RestoredUnitFunctions &) = delete;
 
 private:
-    void define(const char *name, void (*function)(sqlite3_context *, int, sqlite3_value **), void *data)
-    {
-        const int rc = sqlite3_create_function_v2(conn_.handle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data,
-                                                  function, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            conn_.raise(rc);
-    }
     SqlConnection &conn_;
     RestoredPinyin pinyin_;
 };
@@ -231,7 +185,7 @@ QList<std::pair<QString, QString>> indexesEveryChangeRewrites(SqlConnection &con
     while (st.step()) {
         const QString name = st.value(0).toString();
         bool onExpression = false;
-        SqlStatement columns(conn, QStringLiteral("PRAGMA index_info(%1)").arg(jet::QuoteIdentifier(name)));
+        SqlStatement columns(conn, QStringLiteral("PRAGMA index_info(%1)").arg(QuoteSqlName(name)));
         while (columns.step())
             onExpression = onExpression || columns.value(1).toInt() < 0;
         if (onExpression || names.contains(name))
@@ -257,7 +211,7 @@ UnitSettling unitSettling(SqlConnection &conn, const QStringList &written)
     for (const QString &c : written) {
         if (c == QLatin1String("BH"))
             continue;
-        const QString q = jet::QuoteIdentifier(c);
+        const QString q = QuoteSqlName(c);
         settling.converted << QStringLiteral("%1 = rz_restored_text(%1)").arg(q);
         notText << QStringLiteral("%1 IS NULL OR %1 >= x''").arg(q);
     }
@@ -269,7 +223,7 @@ UnitSettling unitSettling(SqlConnection &conn, const QStringList &written)
         const QString c = st.value(1).toString();
         if (written.contains(c, Qt::CaseInsensitive) || c.compare(QLatin1String("PYM"), Qt::CaseInsensitive) == 0)
             continue;
-        const QString q = jet::QuoteIdentifier(c);
+        const QString q = QuoteSqlName(c);
         const QString fresh = st.value(4).isNull() ? QStringLiteral("NULL") : st.value(4).toString();
         settling.sets << QStringLiteral("%1 = %2").arg(q, fresh);
         differs << QStringLiteral("%1 IS NOT (%2)").arg(q, fresh);
@@ -305,8 +259,8 @@ void SettleBackupUnits(SqlConnection &conn, bool withCountry, const std::functio
     const UnitSettling settling = unitSettling(conn, BackupUnitColumns(withCountry));
     // Values that are not texts are seldom: the few rows holding one are changed by themselves.
     if (survey.notTexts > 0)
-        conn.executeNative(QStringLiteral("UPDATE khxx SET %1 WHERE %2")
-                               .arg(settling.converted.join(QStringLiteral(", ")), settling.notText));
+        conn.execute(QStringLiteral("UPDATE khxx SET %1 WHERE %2")
+                         .arg(settling.converted.join(QStringLiteral(", ")), settling.notText));
     if (survey.toChange == 0)
         return;
     // Units carry the day they were added, so most rows change here as a rule: the indexes every
@@ -315,12 +269,12 @@ void SettleBackupUnits(SqlConnection &conn, bool withCountry, const std::functio
     if (survey.toChange * 4 > survey.units) {
         remade = indexesEveryChangeRewrites(conn);
         for (const auto &[name, sql] : std::as_const(remade))
-            conn.executeNative(QStringLiteral("DROP INDEX %1").arg(jet::QuoteIdentifier(name)));
+            conn.execute(QStringLiteral("DROP INDEX %1").arg(QuoteSqlName(name)));
     }
-    conn.executeNative(
+    conn.execute(
         QStringLiteral("UPDATE khxx SET %1 WHERE %2").arg(settling.sets.join(QStringLiteral(", ")), settling.differs));
     for (const auto &[name, sql] : std::as_const(remade))
-        conn.executeNative(sql);
+        conn.execute(sql);
 }
 
 bool UnitNumbersKeptUnique(SqlConnection &conn)
@@ -334,7 +288,7 @@ bool UnitNumbersKeptUnique(SqlConnection &conn)
     }
     for (const QString &name : std::as_const(unique)) {
         QStringList keys;
-        SqlStatement st(conn, QStringLiteral("PRAGMA index_xinfo(%1)").arg(jet::QuoteIdentifier(name)));
+        SqlStatement st(conn, QStringLiteral("PRAGMA index_xinfo(%1)").arg(QuoteSqlName(name)));
         while (st.step())
             if (st.value(5).toInt() != 0) // a key column, not the rowid
                 keys << st.value(2).toString() + QLatin1Char(' ') + st.value(4).toString().toUpper();

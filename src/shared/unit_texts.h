@@ -6,7 +6,6 @@
 //
 // Units are known by slot. A slot stays valid for the life of the object: a changed unit keeps
 // its slot and a deleted one is marked gone (its texts stay readable for a list still showing it).
-#include "shared/customer_list_query.h"
 #include "shared/unit_list_columns.h"
 
 #include <QString>

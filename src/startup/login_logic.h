@@ -9,8 +9,6 @@
 
 namespace rz {
 
-// Names of the users of xtyh, in the order they were added.
-QStringList ReadUserNames();
 // "*" followed by the short name of every own unit (ZJDW) and "*"; "*" alone for none.
 QString BuildOwnUnitList();
 

@@ -2,7 +2,6 @@
 
 #include "platform/database_copy.h"
 #include "platform/db_error.h"
-#include "platform/jet_sql.h"
 #include "platform/sql_connection.h"
 #include "shared/number_text.h"
 #include "shared/pinyin_initials.h"
@@ -14,9 +13,6 @@
 #include <algorithm>
 #include <tuple>
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
-
 namespace rz {
 
 namespace {
@@ -27,7 +23,7 @@ constexpr int kDuplicateInIndex = 3022;
 QStringList columnsOf(SqlConnection &conn, const QString &table)
 {
     QStringList columns;
-    SqlStatement st(conn, QStringLiteral("PRAGMA table_info(%1)").arg(jet::QuoteIdentifier(table)));
+    SqlStatement st(conn, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table)));
     while (st.step())
         columns << st.value(1).toString();
     return columns;
@@ -60,12 +56,11 @@ qint64 copyTexts(SqlConnection &conn, const QString &fromTable, const QString &t
 {
     QStringList quoted;
     for (const QString &c : columns)
-        quoted << jet::QuoteIdentifier(c);
+        quoted << QuoteSqlName(c);
     const QString list = quoted.join(QLatin1Char(','));
-    SqlStatement from(conn, QStringLiteral("SELECT %1 FROM %2").arg(list, jet::QuoteIdentifier(fromTable)));
+    SqlStatement from(conn, QStringLiteral("SELECT %1 FROM %2").arg(list, QuoteSqlName(fromTable)));
     const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
-    SqlStatement to(conn,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(jet::QuoteIdentifier(toTable), list, marks));
+    SqlStatement to(conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QuoteSqlName(toTable), list, marks));
     qint64 count = 0;
     QVariantList values;
     while (from.step()) {
@@ -76,7 +71,6 @@ qint64 copyTexts(SqlConnection &conn, const QString &fromTable, const QString &t
         }
         to.bind(values);
         to.step();
-        sqlite3_reset(to.get());
         ++count;
     }
     return count;
@@ -138,14 +132,14 @@ bool unitsDeclaredAlike(const QList<SchemaEntry> &backup, const QList<SchemaEntr
 // The rows of a table of the live file not restored, rowids and all.
 void copyLiveRows(SqlConnection &conn, const QString &table)
 {
-    const QString q = jet::QuoteIdentifier(table);
+    const QString q = QuoteSqlName(table);
     QStringList columns;
     int keys = 0;
     bool integerKey = false;
     {
         SqlStatement st(conn, QStringLiteral("PRAGMA live.table_info(%1)").arg(q));
         while (st.step()) {
-            columns << jet::QuoteIdentifier(st.value(1).toString());
+            columns << QuoteSqlName(st.value(1).toString());
             if (st.value(5).toInt() > 0) {
                 ++keys;
                 integerKey = st.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
@@ -156,7 +150,7 @@ void copyLiveRows(SqlConnection &conn, const QString &table)
     if (!(keys == 1 && integerKey))
         columns.prepend(QStringLiteral("rowid"));
     const QString list = columns.join(QLatin1Char(','));
-    conn.executeNative(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM live.%1 ORDER BY rowid").arg(q, list));
+    conn.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM live.%1 ORDER BY rowid").arg(q, list));
 }
 
 const QString kSetAside = QStringLiteral("rz_backup_");
@@ -179,29 +173,29 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
         declaredAlike ? SurveyBackupUnits(work, rules.countryColumns, pinyinOf) : BackupUnitsSurvey{};
     const bool keepUnits = declaredAlike && survey.numbersAreTexts;
     auto kept = [keepUnits](const SchemaEntry &e) { return keepUnits && sameName(e.table, QStringLiteral("khxx")); };
-    work.executeNative(QStringLiteral("BEGIN"));
+    work.execute(QStringLiteral("BEGIN"));
 
     // The backup's tables are set aside under other names; its triggers, views and indexes go
     // (those of kept units apart), the live file's are made instead.
     for (const SchemaEntry &e : backup)
         if (e.type == u"trigger" || e.type == u"view" || (e.type == u"index" && !kept(e)))
-            work.executeNative(QStringLiteral("DROP %1 main.%2").arg(e.type.toUpper(), jet::QuoteIdentifier(e.name)));
+            work.execute(QStringLiteral("DROP %1 main.%2").arg(e.type.toUpper(), QuoteSqlName(e.name)));
     for (const SchemaEntry &e : backup)
         if (e.type == u"table" && !kept(e))
-            work.executeNative(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2")
-                                   .arg(jet::QuoteIdentifier(e.name), jet::QuoteIdentifier(kSetAside + e.name)));
+            work.execute(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2")
+                             .arg(QuoteSqlName(e.name), QuoteSqlName(kSetAside + e.name)));
     {
         QStringList statistics;
         SqlStatement st(work, QStringLiteral("SELECT name FROM main.sqlite_master WHERE name LIKE 'sqlite_stat%'"));
         while (st.step())
             statistics << st.value(0).toString();
         for (const QString &table : statistics)
-            work.executeNative(QStringLiteral("DROP TABLE main.%1").arg(table));
+            work.execute(QStringLiteral("DROP TABLE main.%1").arg(table));
     }
 
     for (const SchemaEntry &e : live)
         if (e.type == u"table" && !kept(e))
-            work.executeNative(e.sql);
+            work.execute(e.sql);
     const auto onUnits = [](const SchemaEntry &e) { return sameName(e.table, QStringLiteral("khxx")); };
     RestoredData restored;
     if (!keepUnits) {
@@ -209,13 +203,12 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
         // before anything else comes in (VACUUM numbers the rows of tables afresh).
         for (const SchemaEntry &e : live)
             if (e.type == u"trigger" && onUnits(e))
-                work.executeNative(e.sql);
+                work.execute(e.sql);
         restored.units = CopyBackupUnits(work, kSetAside + QStringLiteral("khxx"), rules.countryColumns, pinyinOf);
-        work.executeNative(
-            QStringLiteral("DROP TABLE main.%1").arg(jet::QuoteIdentifier(kSetAside + QStringLiteral("khxx"))));
+        work.execute(QStringLiteral("DROP TABLE main.%1").arg(QuoteSqlName(kSetAside + QStringLiteral("khxx"))));
         work.commit();
-        work.executeNative(QStringLiteral("VACUUM"));
-        work.executeNative(QStringLiteral("BEGIN"));
+        work.execute(QStringLiteral("VACUUM"));
+        work.execute(QStringLiteral("BEGIN"));
     }
 
     // The live rows of the tables not restored, and the numbers AUTOINCREMENT gave.
@@ -225,14 +218,14 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
     {
         SqlStatement st(work, QStringLiteral("SELECT 1 FROM live.sqlite_master WHERE name = 'sqlite_sequence'"));
         if (st.step()) {
-            work.executeNative(QStringLiteral("DELETE FROM main.sqlite_sequence"));
-            work.executeNative(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM live.sqlite_sequence"));
+            work.execute(QStringLiteral("DELETE FROM main.sqlite_sequence"));
+            work.execute(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM live.sqlite_sequence"));
         }
     }
     // The live triggers watch the refill as they watched the rows replaced in place.
     for (const SchemaEntry &e : live)
         if (e.type == u"trigger" && (keepUnits || !onUnits(e)))
-            work.executeNative(e.sql);
+            work.execute(e.sql);
 
     if (rules.documents)
         restored.documents = copyTexts(work, kSetAside + QStringLiteral("djlb"), QStringLiteral("djlb"),
@@ -253,10 +246,10 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
     // Indexes once the rows are in: sorting once is faster than keeping them in order row by row.
     for (const SchemaEntry &e : live)
         if ((e.type == u"index" || e.type == u"view") && !e.sql.isEmpty() && !kept(e))
-            work.executeNative(e.sql);
+            work.execute(e.sql);
     for (const SchemaEntry &e : backup)
         if (e.type == u"table" && !onUnits(e))
-            work.executeNative(QStringLiteral("DROP TABLE main.%1").arg(jet::QuoteIdentifier(kSetAside + e.name)));
+            work.execute(QStringLiteral("DROP TABLE main.%1").arg(QuoteSqlName(kSetAside + e.name)));
 
     QList<SchemaEntry> made = schemaEntries(work, QStringLiteral("main"));
     QList<SchemaEntry> wanted = live;
@@ -295,7 +288,7 @@ void StampBackupVersion(const QString &dataPath)
 {
     auto conn = SqlConnection::open(dataPath);
     // The title ends in "V" and the version: "岚木打印助手V4.48" without its first seven characters.
-    conn->execute(QStringLiteral("update Version set Version=? where bh='0001'"), {GetProductTitle().mid(7)});
+    conn->execute(QStringLiteral("UPDATE Version SET Version = ? WHERE bh = '0001'"), {GetProductTitle().mid(7)});
     if (conn->changes() == 0)
         throw DbError(DbErrorNumber::NoCurrentRecord, QStringLiteral("数据库中没有版本记录（Version 表的 0001 行）。"));
 }
@@ -351,7 +344,7 @@ RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPat
     live->beginTransaction();
     work->attach(dataPath, QStringLiteral("live"));
     const RestoredData restored = rebuildAsLive(*work, rules);
-    work->executeNative(QStringLiteral("DETACH DATABASE live"));
+    work->execute(QStringLiteral("DETACH DATABASE live"));
     // The new file is written whole at the staging path and renamed over the live one: a stop at
     // any moment leaves the live file as it was or wholly restored.
     ReplaceDatabaseFile(*work, stagingPath, dataPath);

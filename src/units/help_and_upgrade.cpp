@@ -8,10 +8,6 @@
 
 namespace rz {
 
-QString HelpFilePath() { return ProgramFolder::rel(QStringLiteral("RARIzavezev_help.chm")); }
-
-QString UpdaterProgramPath() { return ProgramFolder::rel(QStringLiteral("Update")); }
-
 QString UpdaterPassPhrase() { return InstallSettings::value(QStringLiteral("UpdaterPassPhrase")); }
 
 QString TitleVersionText()

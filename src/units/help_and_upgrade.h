@@ -1,6 +1,9 @@
 #pragma once
 // 使用帮助 and 在线升级 of the main window: where the help file and the updater live, the
 // version text the updater reads from Data.ini [Update] Version, and the token it is started with.
+
+#include "platform/program_folder.h"
+
 #include <QDate>
 #include <QString>
 
@@ -8,10 +11,6 @@
 
 namespace rz {
 
-// "RARIzavezev_help.chm" in the program folder.
-QString HelpFilePath();
-// The updater program in the program folder ("Update"; a separate program of its own).
-QString UpdaterProgramPath();
 // The two-digit pass phrase the program shares with the updater: installation setting
 // UpdaterPassPhrase; empty when not configured.
 QString UpdaterPassPhrase();

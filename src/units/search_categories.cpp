@@ -1,37 +1,32 @@
 #include "units/search_categories.h"
 
-#include "shared/data_access.h"
-#include "shared/unit_table.h"
+#include "platform/program_folder.h"
+#include "platform/sql_connection.h"
 
 namespace rz {
 
 QStringList ReadSearchCategories()
 {
+    auto conn = SqlConnection::open(MainDatabasePath());
+    SqlStatement st(*conn, QStringLiteral("SELECT FL FROM czfl ORDER BY ID, rowid"));
     QStringList categories;
-    SharedConnectionScope scope(MainDatabasePath());
-    OpenSharedRecordset(QStringLiteral("select FL from czfl order by ID, rowid"), CursorType::Keyset,
-                        LockType::ReadOnly);
-    for (Recordset &rs = SharedRecordset(); !rs.eof(); rs.moveNext())
-        categories << rs.text(QStringLiteral("FL"));
+    while (st.step())
+        categories << st.text(0);
     return categories;
 }
 
 void StoreSearchCategories(const QStringList &categories)
 {
-    SharedConnectionScope scope(MainDatabasePath());
-    SqlConnection &conn = SharedConnection();
+    auto conn = SqlConnection::open(MainDatabasePath());
     // One transaction: a failure part way leaves the categories as they were.
-    conn.beginTransaction();
-    try {
-        conn.executeNative(QStringLiteral("DELETE FROM czfl"));
-        for (qsizetype i = 0; i < categories.size(); ++i)
-            conn.executeNative(QStringLiteral("INSERT INTO czfl (ID, FL) VALUES (?, ?)"),
-                               {QVariant(qlonglong(i)), categories[i]});
-        conn.commit();
-    } catch (...) {
-        conn.rollback();
-        throw;
+    SqlTransaction transaction(*conn);
+    conn->execute(QStringLiteral("DELETE FROM czfl"));
+    SqlStatement insert(*conn, QStringLiteral("INSERT INTO czfl (ID, FL) VALUES (?, ?)"));
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        insert.bind({QVariant(qlonglong(i)), categories[i]});
+        insert.step();
     }
+    transaction.commit();
 }
 
 } // namespace rz

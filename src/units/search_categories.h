@@ -1,6 +1,6 @@
 #pragma once
-// Table czfl of data/data.mdb: the search categories the main window's category box offers,
-// in their order (ID 0, 1, ...).
+// Table czfl of data/data.mdb, the one place that reads and writes it: the search categories the
+// main window's category box offers, in their order (ID 0, 1, ...).
 #include <QStringList>
 
 namespace rz {

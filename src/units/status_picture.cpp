@@ -8,8 +8,6 @@
 
 namespace rz {
 
-QString StatusPicturePath() { return ProgramFolder::rel(QStringLiteral("QQ.gif")); }
-
 namespace {
 
 // Walks the GIF's blocks from the screen descriptor to the trailer; false for a picture cut

@@ -1,6 +1,9 @@
 #pragma once
 // The maker's online-status picture that the about box shows: kept as "QQ.gif" in the program
 // folder and replaced only by a download that really is a GIF picture of a sane size.
+
+#include "platform/program_folder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -11,9 +14,6 @@ namespace rz {
 inline constexpr qint64 kStatusPictureMaxBytes = 1024 * 1024;
 // The download's time-out: for a server that stops sending, and for the whole download.
 inline constexpr int kStatusPictureTimeoutMs = 30000;
-
-// "QQ.gif" under the program folder.
-QString StatusPicturePath();
 
 // True for a whole GIF87a/GIF89a picture under kStatusPictureMaxBytes: every block is there up
 // to the trailer, with at least one image, and the picture decodes.

@@ -1,5 +1,6 @@
 #include "units/unit_editor_captions.h"
 
+#include "platform/program_folder.h"
 #include "shared/ini_settings.h"
 #include "shared/session_state.h"
 #include "units/unit_list_settings.h"

@@ -1,5 +1,6 @@
 #include "units/unit_editor_rules.h"
 
+#include "platform/program_folder.h"
 #include "shared/ini_settings.h"
 #include "shared/number_text.h"
 #include "shared/pinyin_initials.h"

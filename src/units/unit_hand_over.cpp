@@ -1,25 +1,8 @@
 #include "units/unit_hand_over.h"
 
-#include "platform/sql_connection.h"
-
-#include <sqlite3.h>
+#include "shared/temp_table.h"
 
 namespace rz {
-
-namespace {
-
-QString insertStatement()
-{
-    QString sql = QStringLiteral("INSERT INTO Temp (id");
-    QString values = QStringLiteral(") VALUES (?");
-    for (const UnitDetail detail : kUnitDetails) {
-        sql += QStringLiteral(", \"%1\"").arg(SlotNumber(detail));
-        values += QStringLiteral(", ?");
-    }
-    return sql + values + QLatin1Char(')');
-}
-
-} // namespace
 
 HandedUnit HandedUnitFromColumns(const QString &number, const std::function<QString(const QString &column)> &cell)
 {
@@ -41,31 +24,22 @@ PrintingHandOver HandOverUnit(const HandedUnit &unit, HandOverSource source)
 
 PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath)
 {
-    std::unique_ptr<SqlConnection> conn = SqlConnection::open(tempDbPath);
-    conn->beginTransaction();
-    try {
-        conn->executeNative(QStringLiteral("DELETE FROM Temp"));
-        SqlStatement insert(*conn, insertStatement());
-        QVariantList row;
-        row.reserve(1 + kUnitDetailCount);
-        qint64 id = 0;
-        for (const HandedUnit &unit : units) {
-            row.clear();
-            row << ++id;
-            for (const UnitDetail detail : kUnitDetails) {
-                const QString &value = unit.details[detail];
-                row << (value.isNull() ? QString(QLatin1String("")) : value);
-            }
-            sqlite3_reset(insert.get());
-            insert.bind(row);
-            insert.step();
+    QStringList columns;
+    for (const UnitDetail detail : kUnitDetails)
+        columns << QString::number(SlotNumber(detail));
+    TempSeriesWriter series(tempDbPath, columns);
+    QVariantList row;
+    row.reserve(kUnitDetailCount);
+    qint64 id = 0;
+    for (const HandedUnit &unit : units) {
+        row.clear();
+        for (const UnitDetail detail : kUnitDetails) {
+            const QString &value = unit.details[detail];
+            row << (value.isNull() ? QString(QLatin1String("")) : value);
         }
-        conn->commit();
-    } catch (...) {
-        if (conn->inTransaction())
-            conn->rollback();
-        throw;
+        series.add(++id, row);
     }
+    series.commit();
 
     PrintingHandOver h;
     h.origin = HandOverOrigin::UnitBatch;

@@ -103,7 +103,7 @@ qint64 ExportUnitsToSheet(const UnitSelection &selection, const QString &dbPath,
 {
     auto conn = SqlConnection::open(dbPath);
     // One read transaction: the count and the rows see the same units.
-    conn->executeNative(QStringLiteral("BEGIN"));
+    conn->execute(QStringLiteral("BEGIN"));
     const qint64 total = CountSelectedUnits(*conn, selection);
     SheetWriter sheet(sheetPath);
     sheet.addRow({SheetCell::textCell(GetProductTitle())});

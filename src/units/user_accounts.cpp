@@ -1,9 +1,9 @@
 #include "units/user_accounts.h"
 
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "shared/date_pattern.h"
 #include "shared/password_store.h"
-#include "shared/unit_table.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,14 +26,10 @@ qint64 idNumber(const QString &id)
     return ok ? n : std::numeric_limits<qint64>::max() / 2;
 }
 
-QString text(const SqlStatement &st, int column) { return st.value(column).toString(); }
-
+// Ordered by the number in the id, ties in table order.
 QList<UserRecord> readUsers(SqlConnection &conn)
 {
-    SqlStatement st(conn, QStringLiteral("SELECT rowid, yid, name, DYDW, czdj, cjrq FROM xtyh ORDER BY rowid"));
-    QList<UserRecord> users;
-    while (st.step())
-        users.append({st.value(0).toLongLong(), text(st, 1), text(st, 2), text(st, 3), text(st, 4), text(st, 5)});
+    QList<UserRecord> users = ReadUsers(conn);
     std::stable_sort(users.begin(), users.end(),
                      [](const UserRecord &a, const UserRecord &b) { return idNumber(a.id) < idNumber(b.id); });
     return users;
@@ -61,20 +57,13 @@ template <typename Work>
 auto inTransaction(const QString &dbPath, Work work)
 {
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(dbPath);
-    conn->beginTransaction();
-    try {
-        auto result = work(*conn);
-        conn->commit();
-        return result;
-    } catch (...) {
-        conn->rollback();
-        throw;
-    }
+    SqlTransaction transaction(*conn);
+    auto result = work(*conn);
+    transaction.commit();
+    return result;
 }
 
 } // namespace
-
-QString UserDatabasePath() { return MainDatabasePath(); }
 
 QList<UserRecord> LoadUsers(const QString &dbPath)
 {
@@ -97,24 +86,6 @@ bool IsUserCategory(const QString &text) { return text == kAdministratorCategory
 QString UserCategoryOf(const QString &typed)
 {
     return typed == kAdministratorCategory ? kAdministratorCategory : kClerkCategory;
-}
-
-QStringList LoadOwnUnitNames(const QString &dbPath)
-{
-    std::unique_ptr<SqlConnection> conn = SqlConnection::open(dbPath);
-    SqlStatement st(*conn, QStringLiteral("SELECT DWJC FROM ZJDW ORDER BY rowid"));
-    QStringList names;
-    while (st.step())
-        names << text(st, 0);
-    return names;
-}
-
-QString OwnUnitListText(const QStringList &names)
-{
-    QString list = QStringLiteral("*");
-    for (const QString &name : names)
-        list += name + QLatin1Char('*');
-    return list;
 }
 
 std::optional<UserRecord> FindUserByName(const QList<UserRecord> &users, const QString &name)
@@ -152,8 +123,7 @@ UserChange SaveUser(const UserDraft &draft, const QString &editedId, const QStri
         const QList<UserRecord> users = readUsers(conn);
         if (editedId.isEmpty()) {
             const QString id = NextUserId(idsOf(users));
-            conn.executeNative(QStringLiteral("INSERT INTO xtyh (yid, name, czdj, DYDW, cjrq) VALUES (?, ?, ?, ?, ?)"),
-                               {id, draft.name, category, draft.ownUnit, createdOn});
+            InsertUser(conn, {0, id, draft.name, draft.ownUnit, category, createdOn});
             return {UserRefusal::None, id, false};
         }
         const std::optional<UserRecord> edited = findById(users, editedId);
@@ -162,8 +132,7 @@ UserChange SaveUser(const UserDraft &draft, const QString &editedId, const QStri
         if (category != kAdministratorCategory && IsLastAdministrator(users, editedId))
             return {UserRefusal::LastAdministrator, editedId, false};
         const std::optional<UserRecord> loggedIn = FindUserByName(users, loggedInName);
-        conn.executeNative(QStringLiteral("UPDATE xtyh SET name = ?, czdj = ?, DYDW = ?, cjrq = ? WHERE rowid = ?"),
-                           {draft.name, category, draft.ownUnit, createdOn, edited->rowId});
+        UpdateUser(conn, {edited->rowId, edited->id, draft.name, draft.ownUnit, category, createdOn});
         const bool renamedSelf = loggedIn && loggedIn->rowId == edited->rowId && draft.name != edited->name;
         return {UserRefusal::None, editedId, renamedSelf};
     });
@@ -179,7 +148,7 @@ UserChange DeleteUser(const QString &id, const QString &loggedInName, const QStr
         if (IsLastAdministrator(users, id))
             return {UserRefusal::LastAdministrator, id, false};
         const std::optional<UserRecord> loggedIn = FindUserByName(users, loggedInName);
-        conn.executeNative(QStringLiteral("DELETE FROM xtyh WHERE rowid = ?"), {target->rowId});
+        DeleteUserRow(conn, target->rowId);
         return {UserRefusal::None, id, loggedIn && loggedIn->rowId == target->rowId};
     });
 }
@@ -188,24 +157,14 @@ PasswordChange ChangePassword(const QString &userName, const QString &oldPasswor
                               const QString &repeat, const QString &dbPath)
 {
     return inTransaction(dbPath, [&](SqlConnection &conn) {
-        SqlStatement st(conn, QStringLiteral("SELECT rowid, name, pass FROM xtyh ORDER BY rowid"));
-        std::optional<qint64> rowId;
-        QString stored;
-        while (st.step()) {
-            if (text(st, 1) == userName) {
-                rowId = st.value(0).toLongLong();
-                stored = text(st, 2);
-                break;
-            }
-        }
-        if (!rowId)
+        const std::optional<UserCredentials> user = FindUserNamed(conn, userName);
+        if (!user)
             return PasswordChange::UnknownUser;
-        if (!VerifyPassword(oldPassword, stored))
+        if (!VerifyPassword(oldPassword, user->passwordHash))
             return PasswordChange::WrongOldPassword;
         if (newPassword != repeat)
             return PasswordChange::RepeatDiffers;
-        conn.executeNative(QStringLiteral("UPDATE xtyh SET pass = ? WHERE rowid = ?"),
-                           {HashPassword(newPassword), *rowId});
+        StorePasswordHash(conn, user->rowId, HashPassword(newPassword));
         return PasswordChange::Changed;
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The program's own users (table xtyh of data/data.mdb): the list, ids, saving, deleting and the
-// password change. Plain code that returns what happened; the users window and the password
-// window show it. Look-ups by name take the first user in table order, as the login does.
+// The program's own users (shared/user_table.h): the list, ids, saving, deleting and the password
+// change. Plain code that returns what happened; the users window and the password window show
+// it. Look-ups by name take the first user in table order, as the login does.
+#include "platform/program_folder.h"
 #include "shared/session_state.h"
+#include "shared/user_table.h"
 
 #include <QDate>
 #include <QList>
@@ -16,35 +18,18 @@ namespace rz {
 // The password boxes take at most this many characters; passwords are compared as typed.
 inline constexpr int kPasswordMaxLength = 30;
 
-struct UserRecord {
-    qint64 rowId = 0;
-    QString id;        // yid
-    QString name;      // name
-    QString ownUnit;   // DYDW
-    QString category;  // czdj
-    QString createdOn; // cjrq
-};
-
-// data/data.mdb under the program folder.
-QString UserDatabasePath();
-
 // Every user, ordered by the number in the id (Y9 < Y10 < Y100), ties in table order.
-QList<UserRecord> LoadUsers(const QString &dbPath = UserDatabasePath());
+QList<UserRecord> LoadUsers(const QString &dbPath = MainDatabasePath());
 
 // "Y" + one more than the largest number that ends any of the ids, at least two digits:
 // {} gives Y01, {Y01, Y02, Y05} gives Y06, {Y99} gives Y100. Ids without a number count as 0.
 QString NextUserId(const QStringList &ids);
-QString AllocateUserId(const QString &dbPath = UserDatabasePath());
+QString AllocateUserId(const QString &dbPath = MainDatabasePath());
 
 // 管理员 and 业务员 are the two categories; any other text is read as 业务员, so a slip of the
 // keyboard never makes an administrator.
 bool IsUserCategory(const QString &text);
 QString UserCategoryOf(const QString &typed);
-
-// Short names of the own units (ZJDW) in table order.
-QStringList LoadOwnUnitNames(const QString &dbPath = UserDatabasePath());
-// "*" followed by each name and "*".
-QString OwnUnitListText(const QStringList &names);
 
 // The user the session logged in as: the first in table order with its name; nullopt when
 // there is none any more.
@@ -77,10 +62,10 @@ struct UserChange {
 // 保存: a new user (editedId empty) gets a fresh id inside the save, so no id is given out
 // twice; an edited user keeps id and password. cjrq takes `today` in the short date form.
 UserChange SaveUser(const UserDraft &draft, const QString &editedId, const QString &loggedInName,
-                    const QDate &today = QDate::currentDate(), const QString &dbPath = UserDatabasePath());
+                    const QDate &today = QDate::currentDate(), const QString &dbPath = MainDatabasePath());
 
 // 删除: the user with that id; never the last administrator, whatever category is shown.
-UserChange DeleteUser(const QString &id, const QString &loggedInName, const QString &dbPath = UserDatabasePath());
+UserChange DeleteUser(const QString &id, const QString &loggedInName, const QString &dbPath = MainDatabasePath());
 
 enum class PasswordChange {
     Changed,          // 密码修改成功！
@@ -92,6 +77,6 @@ enum class PasswordChange {
 // The first user named userName gets newPassword (stored as a hash) when oldPassword is theirs
 // and repeat equals newPassword. Nothing is trimmed.
 PasswordChange ChangePassword(const QString &userName, const QString &oldPassword, const QString &newPassword,
-                              const QString &repeat, const QString &dbPath = UserDatabasePath());
+                              const QString &repeat, const QString &dbPath = MainDatabasePath());
 
 } // namespace rz

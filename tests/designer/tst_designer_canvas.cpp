@@ -4,6 +4,7 @@
 #include "rz_widget_test.h"
 #include "form_picture.h"
 
+#include "platform/program_folder.h"
 #include "shared/ini_settings.h"
 #include "document/field_kinds.h"
 #include "designer/font_sizes.h"

@@ -3,6 +3,7 @@
 #include "rz_widget_test.h"
 #include "form_picture.h"
 
+#include "platform/program_folder.h"
 #include "shared/ini_settings.h"
 #include "designer/designer_paper.h"
 #include "document/field_kinds.h"

@@ -3,6 +3,7 @@
 #include "rz_widget_test.h"
 
 #include "dialog_fixture.h"
+#include "platform/program_folder.h"
 #include "shared/ini_settings.h"
 #include "shared/product.h"
 #include "designer/ui/field_dialog_support.h"

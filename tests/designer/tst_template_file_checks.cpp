@@ -25,7 +25,7 @@ using FakeView = test::StoreViewStandIn;
 void exec(const QString &path, const QString &sql)
 {
     auto conn = SqlConnection::open(path);
-    conn->executeNative(sql);
+    conn->execute(sql);
 }
 
 // A template saved by the designer, then changed behind its back.

@@ -6,7 +6,7 @@
 #include "store_view_stand_in.h"
 
 #include "platform/sql_connection.h"
-#include "shared/data_access.h"
+#include "shared/document_list_table.h"
 #include "shared/ini_settings.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
@@ -536,7 +536,7 @@ void TestTemplateStore::importRefusesForeignFiles()
     QVERIFY(QFile::copy(folder.file(QStringLiteral("Template/initialize/initialize.vqx")), trig));
     {
         auto conn = SqlConnection::open(trig);
-        conn->executeNative(QStringLiteral("create trigger t after insert on List begin delete from TT; end"));
+        conn->execute(QStringLiteral("create trigger t after insert on List begin delete from TT; end"));
     }
     for (const QString &src : {text, trig}) {
         FakeView w;

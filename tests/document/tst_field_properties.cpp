@@ -6,6 +6,7 @@
 #include "document/field_properties.h"
 #include "document/template_file.h"
 #include "document/template_model.h"
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 
 #include <QFile>
@@ -46,12 +47,11 @@ QString templateWith(const test::TempProgramFolder &folder, const QVariantList &
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     auto conn = SqlConnection::open(path);
     const QStringList columns = fieldTextColumns();
-    conn->executeNative(
-        QStringLiteral("insert into List (Id, LB, PX, PY, WH, HT, %1) values ('1', '输入框', 0, 0, 1200, "
-                       "375%2)")
-            .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size())),
-        fieldTexts);
-    conn->executeNative(QStringLiteral("update TT set WH=?, HT=? where xh='0001'"), {width, height});
+    conn->execute(QStringLiteral("insert into List (Id, LB, PX, PY, WH, HT, %1) values ('1', '输入框', 0, 0, 1200, "
+                                 "375%2)")
+                      .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size())),
+                  fieldTexts);
+    conn->execute(QStringLiteral("update TT set WH=?, HT=? where xh='0001'"), {width, height});
     return path;
 }
 

@@ -16,8 +16,8 @@ namespace {
 std::unique_ptr<SqlConnection> amountTable(const test::TempProgramFolder &folder)
 {
     auto conn = SqlConnection::create(folder.file(QStringLiteral("amounts.db")));
-    conn->executeNative(QStringLiteral("CREATE TABLE Amounts (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                       "note VARCHAR(20) COLLATE NOCASE, JE CURRENCY)"));
+    conn->execute(QStringLiteral("CREATE TABLE Amounts (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "note VARCHAR(20) COLLATE NOCASE, JE CURRENCY)"));
     return conn;
 }
 
@@ -87,7 +87,7 @@ void TestCurrencyStatements::boundAmountAgreesWithTheRecordset()
     const bool refused = stored == u"refused";
     test::TempProgramFolder folder;
     auto conn = amountTable(folder);
-    conn->executeNative(QStringLiteral("INSERT INTO Amounts (note, JE) VALUES ('set', 7), ('set literal', 7)"));
+    conn->execute(QStringLiteral("INSERT INTO Amounts (note, JE) VALUES ('set', 7), ('set literal', 7)"));
 
     // The recordset is the measure.
     const QString byRecordset = outcomeOf([&] {

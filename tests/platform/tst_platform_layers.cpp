@@ -1,11 +1,11 @@
 #include "rz_test.h"
 
+#include "platform/db_error.h"
 #include "platform/fonts.h"
 #include "platform/jet_sql.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "platform/task_lane.h"
-#include "shared/data_access.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -105,14 +105,13 @@ private slots:
         test::TempProgramFolder folder;
         const QString path = ProgramFolder::rel(QStringLiteral("data/data.mdb"));
         auto holder = SqlConnection::open(path);
-        holder->executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
-        holder->executeNative(QStringLiteral("UPDATE Version SET Version='x'"));
-        DataAccess().CurrentDatabasePath = path;
+        holder->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        holder->execute(QStringLiteral("UPDATE Version SET Version='x'"));
         QElapsedTimer t;
         t.start();
         bool failed = false;
         try {
-            OpenConnection();
+            SqlConnection::open(path);
         } catch (const DbError &e) {
             failed = true;
             QCOMPARE(e.number(), DbErrorNumber::FileLocked);
@@ -120,10 +119,10 @@ private slots:
         QVERIFY(failed);
         QVERIFY(t.elapsed() >= 1000);
         holder->rollback();
-        OpenConnection();
-        OpenSharedRecordset(QStringLiteral("select * from Version"), CursorType::Keyset, LockType::ReadOnly);
-        QCOMPARE(SharedRecordset().text(QStringLiteral("Version")), QStringLiteral("4.48"));
-        CloseConnection();
+        std::unique_ptr<SqlConnection> conn = SqlConnection::open(path);
+        SqlStatement st(*conn, QStringLiteral("SELECT * FROM Version"));
+        QVERIFY(st.step());
+        QCOMPARE(st.text(st.columnIndex(QStringLiteral("Version"))), QStringLiteral("4.48"));
     }
 
     // Tasks run one after another on the lane's thread, away from the caller; a task's failure

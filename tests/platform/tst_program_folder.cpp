@@ -128,7 +128,7 @@ private slots:
         // Use it: a registered template and its file.
         {
             auto data = SqlConnection::open(folder + "/data/data.mdb");
-            data->executeNative(QStringLiteral("INSERT INTO djlb (ID, MC) VALUES (1, ?)"), {QStringLiteral("快递单")});
+            data->execute(QStringLiteral("INSERT INTO djlb (ID, MC) VALUES (1, ?)"), {QStringLiteral("快递单")});
         }
         QVERIFY(QFile::copy(folder + "/Template/initialize/initialize.vqx", folder + "/Template/快递单.vqx"));
         const QMap<QString, QByteArray> used = snapshot(folder);

@@ -9,7 +9,6 @@
 #include "print_job_fixture.h"
 
 #include "platform/program_folder.h"
-#include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "print/printer/print_job.h"
 #include "print/printer/printer_seam.h"
@@ -416,10 +415,9 @@ void writeTemplate(const BatchSource &source, const QString &name)
 QString storedInitialize(const QString &name, int id)
 {
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(name));
-    Recordset rs;
-    rs.open(QStringLiteral("select initialize from List where Id = ?"), *conn, CursorType::Static, LockType::ReadOnly,
-            {QString::number(id)});
-    return rs.eof() ? QStringLiteral("<no row>") : rs.text(QStringLiteral("initialize"));
+    SqlStatement st(*conn, QStringLiteral("SELECT initialize FROM List WHERE Id = ?"));
+    st.bind({QString::number(id)});
+    return st.step() ? st.text(0) : QStringLiteral("<no row>");
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // template's printer columns on 确定, the dialog's pages, quality on CUPS, and the real printers.
 #include "rz_widget_test.h"
 #include "platform/program_folder.h"
-#include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "print/printer/paper_forms.h"
 #include "print/print_options.h"

@@ -2,6 +2,7 @@
 // Print records written straight into data/Record.mdb, many at once, for the browser's tests and
 // benchmarks: the columns the record writer adds first, then one INSERT per record in one
 // transaction.
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "printing/print_records.h"
 

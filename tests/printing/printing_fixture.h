@@ -5,7 +5,7 @@
 #include "rz_test.h"
 
 #include "platform/program_folder.h"
-#include "shared/data_access.h"
+#include "platform/sql_connection.h"
 #include "printing/printing_hand_over.h"
 #include "shared/session_state.h"
 #include "document/document_name.h"
@@ -18,8 +18,12 @@ namespace rz::test {
 
 inline void execOn(const QString &db, const QString &sql, const QVariantList &params = {})
 {
-    DataAccess().CurrentDatabasePath = db;
-    ExecuteSql(sql, params);
+    SqlConnection::open(db)->execute(sql, params);
+}
+
+inline void addColumnOn(const QString &db, const QString &table, const QString &column, const QString &declaredType)
+{
+    SqlConnection::open(db)->addColumn(table, column, declaredType);
 }
 
 inline QString dataMdb() { return ProgramFolder::rel(QStringLiteral("data/data.mdb")); }
@@ -75,7 +79,7 @@ inline void seedUnits(const QString &usualDocument = {})
                    "'13800000000', '0571-8888', '浙江', '杭州', '工商银行', '6222 0000 1111', '中国', "
                    "'西湖区', '0571-9999')"));
     execOn(db, QStringLiteral("insert into khxx (BH, DWMC, DWJC) values ('S00001', '远方贸易公司', '远方')"));
-    execOn(db, QStringLiteral("alter table khxx add column cydj Text(50)"));
+    addColumnOn(db, QStringLiteral("khxx"), QStringLiteral("cydj"), sqltype::Text(50));
     execOn(db, QStringLiteral("update khxx set cydj=? where BH='S00001'"), {usualDocument});
     execOn(db, QStringLiteral("insert into ytlb (YT) values ('货款')"));
     execOn(db, QStringLiteral("insert into ytlb (YT) values ('运费')"));

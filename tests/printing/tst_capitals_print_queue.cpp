@@ -7,6 +7,7 @@
 #include "printing_fixture.h"
 
 #include "../print/pdf_reading.h"
+#include "platform/program_folder.h"
 
 #include "print/printer/paper_forms.h"
 #include "print/printer/printer_seam.h"

@@ -4,6 +4,7 @@
 // choice and switches; the paper of a fresh installation.
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "printing/field_value_rules.h"
 #include "printing/own_unit_choice.h"
 #include "printing/printing_document.h"

@@ -3,6 +3,7 @@
 // values, serial start values, and the model's handlers (lists, formulas, purposes, ticks).
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "printing/field_value_rules.h"
 #include "printing/printing_document.h"
 #include "printing/printing_settings.h"

@@ -5,6 +5,7 @@
 #include "rz_test.h"
 
 #include "../print/print_job_fixture.h"
+#include "platform/program_folder.h"
 
 #include "platform/sql_connection.h"
 #include "print/printer/print_job.h"
@@ -246,7 +247,7 @@ private slots:
         {
             std::unique_ptr<SqlConnection> data =
                 SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
-            data->execute(QStringLiteral("alter table khxx add column cydj Text(255)"));
+            data->addColumn(QStringLiteral("khxx"), QStringLiteral("cydj"), sqltype::Text(255));
             data->execute(QStringLiteral("insert into khxx (BH, DWMC, cydj) values ('-1', 'x', 'old')"));
         }
         QCOMPARE(d.print().status, PrintOutcome::Status::Completed);

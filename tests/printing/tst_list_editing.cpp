@@ -5,10 +5,12 @@
 #include "printing_fixture.h"
 
 #include "platform/db_error.h"
+#include "platform/program_folder.h"
 #include "printing/document_list.h"
 #include "printing/item_lists.h"
 #include "printing/own_unit_list.h"
-#include "printing/own_unit_rename.h"
+#include "shared/document_list_table.h"
+#include "shared/own_unit_table.h"
 #include "printing/printing_data.h"
 #include "shared/ini_settings.h"
 

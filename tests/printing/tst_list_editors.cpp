@@ -4,11 +4,13 @@
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
 
+#include "platform/program_folder.h"
 #include "printing/printing_data.h"
 #include "printing/ui/document_list_editor.h"
 #include "printing/ui/list_items_editor.h"
 #include "printing/ui/own_unit_editor.h"
 #include "printing/ui/printing_window.h"
+#include "shared/document_list_table.h"
 #include "shared/ini_settings.h"
 #include "shared/product.h"
 #include "shared/ui/screen_twips.h"

@@ -37,7 +37,7 @@ QStringList tempRows(const QStringList &columns)
 void stageBatch()
 {
     auto conn = SqlConnection::open(tempPath());
-    conn->executeNative(QStringLiteral("INSERT INTO Temp (id, \"1\") VALUES (1, '甲'), (2, '乙')"));
+    conn->execute(QStringLiteral("INSERT INTO Temp (id, \"1\") VALUES (1, '甲'), (2, '乙')"));
 }
 
 const QStringList kHeadings{"A", "B", "C", "D", "E", "F"};
@@ -135,8 +135,8 @@ private slots:
         }
         if (fault == u"trigger") {
             auto conn = SqlConnection::open(tempPath());
-            conn->executeNative(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Temp WHEN NEW.\"0\" = '坏' "
-                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            conn->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Temp WHEN NEW.\"0\" = '坏' "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         }
         const QStringList before = tempRows({"1"});
         try {

@@ -7,6 +7,7 @@
 #include "rz_test.h"
 
 #include "document/field_kinds.h"
+#include "platform/program_folder.h"
 #include "platform/sheet_reader.h"
 #include "printing/print_record_export.h"
 

@@ -4,6 +4,7 @@
 #include "print_records_fixture.h"
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "printing/print_record_browser_settings.h"
 #include "printing/print_record_list_model.h"
 #include "printing/print_record_query.h"
@@ -147,7 +148,7 @@ void TestPrintRecordList::oldFileGainsAmountAndIndex()
     };
     {
         auto conn = SqlConnection::open(RecordDatabasePath());
-        conn->executeNative(QStringLiteral("DROP INDEX IF EXISTS Record_list"));
+        conn->execute(QStringLiteral("DROP INDEX IF EXISTS Record_list"));
         conn->execute(QStringLiteral("insert into Record (rq, djmc) values ('2010-01-01', ?)"), {kWaybill});
         QVERIFY(conn->declaredType(QStringLiteral("Record"), QStringLiteral("JE")).isEmpty());
     }
@@ -240,8 +241,8 @@ void TestPrintRecordList::deleteIsOneTransaction()
     // A failure on the second record deletes none of them.
     {
         auto conn = SqlConnection::open(RecordDatabasePath());
-        conn->executeNative(QStringLiteral("CREATE TRIGGER keep3 BEFORE DELETE ON Record WHEN old.xh = 3 "
-                                           "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        conn->execute(QStringLiteral("CREATE TRIGGER keep3 BEFORE DELETE ON Record WHEN old.xh = 3 "
+                                     "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     }
     QVERIFY_THROWS_EXCEPTION(DbError, DeletePrintRecords({6, 3}));
     m.load(MakePrintRecordQuery(kWaybill, {}, {}));

@@ -5,6 +5,7 @@
 #include "rz_test.h"
 
 #include "document/field_kinds.h"
+#include "platform/program_folder.h"
 #include "printing/print_record_reload.h"
 #include "printing/print_records.h"
 #include "printing/printing_document.h"

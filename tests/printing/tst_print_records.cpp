@@ -1,7 +1,6 @@
 // Print records in data/Record.mdb: the row, the field texts, the amount as Currency, and only
 // the missing TX<n>, sj and JE columns added.
 #include "platform/program_folder.h"
-#include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "print/field_renderer.h"
 #include "printing/print_records.h"
@@ -30,24 +29,22 @@ struct RecordFixture {
     QStringList columns()
     {
         auto conn = open();
-        SchemaRowset schema(*conn);
-        schema.setFilter(QStringLiteral("TABLE_NAME='Record'"));
+        SqlStatement schema(*conn, QStringLiteral("PRAGMA table_info(Record)"));
         QStringList out;
-        for (; !schema.eof(); schema.moveNext())
-            out << schema.value(QStringLiteral("COLUMN_NAME")).toString();
+        while (schema.step())
+            out << schema.value(1).toString();
         return out;
     }
     QVariantMap row(qint64 xh)
     {
         auto conn = open();
-        Recordset rs;
-        rs.open(QStringLiteral("select * from Record where xh = ?"), *conn, CursorType::Static, LockType::ReadOnly,
-                {xh});
+        SqlStatement st(*conn, QStringLiteral("SELECT * FROM Record WHERE xh = ?"));
+        st.bind({xh});
         QVariantMap m;
-        if (rs.eof())
+        if (!st.step())
             return m;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            m.insert(rs.fieldName(i), rs.value(i));
+        for (int i = 0; i < st.columnCount(); ++i)
+            m.insert(st.columnName(i), st.typedValue(i));
         return m;
     }
 };
@@ -124,7 +121,7 @@ void TestPrintRecords::onlyMissingColumnsAreAdded()
     {
         auto conn = fx.open();
         for (int n = 0; n <= 20; ++n)
-            conn->execute(QStringLiteral("alter table Record add column TX%1 Memo").arg(n));
+            conn->addColumn(QStringLiteral("Record"), QStringLiteral("TX%1").arg(n), sqltype::Memo);
     }
     for (int id : {0, 1, 2, 40})
         fx.field(id, QStringLiteral("输入框"), QStringLiteral("v%1").arg(id));

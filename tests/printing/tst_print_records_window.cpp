@@ -5,6 +5,7 @@
 #include "print_records_fixture.h"
 #include "printing_fixture.h"
 
+#include "platform/program_folder.h"
 #include "print/printer/print_job.h"
 #include "platform/sheet_reader.h"
 #include "platform/desktop_opener.h"

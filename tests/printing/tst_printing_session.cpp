@@ -8,7 +8,6 @@
 
 #include "../print/print_job_fixture.h"
 
-#include "platform/recordset.h"
 #include "platform/sql_connection.h"
 #include "print/printer/print_job.h"
 #include "print/printer/printer_seam.h"
@@ -46,10 +45,9 @@ void writeWaybill()
 QString storedInitialize(int id)
 {
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
-    Recordset rs;
-    rs.open(QStringLiteral("select initialize from List where Id = ?"), *conn, CursorType::Static, LockType::ReadOnly,
-            {QString::number(id)});
-    return rs.eof() ? QStringLiteral("<no row>") : rs.text(QStringLiteral("initialize"));
+    SqlStatement st(*conn, QStringLiteral("SELECT initialize FROM List WHERE Id = ?"));
+    st.bind({QString::number(id)});
+    return st.step() ? st.text(0) : QStringLiteral("<no row>");
 }
 
 QString usualDocumentOf(const QString &number)
@@ -81,7 +79,7 @@ struct OnWaybill {
 
     OnWaybill()
     {
-        execOn(dataMdb(), QStringLiteral("alter table khxx add column cydj Text(50)"));
+        addColumnOn(dataMdb(), QStringLiteral("khxx"), QStringLiteral("cydj"), sqltype::Text(50));
         execOn(dataMdb(), QStringLiteral("insert into khxx (BH, DWMC) values ('S00007', '甲公司')"));
         writeWaybill();
         PrintingHandOver h;
@@ -230,10 +228,10 @@ private slots:
                                            : st.value(2).toString());
                 }
             }
-            conn->executeNative(QStringLiteral("CREATE TABLE OldList (%1)").arg(declared.join(u',')));
-            conn->executeNative(QStringLiteral("INSERT INTO OldList SELECT %1 FROM List").arg(columns.join(u',')));
-            conn->executeNative(QStringLiteral("DROP TABLE List"));
-            conn->executeNative(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
+            conn->execute(QStringLiteral("CREATE TABLE OldList (%1)").arg(declared.join(u',')));
+            conn->execute(QStringLiteral("INSERT INTO OldList SELECT %1 FROM List").arg(columns.join(u',')));
+            conn->execute(QStringLiteral("DROP TABLE List"));
+            conn->execute(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
         }
         const PrintOutcome out =
             session.print(job, {kDocument, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("0")});

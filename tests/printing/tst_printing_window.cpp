@@ -5,6 +5,7 @@
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
 
+#include "platform/program_folder.h"
 #include "printing/printing_template_load.h"
 #include "printing/ui/printing_page.h"
 #include "printing/ui/printing_window.h"
@@ -196,7 +197,7 @@ void TestPrintingWindow::opensWithDefaultsAndTheUsualDocument()
     QVERIFY(waitLoaded(w));
     QVERIFY(w->session().hasPrintableDocument());
     QVERIFY(f.ui().prompts.isEmpty());
-    QVERIFY(ColumnExists(dataMdb(), QStringLiteral("khxx"), QStringLiteral("cydj")));
+    QVERIFY(!SqlConnection::open(dataMdb())->declaredType(QStringLiteral("khxx"), QStringLiteral("cydj")).isEmpty());
 }
 
 void TestPrintingWindow::everyKindFilledOnLoad()
@@ -419,7 +420,7 @@ void TestPrintingWindow::sheetRowsFollowImportMode()
     // The import adds a column for every field id the shipped table lacks.
     for (const int id : w->session().document().ids())
         if (id == 0 || id > 15)
-            execOn(temp, QStringLiteral("alter table [Temp] add column [%1] Memo").arg(id));
+            addColumnOn(temp, QStringLiteral("Temp"), QString::number(id), sqltype::Memo);
     execOn(temp, QStringLiteral("insert into [Temp] (id, [15], [18]) values (1, ' 1234.5 ', '')"));
     w->session().series().sheetRowsStaged = true;
     w->session().fillFieldsFromTempRow(1);

@@ -4,6 +4,7 @@
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
 
+#include "platform/program_folder.h"
 #include "printing/ui/printing_page.h"
 #include "printing/ui/printing_window.h"
 #include "shared/date_pattern.h"

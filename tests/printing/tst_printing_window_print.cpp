@@ -5,7 +5,7 @@
 #include "printing_fixture.h"
 
 #include "platform/db_error.h"
-#include "platform/recordset.h"
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "print/printer/print_job.h"
 #include "print/printer/printer_seam.h"
@@ -137,10 +137,9 @@ struct Fixture {
     QString stored(int id)
     {
         std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
-        Recordset rs;
-        rs.open(QStringLiteral("select initialize from List where Id = ?"), *conn, CursorType::Static,
-                LockType::ReadOnly, {QString::number(id)});
-        return rs.text(QStringLiteral("initialize"));
+        SqlStatement st(*conn, QStringLiteral("SELECT initialize FROM List WHERE Id = ?"));
+        st.bind({QString::number(id)});
+        return st.step() ? st.text(0) : QStringLiteral("<no row>");
     }
 };
 
@@ -225,11 +224,10 @@ void TestPrintingWindowPrint::batchOfUnitsWithRecords()
     QCOMPARE(w->session().handOver().printCount, 3); // a batch of units prints again as a batch
 
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
-    Recordset rs;
-    rs.open(QStringLiteral("select dwmc, TX2 from Record order by xh"), *conn);
+    SqlStatement st(*conn, QStringLiteral("SELECT dwmc, TX2 FROM Record ORDER BY xh"));
     QStringList rows;
-    for (; !rs.eof(); rs.moveNext())
-        rows << rs.text(QStringLiteral("dwmc")) + QLatin1Char(' ') + rs.text(QStringLiteral("TX2"));
+    while (st.step())
+        rows << st.text(0) + QLatin1Char(' ') + st.text(1);
     QCOMPARE(rows, QStringList({"ALPHA No.0009", "BRAVO No.0010", "CHARLIE No.0011"}));
 }
 
@@ -538,9 +536,8 @@ void TestPrintingWindowPrint::optionsApplyToTheDocumentShownAtOk()
     QCOMPARE(w->renderDocument().values.value(2), QStringLiteral("叁"));
     auto quality = [](const QString &path) {
         std::unique_ptr<SqlConnection> conn = SqlConnection::open(path);
-        Recordset rs;
-        rs.open(QStringLiteral("select PRTmod from TT where xh = '0001'"), *conn);
-        return rs.text(QStringLiteral("PRTmod"));
+        SqlStatement st(*conn, QStringLiteral("SELECT PRTmod FROM TT WHERE xh = '0001'"));
+        return st.step() ? st.text(0) : QStringLiteral("<no row>");
     };
     QCOMPARE(quality(chequePath), QStringLiteral("最好"));
     QVERIFY(quality(TemplatePathFor(kDocument)) != QStringLiteral("最好"));

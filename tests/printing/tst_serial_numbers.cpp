@@ -6,6 +6,7 @@
 #include "printing_fixture.h"
 
 #include "../print/pdf_reading.h"
+#include "platform/program_folder.h"
 
 #include "platform/sql_connection.h"
 #include "print/printer/print_job.h"

@@ -1,10 +1,11 @@
 #include "old_template_file.h"
 #include "rz_test.h"
 
+#include "document/template_file.h"
 #include "platform/install_settings.h"
 #include "platform/jet_sql.h"
 #include "platform/program_folder.h"
-#include "shared/data_access.h"
+#include "shared_recordset.h"
 
 #include <QFile>
 
@@ -21,6 +22,12 @@ class TestDataAccess : public QObject {
         const QString path = folder.file(QStringLiteral("Template/") + name + QStringLiteral(".vqx"));
         test::writeOldTemplateFile(path);
         return path;
+    }
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QString declType(const QString &db, const QString &table, const QString &column)
@@ -185,7 +192,7 @@ private slots:
             auto conn = SqlConnection::open(db);
             conn->execute(QStringLiteral("insert into khxx (BH, DWJC, Mail) values (?, ?, ?)"),
                           {QStringLiteral("S00001"), QStringLiteral("Abc"), QStringLiteral("m")});
-            conn->execute(QStringLiteral("ALTER TABLE khxx ALTER COLUMN Mail Text(100)"));
+            conn->changeColumnType(QStringLiteral("khxx"), QStringLiteral("Mail"), sqltype::Text(100));
             QCOMPARE(conn->declaredType(QStringLiteral("khxx"), QStringLiteral("Mail")),
                      QStringLiteral("VARCHAR(100)"));
             SqlStatement idx(*conn,
@@ -509,16 +516,16 @@ private slots:
         UpgradeTemplateSchema(path);
         QCOMPARE(declType(path, QStringLiteral("List"), QStringLiteral("initialize")).left(8),
                  QStringLiteral("LONGTEXT"));
-        QCOMPARE(DataAccess().CurrentSql, QStringLiteral("ALTER TABLE List ALTER COLUMN initialize Memo"));
         OpenConnection();
         OpenSharedRecordset(QStringLiteral("select initialize from List"), CursorType::Keyset, LockType::ReadOnly);
         QCOMPARE(SharedRecordset().text(0), QStringLiteral("007"));
         QCOMPARE(SharedRecordset().fieldType(0), 203);
         CloseConnection();
 
-        // A current file changes nothing; the last statement is the initialize probe.
+        // A current file changes nothing: not a byte of it.
+        const QByteArray current = fileBytes(path);
         UpgradeTemplateSchema(path);
-        QCOMPARE(DataAccess().CurrentSql, QStringLiteral("select initialize from List"));
+        QCOMPARE(fileBytes(path), current);
     }
 
     // A new template is current as shipped: the upgrade finds nothing to change, even once the
@@ -542,10 +549,11 @@ private slots:
             return out;
         };
         const QStringList before = schema();
+        const QByteArray bytesBefore = fileBytes(path);
         const QString oldPath = freshTemplate(folder, QStringLiteral("old"));
         UpgradeTemplateSchema(path);
         QCOMPARE(schema(), before);
-        QCOMPARE(DataAccess().CurrentSql, QStringLiteral("select initialize from List"));
+        QCOMPARE(fileBytes(path), bytesBefore);
 
         // An old file upgraded gets the same columns with the same declared types.
         {

@@ -1,6 +1,7 @@
 #include "rz_test.h"
 
 #include "platform/gbk.h"
+#include "platform/program_folder.h"
 #include "shared/ini_settings.h"
 #include "shared/product.h"
 #include "shared/registry_access.h"

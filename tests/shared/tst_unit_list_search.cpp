@@ -4,10 +4,12 @@
 // plane, texts the collation ignores), after changes made through the unit table and by others,
 // and for the texts the database's LIKE cannot take (a NUL, a very long text).
 #include "rz_test.h"
+#include "unit_list_statement.h"
 
 #include "platform/chinese_collation.h"
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
-#include "shared/customer_list_query.h"
+#include "shared/unit_list_columns.h"
 #include "shared/search_pattern.h"
 #include "shared/unit_list_source.h"
 #include "shared/unit_table.h"
@@ -52,9 +54,9 @@ void addUnits(const QString &db, const QList<QVariantList> &units)
 {
     auto conn = SqlConnection::open(db);
     for (const QVariantList &u : units)
-        conn->executeNative(QStringLiteral("INSERT INTO khxx (BH, DWMC, DWJC, LXDZ, LXR, SF, DS, BZ, KH, GYS, PYM, "
-                                           "Mail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            u);
+        conn->execute(QStringLiteral("INSERT INTO khxx (BH, DWMC, DWJC, LXDZ, LXR, SF, DS, BZ, KH, GYS, PYM, "
+                                     "Mail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      u);
 }
 
 // The numbers the list's statement lists, in its order: the list as it was before.
@@ -76,7 +78,7 @@ QStringList numbersBySql(const QString &db, const CustomerListQuery &query)
 void touchTable(const QString &db)
 {
     auto conn = SqlConnection::open(db);
-    conn->executeNative("UPDATE khxx SET BH = BH WHERE rowid = 1");
+    conn->execute("UPDATE khxx SET BH = BH WHERE rowid = 1");
 }
 
 QStringList numbersFound(const QString &db, const CustomerListQuery &query)
@@ -354,9 +356,9 @@ private slots:
         // Another connection's changes.
         {
             auto conn = SqlConnection::open(db_);
-            conn->executeNative("UPDATE khxx SET DWJC = '啊' WHERE BH = 'S05'");
-            conn->executeNative("INSERT INTO khxx (BH, DWMC, DWJC, PYM) VALUES ('S30', '中山', '中山', 'ZS')");
-            conn->executeNative("DELETE FROM khxx WHERE BH = 'S02'");
+            conn->execute("UPDATE khxx SET DWJC = '啊' WHERE BH = 'S05'");
+            conn->execute("INSERT INTO khxx (BH, DWMC, DWJC, PYM) VALUES ('S30', '中山', '中山', 'ZS')");
+            conn->execute("DELETE FROM khxx WHERE BH = 'S02'");
         }
         const QStringList now = numbersFound(db_, CustomerListQuery::everything());
         QVERIFY(now.contains("S30") && !now.contains("S02"));
@@ -367,7 +369,7 @@ private slots:
         QVERIFY(QFile::copy(db_, copy));
         {
             auto conn = SqlConnection::open(copy);
-            conn->executeNative("DELETE FROM khxx WHERE BH <> 'S30'");
+            conn->execute("DELETE FROM khxx WHERE BH <> 'S30'");
         }
         QVERIFY(QFile::remove(db_));
         QVERIFY(QFile::rename(copy, db_));

@@ -2,6 +2,7 @@
 // document with and without its column, and the own unit found by its short name.
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "shared/unit_table.h"
 
@@ -12,7 +13,7 @@ namespace {
 void execute(const QString &sql, const QVariantList &params = {})
 {
     auto conn = SqlConnection::open(MainDatabasePath());
-    conn->executeNative(sql, params);
+    conn->execute(sql, params);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/sql_connection.h"
 #include "shared/password_store.h"
 #include "shared/session_state.h"
+#include "shared/user_table.h"
 #include "shared/unit_table.h"
 #include "printing/ui/printing_window.h"
 #include "startup/login_logic.h"
@@ -37,7 +38,7 @@ ScriptedUi &scripted() { return static_cast<ScriptedUi &>(ui()); }
 void execute(const QString &sql, const QVariantList &params = {})
 {
     auto conn = SqlConnection::open(ProgramFolder::rel("data/data.mdb"));
-    conn->executeNative(sql, params);
+    conn->execute(sql, params);
 }
 
 void setUsers(const QList<QVariantList> &rows) // name, pass, czdj, DYDW
@@ -74,10 +75,10 @@ void dropKhxxColumns(const QStringList &dropped)
             defs << name + ' ' + st.value(2).toString() + " COLLATE NOCASE";
         }
     }
-    conn->executeNative("CREATE TABLE old_khxx (" + defs.join(',') + ")");
-    conn->executeNative("INSERT INTO old_khxx SELECT " + kept.join(',') + " FROM khxx");
-    conn->executeNative("DROP TABLE khxx");
-    conn->executeNative("ALTER TABLE old_khxx RENAME TO khxx");
+    conn->execute("CREATE TABLE old_khxx (" + defs.join(',') + ")");
+    conn->execute("INSERT INTO old_khxx SELECT " + kept.join(',') + " FROM khxx");
+    conn->execute("DROP TABLE khxx");
+    conn->execute("ALTER TABLE old_khxx RENAME TO khxx");
 }
 
 // The main window on the screen, if any.

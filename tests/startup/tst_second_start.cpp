@@ -39,7 +39,7 @@ void writeWaybill()
 void setAdminPassword(const QString &plain)
 {
     auto conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/data.mdb")));
-    conn->executeNative(QStringLiteral("UPDATE xtyh SET pass = ?"), {HashPassword(plain)});
+    conn->execute(QStringLiteral("UPDATE xtyh SET pass = ?"), {HashPassword(plain)});
 }
 
 } // namespace

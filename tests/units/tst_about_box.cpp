@@ -1,6 +1,7 @@
 #include "rz_widget_test.h"
 
 #include "platform/install_settings.h"
+#include "platform/program_folder.h"
 #include "shared/product.h"
 #include "units/status_picture.h"
 #include "units/ui/about_box.h"

@@ -9,6 +9,7 @@
 
 #include "../print/print_job_fixture.h"
 #include "../printing/printing_fixture.h"
+#include "platform/program_folder.h"
 
 #include "print/printer/paper_forms.h"
 #include "print/printer/printer_seam.h"

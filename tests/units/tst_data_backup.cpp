@@ -98,18 +98,17 @@ QString makeOldBackup(const QString &folder, const QString &version, bool withVe
     const QString path = folder + QStringLiteral("/old-RARIzavezev.mdb.bak");
     QFile::remove(path);
     auto conn = SqlConnection::create(path);
-    conn->executeNative(QStringLiteral("CREATE TABLE khxx (BH, DWMC, DWJC, LXDZ, YZBM, LXR, YHSJ, YHDH, FAX, SF, DS, "
-                                       "WEB, BZ, KH, GYS, KHYH, ZH, PYM, GJ, QZ)"));
-    conn->executeNative(
-        QStringLiteral("INSERT INTO khxx VALUES ('S00007', '中国银行', '中行', NULL, '', '', '', '', '', "
-                       "'', '', '', '', '是', '否', '', '', 'WRONG', '中国', '西城')"));
+    conn->execute(QStringLiteral("CREATE TABLE khxx (BH, DWMC, DWJC, LXDZ, YZBM, LXR, YHSJ, YHDH, FAX, SF, DS, "
+                                 "WEB, BZ, KH, GYS, KHYH, ZH, PYM, GJ, QZ)"));
+    conn->execute(QStringLiteral("INSERT INTO khxx VALUES ('S00007', '中国银行', '中行', NULL, '', '', '', '', '', "
+                                 "'', '', '', '', '是', '否', '', '', 'WRONG', '中国', '西城')"));
     runAll(*conn, QStringLiteral("CREATE TABLE djlb (ID, MC); INSERT INTO djlb VALUES (3, '旧运单');"
                                  "CREATE TABLE ytlb (BH, YT); INSERT INTO ytlb VALUES (1, '新用途');"
                                  "CREATE TABLE kxyt (BH, YT); INSERT INTO kxyt VALUES (1, '旧用途');"
                                  "CREATE TABLE ZJDW (DWJC); INSERT INTO ZJDW VALUES ('中行')"));
     if (withVersionTable) {
-        conn->executeNative(QStringLiteral("CREATE TABLE Version (bh, Version)"));
-        conn->executeNative(QStringLiteral("INSERT INTO Version VALUES ('0001', ?)"), {version});
+        conn->execute(QStringLiteral("CREATE TABLE Version (bh, Version)"));
+        conn->execute(QStringLiteral("INSERT INTO Version VALUES ('0001', ?)"), {version});
     }
     return path;
 }

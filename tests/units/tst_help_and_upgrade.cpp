@@ -1,5 +1,6 @@
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "shared/hex_text_cipher.h"
 #include "shared/ini_settings.h"
 #include "units/help_and_upgrade.h"

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_opener.h"
 #include "platform/install_settings.h"
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "shared/hex_text_cipher.h"
 #include "shared/ini_settings.h"
@@ -18,15 +19,15 @@ namespace {
 
 void putUnits(const QStringList &numbers)
 {
-    auto conn = SqlConnection::open(UserDatabasePath());
-    conn->executeNative(QStringLiteral("DELETE FROM khxx"));
+    auto conn = SqlConnection::open(MainDatabasePath());
+    conn->execute(QStringLiteral("DELETE FROM khxx"));
     for (const QString &n : numbers)
-        conn->executeNative(QStringLiteral("INSERT INTO khxx (BH) VALUES (?)"), {n});
+        conn->execute(QStringLiteral("INSERT INTO khxx (BH) VALUES (?)"), {n});
 }
 
 int unitCount()
 {
-    auto conn = SqlConnection::open(UserDatabasePath());
+    auto conn = SqlConnection::open(MainDatabasePath());
     SqlStatement st(*conn, QStringLiteral("SELECT count(*) FROM khxx"));
     st.step();
     return st.value(0).toInt();
@@ -88,9 +89,9 @@ private slots:
     void deleteFailureDeletesNone()
     {
         {
-            auto conn = SqlConnection::open(UserDatabasePath());
-            conn->executeNative(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON khxx WHEN OLD.BH = 'S00002' "
-                                               "BEGIN SELECT RAISE(ABORT, 'in use'); END"));
+            auto conn = SqlConnection::open(MainDatabasePath());
+            conn->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON khxx WHEN OLD.BH = 'S00002' "
+                                         "BEGIN SELECT RAISE(ABORT, 'in use'); END"));
         }
         int refreshed = 0;
         DeleteTickedUnits(nullptr, {"S00001", "S00002"}, [&] { ++refreshed; });

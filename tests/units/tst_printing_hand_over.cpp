@@ -1,5 +1,6 @@
 #include "rz_widget_test.h"
 
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "printing/ui/printing_window.h"
 #include "units/ui/printing_hand_over.h"

@@ -1,5 +1,6 @@
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "shared/unit_table.h"
 #include "units/unit_commands.h"
@@ -12,16 +13,16 @@ namespace {
 
 void putUnits(const QStringList &numbers)
 {
-    auto conn = SqlConnection::open(UserDatabasePath());
-    conn->executeNative(QStringLiteral("DELETE FROM khxx"));
+    auto conn = SqlConnection::open(MainDatabasePath());
+    conn->execute(QStringLiteral("DELETE FROM khxx"));
     for (const QString &n : numbers)
-        conn->executeNative(QStringLiteral("INSERT INTO khxx (BH, DWMC, DWJC) VALUES (?, ?, ?)"),
-                            {n, QStringLiteral("单位") + n, QStringLiteral("简称") + n});
+        conn->execute(QStringLiteral("INSERT INTO khxx (BH, DWMC, DWJC) VALUES (?, ?, ?)"),
+                      {n, QStringLiteral("单位") + n, QStringLiteral("简称") + n});
 }
 
 QStringList unitNumbers()
 {
-    auto conn = SqlConnection::open(UserDatabasePath());
+    auto conn = SqlConnection::open(MainDatabasePath());
     SqlStatement st(*conn, QStringLiteral("SELECT BH FROM khxx ORDER BY rowid"));
     QStringList numbers;
     while (st.step())
@@ -58,7 +59,7 @@ private slots:
         QFETCH(qint64, deleted);
         QFETCH(QStringList, left);
         putUnits({"S00001", "S00002", "S00003"});
-        QCOMPARE(DeleteUnits(ticked, UserDatabasePath()), deleted);
+        QCOMPARE(DeleteUnits(ticked, MainDatabasePath()), deleted);
         QCOMPARE(unitNumbers(), left);
     }
 
@@ -67,20 +68,20 @@ private slots:
     {
         putUnits({"S00001", "S00002", "S00003"});
         {
-            auto conn = SqlConnection::open(UserDatabasePath());
-            conn->executeNative(QStringLiteral("CREATE TRIGGER keep_s3 BEFORE DELETE ON khxx WHEN OLD.BH = 'S00003' "
-                                               "BEGIN SELECT RAISE(ABORT, 'in use'); END"));
+            auto conn = SqlConnection::open(MainDatabasePath());
+            conn->execute(QStringLiteral("CREATE TRIGGER keep_s3 BEFORE DELETE ON khxx WHEN OLD.BH = 'S00003' "
+                                         "BEGIN SELECT RAISE(ABORT, 'in use'); END"));
         }
-        QVERIFY_THROWS_EXCEPTION(DbError, DeleteUnits({"S00001", "S00002", "S00003"}, UserDatabasePath()));
+        QVERIFY_THROWS_EXCEPTION(DbError, DeleteUnits({"S00001", "S00002", "S00003"}, MainDatabasePath()));
         QCOMPARE(unitNumbers(), (QStringList{"S00001", "S00002", "S00003"}));
     }
 
     void ownUnitLookup()
     {
         putUnits({"S00001", "S00002"});
-        QCOMPARE(FindUnitNumberByShortName(QStringLiteral("简称S00002"), UserDatabasePath()), QStringLiteral("S00002"));
-        QCOMPARE(FindUnitNumberByShortName(QStringLiteral("总部"), UserDatabasePath()), std::nullopt);
-        QCOMPARE(FindUnitNumberByShortName(QStringLiteral("x' OR '1'='1"), UserDatabasePath()), std::nullopt);
+        QCOMPARE(FindUnitNumberByShortName(QStringLiteral("简称S00002"), MainDatabasePath()), QStringLiteral("S00002"));
+        QCOMPARE(FindUnitNumberByShortName(QStringLiteral("总部"), MainDatabasePath()), std::nullopt);
+        QCOMPARE(FindUnitNumberByShortName(QStringLiteral("x' OR '1'='1"), MainDatabasePath()), std::nullopt);
     }
 
     void userManagementForAdministratorsOnly()

@@ -206,8 +206,8 @@ private slots:
         f.write(QStringLiteral("标题\n表头\n,长城宽带,长城,,,张三\n,北京银行,北行\n").toUtf8());
         f.close();
         auto conn = SqlConnection::open(folder_->file("data/data.mdb"));
-        conn->executeNative(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON khxx "
-                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        conn->execute(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON khxx "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         conn.reset();
         scripted().fileAnswers << path;
         window_->menus().importUnits->trigger();

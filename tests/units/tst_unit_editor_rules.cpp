@@ -3,6 +3,7 @@
 // and the arrow-key moves.
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "shared/ini_settings.h"
 #include "units/unit_editor_layout.h"
 #include "units/unit_editor_rules.h"

@@ -1,5 +1,6 @@
 #include "rz_test.h"
 
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "printing/printing_session.h"
 #include "units/unit_hand_over.h"
@@ -48,7 +49,7 @@ void putOldTempRows(const QString &path, int count)
 {
     auto conn = SqlConnection::open(path);
     for (int i = 1; i <= count; ++i)
-        conn->executeNative(QStringLiteral("INSERT INTO Temp (id, \"1\") VALUES (?, ?)"), {i, QStringLiteral("old")});
+        conn->execute(QStringLiteral("INSERT INTO Temp (id, \"1\") VALUES (?, ?)"), {i, QStringLiteral("old")});
 }
 
 } // namespace
@@ -176,8 +177,8 @@ private slots:
         putOldTempRows(TempDatabasePath(), 2);
         {
             auto conn = SqlConnection::open(TempDatabasePath());
-            conn->executeNative(QStringLiteral("CREATE TRIGGER refuse_third BEFORE INSERT ON Temp WHEN NEW.id = 3 "
-                                               "BEGIN SELECT RAISE(ABORT, 'full'); END"));
+            conn->execute(QStringLiteral("CREATE TRIGGER refuse_third BEFORE INSERT ON Temp WHEN NEW.id = 3 "
+                                         "BEGIN SELECT RAISE(ABORT, 'full'); END"));
         }
         handOver_.customerNumber = QStringLiteral("S00004");
         handOver_.printCount = 1;

@@ -1,11 +1,13 @@
 // The unit list's rules without windows: settings, the query, the collation shared by SQL and
 // the list's sort, the model, the pinyin key filter and the two column editors' logic.
 #include "rz_test.h"
+#include "unit_list_statement.h"
 #include "unit_table_fixture.h"
 
 #include "platform/chinese_collation.h"
 #include "platform/gbk.h"
-#include "shared/customer_list_query.h"
+#include "platform/program_folder.h"
+#include "shared/unit_list_columns.h"
 #include "shared/ini_settings.h"
 #include "shared/unit_list_source.h"
 #include "shared/key_filters.h"
@@ -225,7 +227,7 @@ private slots:
         test::insertUnits(db, {{"S1", "中国银行", "中行"}, {"S2", "中国工商银行", "工行"}, {"S3", "北京饭店", "北京"}});
         // A unit whose pinyin code was never computed.
         auto conn = SqlConnection::open(db);
-        conn->executeNative("INSERT INTO khxx (BH, DWMC, DWJC) VALUES ('S4', '无码', '无码')");
+        conn->execute("INSERT INTO khxx (BH, DWMC, DWJC) VALUES ('S4', '无码', '无码')");
         conn.reset();
         UnitListSource source;
         QCOMPARE(source.load(db, CustomerListQuery::containing(PinyinColumn, "ZG")).size(), size_t(2));

@@ -6,6 +6,7 @@
 #include "platform/chinese_collation.h"
 #include "platform/gbk.h"
 #include "platform/install_settings.h"
+#include "platform/program_folder.h"
 #include "shared/unit_table_store.h"
 #include "shared/hex_text_cipher.h"
 #include "shared/ui/banner_strip.h"

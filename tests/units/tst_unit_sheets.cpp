@@ -149,8 +149,8 @@ private slots:
     {
         {
             auto conn = SqlConnection::open(dataPath());
-            conn->executeNative(QStringLiteral("ALTER TABLE khxx ADD COLUMN cydj LONGTEXT"));
-            conn->executeNative(QStringLiteral("UPDATE khxx SET cydj='运单', PYM='XXXX'"));
+            conn->execute(QStringLiteral("ALTER TABLE khxx ADD COLUMN cydj LONGTEXT"));
+            conn->execute(QStringLiteral("UPDATE khxx SET cydj='运单', PYM='XXXX'"));
         }
         const QString path = folder_->file(QStringLiteral("units.xlsx"));
         ExportUnitsToSheet({}, dataPath(), path);
@@ -232,8 +232,8 @@ private slots:
     {
         {
             auto conn = SqlConnection::open(dataPath());
-            conn->executeNative(QStringLiteral("INSERT INTO khxx (BH, DWMC) VALUES ('S00003'||char(0)||'7', '怪'),"
-                                               "('S00099A', '字母'), ('S00009 ', '空格')"));
+            conn->execute(QStringLiteral("INSERT INTO khxx (BH, DWMC) VALUES ('S00003'||char(0)||'7', '怪'),"
+                                         "('S00099A', '字母'), ('S00009 ', '空格')"));
         }
         QCOMPARE(ProposeNumberNow(), QStringLiteral("S00004"));
         UnitRecord unit;
@@ -263,8 +263,8 @@ private slots:
     {
         {
             auto conn = SqlConnection::open(dataPath());
-            conn->executeNative(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON khxx WHEN NEW.DWMC = '坏' "
-                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            conn->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON khxx WHEN NEW.DWMC = '坏' "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         }
         UnitRecord good, bad;
         good.name = QStringLiteral("好");

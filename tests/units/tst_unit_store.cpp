@@ -211,8 +211,8 @@ void TestUnitStore::failingSaveChangesNothing()
     {
         // A trigger stands in for a database that refuses the row after part of the work is done.
         auto conn = SqlConnection::open(dataPath());
-        conn->executeNative(u"CREATE TRIGGER refuse AFTER INSERT ON khxx WHEN NEW.DWMC = '拒绝' "_qs
-                            u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_qs);
+        conn->execute(u"CREATE TRIGGER refuse AFTER INSERT ON khxx WHEN NEW.DWMC = '拒绝' "_qs
+                      u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_qs);
     }
     const UnitSaveOutcome outcome = SaveUnit(sampleUnit(u"拒绝"_qs), UnitEditTarget::newUnit());
     QVERIFY(!outcome.saved);

@@ -1,5 +1,6 @@
 #include "rz_test.h"
 
+#include "shared/own_unit_table.h"
 #include "shared/password_store.h"
 #include "users_fixture.h"
 
@@ -220,8 +221,8 @@ private slots:
     void ownUnits()
     {
         putOwnUnits({QStringLiteral("总部"), QStringLiteral("分部")});
-        QCOMPARE(LoadOwnUnitNames(), (QStringList{"总部", "分部"}));
-        QCOMPARE(OwnUnitListText(LoadOwnUnitNames()), QStringLiteral("*总部*分部*"));
+        QCOMPARE(ReadOwnUnitNames(), (QStringList{"总部", "分部"}));
+        QCOMPARE(OwnUnitListText(ReadOwnUnitNames()), QStringLiteral("*总部*分部*"));
         QCOMPARE(OwnUnitListText({}), QStringLiteral("*"));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Users table set-ups shared by the user logic and window tests.
+#include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "units/user_accounts.h"
 
@@ -16,20 +17,19 @@ struct UserRow {
 // Replaces every user of data.mdb with the given rows, in that table order.
 inline void putUsers(const QList<UserRow> &rows)
 {
-    auto conn = SqlConnection::open(UserDatabasePath());
-    conn->executeNative(QStringLiteral("DELETE FROM xtyh"));
+    auto conn = SqlConnection::open(MainDatabasePath());
+    conn->execute(QStringLiteral("DELETE FROM xtyh"));
     for (const UserRow &r : rows)
-        conn->executeNative(
-            QStringLiteral("INSERT INTO xtyh (yid, name, pass, czdj, DYDW, cjrq) VALUES (?, ?, ?, ?, ?, ?)"),
-            {r.id, r.name, r.pass, r.category, r.ownUnit, QStringLiteral("2026/1/1")});
+        conn->execute(QStringLiteral("INSERT INTO xtyh (yid, name, pass, czdj, DYDW, cjrq) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {r.id, r.name, r.pass, r.category, r.ownUnit, QStringLiteral("2026/1/1")});
 }
 
 inline void putOwnUnits(const QStringList &names)
 {
-    auto conn = SqlConnection::open(UserDatabasePath());
-    conn->executeNative(QStringLiteral("DELETE FROM ZJDW"));
+    auto conn = SqlConnection::open(MainDatabasePath());
+    conn->execute(QStringLiteral("DELETE FROM ZJDW"));
     for (const QString &n : names)
-        conn->executeNative(QStringLiteral("INSERT INTO ZJDW (DWJC) VALUES (?)"), {n});
+        conn->execute(QStringLiteral("INSERT INTO ZJDW (DWJC) VALUES (?)"), {n});
 }
 
 // "yid name category ownUnit" per user, in id order.
@@ -43,7 +43,7 @@ inline QStringList userLines()
 
 inline QVariant storedPassword(const QString &id)
 {
-    auto conn = SqlConnection::open(UserDatabasePath());
+    auto conn = SqlConnection::open(MainDatabasePath());
     SqlStatement st(*conn, QStringLiteral("SELECT pass FROM xtyh WHERE yid = ?"));
     st.bind({id});
     return st.step() ? st.value(0) : QVariant(QStringLiteral("<no user>"));

@@ -1,5 +1,6 @@
 #include "designer/ui/field_properties_dialog.h"
 
+#include "platform/program_folder.h"
 #include "platform/ui_services.h"
 #include "shared/ini_settings.h"
 #include "designer/ui/field_dialog_support.h"

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/pixels.h"
+#include "platform/program_folder.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "print/printer/paper_forms.h"

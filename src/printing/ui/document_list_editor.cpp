@@ -3,6 +3,7 @@
 #include "platform/ui_services.h"
 #include "printing/document_list.h"
 #include "printing/ui/printing_window.h"
+#include "shared/document_list_table.h"
 
 namespace rz {
 

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/install_settings.h"
+#include "platform/program_folder.h"
 #include "platform/ui/desktop_file.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui/notice_box.h"
@@ -12,6 +13,7 @@
 #include "printing/print_record_reload.h"
 #include "printing/print_record_store.h"
 #include "printing/ui/printing_window.h"
+#include "shared/document_list_table.h"
 #include "shared/ini_settings.h"
 #include "shared/product.h"
 #include "shared/session_state.h"
@@ -228,7 +230,7 @@ void PrintRecordsWindow::load()
 
     documentBox_->clear();
     try {
-        const QStringList documents = ReadRecordDocumentNames();
+        const QStringList documents = ReadFrequentDocuments();
         documentBox_->addItems(documents);
         if (!documents.isEmpty()) {
             documentBox_->setCurrentIndex(0);

@@ -10,6 +10,8 @@
 #include "printing/ui/printing_page.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/date_pattern.h"
+#include "shared/document_list_table.h"
+#include "shared/own_unit_table.h"
 #include "shared/product.h"
 #include "shared/session_state.h"
 #include "document/field_kinds.h"

@@ -1,5 +1,6 @@
 #include "printing/ui/printing_window.h"
 
+#include "platform/program_folder.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/date_pattern.h"

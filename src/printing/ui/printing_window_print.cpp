@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/notice.h"
+#include "platform/program_folder.h"
 #include "platform/ui/input_hold.h"
 #include "platform/ui_services.h"
 #include "print/printer/print_job.h"

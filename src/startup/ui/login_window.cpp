@@ -10,6 +10,7 @@
 #include "shared/session_state.h"
 #include "shared/ui/banner_strip.h"
 #include "shared/unit_table.h"
+#include "shared/user_table.h"
 #include "startup/login_logic.h"
 #include "startup/ui/request_reception.h"
 #include "units/ui/unit_list_window.h"
@@ -101,7 +102,7 @@ bool LoginWindow::load()
         userBox_->setCurrentIndex(users.isEmpty() ? -1 : 0);
         Session().user.category.clear();
         Session().ownUnitList = BuildOwnUnitList();
-        QDir().mkpath(ProgramFolder::rel(QStringLiteral("Temp")));
+        QDir().mkpath(ScratchFolderPath());
         UpgradeCustomerSchema();
     } catch (const AppError &e) {
         endAfterFailure(e.description());

@@ -1,5 +1,6 @@
 #include "units/ui/about_box.h"
 
+#include "platform/program_folder.h"
 #include "units/ui/window_frame.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "units/ui/main_window_commands.h"
 
 #include "designer/ui/designer_window.h"
+#include "platform/program_folder.h"
 #include "platform/ui/desktop_file.h"
 #include "platform/ui_services.h"
 #include "shared/unit_table.h"

@@ -1,5 +1,6 @@
 #include "units/ui/printing_hand_over.h"
 
+#include "platform/program_folder.h"
 #include "platform/ui_services.h"
 #include "printing/ui/printing_window.h"
 

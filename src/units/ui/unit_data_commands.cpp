@@ -27,8 +27,6 @@ const QString kTitle = QStringLiteral("提示");
 const QString kBackupTitle = QStringLiteral("岚木打印助手备份数据文件");
 const QString kBackupFilter = QStringLiteral("岚木打印助手备份数据文件 (*.bak)");
 
-QString recordPath() { return ProgramFolder::rel(QStringLiteral("data/Record.mdb")); }
-
 // The hourglass for the length of a command.
 class BusyCursor {
 public:
@@ -91,7 +89,7 @@ bool saveImported(UnitListWindow *window, const QList<UnitRecord> &units)
     try {
         BusyCursor busy(window);
         ProgressHolder progress(window);
-        SaveImportedUnits(units, UserDatabasePath(), progress.step());
+        SaveImportedUnits(units, MainDatabasePath(), progress.step());
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
         return false;
@@ -109,7 +107,7 @@ void ExportUnitsCommand(UnitListWindow *window)
         qint64 count = 0;
         {
             BusyCursor busy(window);
-            count = CountUnitsToExport(selection, UserDatabasePath());
+            count = CountUnitsToExport(selection, MainDatabasePath());
         }
         if (count == 0) {
             ui().message(QStringLiteral("没有可以导出的记录！"), QStringLiteral("错误提示"), MsgButtons::Ok,
@@ -126,7 +124,7 @@ void ExportUnitsCommand(UnitListWindow *window)
         {
             BusyCursor busy(window);
             ProgressHolder progress(window);
-            ExportUnitsToSheet(selection, UserDatabasePath(), *path, progress.step());
+            ExportUnitsToSheet(selection, MainDatabasePath(), *path, progress.step());
         }
         OpenFileOrTell(*path, {QStringLiteral("单位信息已导出到:\n") + *path, kTitle, MsgIcon::Information});
     } catch (const AppError &e) {
@@ -172,14 +170,14 @@ void BackupCommand(UnitListWindow *window)
         != MsgResult::Ok)
         return;
     try {
-        StampBackupVersion(UserDatabasePath());
+        StampBackupVersion(MainDatabasePath());
         const std::optional<QString> dataBackup =
             ui().saveFile({kBackupTitle, kBackupFilter, QString(), kDataBackupName});
         if (!dataBackup)
             return;
         {
             BusyCursor busy(window);
-            BackUpDatabase(UserDatabasePath(), *dataBackup);
+            BackUpDatabase(MainDatabasePath(), *dataBackup);
         }
         ui().message(QStringLiteral("系统数据已经备份到:\n") + *dataBackup, kTitle, MsgButtons::Ok,
                      MsgIcon::Exclamation);
@@ -192,7 +190,7 @@ void BackupCommand(UnitListWindow *window)
                 return;
             {
                 BusyCursor busy(window);
-                BackUpDatabase(recordPath(), *recordBackup);
+                BackUpDatabase(RecordDatabasePath(), *recordBackup);
             }
             ui().message(QStringLiteral("打印记录数据已经备份到:\n") + *recordBackup, kTitle, MsgButtons::Ok,
                          MsgIcon::Exclamation);
@@ -219,7 +217,7 @@ void RestoreCommand(UnitListWindow *window)
     }
     try {
         BusyCursor busy(window);
-        RestoreDataBackup(*dataBackup, UserDatabasePath(), ProgramFolder::rel(QStringLiteral("data.mdb")));
+        RestoreDataBackup(*dataBackup, MainDatabasePath(), RestoreStagingPath());
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("恢复操作失败"), MsgIcon::Information);
         return;
@@ -237,7 +235,7 @@ void RestoreCommand(UnitListWindow *window)
         if (IsRecordBackupPath(*recordBackup)) {
             try {
                 BusyCursor busy(window);
-                RestoreRecordBackup(*recordBackup, recordPath());
+                RestoreRecordBackup(*recordBackup, RecordDatabasePath());
                 ui().message(QStringLiteral("打印记录数据恢复成功!"), kTitle, MsgButtons::Ok, MsgIcon::Exclamation);
             } catch (const AppError &e) {
                 showFailure(e, QStringLiteral("恢复操作失败"), MsgIcon::Information);

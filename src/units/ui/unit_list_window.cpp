@@ -1,5 +1,6 @@
 #include "units/ui/unit_list_window.h"
 
+#include "platform/program_folder.h"
 #include "shared/ui/screen_twips.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"

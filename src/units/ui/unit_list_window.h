@@ -3,7 +3,7 @@
 // 全部, pinyin box), the unit list ListView1 and the status bar, under the menu bar. The list
 // is a model/view list, so it holds any number of units. Closing the window stores the column
 // widths and deletes it; the program ends with it (see RunProgram).
-#include "shared/customer_list_query.h"
+#include "shared/unit_list_columns.h"
 #include "units/unit_list_model.h"
 #include "units/unit_list_settings.h"
 

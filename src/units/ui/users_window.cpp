@@ -4,6 +4,7 @@
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "printing/ui/own_unit_editor.h"
+#include "shared/own_unit_table.h"
 #include "shared/session_state.h"
 #include "units/ui/session_end.h"
 #include "units/ui/window_frame.h"
@@ -155,7 +156,7 @@ void UsersWindow::buildControls()
 void UsersWindow::loadOwnUnits()
 {
     const QString kept = ownUnitBox_->currentText();
-    const QStringList names = LoadOwnUnitNames();
+    const QStringList names = ReadOwnUnitNames();
     Session().ownUnitList = OwnUnitListText(names);
     ownUnitBox_->clear();
     ownUnitBox_->addItems(names);

@@ -1,5 +1,6 @@
 #include "units/ui/visible_columns_window.h"
 
+#include "platform/program_folder.h"
 #include "platform/ui/guarded_handler.h"
 #include "platform/ui_services.h"
 #include "shared/ini_settings.h"

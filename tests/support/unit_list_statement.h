@@ -1,26 +1,23 @@
-#include "shared/customer_list_query.h"
-
+#pragma once
+// The statement the unit list ran before it searched the texts kept beside the unit table: the
+// measure its searches and orders are checked against.
 #include "platform/chinese_collation.h"
+#include "shared/unit_list_columns.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 namespace rz {
 
-CustomerListQuery CustomerListQuery::everything(int orderColumn, bool descending)
-{
-    CustomerListQuery q;
-    q.orderColumn = orderColumn;
-    q.descending = descending;
-    return q;
-}
+struct BoundSql {
+    QString sql;
+    QVariantList params;
+};
 
-CustomerListQuery CustomerListQuery::containing(int column, const QString &text)
-{
-    CustomerListQuery q;
-    q.filterColumn = column;
-    q.filterText = text;
-    return q;
-}
-
-BoundSql CustomerListSql(const CustomerListQuery &query)
+// SQLite text selecting the 21 list columns of khxx in list order; an unknown filter column
+// gives no filter and an unknown order column orders by 单位简称.
+inline BoundSql CustomerListSql(const CustomerListQuery &query)
 {
     static const QString columns = [] {
         QStringList names;

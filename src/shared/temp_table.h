@@ -1,0 +1,68 @@
+#pragma once
+// The series of documents staged for a print run: table Temp of data/temp.mdb, the one place that
+// reads and writes it. A row is one document: its id (1, 2, ...) and text columns, "1".."15" for a
+// batch of units or one per field id for an imported sheet. Failures are DbError exceptions.
+#include "platform/program_folder.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+namespace rz {
+
+class SqlConnection;
+class SqlStatement;
+class SqlTransaction;
+
+// A Temp row, columns by name (Null as ""); nullopt when there is none.
+using TempRow = std::optional<QHash<QString, QString>>;
+
+// Row `rowId` of Temp in the file `tempDbPath`; fails (DbError) without the file.
+TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId);
+
+// Temp's rows in id order through one connection and one statement, for a whole run.
+class TempRowStream {
+public:
+    explicit TempRowStream(const QString &tempDbPath);
+    ~TempRowStream();
+    TempRowStream(const TempRowStream &) = delete;
+    TempRowStream &operator=(const TempRowStream &) = delete;
+    // Row `rowId`; the stream moves on past the rows before it, so ids are asked in rising order.
+    TempRow row(qint64 rowId);
+    // Ends the stream, and with it its hold on the file; rowById still works.
+    void stop();
+    // Row `rowId` looked up on its own, wherever the stream stands (the first row again after a run).
+    TempRow rowById(qint64 rowId);
+
+private:
+    bool advance();
+    TempRow currentRow(SqlStatement &from) const;
+    struct Reader;
+    std::unique_ptr<Reader> reader_;
+};
+
+// A new series in place of Temp's rows, in one transaction: nothing changes until commit(), and
+// a writer ended without it leaves Temp (rows and columns) as it was.
+class TempSeriesWriter {
+public:
+    // `columns`: the text columns each row fills after its id; those Temp lacks are added.
+    TempSeriesWriter(const QString &tempDbPath, const QStringList &columns);
+    ~TempSeriesWriter();
+    TempSeriesWriter(const TempSeriesWriter &) = delete;
+    TempSeriesWriter &operator=(const TempSeriesWriter &) = delete;
+    // Adds row `id` with one value per column, in the columns' order.
+    void add(qint64 id, const QVariantList &values);
+    void commit();
+
+private:
+    std::unique_ptr<SqlConnection> conn_;
+    std::unique_ptr<SqlTransaction> transaction_;
+    std::unique_ptr<SqlStatement> insert_;
+    QVariantList row_;
+};
+
+} // namespace rz
