@@ -769,15 +769,3 @@ void SqlSavepoint::rollBack()
 }
 
 } // namespace rz
-#include "platform/jet_sql.h"
-namespace rz {
-void SqlConnection::executeJet(const QString &jetSql, const QVariantList &params)
-{
-    jet::AlterColumn alter;
-    if (jet::ParseAlterColumn(jetSql, &alter)) {
-        changeColumnType(alter.table, alter.column, alter.sqliteType);
-        return;
-    }
-    execute(jet::Translate(jetSql), params);
-}
-} // namespace rz

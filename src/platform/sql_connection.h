@@ -82,8 +82,6 @@ public:
 
     // How long a statement waits for a file another connection holds before it fails.
     void setBusyTimeout(int milliseconds);
-    // TEMPORARY: Jet's dialect, until its last callers move.
-    void executeJet(const QString &jetSql, const QVariantList &params = {});
 
     // Attaches another database file of the program, keyed like every one, under `alias`, so that
     // one statement can read from both; outside a transaction.

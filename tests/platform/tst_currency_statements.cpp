@@ -1,9 +1,9 @@
 // Amounts bound into plain INSERT and UPDATE statements are converted and refused by the Currency
 // column exactly as the recordset does it, and a refused amount leaves the table as it was.
+#include "recordset.h"
 #include "rz_test.h"
 
 #include "platform/bound_columns.h"
-#include "platform/recordset.h"
 #include "platform/sql_connection.h"
 
 #include <limits>

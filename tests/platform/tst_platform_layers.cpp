@@ -1,8 +1,8 @@
+#include "jet_sql.h"
 #include "rz_test.h"
 
 #include "platform/db_error.h"
 #include "platform/fonts.h"
-#include "platform/jet_sql.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "platform/task_lane.h"

@@ -1,9 +1,9 @@
+#include "jet_sql.h"
 #include "old_template_file.h"
 #include "rz_test.h"
 
 #include "document/template_file.h"
 #include "platform/install_settings.h"
-#include "platform/jet_sql.h"
 #include "platform/program_folder.h"
 #include "shared_recordset.h"
 

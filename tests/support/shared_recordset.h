@@ -5,7 +5,7 @@
 //   DataAccess().CurrentDatabasePath = path; OpenConnection();
 //   OpenSharedRecordset(sql, cursor, lock, params); read SharedRecordset(); CloseConnection();
 #include "platform/db_error.h"
-#include "platform/recordset.h"
+#include "recordset.h"
 #include "platform/sql_connection.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
-#include "platform/recordset.h"
+#include "recordset.h"
 
-#include "platform/jet_sql.h"
+#include "jet_sql.h"
 
 #include <QRegularExpression>
 
@@ -24,7 +24,7 @@ void Recordset::open(const QString &sql, SqlConnection &conn, CursorType, LockTy
 
     jet::AlterColumn alter;
     if (jet::ParseAlterColumn(sql, &alter)) {
-        conn.executeJet(sql, params);
+        ExecuteJet(conn, sql, params);
         open_ = true; // a statement without rows: an open, empty recordset
         return;
     }

@@ -1,5 +1,18 @@
 #pragma once
+// Jet's SQL dialect, kept for the tests that still speak it: the program itself runs SQLite's own
+// statements on prepared statements.
+#include "platform/sql_connection.h"
+
 #include <QString>
+#include <QVariantList>
+
+namespace rz {
+
+// Runs one statement of Jet's dialect with bound values: ALTER COLUMN by changeColumnType, every
+// other statement translated.
+void ExecuteJet(SqlConnection &conn, const QString &jetSql, const QVariantList &params = {});
+
+} // namespace rz
 
 namespace rz::jet {
 

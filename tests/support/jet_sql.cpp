@@ -1,4 +1,4 @@
-#include "platform/jet_sql.h"
+#include "jet_sql.h"
 
 #include <QRegularExpression>
 
@@ -228,3 +228,17 @@ QString Translate(const QString &sql)
 }
 
 } // namespace rz::jet
+
+namespace rz {
+
+void ExecuteJet(SqlConnection &conn, const QString &jetSql, const QVariantList &params)
+{
+    jet::AlterColumn alter;
+    if (jet::ParseAlterColumn(jetSql, &alter)) {
+        conn.changeColumnType(alter.table, alter.column, alter.sqliteType);
+        return;
+    }
+    conn.execute(jet::Translate(jetSql), params);
+}
+
+} // namespace rz
