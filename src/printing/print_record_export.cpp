@@ -81,15 +81,6 @@ Notice NothingToExportNotice()
     return {QStringLiteral("没有可以导出的记录！"), QStringLiteral("错误提示"), MsgIcon::Exclamation};
 }
 
-qint64 CountPrintRecords(const PrintRecordQuery &query, const QString &recordPath)
-{
-    auto conn = SqlConnection::open(recordPath);
-    const PrintRecordFilter f = PrintRecordFilterOf(query);
-    SqlStatement st(*conn, QStringLiteral("SELECT count(*) FROM Record WHERE ") + f.condition);
-    st.bind(f.params);
-    return st.step() ? st.value(0).toLongLong() : 0;
-}
-
 SheetCell RecordFieldCell(const QString &text)
 {
     if (text.isEmpty())
@@ -104,13 +95,7 @@ qint64 ExportPrintRecords(const PrintRecordQuery &query, const RecordSheetFields
                           const ExportProgress &progress, const QString &recordPath)
 {
     auto conn = SqlConnection::open(recordPath);
-    const PrintRecordFilter f = PrintRecordFilterOf(query);
-    qint64 total = 0;
-    {
-        SqlStatement count(*conn, QStringLiteral("SELECT count(*) FROM Record WHERE ") + f.condition);
-        count.bind(f.params);
-        total = count.step() ? count.value(0).toLongLong() : 0;
-    }
+    const qint64 total = CountPrintRecords(*conn, query);
 
     SheetWriter sheet(sheetPath);
     sheet.addRow({SheetCell::textCell(GetProductTitle())});
@@ -121,9 +106,8 @@ qint64 ExportPrintRecords(const PrintRecordQuery &query, const RecordSheetFields
         headings << exportTextCell(fields.kinds.value(i));
     sheet.addRow(headings);
 
-    SqlStatement st(*conn, QStringLiteral("SELECT * FROM Record WHERE ") + f.condition + QStringLiteral(" ORDER BY ")
-                               + PrintRecordOrder);
-    st.bind(f.params);
+    const std::unique_ptr<SqlStatement> select = SelectPrintRecords(*conn, query);
+    SqlStatement &st = *select;
     // Where each exported column stands in the row; -1 for a column the file lacks (read as empty).
     QHash<QString, int> at;
     for (int c = 0; c < st.columnCount(); ++c)

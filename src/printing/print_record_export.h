@@ -11,7 +11,7 @@
 #include "platform/program_folder.h"
 #include "platform/sheet_cell.h"
 #include "printing/print_record_query.h"
-#include "printing/print_records.h"
+#include "printing/print_record_store.h"
 
 #include <QMap>
 #include <QString>
@@ -37,9 +37,6 @@ RecordSheetFields ReadRecordSheetFields(const QString &documentName);
 Notice MissingTemplateNotice(const QString &documentName);
 // "没有可以导出的记录！"
 Notice NothingToExportNotice();
-
-// How many records the query selects.
-qint64 CountPrintRecords(const PrintRecordQuery &query, const QString &recordPath = RecordDatabasePath());
 
 // The cell of a field text: empty for "", else a text cell, with the text format when the text's
 // leading number is above 0 ("0123", "5号").

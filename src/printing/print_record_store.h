@@ -1,22 +1,87 @@
 #pragma once
-// What the print records browser reads: its documents from data/data.mdb and the records it
-// lists and deletes in data/Record.mdb. Failures are DbError exceptions.
+// Table Record of data/Record.mdb, one row per printed (or saved) document: every statement on
+// it and its schema checks. A row holds the date, time, document name, counterparty name and
+// contact, the amount as Currency and the text of every field in a column TX<id>; missing TX<id>,
+// sj and JE columns are added first. Failures are DbError exceptions.
+#include "document/field_kinds.h"
 #include "platform/program_folder.h"
 #include "printing/print_record_query.h"
-#include "printing/print_records.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rz {
 
 class SqlConnection;
+class SqlStatement;
+
+struct PrintRecordRow {
+    QDateTime savedAt;
+    QString documentName;       // djmc: the document box
+    QString amountText;         // JE: its leading number, 0 when it has none
+    QMap<int, QString> texts;   // TX<id>: every field's text, by id
+    QMap<int, FieldKind> kinds; // the kind of every field, for dwmc and lxr
+};
+
+// Record.mdb opened once, for a whole print run: the columns are looked up once, only the
+// missing ones are added, and the rows go in through one prepared statement. Errors are DbError
+// exceptions; a row is stored only when save returns.
+class PrintRecordLog {
+public:
+    // On a connection of its own to the file; every row is committed by itself.
+    explicit PrintRecordLog(const QString &path = RecordDatabasePath());
+    // On `conn`, where Record.mdb is the schema `schema`; the caller commits.
+    PrintRecordLog(SqlConnection &conn, QString schema);
+    ~PrintRecordLog();
+    PrintRecordLog(const PrintRecordLog &) = delete;
+    PrintRecordLog &operator=(const PrintRecordLog &) = delete;
+
+    // Adds the TX<id> column of every id that lacks one, then sj and JE when missing.
+    void ensureColumns(const QList<int> &fieldIds);
+    // Ensures the row's columns, then adds the row; gives its xh.
+    qint64 save(const PrintRecordRow &row);
+    SqlConnection &connection() { return *conn_; }
+
+private:
+    void readColumns();
+    QString table() const;
+
+    std::unique_ptr<SqlConnection> own_;
+    SqlConnection *conn_ = nullptr;
+    QString schema_ = QStringLiteral("main");
+    QHash<QString, QString> columns_; // declared type by lower-case column name
+    QList<int> insertIds_;            // the fields whose TX<id> columns `insert_` fills
+    QStringList insertTypes_;         // the declared type of each value `insert_` takes
+    std::unique_ptr<SqlStatement> insert_;
+};
+
+// A saved record as a reprint reads it back: rq, JE in its plain decimal writing, and the TX<id>
+// text of each field asked for; Null reads as "".
+struct StoredPrintRecord {
+    QString date;
+    QString amount;
+    QMap<int, QString> texts;
+};
+// Adds the missing TX<id> columns of the fields (and sj, JE), then reads the record numbered xh;
+// nullopt when there is none.
+std::optional<StoredPrintRecord> ReadStoredPrintRecord(qint64 xh, const QList<int> &fieldIds,
+                                                       const QString &path = RecordDatabasePath());
+
+// How many records the query selects.
+qint64 CountPrintRecords(SqlConnection &conn, const PrintRecordQuery &query);
+qint64 CountPrintRecords(const PrintRecordQuery &query, const QString &path = RecordDatabasePath());
+
+// Every column of the query's records in its order, bound and ready to step.
+std::unique_ptr<SqlStatement> SelectPrintRecords(SqlConnection &conn, const PrintRecordQuery &query);
 
 // The list's cells of one record besides its number: rq, djmc, dwmc, lxr and JE as text.
 using PrintRecordCells = std::array<QString, 5>;
