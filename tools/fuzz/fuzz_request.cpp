@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const rz::ReceivedText received =
         rz::ReadReceivedText(QString::fromUtf8(bytes), rz::RequestSource::CommandLine, [] { return QString(); });
     (void)received.request.amountBoxText();
-    (void)received.request.closesAfterPrint();
+    (void)received.request.closeAfterPrint;
     return 0;
 }
