@@ -14,7 +14,9 @@ SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer"
 # -O1 with line tables: reports keep file and line, and compiling costs far less than -O2 -g. The
 # test programs' own code at -O0: instrumented, it compiled in half the time of -O1. A new folder
 # builds with Make, CMake's default generator, where the plain build uses Ninja: both stay working.
-RZ_GENERATOR="Unix Makefiles" RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF \
+# The fuzz targets are built here too (not run): where the compiler has no libFuzzer the configure
+# step says they were skipped.
+RZ_GENERATOR="Unix Makefiles" RZ_BUILD_DIR=$ASAN_BUILD "$ROOT/scripts/build.sh" -DRZ_BENCH=OFF -DRZ_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" -DRZ_TEST_CXX_FLAGS=-O0 \
   "-DCMAKE_CXX_FLAGS=$SANITIZE" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZE"
 "$ROOT/scripts/setup_cups.sh" || echo "warning: no print queue; the real-printer test will be skipped"
@@ -29,8 +31,8 @@ fi
 echo "== under AddressSanitizer and UBSan =="
 # Leaks are not checked: Qt and fontconfig keep process-lifetime allocations. The shadow of a large
 # freed block is cleared in place rather than handed back to the system, which made the next large
-# block fault its shadow in page by page: Qt's PDF writer takes two 10 MB blocks a page, and the
-# 999-page print spent most of its time there (it checks the same either way).
+# block fault its shadow in page by page: Qt's PDF writer takes two 10 MB blocks a page, and tests
+# that print many pages spent most of their time there (it checks the same either way).
 (cd "$ASAN_BUILD" && QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:clear_shadow_mmap_threshold=1099511627776 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" "$@") || status=1
