@@ -3,9 +3,10 @@
 // (paper, orientation, offsets), quality, and the serial numbers a run stores. What a run leaves
 // besides (Data.ini, remembered contents, the usual document) is the printing session's:
 // tst_printing_session.
-// Printing 999 copies takes most of the program's time under the sanitizers (the PDF writer's
-// buffers per page), so CTest runs the copies as a test of their own beside the rest.
-// ctest-apart: copies
+// 999 copies go to a printer that keeps each page's texts instead of writing a PDF: the PDF
+// writer's buffers per page made that row cost minutes under the sanitizers on a busy machine.
+// The other rows print to PDF.
+#include "page_text_printer.h"
 #include "print_job_fixture.h"
 
 #include "platform/program_folder.h"
@@ -87,17 +88,18 @@ void TestPrintJob::copies_data()
     // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pages"); // 0: refused
-    QTest::newRow("one") << "1" << 1;
-    QTest::newRow("three, blanks around") << " 3 " << 3;
-    QTest::newRow("highest") << "999" << 999;
-    QTest::newRow("leading zero") << "02" << 2;
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("letters") << "abc" << 0;
-    QTest::newRow("negative") << "-2" << 0;
-    QTest::newRow("fraction") << "0.5" << 0;
-    QTest::newRow("two and a half") << "2.5" << 0;
-    QTest::newRow("above 999") << "1000" << 0;
+    QTest::addColumn<bool>("pdf");  // false: the pages' texts only
+    QTest::newRow("one") << "1" << 1 << true;
+    QTest::newRow("three, blanks around") << " 3 " << 3 << true;
+    QTest::newRow("highest") << "999" << 999 << false;
+    QTest::newRow("leading zero") << "02" << 2 << true;
+    QTest::newRow("zero") << "0" << 0 << true;
+    QTest::newRow("empty") << "" << 0 << true;
+    QTest::newRow("letters") << "abc" << 0 << true;
+    QTest::newRow("negative") << "-2" << 0 << true;
+    QTest::newRow("fraction") << "0.5" << 0 << true;
+    QTest::newRow("two and a half") << "2.5" << 0 << true;
+    QTest::newRow("above 999") << "1000" << 0 << true;
     // clang-format on
 }
 
@@ -105,11 +107,15 @@ void TestPrintJob::copies()
 {
     QFETCH(QString, text);
     QFETCH(int, pages);
+    QFETCH(bool, pdf);
     JobFixture f(pdfPath(QStringLiteral("copies.pdf")));
+    PageTextPrinterSeam pageTexts;
+    PrintJob textJob(pageTexts);
+    textJob.setRecordSink(&f.sink);
     bool asked = false;
     f.run.copiesText = text;
     f.run.confirm = [&] { return asked = true; };
-    const PrintOutcome out = f.runJob();
+    const PrintOutcome out = pdf ? f.runJob() : textJob.run(f.source, f.run);
     if (pages == 0) {
         QCOMPARE(out.status, PrintOutcome::Status::Refused);
         QCOMPARE(out.message, CopiesRefusedMessage);
@@ -119,7 +125,16 @@ void TestPrintJob::copies()
     }
     QCOMPARE(out.status, PrintOutcome::Status::Completed);
     QCOMPARE(out.pagesPrinted, pages);
-    QCOMPARE(pdfPageCount(f.pdf), pages);
+    if (pdf) {
+        QCOMPARE(pdfPageCount(f.pdf), pages);
+    } else {
+        // Every copy is the same page, with the document's name and its one serial number.
+        const QList<QStringList> sent = pageTexts.pages();
+        QCOMPARE(sent.size(), pages);
+        QVERIFY2(sent.first().contains(QStringLiteral("ALPHA")), qPrintable(sent.first().join(u'|')));
+        QVERIFY(sent.first().contains(QStringLiteral("0009")));
+        QCOMPARE(sent.count(sent.first()), pages);
+    }
     QCOMPARE(f.source.current.value(2), QStringLiteral("0010")); // one document, one serial step
 }
 
