@@ -7,6 +7,7 @@
 #include "printing_fixture.h"
 #include "x_display.h"
 
+#include "print/printer/printer_seam.h"
 #include "print/ui/print_options_dialog.h"
 #include "printing/ui/printing_window.h"
 #include "printing/ui/printing_window_print.h"
@@ -75,6 +76,8 @@ bool holdsKeyboard(QWidget *w)
 
 struct Fixture {
     TempProgramFolder folder;
+    // The printers 选项 lists, whether or not the machine has a print queue.
+    PdfPrinterSeam printers{QString(), {QStringLiteral("RZ-PDF"), QStringLiteral("办公室")}};
     QPointer<PrintingWindow> window;
     QPointer<PrintOptionsDialog> dialog;
     KeyMarks marks;
@@ -87,9 +90,13 @@ struct Fixture {
         };
         PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("RZ-PDF"); };
         seedUnits(QStringLiteral("快递单"));
+        SetPrintingWindowPrinters(&printers);
+    }
+    ~Fixture()
+    {
+        delete window.data();
         SetPrintingWindowPrinters(nullptr);
     }
-    ~Fixture() { delete window.data(); }
 
     // The window with a filled amount, holding the keyboard.
     bool open()
