@@ -107,6 +107,15 @@ void expectSheetError(const QString &path, const QString &inDescription)
     }
 }
 
+// " a1=\"\" a2=\"\" …": `count` empty attributes of names of their own.
+QByteArray emptyAttributes(int count)
+{
+    QByteArray attributes;
+    for (int i = 1; i <= count; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    return attributes;
+}
+
 // The worksheet part of workbookParts() around `sheetData`.
 QByteArray sheetPart(const QByteArray &sheetData)
 {
@@ -473,6 +482,10 @@ private slots:
         QTest::newRow("entity never declared")
             << sheetPart("<row r=\"1\"><c t=\"inlineStr\"><is><t>&a;</t></is></c></row>") << "实体";
         QTest::newRow("end tag of another element") << sheetPart("<row r=\"1\"></c>") << "不符";
+        QTest::newRow("attributes without a blank between")
+            << sheetPart("<row r=\"1\"><c r=\"A1\"t=\"b\"><v>1</v></c></row>") << "缺少空白";
+        QTest::newRow("more than 1,024 attributes")
+            << sheetPart("<row r=\"1\"" + emptyAttributes(1024) + "/>") << "属性超过 1024 个";
     }
     void boundedWorkbooks()
     {
@@ -539,6 +552,9 @@ private slots:
         QTest::newRow("references and CDATA")
             << sheetPart(inlineCell(1, "&#x4E2D;&#25991;&lt;&amp;<![CDATA[a<b]]]]>")) << Rows{{"中文<&a<b]]"}};
         QTest::newRow("line ends of CR LF and CR") << sheetPart(inlineCell(1, "a\r\nb\rc")) << Rows{{"a\nb\nc"}};
+        QTest::newRow("1,024 attributes")
+            << sheetPart("<row r=\"1\"" + emptyAttributes(1023) + "><c t=\"inlineStr\"><is><t>a</t></is></c></row>")
+            << Rows{{"a"}};
         // A half of a surrogate pair alone is no character: the sheet hands U+FFFD over for it.
         QTest::newRow("lone surrogate escaped")
             << sheetPart(inlineCell(1, "a_xD800_b")) << Rows{{QStringLiteral("a\uFFFDb")}};
