@@ -444,8 +444,12 @@ private:
             if (rowText_ > kSheetMaxRowText)
                 sheet_->fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(rowNumber_).arg(kSheetMaxRowText));
             if (!cell.isEmpty()) {
-                while (rowCells_.size() < column_ - 1)
-                    rowCells_.append(SheetCell());
+                // The empty columns before it are handed over as cells too: each costs as one, so
+                // a far cell of a short row is no cheap way to cells without end.
+                inflatedLeft_ -= kInflatedPerCell * (column_ - 1 - rowCells_.size());
+                if (inflatedLeft_ < 0)
+                    sheet_->fail(QStringLiteral("解压后的内容过大"));
+                rowCells_.resize(column_ - 1);
                 rowCells_.append(std::move(cell));
             }
         } else if (isName(name, u"row") && inData_) {

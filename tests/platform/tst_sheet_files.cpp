@@ -116,6 +116,14 @@ QByteArray emptyAttributes(int count)
     return attributes;
 }
 
+// A row of a cell at A and one at XFD: as wide as a sheet, of two cells.
+QByteArray farCellRow(int row)
+{
+    const QByteArray n = QByteArray::number(row);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"b\"><v>1</v></c><c r=\"XFD" + n
+           + "\" t=\"b\"><v>0</v></c></row>";
+}
+
 // The worksheet part of workbookParts() around `sheetData`.
 QByteArray sheetPart(const QByteArray &sheetData)
 {
@@ -486,6 +494,12 @@ private slots:
             << sheetPart("<row r=\"1\"><c r=\"A1\"t=\"b\"><v>1</v></c></row>") << "缺少空白";
         QTest::newRow("more than 1,024 attributes")
             << sheetPart("<row r=\"1\"" + emptyAttributes(1024) + "/>") << "属性超过 1024 个";
+        // Each empty column before a far cell is handed over as a cell, and costs as one: 300 rows
+        // of 16,384 cells are more than the budget of a small package.
+        QByteArray farRows;
+        for (int r = 1; r <= 300; ++r)
+            farRows += farCellRow(r);
+        QTest::newRow("far cells of 300 rows") << sheetPart(farRows) << "过大";
     }
     void boundedWorkbooks()
     {
@@ -552,6 +566,10 @@ private slots:
         QTest::newRow("references and CDATA")
             << sheetPart(inlineCell(1, "&#x4E2D;&#25991;&lt;&amp;<![CDATA[a<b]]]]>")) << Rows{{"中文<&a<b]]"}};
         QTest::newRow("line ends of CR LF and CR") << sheetPart(inlineCell(1, "a\r\nb\rc")) << Rows{{"a\nb\nc"}};
+        QStringList wide(16384);
+        wide.first() = QStringLiteral("True");
+        wide.last() = QStringLiteral("False");
+        QTest::newRow("cells at A and XFD") << sheetPart(farCellRow(1) + inlineCell(2, "b")) << Rows{wide, {"b"}};
         QTest::newRow("1,024 attributes")
             << sheetPart("<row r=\"1\"" + emptyAttributes(1023) + "><c t=\"inlineStr\"><is><t>a</t></is></c></row>")
             << Rows{{"a"}};
