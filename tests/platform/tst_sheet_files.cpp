@@ -592,6 +592,50 @@ private slots:
         QCOMPARE(test::SheetTexts(path), rows);
     }
 
+    // Of the workbook's relationships, only its worksheets' are kept, each of a short id and target
+    // and at most 4,096 of them; the others are passed over whatever they hold.
+    void workbookRelationships_data()
+    {
+        QTest::addColumn<QByteArray>("relationships");
+        QTest::addColumn<QString>("inDescription"); // empty: the sheet is read
+        const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        auto relationship = [&](const QByteArray &id, const QByteArray &kind, const QByteArray &target) {
+            return "<Relationship Id=\"" + id + "\" Type=\"" + type + kind + "\" Target=\"" + target + "\"/>";
+        };
+        auto worksheets = [&](int count) {
+            QByteArray rels;
+            for (int i = 0; i < count; ++i)
+                rels += relationship("w" + QByteArray::number(i), "worksheet",
+                                     "worksheets/w" + QByteArray::number(i) + ".xml");
+            return rels;
+        };
+        QByteArray others;
+        for (int i = 0; i < 20; ++i)
+            others += relationship("x" + QByteArray::number(i), "image", QByteArray(100000, 'a'));
+        QTest::newRow("others with long targets") << others << QString();
+        QTest::newRow("4,096 worksheets") << worksheets(4095) << QString();
+        QTest::newRow("4,097 worksheets") << worksheets(4096) << "工作表超过 4096 个";
+        QTest::newRow("worksheet target of 1,025 characters")
+            << relationship("w", "worksheet", QByteArray(1025, 'a')) << "过长";
+        QTest::newRow("worksheet id of 1,025 characters")
+            << relationship(QByteArray(1025, 'w'), "worksheet", "worksheets/w.xml") << "过长";
+    }
+    void workbookRelationships()
+    {
+        QFETCH(QByteArray, relationships);
+        QFETCH(QString, inDescription);
+        auto parts = workbookParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>a</t></is></c></row>");
+        QByteArray &rels = parts[2].second;
+        rels.insert(rels.indexOf("<Relationship "), relationships);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rels.xlsx"));
+        QVERIFY(writeZip(path, parts));
+        if (inDescription.isEmpty())
+            QCOMPARE(test::SheetTexts(path), Rows{{"a"}});
+        else
+            expectSheetError(path, inDescription);
+    }
+
     // A package that inflates beyond its budget (here 80 MiB of blanks packed in some 80 KB) is
     // refused at the budget, long before the whole of it is read.
     void zipBombIsRefused()
