@@ -13,6 +13,7 @@
 
 #include <zip.h>
 
+#include <cmath>
 #include <vector>
 
 namespace rz {
@@ -533,6 +534,8 @@ private:
         }
         if (!ok)
             sheet_->fail(QStringLiteral("第 %1 行的数值“%2”无效").arg(rowNumber_).arg(cellValue_.left(40)));
+        if (!std::isfinite(value)) // "nan", "inf": shown as the file writes them, not as no text
+            return SheetCell::textCell(cellValue_.trimmed());
         if (cellStyle_ >= 0 && cellStyle_ < static_cast<int>(dateStyle_.size())
             && dateStyle_[static_cast<size_t>(cellStyle_)])
             return SheetCell::dateTimeCell(date1904_ ? value + 1462 : value);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -282,7 +283,15 @@ private slots:
         QTest::newRow("date past the last") << SheetCell::dateTimeCell(2958466) << "2958466";
         QTest::newRow("date before the first") << SheetCell::dateTimeCell(-693594) << "-693594";
         QTest::newRow("date 1E+308") << SheetCell::dateTimeCell(1e308) << "1E+308";
-        QTest::newRow("date not a number") << SheetCell::dateTimeCell(std::nan("")) << "";
+        QTest::newRow("date not a number") << SheetCell::dateTimeCell(std::nan("")) << "nan";
+        // Rounded to the second, 9999-12-31's last second is still in it; a little more would
+        // round into a year of five figures, and shows its number.
+        QTest::newRow("last second") << SheetCell::dateTimeCell(2958465.99998) << "9999-12-31 23:59:58";
+        QTest::newRow("rounds past the last date") << SheetCell::dateTimeCell(2958465.99999999) << "2958465.99999999";
+        // Never an empty text, which would end a print-data import as an empty row would.
+        QTest::newRow("not a number") << SheetCell::numberCell(std::nan("")) << "nan";
+        QTest::newRow("infinite") << SheetCell::numberCell(std::numeric_limits<double>::infinity()) << "inf";
+        QTest::newRow("negative infinite") << SheetCell::numberCell(-std::numeric_limits<double>::infinity()) << "-inf";
         QTest::newRow("error") << SheetCell::errorCell(QStringLiteral("#N/A")) << "#N/A";
         QTest::newRow("text") << SheetCell::textCell(QStringLiteral(" 007 ")) << " 007 ";
         QTest::newRow("empty") << SheetCell::empty() << "";
@@ -573,6 +582,11 @@ private slots:
         QTest::newRow("1,024 attributes")
             << sheetPart("<row r=\"1\"" + emptyAttributes(1023) + "><c t=\"inlineStr\"><is><t>a</t></is></c></row>")
             << Rows{{"a"}};
+        // Number cells of no finite number show their text, never an empty one.
+        QTest::newRow("number cells of no number")
+            << sheetPart("<row r=\"1\"><c><v>nan</v></c><c><v> NaN </v></c><c><v>inf</v></c><c><v>-inf</v></c>"
+                         "<c><v>+INF</v></c></row>")
+            << Rows{{"nan", "NaN", "inf", "-inf", "+INF"}};
         // A half of a surrogate pair alone is no character: the sheet hands U+FFFD over for it.
         QTest::newRow("lone surrogate escaped")
             << sheetPart(inlineCell(1, "a_xD800_b")) << Rows{{QStringLiteral("a\uFFFDb")}};
