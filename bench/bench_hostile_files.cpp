@@ -1,8 +1,9 @@
 // Files made to cost the program time or memory, imported as 导入EXCEL数据打印 imports them
-// (ImportPrintDataSheet), each about 10 MB: every one is read or refused within 5 s and 256 MB
-// above the resident size. Beside each, its ratio to reading the file's bytes whole (the bare
-// baseline) and the peak memory it added. And a request address of 4 million characters read as
-// the running program reads one from the channel: linear, bounded by the channel's message limit.
+// (ImportPrintDataSheet), each about 10 MB, and some also as 从EXCEL导入单位信息 reads them
+// (ReadUnitSheet): every one is read or refused within 5 s and 256 MB above the resident size.
+// Beside each, its ratio to reading the file's bytes whole (the bare baseline) and the peak memory
+// it added. And a request address of 4 million characters read as the running program reads one
+// from the channel: linear, bounded by the channel's message limit.
 #include "bench_main.h"
 #include "rz_test.h"
 
@@ -11,6 +12,7 @@
 #include "platform/sheet_reader.h"
 #include "printing/print_data_import.h"
 #include "startup/launch_request.h"
+#include "units/unit_sheets.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -106,22 +108,34 @@ zip_int64_t generatedPartSource(void *state, void *data, zip_uint64_t length, zi
     }
 }
 
+const QByteArray kRelationshipType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// The workbook's relationships: its one worksheet, after `before` (relationships of other kinds).
+GeneratedPart workbookRelationships(qint64 before = 0, std::function<QByteArray(qint64)> piece = {})
+{
+    GeneratedPart part;
+    part.head = "<Relationships>";
+    part.tail = "<Relationship Id=\"r2\" Type=\"" + kRelationshipType
+                + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    part.count = before;
+    part.piece = std::move(piece);
+    return part;
+}
+
 // A workbook of the given worksheet part, then made up to 10 MB with a part of random bytes no
 // reader opens, stored as it is: the file gets the largest budget of inflated bytes a 10 MB file
 // gets.
-void writeTenMegabyteWorkbook(const QString &path, GeneratedPart sheet)
+void writeTenMegabyteWorkbook(const QString &path, GeneratedPart sheet, GeneratedPart rels = workbookRelationships())
 {
-    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const QList<std::pair<const char *, QByteArray>> parts{
-        {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + rel
+        {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + kRelationshipType
                             + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet r:id=\"r2\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"r2\" Type=\"" + rel
-                                           + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"}};
+        {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet r:id=\"r2\"/></sheets></workbook>"}};
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     for (const auto &[name, content] : parts)
         zip_file_add(zip, name, zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0), 0);
+    zip_file_add(zip, "xl/_rels/workbook.xml.rels", zip_source_function(zip, generatedPartSource, &rels), 0);
     zip_file_add(zip, "xl/worksheets/sheet1.xml", zip_source_function(zip, generatedPartSource, &sheet), 0);
     zip_close(zip);
     const qint64 left = kTenMegabytes - QFileInfo(path).size() - 200;
@@ -175,6 +189,39 @@ struct HostileFiles {
         writeTenMegabyteWorkbook(file(QStringLiteral("comment.xlsx")), comment);
         writeTenMegabyteWorkbook(file(QStringLiteral("deep.xlsx")),
                                  sheetOf(20'000'000, [](qint64) { return QByteArray("<x>"); }));
+        // Cells at A to F (which both imports read on for) and one at XFD in every row: the columns
+        // between are handed over empty. Of a million rows: refused at the budget. Of 1,100: read,
+        // at the most it allows.
+        auto farCells = [](qint64 r) {
+            const QByteArray n = QByteArray::number(r + 1);
+            return "<row r=\"" + n + "\">" + QByteArray("<c t=\"b\"><v>1</v></c>").repeated(6) + "<c r=\"XFD" + n
+                   + "\" t=\"b\"><v>1</v></c></row>";
+        };
+        writeTenMegabyteWorkbook(file(QStringLiteral("far-cells.xlsx")), sheetOf(1'000'000, farCells));
+        writeTenMegabyteWorkbook(file(QStringLiteral("far-cells-read.xlsx")), sheetOf(1100, farCells));
+        // The workbook's relationships: 280 of another kind with a target of a million characters
+        // each, before its worksheet's.
+        const QByteArray longTarget(1'000'000, 'a');
+        writeTenMegabyteWorkbook(file(QStringLiteral("relationships.xlsx")), sheetOf(1, farCells),
+                                 workbookRelationships(280, [longTarget](qint64 r) {
+                                     return "<Relationship Id=\"x" + QByteArray::number(r) + "\" Type=\""
+                                            + kRelationshipType + "customXml\" Target=\"" + longTarget + "\"/>";
+                                 }));
+        // Rows whose start tags hold a million empty attributes each: refused. And rows of as many
+        // as a tag may hold, to the budget: read.
+        const QByteArray attributes = QByteArray(" a=\"\"").repeated(1'000'000);
+        writeTenMegabyteWorkbook(file(QStringLiteral("attributes.xlsx")), sheetOf(50, [attributes](qint64 r) {
+                                     return "<row r=\"" + QByteArray::number(r + 1) + "\"" + attributes
+                                            + "><c t=\"b\"><v>1</v></c></row>";
+                                 }));
+        QByteArray mostAttributes;
+        for (int i = 1; i < 1024; ++i)
+            mostAttributes += " a" + QByteArray::number(i) + "=\"\"";
+        writeTenMegabyteWorkbook(file(QStringLiteral("attributes-read.xlsx")),
+                                 sheetOf(30000, [mostAttributes](qint64 r) {
+                                     return "<row r=\"" + QByteArray::number(r + 1) + "\"" + mostAttributes + ">"
+                                            + QByteArray("<c t=\"b\"><v>1</v></c>").repeated(6) + "</row>";
+                                 }));
         // CSV: 10 MB of rows of 10 fields, and 10 MB of empty lines (past the sheet's rows).
         QFile csv(file(QStringLiteral("rows.csv")));
         if (csv.open(QIODevice::WriteOnly))
@@ -205,10 +252,12 @@ QList<int> twentyFields()
     return ids;
 }
 
-void importHostile(benchmark::State &state, const QString &name)
+// Imports the file one way or the other: the documents or units read, -1 when refused.
+using HostileImport = std::function<qint64(const QString &path)>;
+
+void importHostile(benchmark::State &state, const QString &name, const HostileImport &import)
 {
     const QString path = hostileFiles().paths.value(name);
-    const QString temp = rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
     QElapsedTimer bare;
     bare.start();
     QFile file(path);
@@ -225,7 +274,7 @@ void importHostile(benchmark::State &state, const QString &name)
         QElapsedTimer clock;
         clock.start();
         try {
-            documents = rz::ImportPrintDataSheet(path, twentyFields(), temp);
+            documents = import(path);
         } catch (const rz::AppError &) {
             documents = -1; // refused
         }
@@ -242,7 +291,15 @@ void importHostile(benchmark::State &state, const QString &name)
 
 static void BM_HostileImport(benchmark::State &state, const char *name)
 {
-    importHostile(state, QString::fromUtf8(name));
+    importHostile(state, QString::fromUtf8(name), [](const QString &path) {
+        return rz::ImportPrintDataSheet(path, twentyFields(), rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+    });
+}
+// The same files as 从EXCEL导入单位信息 reads them.
+static void BM_HostileUnitImport(benchmark::State &state, const char *name)
+{
+    importHostile(state, QString::fromUtf8(name),
+                  [](const QString &path) { return qint64(rz::ReadUnitSheet(path).size()); });
 }
 // target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, sheet_xlsx, "sheet.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -252,6 +309,40 @@ BENCHMARK_CAPTURE(BM_HostileImport, cell_bomb_xlsx, "cell-bomb.xlsx")->Unit(benc
 BENCHMARK_CAPTURE(BM_HostileImport, comment_xlsx, "comment.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, deep_xlsx, "deep.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, far_cells_xlsx, "far-cells.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, far_cells_read_xlsx, "far-cells-read.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, relationships_xlsx, "relationships.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, attributes_xlsx, "attributes.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, attributes_read_xlsx, "attributes-read.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileUnitImport, far_cells_xlsx, "far-cells.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileUnitImport, far_cells_read_xlsx, "far-cells-read.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileUnitImport, relationships_xlsx, "relationships.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileUnitImport, attributes_xlsx, "attributes.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileUnitImport, attributes_read_xlsx, "attributes-read.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, rows_csv, "rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added

@@ -104,6 +104,9 @@ QString dateTimeText(double serial)
         seconds -= 86400;
         days += serial < 0 ? -1 : 1;
     }
+    // The last second of 9999-12-31 may round into a day past it.
+    if (double(days) >= kPastLastDateSerial)
+        return SheetNumberText(serial);
     const QString time = QStringLiteral("%1:%2:%3")
                              .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
                              .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
@@ -119,8 +122,11 @@ QString dateTimeText(double serial)
 
 QString SheetNumberText(double value)
 {
-    if (!std::isfinite(value))
-        return QString();
+    // Not a number or infinite: as C writes them, which a workbook's number text may be.
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
     if (value == 0)
         return QStringLiteral("0");
     // 15 significant digits in scientific form, then laid out plain or with an exponent.

@@ -29,9 +29,11 @@ struct SheetCell {
 // to a text:
 //   - text as it stands;
 //   - numbers in their general form: at most 15 significant digits, "." as the point, no trailing
-//     zeros, the exponent form (1E+15, 1.5E-20) only outside 1E-15 .. 1E+15;
+//     zeros, the exponent form (1E+15, 1.5E-20) only outside 1E-15 .. 1E+15; "nan", "inf" and
+//     "-inf" for what is no finite number;
 //   - booleans "True" / "False";
-//   - dates "YYYY-MM-DD", with " HH:MM:SS" when they carry a time; a time alone "HH:MM:SS";
+//   - dates "YYYY-MM-DD", with " HH:MM:SS" when they carry a time; a time alone "HH:MM:SS"; a
+//     date cell whose value is no time of the years 1 to 9999 its number;
 //   - error cells their code as the sheet shows it ("#N/A");
 //   - empty cells "".
 QString CellText(const SheetCell &cell);

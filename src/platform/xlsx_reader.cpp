@@ -13,6 +13,7 @@
 
 #include <zip.h>
 
+#include <cmath>
 #include <vector>
 
 namespace rz {
@@ -30,6 +31,10 @@ constexpr qint64 kMaxFormats = 65536;
 constexpr qint64 kInflatedFloor = qint64(64) << 20;
 constexpr qint64 kInflatedPerPackedByte = 24;
 constexpr qint64 kInflatedPerCell = 16;
+// A package's part names are short: a relationship's id or target longer than this is refused. Of
+// the workbook's relationships only its worksheets' are held, at most this many.
+constexpr qsizetype kMaxRelationshipChars = 1024;
+constexpr qsizetype kMaxWorksheets = 4096;
 
 [[noreturn]] void xlsxDamaged(const QString &path, const QString &why)
 {
@@ -80,6 +85,14 @@ public:
     // Valid until the next token.
     QStringView attributeView(QStringView name) const { return xml_.attribute(name); }
     QStringView text() const { return xml_.text(); }
+    // The attribute's value, refused when longer than `most` characters.
+    QString shortAttribute(QStringView name, qsizetype most) const
+    {
+        const QStringView value = xml_.attribute(name);
+        if (value.size() > most)
+            fail(QStringLiteral("属性“%1”过长").arg(name));
+        return value.toString();
+    }
     [[noreturn]] void fail(const QString &why) const { xlsxDamaged(path_, name_ + QStringLiteral("：") + why); }
 
 private:
@@ -158,6 +171,13 @@ bool plainWholeNumber(QStringView text, double *value)
     return true;
 }
 
+// What the reader takes from the workbook's relationships: its worksheets by id, and its first
+// shared strings and styles.
+struct WorkbookRelationships {
+    QHash<QString, QString> worksheets;
+    QString sharedStrings, styles;
+};
+
 // A cell's "t": what its value is.
 enum class CellType { Number, Shared, InlineText, FormulaText, Boolean, Error, Date };
 
@@ -196,15 +216,12 @@ public:
             xlsxDamaged(path, why);
         }
         const QString workbook = workbookPart();
-        const QHash<QString, std::pair<QString, QString>> rels = relationships(workbook); // id -> type, target
-        readWorkbook(workbook, rels);
-        bool sharedRead = false, stylesRead = false;
-        for (const auto &[type, target] : rels) {
-            if (type.endsWith(QLatin1String("/sharedStrings")) && !std::exchange(sharedRead, true))
-                readSharedStrings(target);
-            else if (type.endsWith(QLatin1String("/styles")) && !std::exchange(stylesRead, true))
-                readStyles(target);
-        }
+        const WorkbookRelationships rels = relationships(workbook);
+        readWorkbook(workbook, rels.worksheets);
+        if (!rels.sharedStrings.isNull())
+            readSharedStrings(rels.sharedStrings);
+        if (!rels.styles.isNull())
+            readStyles(rels.styles);
         sheet_ = openPart(sheetPath_, true);
     }
 
@@ -252,31 +269,43 @@ private:
         if (auto part = openPart(QStringLiteral("_rels/.rels"), false)) {
             for (XmlPullReader::Token t; (t = part->next()) != XmlPullReader::Token::EndDocument;) {
                 if (t == XmlPullReader::Token::StartElement && isName(part->name(), u"Relationship")
-                    && part->attribute(u"Type").endsWith(QLatin1String("/officeDocument")))
-                    return resolveTarget(QString(), part->attribute(u"Target"));
+                    && part->attributeView(u"Type").endsWith(u"/officeDocument"))
+                    return resolveTarget(QString(), part->shortAttribute(u"Target", kMaxRelationshipChars));
             }
         }
         return QStringLiteral("xl/workbook.xml");
     }
 
-    QHash<QString, std::pair<QString, QString>> relationships(const QString &part)
+    // Relationships of other kinds (pictures, links, custom parts) are passed over unkept.
+    WorkbookRelationships relationships(const QString &part)
     {
-        QHash<QString, std::pair<QString, QString>> rels;
+        WorkbookRelationships rels;
         const qsizetype slash = part.lastIndexOf(u'/');
         const QString relsName =
             part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
-        if (auto rp = openPart(relsName, false)) {
-            for (XmlPullReader::Token t; (t = rp->next()) != XmlPullReader::Token::EndDocument;) {
-                if (t == XmlPullReader::Token::StartElement && isName(rp->name(), u"Relationship")
-                    && rels.size() < 100000)
-                    rels.insert(rp->attribute(u"Id"),
-                                {rp->attribute(u"Type"), resolveTarget(part, rp->attribute(u"Target"))});
+        auto rp = openPart(relsName, false);
+        if (!rp)
+            return rels;
+        auto target = [&] { return resolveTarget(part, rp->shortAttribute(u"Target", kMaxRelationshipChars)); };
+        for (XmlPullReader::Token t; (t = rp->next()) != XmlPullReader::Token::EndDocument;) {
+            if (t != XmlPullReader::Token::StartElement || !isName(rp->name(), u"Relationship"))
+                continue;
+            const QStringView type = rp->attributeView(u"Type");
+            if (type.endsWith(u"/worksheet")) {
+                QString id = rp->shortAttribute(u"Id", kMaxRelationshipChars);
+                if (rels.worksheets.size() >= kMaxWorksheets && !rels.worksheets.contains(id))
+                    rp->fail(QStringLiteral("工作表超过 %1 个").arg(kMaxWorksheets));
+                rels.worksheets.insert(std::move(id), target());
+            } else if (type.endsWith(u"/sharedStrings") && rels.sharedStrings.isNull()) {
+                rels.sharedStrings = target();
+            } else if (type.endsWith(u"/styles") && rels.styles.isNull()) {
+                rels.styles = target();
             }
         }
         return rels;
     }
 
-    void readWorkbook(const QString &workbook, const QHash<QString, std::pair<QString, QString>> &rels)
+    void readWorkbook(const QString &workbook, const QHash<QString, QString> &worksheets)
     {
         auto part = openPart(workbook, true);
         for (XmlPullReader::Token t; (t = part->next()) != XmlPullReader::Token::EndDocument;) {
@@ -287,10 +316,9 @@ private:
                 date1904_ = v == u"1" || v == u"true";
             } else if (isName(part->name(), u"sheet") && sheetPath_.isEmpty()) {
                 // The first worksheet in tab order; chart sheets are passed over.
-                const QString id = part->attribute(u"id");
-                const auto rel = rels.constFind(id);
-                if (rel != rels.constEnd() && rel->first.endsWith(QLatin1String("/worksheet")))
-                    sheetPath_ = rel->second;
+                const auto rel = worksheets.constFind(part->attributeView(u"id").toString());
+                if (rel != worksheets.constEnd())
+                    sheetPath_ = *rel;
             }
         }
         if (sheetPath_.isEmpty()) {
@@ -444,8 +472,12 @@ private:
             if (rowText_ > kSheetMaxRowText)
                 sheet_->fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(rowNumber_).arg(kSheetMaxRowText));
             if (!cell.isEmpty()) {
-                while (rowCells_.size() < column_ - 1)
-                    rowCells_.append(SheetCell());
+                // The empty columns before it are handed over as cells too: each costs as one, so
+                // a far cell of a short row is no cheap way to cells without end.
+                inflatedLeft_ -= kInflatedPerCell * (column_ - 1 - rowCells_.size());
+                if (inflatedLeft_ < 0)
+                    sheet_->fail(QStringLiteral("解压后的内容过大"));
+                rowCells_.resize(column_ - 1);
                 rowCells_.append(std::move(cell));
             }
         } else if (isName(name, u"row") && inData_) {
@@ -502,6 +534,8 @@ private:
         }
         if (!ok)
             sheet_->fail(QStringLiteral("第 %1 行的数值“%2”无效").arg(rowNumber_).arg(cellValue_.left(40)));
+        if (!std::isfinite(value)) // "nan", "inf": shown as the file writes them, not as no text
+            return SheetCell::textCell(cellValue_.trimmed());
         if (cellStyle_ >= 0 && cellStyle_ < static_cast<int>(dateStyle_.size())
             && dateStyle_[static_cast<size_t>(cellStyle_)])
             return SheetCell::dateTimeCell(date1904_ ? value + 1462 : value);

@@ -7,6 +7,8 @@ namespace rz {
 namespace {
 
 constexpr qint64 kXmlReadChunk = 64 * 1024;
+// What an attribute costs the start tag beyond its name and value: what the reader keeps for it.
+constexpr qsizetype kXmlAttributeChars = 16;
 
 bool isXmlBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
@@ -39,11 +41,11 @@ QStringView XmlPullReader::localName(const std::u16string &qualified)
 
 QStringView XmlPullReader::attribute(QStringView localName) const
 {
-    for (size_t i = 0; i < attributeCount_; ++i) {
-        const Attribute &a = attributes_[i];
-        if (qsizetype(a.name.size()) == localName.size()
-            && std::char_traits<char16_t>::compare(a.name.data(), localName.utf16(), a.name.size()) == 0)
-            return QStringView(a.value.data(), qsizetype(a.value.size()));
+    for (const Attribute &a : attributes_) {
+        if (qsizetype(a.nameSize) == localName.size()
+            && std::char_traits<char16_t>::compare(attributeChars_.data() + a.nameAt, localName.utf16(), a.nameSize)
+                   == 0)
+            return QStringView(attributeChars_.data() + a.valueAt, qsizetype(a.valueSize));
     }
     return QStringView();
 }
@@ -227,10 +229,12 @@ bool XmlPullReader::skipUntil(QStringView end)
     }
 }
 
-void XmlPullReader::skipBlanks()
+bool XmlPullReader::skipBlanks()
 {
-    while (isXmlBlank(peek()))
+    bool any = false;
+    for (; isXmlBlank(peek()); any = true)
         ++pos_;
+    return any;
 }
 
 bool XmlPullReader::readName(std::u16string &into)
@@ -308,7 +312,7 @@ bool XmlPullReader::readEntity(std::u16string &into)
 
 bool XmlPullReader::readAttributeValue(char16_t quote, std::u16string &into, qsizetype room)
 {
-    into.clear();
+    const size_t start = into.size();
     for (;;) {
         if (pos_ >= buffer_.size() && !refill())
             return false;
@@ -319,7 +323,7 @@ bool XmlPullReader::readAttributeValue(char16_t quote, std::u16string &into, qsi
             ++i;
         into.append(data + pos_, size_t(i - pos_));
         pos_ = i;
-        if (qsizetype(into.size()) > room)
+        if (qsizetype(into.size() - start) > room)
             return false;
         if (i == size)
             continue;
@@ -348,11 +352,13 @@ XmlPullReader::Token XmlPullReader::startTag()
         return fail(QStringLiteral("根元素之后又有元素"));
     if (openStarts_.size() >= size_t(kMaxDepth))
         return fail(QStringLiteral("元素嵌套超过 %1 层").arg(kMaxDepth));
-    attributeCount_ = 0;
+    attributes_.clear();
+    attributeChars_.clear();
     qsizetype held = qsizetype(qualified_.size());
+    int written = 0; // attributes and namespace declarations
     bool closes = false;
     for (;;) {
-        skipBlanks();
+        const bool blank = skipBlanks();
         if (atEnd())
             return fail(QStringLiteral("内容不完整"));
         const char16_t c = peek();
@@ -367,29 +373,36 @@ XmlPullReader::Token XmlPullReader::startTag()
             closes = true;
             break;
         }
-        if (attributeCount_ == attributes_.size())
-            attributes_.emplace_back();
-        Attribute &a = attributes_[attributeCount_];
-        if (!readName(a.name))
+        if (written > 0 && !blank)
+            return fail(QStringLiteral("标签“%1”的属性之间缺少空白").arg(xmlQuoted(qualified_)));
+        if (++written > kMaxAttributes)
+            return fail(QStringLiteral("标签“%1”的属性超过 %2 个").arg(xmlQuoted(qualified_)).arg(kMaxAttributes));
+        if (!readName(attributeName_))
             return fail(QStringLiteral("标签“%1”的属性无效").arg(xmlQuoted(qualified_)));
         skipBlanks();
         if (take() != u'=')
-            return fail(QStringLiteral("属性“%1”没有值").arg(xmlQuoted(a.name)));
+            return fail(QStringLiteral("属性“%1”没有值").arg(xmlQuoted(attributeName_)));
         skipBlanks();
         const char16_t quote = take();
         if (quote != u'"' && quote != u'\'')
-            return fail(QStringLiteral("属性“%1”的值缺少引号").arg(xmlQuoted(a.name)));
-        held += qsizetype(a.name.size());
-        if (!readAttributeValue(quote, a.value, kMaxStartTagChars - held))
-            return fail(
-                atEnd() ? QStringLiteral("内容不完整")
-                        : QStringLiteral("标签“%1”的属性“%2”无效或过长").arg(xmlQuoted(qualified_), xmlQuoted(a.name)));
-        held += qsizetype(a.value.size());
-        if (isXmlNamespaceDeclaration(a.name))
-            continue;
-        if (const size_t colon = a.name.find(u':'); colon != std::u16string::npos)
-            a.name.erase(0, colon + 1);
-        ++attributeCount_;
+            return fail(QStringLiteral("属性“%1”的值缺少引号").arg(xmlQuoted(attributeName_)));
+        held += qsizetype(attributeName_.size()) + kXmlAttributeChars;
+        const bool declaration = isXmlNamespaceDeclaration(attributeName_);
+        const size_t colon = attributeName_.find(u':');
+        const size_t localFrom = colon == std::u16string::npos ? 0 : colon + 1;
+        Attribute a{attributeChars_.size(), attributeName_.size() - localFrom, 0, 0};
+        attributeChars_.append(attributeName_, localFrom);
+        a.valueAt = attributeChars_.size();
+        if (!readAttributeValue(quote, attributeChars_, kMaxStartTagChars - held))
+            return fail(atEnd() ? QStringLiteral("内容不完整")
+                                : QStringLiteral("标签“%1”的属性“%2”无效或过长")
+                                      .arg(xmlQuoted(qualified_), xmlQuoted(attributeName_)));
+        a.valueSize = attributeChars_.size() - a.valueAt;
+        held += qsizetype(a.valueSize);
+        if (declaration)
+            attributeChars_.resize(a.nameAt);
+        else
+            attributes_.push_back(a);
     }
     rootSeen_ = true;
     openStarts_.push_back(openNames_.size());

@@ -3,8 +3,9 @@
 // inflated, and holds at most one start tag and one piece of text at a time: long text comes in
 // pieces, comments and processing instructions are passed over unread, and names are local (the
 // prefix is dropped, namespace declarations are no attributes). Every cost is bounded: nesting
-// depth, the length of a name and of a start tag. Document type declarations are refused, so no
-// entity can expand. Malformed or cut-off XML gives Invalid and an error text.
+// depth, the length of a name and of a start tag, the attributes of one (each costs the start tag
+// more than its characters). Document type declarations are refused, so no entity can expand.
+// Malformed or cut-off XML gives Invalid and an error text.
 #include <QString>
 #include <QStringDecoder>
 
@@ -23,6 +24,7 @@ public:
     static constexpr int kMaxDepth = 256;
     static constexpr qsizetype kMaxNameChars = 1024;
     static constexpr qsizetype kMaxStartTagChars = 1 << 20;
+    static constexpr int kMaxAttributes = 1024; // namespace declarations among them
     static constexpr qsizetype kTextPieceChars = 64 * 1024;
 
     explicit XmlPullReader(Source source);
@@ -46,9 +48,9 @@ public:
 
 private:
     enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+    // Where an attribute's local name and value lie in attributeChars_.
     struct Attribute {
-        std::u16string name; // local name
-        std::u16string value;
+        size_t nameAt, nameSize, valueAt, valueSize;
     };
 
     static QStringView localName(const std::u16string &qualified);
@@ -78,8 +80,10 @@ private:
     // A name at the position into `into` (emptied first); false when there is none or it is too long.
     bool readName(std::u16string &into);
     bool readEntity(std::u16string &into);
+    // Appends the value to `into`; false when it is malformed or longer than `room`.
     bool readAttributeValue(char16_t quote, std::u16string &into, qsizetype room);
-    void skipBlanks();
+    // False when there was no blank.
+    bool skipBlanks();
 
     Source source_;
     QByteArray raw_, head_;
@@ -104,9 +108,11 @@ private:
 
     // The name of the tag read last, as written.
     std::u16string qualified_;
-    // The attributes of the start tag are the first attributeCount_; the rest are kept to reuse.
+    // The attributes of the start tag, their texts one after another in one string: what a tag
+    // leaves behind for the next is bounded by what one tag may hold.
     std::vector<Attribute> attributes_;
-    size_t attributeCount_ = 0;
+    std::u16string attributeChars_;
+    std::u16string attributeName_; // as written
     std::u16string text_;
     QString error_;
 };

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -105,6 +106,23 @@ void expectSheetError(const QString &path, const QString &inDescription)
     } catch (const SheetError &e) {
         QVERIFY2(e.description().contains(inDescription), qPrintable(e.description()));
     }
+}
+
+// " a1=\"\" a2=\"\" …": `count` empty attributes of names of their own.
+QByteArray emptyAttributes(int count)
+{
+    QByteArray attributes;
+    for (int i = 1; i <= count; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    return attributes;
+}
+
+// A row of a cell at A and one at XFD: as wide as a sheet, of two cells.
+QByteArray farCellRow(int row)
+{
+    const QByteArray n = QByteArray::number(row);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"b\"><v>1</v></c><c r=\"XFD" + n
+           + "\" t=\"b\"><v>0</v></c></row>";
 }
 
 // The worksheet part of workbookParts() around `sheetData`.
@@ -265,7 +283,15 @@ private slots:
         QTest::newRow("date past the last") << SheetCell::dateTimeCell(2958466) << "2958466";
         QTest::newRow("date before the first") << SheetCell::dateTimeCell(-693594) << "-693594";
         QTest::newRow("date 1E+308") << SheetCell::dateTimeCell(1e308) << "1E+308";
-        QTest::newRow("date not a number") << SheetCell::dateTimeCell(std::nan("")) << "";
+        QTest::newRow("date not a number") << SheetCell::dateTimeCell(std::nan("")) << "nan";
+        // Rounded to the second, 9999-12-31's last second is still in it; a little more would
+        // round into a year of five figures, and shows its number.
+        QTest::newRow("last second") << SheetCell::dateTimeCell(2958465.99998) << "9999-12-31 23:59:58";
+        QTest::newRow("rounds past the last date") << SheetCell::dateTimeCell(2958465.99999999) << "2958465.99999999";
+        // Never an empty text, which would end a print-data import as an empty row would.
+        QTest::newRow("not a number") << SheetCell::numberCell(std::nan("")) << "nan";
+        QTest::newRow("infinite") << SheetCell::numberCell(std::numeric_limits<double>::infinity()) << "inf";
+        QTest::newRow("negative infinite") << SheetCell::numberCell(-std::numeric_limits<double>::infinity()) << "-inf";
         QTest::newRow("error") << SheetCell::errorCell(QStringLiteral("#N/A")) << "#N/A";
         QTest::newRow("text") << SheetCell::textCell(QStringLiteral(" 007 ")) << " 007 ";
         QTest::newRow("empty") << SheetCell::empty() << "";
@@ -473,6 +499,16 @@ private slots:
         QTest::newRow("entity never declared")
             << sheetPart("<row r=\"1\"><c t=\"inlineStr\"><is><t>&a;</t></is></c></row>") << "实体";
         QTest::newRow("end tag of another element") << sheetPart("<row r=\"1\"></c>") << "不符";
+        QTest::newRow("attributes without a blank between")
+            << sheetPart("<row r=\"1\"><c r=\"A1\"t=\"b\"><v>1</v></c></row>") << "缺少空白";
+        QTest::newRow("more than 1,024 attributes")
+            << sheetPart("<row r=\"1\"" + emptyAttributes(1024) + "/>") << "属性超过 1024 个";
+        // Each empty column before a far cell is handed over as a cell, and costs as one: 300 rows
+        // of 16,384 cells are more than the budget of a small package.
+        QByteArray farRows;
+        for (int r = 1; r <= 300; ++r)
+            farRows += farCellRow(r);
+        QTest::newRow("far cells of 300 rows") << sheetPart(farRows) << "过大";
     }
     void boundedWorkbooks()
     {
@@ -539,6 +575,18 @@ private slots:
         QTest::newRow("references and CDATA")
             << sheetPart(inlineCell(1, "&#x4E2D;&#25991;&lt;&amp;<![CDATA[a<b]]]]>")) << Rows{{"中文<&a<b]]"}};
         QTest::newRow("line ends of CR LF and CR") << sheetPart(inlineCell(1, "a\r\nb\rc")) << Rows{{"a\nb\nc"}};
+        QStringList wide(16384);
+        wide.first() = QStringLiteral("True");
+        wide.last() = QStringLiteral("False");
+        QTest::newRow("cells at A and XFD") << sheetPart(farCellRow(1) + inlineCell(2, "b")) << Rows{wide, {"b"}};
+        QTest::newRow("1,024 attributes")
+            << sheetPart("<row r=\"1\"" + emptyAttributes(1023) + "><c t=\"inlineStr\"><is><t>a</t></is></c></row>")
+            << Rows{{"a"}};
+        // Number cells of no finite number show their text, never an empty one.
+        QTest::newRow("number cells of no number")
+            << sheetPart("<row r=\"1\"><c><v>nan</v></c><c><v> NaN </v></c><c><v>inf</v></c><c><v>-inf</v></c>"
+                         "<c><v>+INF</v></c></row>")
+            << Rows{{"nan", "NaN", "inf", "-inf", "+INF"}};
         // A half of a surrogate pair alone is no character: the sheet hands U+FFFD over for it.
         QTest::newRow("lone surrogate escaped")
             << sheetPart(inlineCell(1, "a_xD800_b")) << Rows{{QStringLiteral("a\uFFFDb")}};
@@ -556,6 +604,50 @@ private slots:
         parts[3].second = part;
         QVERIFY(writeZip(path, parts));
         QCOMPARE(test::SheetTexts(path), rows);
+    }
+
+    // Of the workbook's relationships, only its worksheets' are kept, each of a short id and target
+    // and at most 4,096 of them; the others are passed over whatever they hold.
+    void workbookRelationships_data()
+    {
+        QTest::addColumn<QByteArray>("relationships");
+        QTest::addColumn<QString>("inDescription"); // empty: the sheet is read
+        const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        auto relationship = [&](const QByteArray &id, const QByteArray &kind, const QByteArray &target) {
+            return "<Relationship Id=\"" + id + "\" Type=\"" + type + kind + "\" Target=\"" + target + "\"/>";
+        };
+        auto worksheets = [&](int count) {
+            QByteArray rels;
+            for (int i = 0; i < count; ++i)
+                rels += relationship("w" + QByteArray::number(i), "worksheet",
+                                     "worksheets/w" + QByteArray::number(i) + ".xml");
+            return rels;
+        };
+        QByteArray others;
+        for (int i = 0; i < 20; ++i)
+            others += relationship("x" + QByteArray::number(i), "image", QByteArray(100000, 'a'));
+        QTest::newRow("others with long targets") << others << QString();
+        QTest::newRow("4,096 worksheets") << worksheets(4095) << QString();
+        QTest::newRow("4,097 worksheets") << worksheets(4096) << "工作表超过 4096 个";
+        QTest::newRow("worksheet target of 1,025 characters")
+            << relationship("w", "worksheet", QByteArray(1025, 'a')) << "过长";
+        QTest::newRow("worksheet id of 1,025 characters")
+            << relationship(QByteArray(1025, 'w'), "worksheet", "worksheets/w.xml") << "过长";
+    }
+    void workbookRelationships()
+    {
+        QFETCH(QByteArray, relationships);
+        QFETCH(QString, inDescription);
+        auto parts = workbookParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>a</t></is></c></row>");
+        QByteArray &rels = parts[2].second;
+        rels.insert(rels.indexOf("<Relationship "), relationships);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rels.xlsx"));
+        QVERIFY(writeZip(path, parts));
+        if (inDescription.isEmpty())
+            QCOMPARE(test::SheetTexts(path), Rows{{"a"}});
+        else
+            expectSheetError(path, inDescription);
     }
 
     // A package that inflates beyond its budget (here 80 MiB of blanks packed in some 80 KB) is
