@@ -403,7 +403,8 @@ void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run
 {
     if (!source.runBegun())
         return;
-    // The fields show what the run left: the numbers moved on and, after a series, the last row.
+    // The fields take what the run left (the numbers moved on and, after a series, the rows it
+    // read); what the options, the editors or the own unit changed meanwhile stays.
     doc_.takeRunState(source.runDocument());
     QStringList problems;
     auto attempt = [&](const QString &what, const std::function<void()> &step) {
