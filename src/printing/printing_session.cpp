@@ -197,9 +197,9 @@ ReprintShown PrintingSession::applyPendingReprint(const QString &shownDocument)
     return out;
 }
 
-std::optional<Notice> PrintingSession::chooseOwnUnit(const QString &shortName, bool again)
+std::optional<Notice> PrintingSession::chooseOwnUnit(const QString &shortName, bool again, OwnUnitChoice::Way way)
 {
-    if (!ownUnitChoice_.settle(shortName, again))
+    if (!ownUnitChoice_.settle(shortName, again, way))
         return std::nullopt;
     std::optional<UnitDetails> unit;
     try {
@@ -208,8 +208,10 @@ std::optional<Notice> PrintingSession::chooseOwnUnit(const QString &shortName, b
         ownUnitChoice_.forget(); // the next settled choice tries again
         throw;
     }
-    if (!unit)
+    if (!unit) {
+        ownUnitChoice_.notFound();
         return OwnUnitNotFoundNotice(shortName);
+    }
     doc_.inputs.ownUnit = *unit;
     doc_.fillOwnUnitFields();
     return std::nullopt;
