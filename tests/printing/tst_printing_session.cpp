@@ -5,6 +5,7 @@
 // and prints again.
 #include "printing_fixture.h"
 #include "rz_test.h"
+#include "watchdog.h"
 
 #include "../print/print_job_fixture.h"
 
@@ -17,11 +18,6 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace rz;
 using namespace rz::test;
@@ -93,37 +89,6 @@ struct MeanwhileRunner : PrintRunner, PrintRunObserver {
     }
     PrintJob &job;
     std::function<void()> meanwhile;
-};
-
-// Ends the program when the scope it guards has not been left within a minute: an endless loop
-// fails the test then instead of holding it until CTest's limit.
-class Watchdog {
-public:
-    explicit Watchdog(const char *what)
-        : thread_([this, what] {
-              std::unique_lock lock(mutex_);
-              if (!left_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; }))
-                  qFatal("%s did not return within a minute", what);
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        left_.notify_one();
-        thread_.join();
-    }
-    Watchdog(const Watchdog &) = delete;
-    Watchdog &operator=(const Watchdog &) = delete;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable left_;
-    bool done_ = false;
-    std::thread thread_;
 };
 
 // A session on the waybill, handed the unit S00007 (甲公司), on a PDF printer.
