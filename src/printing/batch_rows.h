@@ -55,8 +55,8 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 // The session's document as the print job reads it: a copy of the document and the series
 // staged in Temp. Document 1 is what the document holds when the run starts; row i goes into the
 // copy before document i, read on through one connection for the run; the copy keeps the serial
-// numbers the run moves on. Neither the document nor the hand-over's unit change while the run
-// goes: afterwards the session takes what the copy ended with (runDocument) and shows row 1
+// numbers the run moves on. The run changes neither the document nor the hand-over's unit while
+// it goes: afterwards the session takes what the copy changed (runDocument) and shows row 1
 // again (firstRowAgain).
 class DocumentBatchSource : public PrintJobSource {
 public:

@@ -2,13 +2,14 @@
 
 namespace rz {
 
-bool OwnUnitChoice::settle(const QString &text, bool again)
+bool OwnUnitChoice::settle(const QString &text, bool again, Way way)
 {
     if (text.trimmed().isEmpty())
         return false;
-    if (settled_ == text && !again)
+    if (settled_ == text && !again && (found_ || way == Way::Left))
         return false;
     settled_ = text;
+    found_ = true;
     return true;
 }
 

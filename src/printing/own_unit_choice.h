@@ -13,9 +13,18 @@ namespace rz {
 
 class OwnUnitChoice {
 public:
+    // How a text comes to be settled.
+    enum class Way {
+        Chosen, // picked from the list, Enter, the box left after an edit, or set by the window
+        Left,   // the box left without an edit
+    };
     // True when the details of `text` are to be read now: it is not blank and differs from the
-    // text settled last. `again` reads an unchanged text too (the own units were edited).
-    bool settle(const QString &text, bool again = false);
+    // text settled last. `again` reads an unchanged text too (the own units were edited); so
+    // does choosing anew a text whose unit was not found, which may have been added since.
+    bool settle(const QString &text, bool again = false, Way way = Way::Chosen);
+    // No unit has the text settled last: its next choice reads again, though leaving the box
+    // unchanged does not ask once more.
+    void notFound() { found_ = false; }
     // Forgets the text settled last, whose details could not be read.
     void forget() { settled_.reset(); }
     // The text settled last, nullopt before the first.
@@ -23,6 +32,7 @@ public:
 
 private:
     std::optional<QString> settled_;
+    bool found_ = true;
 };
 
 // "未找到己方单位信息," CR LF "请在客户列表里增加己方单位信息并将单位简称命名为 '" name " '！"

@@ -103,8 +103,7 @@ void PrintingDocument::load(TemplateDocument doc, const QHash<int, QString> &sta
 
 void PrintingDocument::deriveAll(const UnitDetails &party, const QTime &now)
 {
-    for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-        const int id = it.key();
+    for (const int id : fields_.keys()) {
         const TemplateField *t = tmpl.find(id);
         if (!t)
             continue;
@@ -139,9 +138,11 @@ void PrintingDocument::setListItems(int id, const QStringList &items)
 
 void PrintingDocument::moneyChange()
 {
-    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
-        if (kindOf(it.key()).isAmount())
-            formatAmountField(it.key(), inputs.amountText);
+    // Over a copy of the ids: a field written unshares the map from a run copy, which leaves
+    // iterators into it behind.
+    for (const int id : fields_.keys())
+        if (kindOf(id).isAmount())
+            formatAmountField(id, inputs.amountText);
 }
 
 void PrintingDocument::dateChange()
@@ -414,18 +415,27 @@ std::unique_ptr<PrintingDocument> PrintingDocument::runCopy() const
     copy->clockFieldsPresent = clockFieldsPresent;
     copy->storedSerials = storedSerials;
     copy->fields_ = fields_;
+    copy->runStart_ = fields_;
     copy->amountEdit_ = amountEdit_;
     return copy;
 }
 
 void PrintingDocument::takeRunState(const PrintingDocument &run)
 {
-    inputs = run.inputs;
-    storedSerials = run.storedSerials;
-    fields_ = run.fields_;
-    amountEdit_ = run.amountEdit_;
-    for (const int id : fields_.keys())
+    for (auto it = run.storedSerials.cbegin(); it != run.storedSerials.cend(); ++it)
+        storedSerials.insert(it.key(), it.value());
+    for (auto it = run.fields_.cbegin(); it != run.fields_.cend(); ++it) {
+        const int id = it.key();
+        if (run.runStart_.value(id) == it.value())
+            continue;
+        PrintingField *f = mutableField(id);
+        if (!f)
+            continue;
+        *f = it.value();
+        if (id == amountEdit_.id)
+            amountEdit_.typed = false; // what was typed is gone
         emit fieldChanged(id);
+    }
 }
 
 } // namespace rz

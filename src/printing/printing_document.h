@@ -30,6 +30,8 @@ struct PrintingField {
     QStringList listItems; // choice list of a list field (Combo4 items)
     QString listText;      // text shown in a list field's drop-down (Combo4.Text)
     bool ticked = false;   // tick of a '√'选项 field (Check1.Value)
+
+    bool operator==(const PrintingField &) const = default;
 };
 
 // The pop-up menu's switches.
@@ -123,8 +125,9 @@ public:
     // A copy for a print run: the same template, values and inputs, changed from then on on its
     // own. Nobody hears its signals.
     std::unique_ptr<PrintingDocument> runCopy() const;
-    // Takes the values, inputs and stored serial numbers a run copy of this document ended with,
-    // then tells the views of every field.
+    // Takes back what a run copy of this document changed while it printed: the fields it wrote
+    // (numbers moved on, rows of a series) and its stored serial numbers, telling the views of
+    // each. What this document took meanwhile (options, own unit, list items) stays.
     void takeRunState(const PrintingDocument &run);
 
 signals:
@@ -153,6 +156,7 @@ private:
     };
 
     QMap<int, PrintingField> fields_;
+    QMap<int, PrintingField> runStart_; // a run copy: its fields as the run began
     AmountEdit amountEdit_;
     bool purposeSyncInProgress_ = false; // PurposeSyncInProgress
     int propagationDepth_ = 0;

@@ -197,9 +197,9 @@ ReprintShown PrintingSession::applyPendingReprint(const QString &shownDocument)
     return out;
 }
 
-std::optional<Notice> PrintingSession::chooseOwnUnit(const QString &shortName, bool again)
+std::optional<Notice> PrintingSession::chooseOwnUnit(const QString &shortName, bool again, OwnUnitChoice::Way way)
 {
-    if (!ownUnitChoice_.settle(shortName, again))
+    if (!ownUnitChoice_.settle(shortName, again, way))
         return std::nullopt;
     std::optional<UnitDetails> unit;
     try {
@@ -208,8 +208,10 @@ std::optional<Notice> PrintingSession::chooseOwnUnit(const QString &shortName, b
         ownUnitChoice_.forget(); // the next settled choice tries again
         throw;
     }
-    if (!unit)
+    if (!unit) {
+        ownUnitChoice_.notFound();
         return OwnUnitNotFoundNotice(shortName);
+    }
     doc_.inputs.ownUnit = *unit;
     doc_.fillOwnUnitFields();
     return std::nullopt;
@@ -403,7 +405,8 @@ void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run
 {
     if (!source.runBegun())
         return;
-    // The fields show what the run left: the numbers moved on and, after a series, the last row.
+    // The fields take what the run left (the numbers moved on and, after a series, the rows it
+    // read); what the options, the editors or the own unit changed meanwhile stays.
     doc_.takeRunState(source.runDocument());
     QStringList problems;
     auto attempt = [&](const QString &what, const std::function<void()> &step) {

@@ -133,8 +133,10 @@ public:
     ReprintShown applyPendingReprint(const QString &shownDocument);
 
     // The own unit whose details the own-side fields show: read once per settled choice (again:
-    // the units were edited). A unit that is not there gives the notice to show.
-    std::optional<Notice> chooseOwnUnit(const QString &shortName, bool again = false);
+    // the units were edited). A unit that is not there gives the notice to show, and is read
+    // again when chosen anew.
+    std::optional<Notice> chooseOwnUnit(const QString &shortName, bool again = false,
+                                        OwnUnitChoice::Way way = OwnUnitChoice::Way::Chosen);
 
     // The amount box's and the date box's texts as typed, and the refresh of their fields by
     // the capitals formats as they are now.

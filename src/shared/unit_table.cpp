@@ -228,7 +228,7 @@ std::optional<QString> ReadUsualDocument(const QString &customerNumber)
 
 void StoreUsualDocument(const QString &customerNumber, const QString &documentName)
 {
-    if (customerNumber.isEmpty() || customerNumber == QLatin1String("-1"))
+    if (customerNumber.isEmpty())
         return;
     SqlConnection &conn = keptConnection();
     if (!hasColumn(conn, kUsualDocumentColumn))

@@ -81,8 +81,9 @@ void RenameUnitsShortName(SqlConnection &conn, const QString &from, const QStrin
 // The usual document (cydj) of the unit numbered `customerNumber`: "" while the table has no
 // such column, nullopt without such a unit.
 std::optional<QString> ReadUsualDocument(const QString &customerNumber);
-// cydj = documentName for the unit numbered `customerNumber`. Nothing for "" or a request's
-// "-1", nor while the column is missing (it is added when the printing window opens).
+// cydj = documentName for the unit numbered `customerNumber`. Nothing for "" (a request's
+// window names no unit), nor while the column is missing (it is added when the printing window
+// opens).
 void StoreUsualDocument(const QString &customerNumber, const QString &documentName);
 
 // Whole-table transfers: the unit spreadsheets and the restore (unit_table_transfers.cpp).

@@ -3,6 +3,7 @@
 // toolbar, fonts, pictures, formula picks, and what the boxes show.
 #include "rz_widget_test.h"
 #include "form_picture.h"
+#include "watchdog.h"
 
 #include "platform/program_folder.h"
 #include "shared/ini_settings.h"
@@ -116,6 +117,31 @@ class TestDesignerCanvas : public QObject {
     Q_OBJECT
 
 private slots:
+    // A document taken whole while a copy of it is kept elsewhere (the two share their fields
+    // until one of them writes): each of its fields gets its box.
+    void boxesForADocumentSharedWithACopy()
+    {
+        Designer d;
+        TemplateDocument kept = d.w.document();
+        for (const int id : {1, 2}) {
+            TemplateField f;
+            f.id = id;
+            f.LB = QStringLiteral("输入框");
+            f.PX = Twips(600 * id);
+            f.PY = Twips(600);
+            f.WH = Twips(1200);
+            f.HT = Twips(375);
+            kept.fields.insert(id, f);
+        }
+        d.w.document() = kept;
+        {
+            test::Watchdog watchdog("the canvas taking a shared document");
+            d.show();
+        }
+        QVERIFY(d.box(0) && d.box(1) && d.box(2));
+        QVERIFY(d.box(2)->x() > d.box(1)->x());
+    }
+
     void clickAndCtrlClickSelect()
     {
         Designer d;

@@ -576,6 +576,7 @@ void TestDocumentEditing::ownUnitChoiceSettles_data()
 {
     // One row per line, as tables read best.
     // clang-format off
+    // "<" in front: the box left without an edit.
     QTest::addColumn<QStringList>("texts");   // settled one after the other; "+" in front: again
     QTest::addColumn<QString>("lookups");     // "1" for each settle that reads, "0" for one that does not
     QTest::newRow("the user has no own unit") << QStringList{""} << "0";
@@ -585,6 +586,11 @@ void TestDocumentEditing::ownUnitChoiceSettles_data()
     QTest::newRow("emptied, then the same name") << QStringList{"本公司", "", "本公司"} << "100";
     QTest::newRow("the units were edited") << QStringList{"本公司", "+本公司"} << "11";
     QTest::newRow("again with no name") << QStringList{"+"} << "0";
+    QTest::newRow("a found name, the box left") << QStringList{"本公司", "<本公司"} << "10";
+    // 无此 is a name no unit has: a new choice of it reads again, leaving the box unedited does not.
+    QTest::newRow("a name not found, chosen again") << QStringList{"无此", "无此", "无此"} << "111";
+    QTest::newRow("a name not found, the box left") << QStringList{"无此", "<无此", "无此"} << "101";
+    QTest::newRow("another name after one not found") << QStringList{"无此", "本公司", "<本公司", "本公司"} << "1100";
     // clang-format on
 }
 
@@ -596,9 +602,13 @@ void TestDocumentEditing::ownUnitChoiceSettles()
     QString got;
     for (QString text : texts) {
         const bool again = text.startsWith(QLatin1Char('+'));
-        if (again)
+        const bool left = text.startsWith(QLatin1Char('<'));
+        if (again || left)
             text.remove(0, 1);
-        got += choice.settle(text, again) ? QLatin1Char('1') : QLatin1Char('0');
+        const bool reads = choice.settle(text, again, left ? OwnUnitChoice::Way::Left : OwnUnitChoice::Way::Chosen);
+        if (reads && text == QStringLiteral("无此"))
+            choice.notFound();
+        got += reads ? QLatin1Char('1') : QLatin1Char('0');
     }
     QCOMPARE(got, lookups);
     const Notice n = OwnUnitNotFoundNotice(QStringLiteral("分公司"));

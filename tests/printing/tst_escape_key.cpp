@@ -1,6 +1,7 @@
 // Esc pressed on a real X server (its own Xvfb, no window manager) through xdotool: one Esc closes
-// one thing, the printer drop-down of 选项, then the options dialog, then the printing window; and
-// the printing window's Esc does nothing while a dialog of its own is open. Offscreen key events go
+// one thing, the printer drop-down of 选项, then the options dialog, then the printing window; the
+// printing window's Esc does nothing while a dialog of its own or its preview is open, and the
+// preview keeps the Esc pressed in it. Offscreen key events go
 // straight to a widget and never showed the fault, which lay in the window X gave the key to and the
 // window Qt counted as active not being the same.
 #include "rz_widget_test.h"
@@ -8,6 +9,7 @@
 #include "x_display.h"
 
 #include "print/printer/printer_seam.h"
+#include "print/ui/preview_window.h"
 #include "print/ui/print_options_dialog.h"
 #include "printing/ui/printing_window.h"
 #include "printing/ui/printing_window_print.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -80,6 +83,7 @@ struct Fixture {
     PdfPrinterSeam printers{QString(), {QStringLiteral("RZ-PDF"), QStringLiteral("办公室")}};
     QPointer<PrintingWindow> window;
     QPointer<PrintOptionsDialog> dialog;
+    QPointer<PreviewWindow> preview;
     KeyMarks marks;
 
     Fixture()
@@ -123,7 +127,23 @@ struct Fixture {
         return clickAt(box->mapToGlobal(QPoint(box->width() - 8, box->height() / 2)))
                && QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 60000);
     }
+    // 打印预览 clicked, its window shown.
+    bool openPreview()
+    {
+        auto *button = test::child<QPushButton>(window, QStringLiteral("Command1"));
+        if (!clickAt(button->mapToGlobal(button->rect().center())))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *p = qobject_cast<PreviewWindow *>(w); p && p->isVisible())
+                        preview = p;
+                return !preview.isNull();
+            },
+            60000);
+    }
     bool windowOpen() const { return window && window->isVisible(); }
+    bool previewOpen() const { return preview && preview->isVisible(); }
     bool dialogOpen() const { return dialog && dialog->isVisible(); }
 };
 
@@ -141,6 +161,7 @@ private slots:
     }
     void oneEscapeClosesOneThing();
     void windowEscapeWaitsForItsDialog();
+    void escapeLeavesThePreviewAndItsWindow();
 };
 
 // Three presses: the drop-down, the dialog, the window, each alone; the document stays filled until
@@ -195,6 +216,44 @@ void TestEscapeKey::windowEscapeWaitsForItsDialog()
 
     test::child<QPushButton>(f.dialog, QStringLiteral("Command3"))->click(); // 取消
     QVERIFY(!f.dialogOpen());
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
+}
+
+// 打印预览 takes the keyboard as 选项 does: Esc there closes nothing, nor does the window's Esc
+// while its preview is open; once the preview has gone, Esc closes the window.
+void TestEscapeKey::escapeLeavesThePreviewAndItsWindow()
+{
+    Fixture f;
+    TemplateDocument waybill;
+    waybill.header.WH = QStringLiteral("100");
+    waybill.header.HT = QStringLiteral("60");
+    addKind(waybill, 1, QStringLiteral("输入框"));
+    writeTemplate(QStringLiteral("快递单"), waybill);
+    QVERIFY(f.open());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->templateReady(), 60000);
+    QVERIFY(f.openPreview());
+    QVERIFY(holdsKeyboard(f.preview));
+    QSignalSpy exitPressed(test::child<QPushButton>(f.window, QStringLiteral("Command2")), &QPushButton::pressed);
+
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(f.marks.settle());
+    QVERIFY(f.previewOpen());
+    QVERIFY(f.windowOpen());
+    QCOMPARE(test::child<QLineEdit>(f.window, QStringLiteral("Text5"))->text(), QStringLiteral("123"));
+
+    f.window->activateWindow();
+    QVERIFY(holdsKeyboard(f.window));
+    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(f.marks.settle());
+    QVERIFY(f.previewOpen());
+    QVERIFY(f.windowOpen());
+    QVERIFY(exitPressed.isEmpty());
+
+    test::child<QAction>(f.preview->popupMenu(), QStringLiteral("LMYLTC"))->trigger(); // 退出
+    QVERIFY(!f.previewOpen());
+    f.window->activateWindow();
+    QVERIFY(holdsKeyboard(f.window));
     QVERIFY(pressKey(QStringLiteral("Escape")));
     QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
 }

@@ -5,6 +5,7 @@
 // and prints again.
 #include "printing_fixture.h"
 #include "rz_test.h"
+#include "watchdog.h"
 
 #include "../print/print_job_fixture.h"
 
@@ -66,6 +67,28 @@ struct FailingRecordsRunner : PrintRunner {
     PrintOutcome run(PrintJobSource &source, const PrintRun &run) override { return job.run(source, run); }
     PrintJob &job;
     RecordingSink sink;
+};
+
+// The print job with an observer that, when the job first asks it between pages, does what the
+// window's modeless dialog and editors may do meanwhile.
+struct MeanwhileRunner : PrintRunner, PrintRunObserver {
+    MeanwhileRunner(PrintJob &j, std::function<void()> step) : job(j), meanwhile(std::move(step)) {}
+    bool isRunning() const override { return job.isRunning(); }
+    void setRecordSink(PrintRecordSink *sink) override { job.setRecordSink(sink); }
+    PrintOutcome run(PrintJobSource &source, const PrintRun &run) override
+    {
+        PrintRun observed = run;
+        observed.observer = this;
+        return job.run(source, observed);
+    }
+    bool stopRequested(qint64, qint64) override
+    {
+        if (const std::function<void()> step = std::exchange(meanwhile, {}))
+            step();
+        return false;
+    }
+    PrintJob &job;
+    std::function<void()> meanwhile;
 };
 
 // A session on the waybill, handed the unit S00007 (甲公司), on a PDF printer.
@@ -254,6 +277,70 @@ private slots:
         QCOMPARE(storedInitialize(Serial), QStringLiteral("0009"));
         QCOMPARE(s.value(Serial), QStringLiteral("0009"));
         QCOMPARE(usualDocumentOf(QStringLiteral("S00007")), QString());
+    }
+
+    // 选项 applied, the own unit read again and a list's items edited while pages go out: each
+    // reaches the shown document at once and stays when the run ends, which takes back only the
+    // numbers it moved on and, after a batch, shows row 1 again. Applying 选项 before the run
+    // writes anything once never returned.
+    void changesDuringARunStay_data()
+    {
+        QTest::addColumn<int>("documents"); // 1: the unit handed over; more: a batch from Temp
+        QTest::addColumn<QString>("serialAfter");
+        QTest::newRow("one document") << 1 << "0010";
+        QTest::newRow("a batch of units") << 3 << "0012";
+    }
+    void changesDuringARunStay()
+    {
+        QFETCH(int, documents);
+        QFETCH(QString, serialAfter);
+        enum : int { Capitals = 5, OwnName = 6, Choice = 7 };
+        const QString cheque = QStringLiteral("支票");
+        OnWaybill s;
+        TemplateDocument doc;
+        doc.header.WH = QStringLiteral("230");
+        doc.header.HT = QStringLiteral("127");
+        addKind(doc, Serial, QStringLiteral("连续编号"));
+        addKind(doc, OtherName, QStringLiteral("单位名称_对方"));
+        addKind(doc, Capitals, QStringLiteral("金额_大写"));
+        addKind(doc, OwnName, QStringLiteral("单位名称_己方"));
+        addKind(doc, Choice, QStringLiteral("选择列表"));
+        remember(writeTemplate(cheque, doc), Serial, QStringLiteral("0009"));
+        execOn(dataMdb(), QStringLiteral("insert into khxx (BH, DWMC, DWJC) values ('S00000', '岚木科技', '本公司')"));
+        if (documents > 1) {
+            for (const char *row : {"(1, '甲公司')", "(2, '乙公司')", "(3, '丙公司')"})
+                execOn(TempDatabasePath(),
+                       QStringLiteral("insert into [Temp] (id, [1]) values ") + QString::fromUtf8(row));
+            s.session.handOver().origin = HandOverOrigin::UnitBatch;
+            s.session.handOver().printCount = documents;
+        }
+        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        QCOMPARE(s.session.chooseOwnUnit(QStringLiteral("本公司")), std::nullopt);
+        QCOMPARE(s.value(Capitals), QStringLiteral("壹拾贰圆伍角整"));
+        QCOMPARE(s.value(OwnName), QStringLiteral("岚木科技"));
+
+        PrintingDocument &shown = s.session.document();
+        MeanwhileRunner runner(s.job, [&] {
+            PrintOptions options = s.session.options(); // 选项's 确定
+            options.MoneyCAP = AmountCapitalsFormat::Format3;
+            s.session.applyOptions(options);
+            execOn(dataMdb(), QStringLiteral("update khxx set DWMC = '岚木新材料' where BH = 'S00000'"));
+            QCOMPARE(s.session.chooseOwnUnit(QStringLiteral("本公司"), true), std::nullopt); // the own-unit editor
+            shown.setListItems(Choice, {QStringLiteral("平信"), QStringLiteral("挂号")});    // the list-items editor
+        });
+        PrintOutcome out;
+        {
+            Watchdog watchdog("a run with 选项 applied during it");
+            out = s.session.print(runner, {cheque, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("12.5")});
+        }
+        QVERIFY(!runner.meanwhile);
+        QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QCOMPARE(out.documentsPrinted, documents);
+        QCOMPARE(s.value(Capitals), QStringLiteral("壹拾贰元伍角整"));
+        QCOMPARE(s.value(OwnName), QStringLiteral("岚木新材料"));
+        QCOMPARE(shown.field(Choice)->listItems, QStringList({"平信", "挂号"}));
+        QCOMPARE(s.value(Serial), serialAfter);
+        QCOMPARE(s.value(OtherName), QStringLiteral("甲公司"));
     }
 
     // A print record taken as a reprint goes into its document once loaded: the same date, amount

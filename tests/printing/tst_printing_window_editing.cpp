@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -131,6 +132,8 @@ private slots:
     void printFromThePopupSettlesTheEdit();
     void dateBoxRefusesToBeLeftWithoutADate();
     void ownUnitIsReadWhenTheChoiceSettles();
+    void ownUnitAddedAfterItsMessageIsRead_data();
+    void ownUnitAddedAfterItsMessageIsRead();
     void userWithoutOwnUnitGetsNoMessage();
     void choosingTheShownDocumentLoadsItAgain();
     void minFontSizeLeavesTheClipboard();
@@ -323,6 +326,54 @@ void TestPrintingWindowEditing::ownUnitIsReadWhenTheChoiceSettles()
     QCOMPARE(own->currentText(), QStringLiteral("本公司"));
     QCOMPARE(f.text(OwnName), QStringLiteral("岚木科技有限公司"));
     QCOMPARE(f.ui().prompts.size(), 1);
+}
+
+// An own unit in the list without its details in the unit list: the message asks for them;
+// once they are added, choosing the name again fills the own-side fields, however it is chosen.
+void TestPrintingWindowEditing::ownUnitAddedAfterItsMessageIsRead_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("picked from the list") << "pick";
+    QTest::newRow("Enter in the box") << "enter";
+    QTest::newRow("typed and the box left") << "type";
+}
+
+void TestPrintingWindowEditing::ownUnitAddedAfterItsMessageIsRead()
+{
+    QFETCH(QString, how);
+    Fixture f;
+    execOn(dataMdb(), QStringLiteral("insert into ZJDW (DWJC) values ('分公司')"));
+    PrintingWindow *w = f.open();
+    auto *own = child<QComboBox>(w, QStringLiteral("Combo3"));
+    const int branch = own->findText(QStringLiteral("分公司"));
+    QVERIFY(branch >= 0);
+    const auto choose = [&](const QString &way) {
+        own->setFocus(Qt::TabFocusReason);
+        if (way == QLatin1String("pick")) {
+            own->setCurrentIndex(branch);
+            emit own->activated(branch);
+        } else if (way == QLatin1String("enter")) {
+            own->setEditText(QStringLiteral("分公司"));
+            QTest::keyClick(own->lineEdit(), Qt::Key_Return);
+        } else {
+            // Chinese text comes from the input method, committed whole.
+            own->lineEdit()->selectAll();
+            QInputMethodEvent typed;
+            typed.setCommitString(QStringLiteral("分公司"));
+            QApplication::sendEvent(own->lineEdit(), &typed);
+            pressTab();
+        }
+    };
+    choose(QStringLiteral("pick"));
+    const QString missing =
+        QStringLiteral("未找到己方单位信息,\r\n请在客户列表里增加己方单位信息并将单位简称命名为 '分公司 '！");
+    QCOMPARE(f.ui().messageTexts(), QStringList{missing});
+    QCOMPARE(f.text(OwnName), QStringLiteral("岚木科技有限公司"));
+
+    execOn(dataMdb(), QStringLiteral("insert into khxx (BH, DWMC, DWJC) values ('S00009', '岚木分公司', '分公司')"));
+    choose(how);
+    QCOMPARE(f.text(OwnName), QStringLiteral("岚木分公司"));
+    QCOMPARE(f.ui().messageTexts(), QStringList{missing});
 }
 
 void TestPrintingWindowEditing::userWithoutOwnUnitGetsNoMessage()

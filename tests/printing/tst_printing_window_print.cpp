@@ -162,6 +162,7 @@ private slots:
     void failingCommandLeavesTheWindowUsable();
     void saveRecordFromTheMenu();
     void previewShowsTheDocumentAndPrints();
+    void previewClosesWithItsWindow();
     void optionsDialogUpdatesTheWindow();
     void capitalsFormatsReachTheOpenDocument();
     void optionsApplyToTheDocumentShownAtOk();
@@ -459,6 +460,22 @@ void TestPrintingWindowPrint::previewShowsTheDocumentAndPrints()
     child<QAction>(preview->popupMenu(), QStringLiteral("LMYLDY"))->trigger();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
     QCOMPARE(pdfPageCount(f.pdf), 1);
+}
+
+// The preview is the window's own: it does not outlive the window, whose 打印 it would ask for.
+void TestPrintingWindowPrint::previewClosesWithItsWindow()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    w->previewDocument();
+    QPointer<PreviewWindow> preview;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<PreviewWindow *>(t); p && p->isVisible())
+            preview = p;
+    QVERIFY(preview);
+    QVERIFY(w->close());
+    QTRY_VERIFY(!preview);
+    QVERIFY(f.ui().prompts.isEmpty());
 }
 
 void TestPrintingWindowPrint::optionsDialogUpdatesTheWindow()

@@ -41,10 +41,12 @@ private slots:
 
         QVERIFY(EnsureUsualDocumentColumn());
         QVERIFY(!EnsureUsualDocumentColumn());
+        execute("INSERT INTO khxx (BH, DWMC, DWJC) VALUES ('-1', '丙公司', '丙')");
         StoreUsualDocument("S00001", "快递单");
-        StoreUsualDocument("-1", "支票"); // a request's window names no unit
-        StoreUsualDocument("", "支票");
+        StoreUsualDocument("-1", "支票"); // a unit numbered like any other
+        StoreUsualDocument("", "支票");   // a request's window names no unit
         QCOMPARE(ReadUsualDocument("S00001"), QStringLiteral("快递单"));
+        QCOMPARE(ReadUsualDocument("-1"), QStringLiteral("支票"));
         QCOMPARE(ReadUsualDocument("S00002"), QString());
         QCOMPARE(ReadUsualDocument("S09999"), std::nullopt);
     }

@@ -227,12 +227,14 @@ void DesignerCanvas::syncBoxes()
     for (int id : shown)
         if (!doc().contains(id))
             removeBox(id);
-    for (auto it = doc().fields.cbegin(); it != doc().fields.cend(); ++it) {
-        const bool existed = boxes_.contains(it.key());
-        FieldBox *b = ensureBox(it.key());
+    // Over a copy of the ids: a new box looks its field up through the document, which unshares
+    // its fields from a copy kept elsewhere and leaves iterators into them behind.
+    for (const int id : doc().fields.keys()) {
+        const bool existed = boxes_.contains(id);
+        FieldBox *b = ensureBox(id);
         if (existed) {
-            b->place(it.value());
-            placeLabel(it.key());
+            b->place(*doc().find(id));
+            placeLabel(id);
         }
     }
 }

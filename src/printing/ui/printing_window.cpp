@@ -232,6 +232,7 @@ void PrintingWindow::buildControls()
     // The own unit is read when a choice settles (picked, Enter, or the box left), not per keystroke.
     connect(ownUnitBox_, &QComboBox::activated, this, Guarded(this, [this] { fillOwnUnitFields(); }));
     connect(ownUnitBox_->lineEdit(), &QLineEdit::returnPressed, this, Guarded(this, [this] { fillOwnUnitFields(); }));
+    connect(ownUnitBox_->lineEdit(), &QLineEdit::textEdited, this, [this] { ownUnitEdited_ = true; });
     ownUnitBox_->installEventFilter(this);
     ownUnitBox_->lineEdit()->installEventFilter(this);
     connect(dateBox_, &QLineEdit::textChanged, this, [this](const QString &t) { session_.setDateText(t); });
@@ -465,10 +466,11 @@ void PrintingWindow::loadTemplateForPrinting()
     QApplication::restoreOverrideCursor();
 }
 
-void PrintingWindow::fillOwnUnitFields(bool again)
+void PrintingWindow::fillOwnUnitFields(bool again, OwnUnitChoice::Way way)
 {
     BusyScope busy(busy_);
-    if (const std::optional<Notice> missing = session_.chooseOwnUnit(ownUnitBox_->currentText(), again)) {
+    ownUnitEdited_ = false;
+    if (const std::optional<Notice> missing = session_.chooseOwnUnit(ownUnitBox_->currentText(), again, way)) {
         unsetCursor();
         ShowNotice(*missing);
     }

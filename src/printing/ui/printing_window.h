@@ -104,7 +104,7 @@ private:
     void layoutControls();
     void loadTemplateForPrinting();
     // Reads the own unit named in its box once its choice settles; `again` rereads an unchanged name.
-    void fillOwnUnitFields(bool again = false);
+    void fillOwnUnitFields(bool again = false, OwnUnitChoice::Way way = OwnUnitChoice::Way::Chosen);
     void onDocumentNameChanged(const QString &text);
     void onLoadTimer();
     void onClockTimer();
@@ -144,6 +144,8 @@ private:
     // Enter went down in the amount box; only its own release there prints, not the release of
     // an Enter that chose a menu item or answered a box.
     bool enterPressedInAmountBox_ = false;
+    // The own-unit box was edited since its text last settled: leaving it is a new choice.
+    bool ownUnitEdited_ = false;
 
     QWidget *central_ = nullptr;
     BannerStrip *banner_ = nullptr;

@@ -249,8 +249,10 @@ bool PrintingWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonDblClick)
             chooseMinFontSize();
     } else if (watched == ownUnitBox_ || watched == ownUnitBox_->lineEdit()) {
-        if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !ownUnitBox_->hasFocus())
-            RunGuarded([this] { fillOwnUnitFields(); });
+        if (event->type() == QEvent::FocusOut && LeavesForAControl(event) && !ownUnitBox_->hasFocus()) {
+            const auto way = ownUnitEdited_ ? OwnUnitChoice::Way::Chosen : OwnUnitChoice::Way::Left;
+            RunGuarded([this, way] { fillOwnUnitFields(false, way); });
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -111,13 +111,18 @@ void PrintingWindow::showPreview()
 {
     if (!session_.hasPrintableDocument())
         return;
-    auto *preview = new PreviewWindow(renderDocument(), PreviewBackgroundPath());
+    // The window's own: it closes with the window, whose 打印 it asks for, and while it is open
+    // the window's Esc waits as it does for 选项.
+    auto *preview = new PreviewWindow(renderDocument(), PreviewBackgroundPath(), 0, this);
     QPointer<PrintingWindow> owner(this);
     connect(preview, &PreviewWindow::printRequested, this, [owner] {
         if (owner)
             owner->printDocument();
     });
+    // Without a window manager a new window does not take the keyboard by itself.
     preview->show();
+    preview->raise();
+    preview->activateWindow();
 }
 
 void PrintingWindow::showOptions()
