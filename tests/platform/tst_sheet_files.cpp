@@ -54,6 +54,29 @@ qint64 bytesReadSoFar()
     return -1;
 }
 
+// A stand-in for the .xls reader process in a folder beside the test program (a temporary
+// folder may not run programs): a shell script, run with the path of the book as $1.
+struct XlsStandIn {
+    QTemporaryDir dir{QCoreApplication::applicationDirPath() + QStringLiteral("/xls-stand-in-XXXXXX")};
+    QString program = dir.filePath(QStringLiteral("rz_xls_reader"));
+    QString book = dir.filePath(QStringLiteral("book.xls"));
+
+    // "(none)": no program there; "(folder)": a folder in its place.
+    explicit XlsStandIn(const QString &body, int mode = 0755)
+    {
+        QFile(book).open(QIODevice::WriteOnly);
+        if (body == u"(folder)") {
+            QDir().mkdir(program);
+        } else if (body != u"(none)") {
+            QFile script(program);
+            if (script.open(QIODevice::WriteOnly))
+                script.write("#!/bin/sh\n" + body.toUtf8() + '\n');
+            script.close();
+            ::chmod(QFile::encodeName(program).constData(), mode_t(mode));
+        }
+    }
+};
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -765,6 +788,76 @@ private slots:
         } catch (const SheetError &e) {
             QVERIFY2(e.description().contains(QStringLiteral("读取超过 0.3 秒")), qPrintable(e.description()));
         }
+    }
+
+    // Stand-ins for the reader process: each way a read ends early is told as it happened.
+    void xlsReaderEndings_data()
+    {
+        QTest::addColumn<QString>("standIn"); // a script's body; "(none)" or "(folder)"
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("cpuSeconds");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "(none)" << 0 << 5 << "（找不到读取程序 ";
+        QTest::newRow("not executable") << "exit 0" << 0644 << 5 << "不可执行）";
+        QTest::newRow("a folder") << "(folder)" << 0755 << 5 << "不可执行）";
+        QTest::newRow("killed from outside") << "kill -KILL $$" << 0755 << 5 << "（读取程序被外部终止（信号 9））";
+        QTest::newRow("ended from outside") << "kill -TERM $$" << 0755 << 5 << "（读取程序被外部终止（信号 15））";
+        QTest::newRow("crashed") << "kill -SEGV $$" << 0755 << 5 << "（文件已损坏，读取时出错（信号 11））";
+        QTest::newRow("ended without the sheet's end") << "exit 4" << 0755 << 5 << "（读取程序意外结束（4））";
+        // Its time limit: SIGXCPU, and SIGKILL a second later for one that goes on.
+        QTest::newRow("over its time") << "while :; do :; done" << 0755 << 1 << "（读取超过 1 秒，";
+        QTest::newRow("over its time, going on")
+            << "trap '' XCPU; while :; do :; done" << 0755 << 1 << "（读取超过 1 秒，";
+    }
+    void xlsReaderEndings()
+    {
+        QFETCH(QString, standIn);
+        QFETCH(int, mode);
+        QFETCH(int, cpuSeconds);
+        QFETCH(QString, reason);
+        const XlsStandIn reader(standIn, mode);
+        XlsReaderLimits limits;
+        limits.cpuSeconds = cpuSeconds;
+        limits.waitMs = 120000; // a busy machine takes long for a CPU second
+        try {
+            auto sheet = OpenXlsSheet(reader.book, limits, reader.program);
+            SheetRow row;
+            while (sheet->next(row)) {
+            }
+            QFAIL("the stand-in was read");
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+            QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
+        }
+    }
+
+    // A reader whose rows keep coming while the program is busy with those before (here: the
+    // second row a second after the first, taken once it is there) is stopped by the program's
+    // clock, which bounds the whole read; the reader's own limit counts only its computing.
+    void xlsReadIsBoundedByTheClock()
+    {
+        const XlsStandIn reader(QStringLiteral("cat \"$0.first\"; sleep 1; cat \"$0.rest\"; touch \"$0.sent\""));
+        SheetRow first, second;
+        first.number = 1;
+        first.cells = {SheetCell::textCell(QStringLiteral("甲"))};
+        second.number = 2;
+        second.cells = {SheetCell::textCell(QStringLiteral("乙"))};
+        QVERIFY(writeFile(reader.program + QStringLiteral(".first"), SheetRowFrame(first)));
+        QVERIFY(writeFile(reader.program + QStringLiteral(".rest"), SheetRowFrame(second) + SheetEndFrame()));
+        XlsReaderLimits limits;
+        limits.waitMs = 300;
+        QString why;
+        try {
+            auto sheet = OpenXlsSheet(reader.book, limits, reader.program);
+            SheetRow row;
+            sheet->next(row);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reader.program + QStringLiteral(".sent")), 60000);
+            while (sheet->next(row)) {
+            }
+        } catch (const SheetError &e) {
+            why = e.description();
+        }
+        QVERIFY2(why.contains(QStringLiteral("（读取超过 0.3 秒，")), qPrintable(why));
     }
 
     // Rows cross from the reader process in frames: every kind of cell comes back as it went,
