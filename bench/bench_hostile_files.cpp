@@ -2,15 +2,20 @@
 // (ImportPrintDataSheet), each about 10 MB, and some also as 从EXCEL导入单位信息 reads them
 // (ReadUnitSheet): every one is read or refused within 5 s and 256 MB above the resident size.
 // Beside each, its ratio to reading the file's bytes whole (the bare baseline) and the peak memory
-// it added. And a request address of 4 million characters read as the running program reads one
-// from the channel: linear, bounded by the channel's message limit.
+// it added. A reader process put in place of the program's own that hands over the rows of the
+// largest sheet as fast as they are taken: the import ends at the read's time limit at the latest.
+// And a request address of 4 million characters read as the running program reads one from the
+// channel: linear, bounded by the channel's message limit; and 64 senders of unfinished messages:
+// the memory the program holds for them.
 #include "bench_main.h"
 #include "rz_test.h"
 
 #include "platform/program_folder.h"
 #include "platform/request_channel.h"
 #include "platform/sheet_reader.h"
+#include "platform/sheet_row_frames.h"
 #include "printing/print_data_import.h"
+#include "shared/temp_table.h"
 #include "startup/launch_request.h"
 #include "units/unit_sheets.h"
 
@@ -18,13 +23,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include <zip.h>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,6 +251,16 @@ struct HostileFiles {
         if (lines.open(QIODevice::WriteOnly))
             lines.write(QByteArray(kTenMegabytes, '\n'));
         lines.close();
+        // 10 MB of NUL bytes (ASCII, one field without end), alone and after a character beyond
+        // ASCII, where the encoding is told.
+        QFile nuls(file(QStringLiteral("nuls.csv")));
+        if (nuls.open(QIODevice::WriteOnly))
+            nuls.write(QByteArray(kTenMegabytes, '\0'));
+        nuls.close();
+        QFile chineseNuls(file(QStringLiteral("chinese-nuls.csv")));
+        if (chineseNuls.open(QIODevice::WriteOnly))
+            chineseNuls.write(QStringLiteral("中").toUtf8() + QByteArray(kTenMegabytes - 3, '\0'));
+        chineseNuls.close();
         // The .xls that crashed the program inside the .xls library.
         QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tests/platform/hostile/open-crash.xls"),
                     file(QStringLiteral("open-crash.xls")));
@@ -252,12 +281,10 @@ QList<int> twentyFields()
     return ids;
 }
 
-// Imports the file one way or the other: the documents or units read, -1 when refused.
-using HostileImport = std::function<qint64(const QString &path)>;
-
-void importHostile(benchmark::State &state, const QString &name, const HostileImport &import)
+// Imports the file at path with `import` (the documents or units read; it throws when refused) and
+// reports its time, against reading the file's bytes whole, and the memory it added.
+void measureImport(benchmark::State &state, const QString &path, const std::function<qint64()> &import)
 {
-    const QString path = hostileFiles().paths.value(name);
     QElapsedTimer bare;
     bare.start();
     QFile file(path);
@@ -274,7 +301,7 @@ void importHostile(benchmark::State &state, const QString &name, const HostileIm
         QElapsedTimer clock;
         clock.start();
         try {
-            documents = import(path);
+            documents = import();
         } catch (const rz::AppError &) {
             documents = -1; // refused
         }
@@ -286,6 +313,84 @@ void importHostile(benchmark::State &state, const QString &name, const HostileIm
     state.counters["x bare"] = seconds / std::max(bareSeconds, 1e-9);
     state.counters["MB added"] = double(addedKb) / 1024;
 }
+
+// Imports the file one way or the other: the documents or units read.
+using HostileImport = std::function<qint64(const QString &path)>;
+
+void importHostile(benchmark::State &state, const QString &name, const HostileImport &import)
+{
+    const QString path = hostileFiles().paths.value(name);
+    measureImport(state, path, [&] { return import(path); });
+}
+
+// A reader process put in place of the program's own, beside this program: a script that hands
+// over what a thread of this program writes into a pipe as fast as it is taken, every row of the
+// largest sheet (20 cells of 3 characters), then the sheet's end. The book it is given is a file
+// of 10 MB, for the text such a file may hold.
+struct ReplacedXlsReader {
+    QTemporaryDir dir{QCoreApplication::applicationDirPath() + QStringLiteral("/bench-xls-reader-XXXXXX")};
+    QString program = dir.filePath(QStringLiteral("rz_xls_reader"));
+    QString book = dir.filePath(QStringLiteral("book.xls"));
+    QString rows = program + QStringLiteral(".rows");
+
+    ReplacedXlsReader()
+    {
+        QFile file(book);
+        if (file.open(QIODevice::WriteOnly))
+            file.resize(kTenMegabytes);
+        ::mkfifo(QFile::encodeName(rows).constData(), 0600);
+        QFile script(program);
+        if (script.open(QIODevice::WriteOnly))
+            script.write("#!/bin/sh\nexec cat \"$0.rows\"\n");
+        script.close();
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Writes the rows into the pipe until they are all written or the reader has gone; gives up
+    // waiting for a reader once `stop` is set.
+    void writeRows(const std::atomic<bool> &stop) const
+    {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr); // a reader gone is an error of the write
+        int fd = -1;
+        while (fd < 0 && !stop) {
+            fd = ::open(QFile::encodeName(rows).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // no reader yet
+        }
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETFL, 0);
+        auto writeAll = [fd](const QByteArray &bytes) {
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+                if (n <= 0)
+                    return false;
+                at += n;
+            }
+            return true;
+        };
+        QByteArray frames;
+        rz::SheetRow row;
+        bool open = true;
+        for (qint64 r = 1; open && r <= rz::kSheetMaxRows; ++r) {
+            row.number = r;
+            row.cells.clear();
+            for (int c = 0; c < 20; ++c)
+                row.cells << rz::SheetCell::textCell(QString::number(r % 900 + 100));
+            frames += rz::SheetRowFrame(row);
+            if (frames.size() > (64 << 10)) {
+                open = writeAll(frames);
+                frames.clear();
+            }
+        }
+        if (open)
+            writeAll(frames + rz::SheetEndFrame());
+        ::close(fd);
+    }
+};
 
 } // namespace
 
@@ -350,6 +455,53 @@ BENCHMARK_CAPTURE(BM_HostileImport, lines_csv, "lines.csv")->Unit(benchmark::kMi
 // target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// 10 MB of NUL bytes, read as the program reads a CSV: refused at the first field too long,
+// after reading little of it.
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, nuls_csv, "nuls.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, chinese_nuls_csv, "chinese-nuls.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The reader process replaced by one that hands over rows as fast as they are taken, the rows
+// imported into Temp as ImportPrintDataSheet imports them (this path names the reader's program):
+// the read ends at its time limit (XlsReaderLimits::waitMs) at the latest, however the rows keep
+// coming.
+static void BM_ReplacedXlsReader(benchmark::State &state)
+{
+    const ReplacedXlsReader reader;
+    hostileFiles(); // the program folder
+    const QString temp = rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
+    std::atomic<bool> stop = false;
+    std::thread writing;
+    measureImport(state, reader.book, [&] {
+        writing = std::thread([&] { reader.writeRows(stop); });
+        auto sheet = rz::OpenXlsSheet(reader.book, {}, reader.program);
+        QStringList columns;
+        for (int id : twentyFields())
+            columns << QString::number(id);
+        rz::TempSeriesWriter series(temp, columns);
+        qint64 documents = 0;
+        rz::SheetRow row;
+        QVariantList values;
+        while (sheet->next(row)) {
+            if (row.number == 1)
+                continue;
+            values.clear();
+            for (int id : twentyFields())
+                values << row.text(id + 1);
+            series.add(row.number - 1, values);
+            ++documents;
+        }
+        series.commit();
+        return documents;
+    });
+    stop = true;
+    if (writing.joinable())
+        writing.join();
+}
+// target: the read's time limit (10 s)
+BENCHMARK(BM_ReplacedXlsReader)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A request address of n characters beyond the alphabet, as the running program reads a text from
 // the channel; the bare baseline is the text's UTF-8 bytes, which the channel's reader makes.
 static void BM_RequestAddress(benchmark::State &state)
@@ -375,5 +527,67 @@ BENCHMARK(BM_RequestAddress)
     ->Range(1 << 16, rz::kMaxRequestTextBytes)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// 64 senders, each of a message whose text would be 4 MiB, all of it but its last byte sent, to
+// the running program's request channel: the memory the program holds for them (bounded in all).
+static void BM_UnfinishedRequests(benchmark::State &state)
+{
+    QTemporaryDir runtime;
+    rz::RequestChannel channel(
+        {runtime.filePath(QStringLiteral("channel.socket")), runtime.filePath(QStringLiteral("channel.lock"))});
+    if (channel.open() != rz::RequestChannel::Role::Server) {
+        state.SkipWithError("no channel");
+        return;
+    }
+    const QByteArray topic("Main");
+    QByteArray unfinished(4, '\0');
+    qToBigEndian(quint32(topic.size()), unfinished.data());
+    unfinished += topic + QByteArray(4, '\0');
+    qToBigEndian(quint32(rz::kMaxRequestTextBytes), unfinished.data() + unfinished.size() - 4);
+    unfinished += QByteArray(rz::kMaxRequestTextBytes - 1, 'x');
+    const QByteArray socketPath = QFile::encodeName(channel.place().socketPath);
+    qint64 addedKb = 0;
+    for (auto _ : state) {
+        const qint64 before = statusKb("VmRSS:");
+        resetPeakResident();
+        std::vector<int> senders(64, -1);
+        std::atomic<bool> sent = false;
+        std::thread sending([&] {
+            for (int &fd : senders) {
+                fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::memcpy(address.sun_path, socketPath.constData(),
+                            std::min<size_t>(size_t(socketPath.size()), sizeof address.sun_path - 1));
+                if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                    continue;
+                // Until all is sent, or the program drops the connection.
+                for (qsizetype at = 0; at < unfinished.size();) {
+                    const ssize_t n =
+                        ::send(fd, unfinished.constData() + at, size_t(unfinished.size() - at), MSG_NOSIGNAL);
+                    if (n <= 0)
+                        break;
+                    at += n;
+                }
+            }
+            sent = true;
+        });
+        while (!sent)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        sending.join();
+        // What the kernel still holds for the program is read too.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        addedKb = std::max(addedKb, statusKb("VmHWM:") - before);
+        for (int fd : senders)
+            ::close(fd);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    state.counters["MB sent"] = 64.0 * double(unfinished.size()) / (1 << 20);
+    state.counters["MB added"] = double(addedKb) / 1024;
+}
+// target: well under 256 MB added
+BENCHMARK(BM_UnfinishedRequests)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 RZ_BENCH_MAIN_ON(QGuiApplication)

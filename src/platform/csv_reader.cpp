@@ -2,17 +2,77 @@
 // breaks and doubled quotes), decoded while read. A file is UTF-8 when it starts with the UTF-8
 // byte order mark or is valid UTF-8 throughout, else GB18030. Every field is a text cell as
 // written: "007" stays "007".
+//
+// The encoding is told while reading, never by reading the file whole first: text up to the
+// first byte beyond ASCII reads alike in both. There the next kCsvEncodingWindow bytes are
+// checked; they hold the rest of any file of ordinary size, which is then told exactly. Past
+// that window a file still read as UTF-8 is checked as it is read, and from a sequence that is
+// no UTF-8 on the rest is read as GB18030.
 #include "platform/sheet_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace rz {
 
 namespace {
 
 constexpr qint64 kCsvChunk = 64 * 1024;
+constexpr qsizetype kCsvEncodingWindow = 16 << 20;
+
+// Checks bytes for UTF-8 as Qt's decoder takes it (noncharacters pass; overlong forms,
+// surrogates and code points beyond U+10FFFF do not), a run of bytes after another. A sequence
+// cut off by the end of the file passes, as the decoder drops it without an error.
+class CsvUtf8Scan {
+public:
+    // Checks the bytes that follow those checked before, the first of them at file offset `at`.
+    // The file offset where the first sequence that is no UTF-8 begins; -1 while all is UTF-8.
+    qint64 scan(QByteArrayView bytes, qint64 at)
+    {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const uchar b = p[i];
+            if (left_ > 0) {
+                if (b < low_ || b > high_)
+                    return start_;
+                --left_;
+                low_ = 0x80;
+                high_ = 0xBF;
+                continue;
+            }
+            if (b < 0x80)
+                continue;
+            start_ = at + i;
+            low_ = 0x80;
+            high_ = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF)
+                left_ = 1;
+            else if (b >= 0xE0 && b <= 0xEF)
+                left_ = 2;
+            else if (b >= 0xF0 && b <= 0xF4)
+                left_ = 3;
+            else
+                return start_;
+            if (b == 0xE0)
+                low_ = 0xA0; // overlong below
+            else if (b == 0xED)
+                high_ = 0x9F; // surrogates above
+            else if (b == 0xF0)
+                low_ = 0x90;
+            else if (b == 0xF4)
+                high_ = 0x8F; // beyond U+10FFFF above
+        }
+        return -1;
+    }
+
+private:
+    int left_ = 0; // continuation bytes the sequence still needs
+    uchar low_ = 0x80, high_ = 0xBF;
+    qint64 start_ = 0;
+};
 
 class CsvSheetReader : public SheetReader {
 public:
@@ -20,15 +80,11 @@ public:
     {
         if (!file_.open(QIODevice::ReadOnly))
             throw SheetError(ErrorNumber::PermissionDenied, QStringLiteral("无法读取文件：%1").arg(path));
-        const bool bom = file_.peek(3) == QByteArray("\xEF\xBB\xBF");
-        if (bom || isUtf8Throughout()) {
+        if (file_.peek(3) == QByteArray("\xEF\xBB\xBF")) {
+            file_.read(3);
+            readAt_ = 3;
+            encoding_ = Encoding::Utf8;
             decoder_ = QStringDecoder(QStringDecoder::Utf8);
-            file_.seek(bom ? 3 : 0);
-        } else {
-            decoder_ = QStringDecoder("GB18030");
-            if (!decoder_.isValid())
-                throw SheetError(SheetErrorNumber::Unreadable, QStringLiteral("系统不支持 GB18030 编码"));
-            file_.seek(0);
         }
     }
 
@@ -104,21 +160,98 @@ private:
         throw SheetError(SheetErrorNumber::Unreadable, QStringLiteral("CSV 文件格式错误：%1（%2）").arg(path_, why));
     }
 
-    bool isUtf8Throughout()
+    QByteArray readFile(qint64 most)
     {
-        QStringDecoder check(QStringDecoder::Utf8);
-        while (!file_.atEnd()) {
-            const QByteArray chunk = file_.read(kCsvChunk);
-            if (chunk.isEmpty())
-                break;
-            [[maybe_unused]] const QString decoded = check.decode(chunk); // decode() converts only when taken as a text
-            if (check.hasError())
-                return false;
-        }
-        if (file_.error() != QFileDevice::NoError)
+        const QByteArray bytes = file_.read(most);
+        if (bytes.isEmpty() && file_.error() != QFileDevice::NoError)
             throw SheetError(ErrorNumber::PathFileAccess, QStringLiteral("无法读取文件：%1").arg(path_));
-        [[maybe_unused]] const QString rest = check.decode(QByteArrayView()); // a sequence cut off at the end
-        return !check.hasError();
+        return bytes;
+    }
+
+    // The next bytes to decode, those read ahead first; empty at the end of the file.
+    QByteArray nextBytes()
+    {
+        QByteArray bytes;
+        if (heldAt_ < held_.size()) {
+            bytes = held_.mid(heldAt_, kCsvChunk);
+            heldAt_ += bytes.size();
+            if (heldAt_ == held_.size()) {
+                held_ = QByteArray();
+                heldAt_ = 0;
+            }
+        } else {
+            bytes = readFile(kCsvChunk);
+        }
+        readAt_ += bytes.size();
+        return bytes;
+    }
+
+    // At the first byte beyond ASCII, at file offset `from`: the window of bytes from there tells
+    // the encoding; they are held to be decoded next.
+    void decide(QByteArray window, qint64 from)
+    {
+        bool ended = false;
+        while (!ended && window.size() < kCsvEncodingWindow) {
+            const QByteArray more = readFile(std::min<qint64>(kCsvChunk, kCsvEncodingWindow - window.size()));
+            ended = more.isEmpty();
+            window += more;
+        }
+        const bool utf8 = utf8Scan_.scan(window, from) < 0;
+        readAt_ = from;
+        held_ = std::move(window);
+        heldAt_ = 0;
+        if (!utf8) {
+            useGb18030();
+            return;
+        }
+        encoding_ = Encoding::Utf8;
+        // A byte order mark here is text: the decoder would drop it at its start.
+        decoder_ = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        checkedTo_ = ended ? -1 : from + held_.size();
+    }
+
+    void useGb18030()
+    {
+        decoder_ = QStringDecoder("GB18030");
+        if (!decoder_.isValid())
+            throw SheetError(SheetErrorNumber::Unreadable, QStringLiteral("系统不支持 GB18030 编码"));
+        encoding_ = Encoding::Gb18030;
+        checkedTo_ = -1;
+    }
+
+    // The text of the bytes at file offset `at`.
+    QString decode(const QByteArray &bytes, qint64 at)
+    {
+        if (encoding_ == Encoding::Undecided) {
+            const auto beyond = std::find_if(bytes.cbegin(), bytes.cend(), [](char b) { return uchar(b) >= 0x80; });
+            const qsizetype ascii = beyond - bytes.cbegin();
+            if (ascii < bytes.size())
+                decide(bytes.sliced(ascii), at + ascii);
+            return QString::fromLatin1(bytes.constData(), ascii);
+        }
+        if (checkedTo_ < 0)
+            return decoder_.decode(bytes);
+        // UTF-8 past the window, checked as it comes.
+        const qint64 from = std::max(checkedTo_, at);
+        const qint64 bad =
+            from < at + bytes.size() ? utf8Scan_.scan(QByteArrayView(bytes).sliced(from - at), from) : -1;
+        if (bad < 0) {
+            checkedTo_ = std::max(checkedTo_, at + bytes.size());
+            tail_ = bytes.size() >= 3 ? bytes.right(3) : (tail_ + bytes).right(3);
+            return decoder_.decode(bytes);
+        }
+        // The rest from that sequence on is GB18030, the sequence's first bytes perhaps among the
+        // bytes before (the UTF-8 decoder holds them, unfinished).
+        QString text;
+        QByteArray rest;
+        if (bad >= at) {
+            text = decoder_.decode(QByteArrayView(bytes).first(bad - at));
+            rest = bytes.sliced(bad - at);
+        } else {
+            rest = tail_.right(at - bad) + bytes;
+        }
+        useGb18030();
+        return text + decoder_.decode(rest);
     }
 
     bool refill()
@@ -126,13 +259,11 @@ private:
         buffer_.clear();
         pos_ = 0;
         while (buffer_.isEmpty()) {
-            const QByteArray bytes = file_.read(kCsvChunk);
-            if (bytes.isEmpty()) {
-                if (file_.error() != QFileDevice::NoError)
-                    throw SheetError(ErrorNumber::PathFileAccess, QStringLiteral("无法读取文件：%1").arg(path_));
+            const qint64 at = readAt_;
+            const QByteArray bytes = nextBytes();
+            if (bytes.isEmpty())
                 return false;
-            }
-            buffer_ = decoder_.decode(bytes);
+            buffer_ = decode(bytes, at);
         }
         return true;
     }
@@ -151,9 +282,18 @@ private:
         return true;
     }
 
+    enum class Encoding { Undecided, Utf8, Gb18030 };
+
     QString path_;
     QFile file_;
+    Encoding encoding_ = Encoding::Undecided;
     QStringDecoder decoder_;
+    CsvUtf8Scan utf8Scan_;
+    qint64 checkedTo_ = -1; // UTF-8 checked up to this file offset; -1: no more checking
+    QByteArray tail_;       // the last bytes decoded as UTF-8 while checking
+    QByteArray held_;       // bytes read ahead to tell the encoding, from file offset readAt_ on
+    qsizetype heldAt_ = 0;
+    qint64 readAt_ = 0; // the file offset of the next bytes to decode
     QString buffer_;
     qsizetype pos_ = 0;
     qint64 record_ = 0;

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,7 +115,14 @@ void ReplaceDatabaseFile(SqlConnection &from, const QString &scratchPath, const 
     removeScratch(scratchPath);
     try {
         {
-            auto copy = SqlConnection::create(scratchPath);
+            // A fresh empty file, owner-only from the start (an empty file is an empty database):
+            // a stop before it takes the place of the live file leaves it readable by no other.
+            const int fd = ::open(QFile::encodeName(scratchPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                  S_IRUSR | S_IWUSR);
+            if (fd < 0)
+                cannotReplace(scratchPath, errno);
+            ::close(fd);
+            auto copy = SqlConnection::open(scratchPath);
             copy->execute(QStringLiteral("PRAGMA journal_mode=OFF")); // a new file: no old content
             CopyDatabase(from, *copy);
         }

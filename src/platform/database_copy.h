@@ -24,11 +24,10 @@ void CopyDatabaseToFile(SqlConnection &from, const QString &path);
 // before it is written out. Every page is read and checked against its key once.
 std::unique_ptr<SqlConnection> CopyDatabaseToMemory(SqlConnection &from);
 
-// Writes `from` into a new file at scratchPath (an earlier one there is removed), makes it
-// durable, gives it the permissions of the file at `path` and renames it over `path` in one
-// step: whoever opens `path` finds the old file or the new one, never a mix. scratchPath must be
-// on the file system of `path`. Failures raise DbError, remove the scratch file and leave `path`
-// as it was.
+// Writes `from` into a new file at scratchPath (an earlier one there is removed; the new one is
+// owner-only until then), makes it durable, gives it the permissions of the file at `path` and
+// renames it over `path` in one step: whoever opens `path` finds the old file or the new one, never a mix. scratchPath
+// must be on the file system of `path`. Failures raise DbError, remove the scratch file and leave `path` as it was.
 void ReplaceDatabaseFile(SqlConnection &from, const QString &scratchPath, const QString &path);
 
 } // namespace rz

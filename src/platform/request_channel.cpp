@@ -90,25 +90,34 @@ QByteArray EncodeRequestMessage(const QString &topic, const QString &text)
 
 RequestMessageReader::Result RequestMessageReader::next(QString &topic, QString &text)
 {
-    auto lengthAt = [this](qsizetype at) {
-        return static_cast<qsizetype>(qFromBigEndian<quint32>(buffer_.constData() + at));
-    };
-    if (buffer_.size() < 4)
+    const qsizetype held = buffer_.size() - taken_;
+    const char *at = buffer_.constData() + taken_;
+    auto lengthAt = [at](qsizetype offset) { return static_cast<qsizetype>(qFromBigEndian<quint32>(at + offset)); };
+    // Whole messages handed out leave the buffer, and their room with them: what stays is what
+    // the message not yet whole holds.
+    auto needMore = [this] {
+        if (taken_ > 0) {
+            buffer_ = buffer_.sliced(taken_);
+            taken_ = 0;
+        }
         return Result::NeedMore;
+    };
+    if (held < 4)
+        return needMore();
     const qsizetype topicBytes = lengthAt(0);
     if (topicBytes > kMaxRequestTopicBytes)
         return Result::Broken;
-    if (buffer_.size() < 4 + topicBytes + 4)
-        return Result::NeedMore;
+    if (held < 4 + topicBytes + 4)
+        return needMore();
     const qsizetype textBytes = lengthAt(4 + topicBytes);
     if (textBytes > kMaxRequestTextBytes)
         return Result::Broken;
     const qsizetype total = 4 + topicBytes + 4 + textBytes;
-    if (buffer_.size() < total)
-        return Result::NeedMore;
-    topic = QString::fromUtf8(buffer_.constData() + 4, topicBytes);
-    text = QString::fromUtf8(buffer_.constData() + 4 + topicBytes + 4, textBytes);
-    buffer_.remove(0, total);
+    if (held < total)
+        return needMore();
+    topic = QString::fromUtf8(at + 4, topicBytes);
+    text = QString::fromUtf8(at + 4 + topicBytes + 4, textBytes);
+    taken_ += total;
     return Result::Message;
 }
 
@@ -212,20 +221,38 @@ void RequestChannel::onNewConnection()
 {
     while (QLocalSocket *socket = server_->nextPendingConnection()) {
         auto reader = std::make_shared<RequestMessageReader>();
+        // This connection's part of the unfinished bytes of all.
+        auto held = std::make_shared<qint64>(0);
+        const std::shared_ptr<qint64> all = unfinishedBytes_;
+        auto release = [held, all] {
+            *all -= *held;
+            *held = 0;
+        };
+        connect(socket, &QObject::destroyed, [release] { release(); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, reader] {
+        connect(socket, &QLocalSocket::readyRead, socket, [socket, reader, held, all, release] {
             reader->feed(socket->readAll());
             QString topic, text;
             for (;;) {
                 const RequestMessageReader::Result result = reader->next(topic, text);
                 if (result == RequestMessageReader::Result::NeedMore)
-                    return;
+                    break;
                 if (result == RequestMessageReader::Result::Broken) {
+                    release();
                     socket->abort();
                     return;
                 }
                 socket->putChar(AnswerRequestText(topic, text) ? kAccepted : kRefused);
                 socket->flush();
+            }
+            *all += reader->heldBytes() - *held;
+            *held = reader->heldBytes();
+            // Many senders of unfinished messages would hold memory without end: the one that
+            // goes beyond the bound of all is dropped, and what it held with it.
+            if (*all > kMaxUnfinishedRequestBytes) {
+                release();
+                *reader = RequestMessageReader();
+                socket->abort();
             }
         });
         QTimer::singleShot(kIdleConnectionMs, socket, [socket] { socket->abort(); });

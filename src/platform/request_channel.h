@@ -9,12 +9,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocalServer;
 
 namespace rz {
 
 inline constexpr qsizetype kMaxRequestTopicBytes = 256;
 inline constexpr qsizetype kMaxRequestTextBytes = 4 * 1024 * 1024;
+// What the server holds of messages not yet whole, all connections together: two messages of the
+// largest size. A connection whose bytes would take it beyond is dropped.
+inline constexpr qsizetype kMaxUnfinishedRequestBytes = 2 * (4 + kMaxRequestTopicBytes + 4 + kMaxRequestTextBytes);
 
 // Where the channel of a program folder lives: the socket and the lock that elects its server.
 struct RequestChannelPlace {
@@ -40,9 +45,12 @@ public:
     };
     void feed(const QByteArray &bytes) { buffer_ += bytes; }
     Result next(QString &topic, QString &text);
+    // The bytes held of a message not yet whole (once next() has said NeedMore).
+    qsizetype heldBytes() const { return buffer_.size(); }
 
 private:
     QByteArray buffer_;
+    qsizetype taken_ = 0; // bytes of whole messages at the front, handed out
 };
 
 enum class RequestChannelAnswer { Accepted, Refused, NoServer };
@@ -84,6 +92,9 @@ private:
     RequestChannelPlace place_;
     QLockFile lock_;
     QLocalServer *server_ = nullptr;
+    // The bytes of unfinished messages all connections hold; shared with the connections, which
+    // may outlive this object by a moment.
+    std::shared_ptr<qint64> unfinishedBytes_ = std::make_shared<qint64>(0);
 };
 
 } // namespace rz

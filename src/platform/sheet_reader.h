@@ -70,9 +70,11 @@ std::unique_ptr<SheetReader> OpenCsvSheet(const QString &path);
 struct XlsReaderLimits {
     qint64 memoryBytes = qint64(256) << 20; // the process's address space
     int cpuSeconds = 5;
-    int waitMs = 10000; // the longest the program waits for the process's rows, in all
+    int waitMs = 10000; // the whole read, from the start of the process on, by the program's clock
 };
-std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path, const XlsReaderLimits &limits = {});
+// `program`: the reader process's program, XlsReaderProgram() when empty.
+std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path, const XlsReaderLimits &limits = {},
+                                          const QString &program = {});
 // The reading the reader process does, with the .xls library in the calling process.
 std::unique_ptr<SheetReader> OpenXlsSheetHere(const QString &path);
 // The reader process's program: rz_xls_reader beside the running program.

@@ -70,6 +70,9 @@ QString errorText(sqlite3 *db, int rc)
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
+// Busy after the wait, said as every other message is.
+QString fileBusyText(const QString &path) { return QStringLiteral("文件已被占用。(%1)").arg(path); }
+
 int errorNumber(int rc)
 {
     switch (rc & 0xFF) {
@@ -279,7 +282,7 @@ std::unique_ptr<SqlConnection> SqlConnection::openWithFlags(const QString &path,
         const int prc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (prc != SQLITE_OK) {
             if ((prc & 0xFF) == SQLITE_BUSY || (prc & 0xFF) == SQLITE_LOCKED)
-                throw DbError(DbErrorNumber::FileLocked, QStringLiteral("文件已被占用。(%1)").arg(path));
+                throw DbError(DbErrorNumber::FileLocked, fileBusyText(path));
             throw DbError(DbErrorNumber::NotADatabase,
                           QStringLiteral("不可识别的数据库格式或密码无效。(%1)").arg(path));
         }
@@ -316,7 +319,12 @@ void SqlConnection::resetKeyCache()
     keyCache() = KeyCache();
 }
 
-void SqlConnection::raise(int rc) const { throw DbError(errorNumber(rc), errorText(db_, rc)); }
+void SqlConnection::raise(int rc) const
+{
+    if (errorNumber(rc) == DbErrorNumber::FileLocked)
+        throw DbError(DbErrorNumber::FileLocked, fileBusyText(path_));
+    throw DbError(errorNumber(rc), errorText(db_, rc));
+}
 
 QString QuoteSqlName(const QString &name)
 {

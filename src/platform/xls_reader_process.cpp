@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -45,12 +46,15 @@ constexpr bool kLimitReaderAddressSpace = true;
 
 class XlsProcessSheetReader : public SheetReader {
 public:
-    XlsProcessSheetReader(const QString &path, const XlsReaderLimits &limits)
+    XlsProcessSheetReader(const QString &path, const XlsReaderLimits &limits, const QString &program)
         : SheetReader(QFileInfo(path).size()), path_(path), limits_(limits)
     {
-        const QString program = XlsReaderProgram();
-        if (!QFileInfo(program).isExecutable())
+        clock_.start();
+        const QFileInfo reader(program);
+        if (!reader.exists())
             refuseXlsFile(path, QStringLiteral("找不到读取程序 %1").arg(program));
+        if (!reader.isFile() || !reader.isExecutable())
+            refuseXlsFile(path, QStringLiteral("读取程序 %1 不可执行").arg(program));
         process_.setProgram(program);
         process_.setArguments({path});
         process_.setStandardInputFile(QProcess::nullDevice());
@@ -68,7 +72,7 @@ public:
             ::setrlimit(RLIMIT_CORE, &noCore);
         });
         process_.start(QIODevice::ReadOnly);
-        if (!process_.waitForStarted(limits.waitMs))
+        if (!process_.waitForStarted(static_cast<int>(std::max<qint64>(1, timeLeftMs()))))
             refuseXlsFile(path, QStringLiteral("无法启动读取程序：%1").arg(process_.errorString()));
     }
     ~XlsProcessSheetReader() override { stop(); }
@@ -98,22 +102,30 @@ protected:
     }
 
 private:
+    // The whole read, from the start of the process on, by the program's clock: the process's
+    // own limit counts only the time it computes, not a read it keeps going with rows.
+    qint64 timeLeftMs() const { return limits_.waitMs - clock_.elapsed(); }
+
+    [[noreturn]] void refuseTooLong()
+    {
+        stop();
+        refuseXlsFile(path_, QStringLiteral("读取超过 %1 秒，文件过大或已损坏").arg(limits_.waitMs / 1000.0));
+    }
+
     void readMore()
     {
+        if (timeLeftMs() <= 0)
+            refuseTooLong();
         while (process_.bytesAvailable() == 0) {
-            const qint64 left = limits_.waitMs - waitedMs_;
-            QElapsedTimer waiting;
-            waiting.start();
-            const bool ready = left > 0 && process_.waitForReadyRead(static_cast<int>(left));
-            waitedMs_ += waiting.elapsed();
-            if (ready || process_.bytesAvailable() > 0)
+            const qint64 left = timeLeftMs();
+            if (left > 0 && process_.waitForReadyRead(static_cast<int>(left)))
+                break;
+            if (process_.bytesAvailable() > 0)
                 break;
             if (process_.state() == QProcess::NotRunning)
                 endedWithoutEnd();
-            if (waitedMs_ >= limits_.waitMs) {
-                stop();
-                refuseXlsFile(path_, QStringLiteral("读取超过 %1 秒，文件过大或已损坏").arg(limits_.waitMs / 1000.0));
-            }
+            if (timeLeftMs() <= 0)
+                refuseTooLong();
         }
         frames_.feed(process_.read(kReaderReadChunk));
     }
@@ -123,14 +135,31 @@ private:
     {
         if (process_.exitStatus() == QProcess::CrashExit) {
             const int signal = process_.exitCode();
-            if (signal == SIGXCPU || signal == SIGKILL)
-                refuseXlsFile(path_, QStringLiteral("读取超过 %1 秒，文件过大或已损坏").arg(limits_.cpuSeconds));
-            refuseXlsFile(path_, QStringLiteral("文件已损坏，读取时出错（信号 %1）").arg(signal));
+            const QString cpuTooLong = QStringLiteral("读取超过 %1 秒，文件过大或已损坏").arg(limits_.cpuSeconds);
+            if (signal == SIGXCPU)
+                refuseXlsFile(path_, cpuTooLong);
+            // The limit's SIGKILL comes a second of its time after SIGXCPU (for a process that
+            // goes on): the reader, one thread, cannot have computed that long in less time.
+            if (signal == SIGKILL && clock_.elapsed() >= (limits_.cpuSeconds + 1) * qint64(1000))
+                refuseXlsFile(path_, cpuTooLong);
+            if (isFaultSignal(signal))
+                refuseXlsFile(path_, QStringLiteral("文件已损坏，读取时出错（信号 %1）").arg(signal));
+            // This program stops it only after it has stopped reading it: another did.
+            refuseXlsFile(path_, QStringLiteral("读取程序被外部终止（信号 %1）").arg(signal));
         }
         if (process_.exitCode() == kReaderOutOfMemoryStatus)
             refuseXlsFile(path_,
                           QStringLiteral("读取所需内存超过 %1 MB，文件过大或已损坏").arg(limits_.memoryBytes >> 20));
         refuseXlsFile(path_, QStringLiteral("读取程序意外结束（%1）").arg(process_.exitCode()));
+    }
+
+    // A signal the process gets for what it did itself: a crash.
+    static bool isFaultSignal(int signal)
+    {
+        for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP})
+            if (signal == fault)
+                return true;
+        return false;
     }
 
     void stop()
@@ -145,7 +174,7 @@ private:
     XlsReaderLimits limits_;
     QProcess process_;
     SheetFrameReader frames_;
-    qint64 waitedMs_ = 0;
+    QElapsedTimer clock_;
     bool ended_ = false;
 };
 
@@ -153,9 +182,9 @@ private:
 
 QString XlsReaderProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rz_xls_reader"); }
 
-std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path, const XlsReaderLimits &limits)
+std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path, const XlsReaderLimits &limits, const QString &program)
 {
-    return std::make_unique<XlsProcessSheetReader>(path, limits);
+    return std::make_unique<XlsProcessSheetReader>(path, limits, program.isEmpty() ? XlsReaderProgram() : program);
 }
 
 } // namespace rz

@@ -94,6 +94,18 @@ void TestTemplateFileChecks::namesThatPassTheCheckSave_data()
     QTest::newRow("right-to-left isolate") << QStringLiteral("单据\u2067a\u2069") << false;
     QTest::newRow("arabic letter mark") << QStringLiteral("单据\u061C") << false;
     QTest::newRow("zero width joiner in an emoji") << QStringLiteral("单据\U0001F468\u200D\U0001F469") << true;
+    QTest::newRow("zero width joiner after a variation selector")
+        << QStringLiteral("单据\u2764\uFE0F\u200D\U0001F525") << true;
+    // Invisible characters make a name look exactly like another one.
+    QTest::newRow("zero width space") << QStringLiteral("运\u200B单") << false;
+    QTest::newRow("zero width joiner between letters") << QStringLiteral("运\u200D单") << false;
+    QTest::newRow("byte order mark") << QStringLiteral("\uFEFF运单") << false;
+    QTest::newRow("soft hyphen") << QStringLiteral("运\u00AD单") << false;
+    QTest::newRow("interlinear annotation anchor") << QStringLiteral("运单\uFFF9") << false;
+    QTest::newRow("tag character beyond the first plane") << QStringLiteral("运单\U000E0041") << false;
+    // Private characters look as the font at hand draws them.
+    QTest::newRow("private use") << QStringLiteral("运单\uE000") << false;
+    QTest::newRow("private use beyond the first plane") << QStringLiteral("运单\U000F0000") << false;
 }
 
 void TestTemplateFileChecks::namesThatPassTheCheckSave()

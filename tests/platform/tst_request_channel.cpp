@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <sys/socket.h>
@@ -257,6 +259,36 @@ private slots:
         bad.flush();
         QTRY_COMPARE(bad.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("good")), RequestChannelAnswer::Accepted);
+    }
+
+    // Senders of unfinished messages hold no more than the bound in all: the one whose bytes go
+    // beyond it is dropped (here eight hold a little over a quarter of it each: all but three are
+    // dropped), and a whole request still gets through.
+    void unfinishedMessagesAreBoundInAll()
+    {
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        const QByteArray topic = kTopic.toUtf8();
+        QByteArray unfinished(4, '\0');
+        qToBigEndian(quint32(topic.size()), unfinished.data());
+        unfinished += topic;
+        unfinished += QByteArray(4, '\0');
+        qToBigEndian(quint32(kMaxRequestTextBytes), unfinished.data() + unfinished.size() - 4);
+        unfinished += QByteArray(kMaxUnfinishedRequestBytes / 4 + 1 - unfinished.size(), 'x');
+        std::array<QLocalSocket, 8> senders;
+        for (QLocalSocket &sender : senders) {
+            sender.connectToServer(place_.socketPath);
+            QVERIFY(sender.waitForConnected(5000));
+            sender.write(unfinished);
+        }
+        auto connected = [&senders] {
+            return std::count_if(senders.begin(), senders.end(),
+                                 [](const QLocalSocket &s) { return s.state() == QLocalSocket::ConnectedState; });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(connected(), 3, 20000);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("good")), RequestChannelAnswer::Accepted);
+        QTRY_COMPARE(received_, QStringList{"good"});
+        QCOMPARE(connected(), 3);
     }
 
     // An instance still starting offers its topic a moment later: the text still arrives, once.

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 
@@ -33,6 +34,49 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
+
+QStringList rowTexts(const SheetRow &row)
+{
+    QStringList texts;
+    for (int c = 1; c <= row.cells.size(); ++c)
+        texts << row.text(c);
+    return texts;
+}
+
+// The bytes this process has read from files so far, by the kernel's count; -1 without one.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A stand-in for the .xls reader process in a folder beside the test program (a temporary
+// folder may not run programs): a shell script, run with the path of the book as $1.
+struct XlsStandIn {
+    QTemporaryDir dir{QCoreApplication::applicationDirPath() + QStringLiteral("/xls-stand-in-XXXXXX")};
+    QString program = dir.filePath(QStringLiteral("rz_xls_reader"));
+    QString book = dir.filePath(QStringLiteral("book.xls"));
+
+    // "(none)": no program there; "(folder)": a folder in its place.
+    explicit XlsStandIn(const QString &body, int mode = 0755)
+    {
+        QFile(book).open(QIODevice::WriteOnly);
+        if (body == u"(folder)") {
+            QDir().mkdir(program);
+        } else if (body != u"(none)") {
+            QFile script(program);
+            if (script.open(QIODevice::WriteOnly))
+                script.write("#!/bin/sh\n" + body.toUtf8() + '\n');
+            script.close();
+            ::chmod(QFile::encodeName(program).constData(), mode_t(mode));
+        }
+    }
+};
 
 QByteArray readFile(const QString &path)
 {
@@ -351,6 +395,12 @@ private slots:
         QStringEncoder gb("GB18030");
         const QByteArray gbBytes = gb(QStringLiteral("名称,联系人\r\n岚木公司,€\r\n"));
         QTest::newRow("gb18030") << gbBytes << Rows{{"名称", "联系人"}, {"岚木公司", "€"}};
+        // Its first character ("隆", C2 A1) reads as UTF-8 too; the next ones do not.
+        QTest::newRow("gb18030 beginning like utf-8")
+            << QByteArray(gb(QStringLiteral("id\n隆,名称\n"))) << Rows{{"id"}, {"隆", "名称"}};
+        // A byte order mark after the first line is a character of the text.
+        QTest::newRow("utf-8 with a mark inside")
+            << QStringLiteral("a\n\uFEFF名称\n").toUtf8() << Rows{{"a"}, {QStringLiteral("\uFEFF名称")}};
         QTest::newRow("quoted comma, quotes, line break") << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n")
                                                           << Rows{{"a,b", "say \"hi\"", "two\r\nlines"}};
         QTest::newRow("texts as written") << QByteArray("007,1e3, 5 ,-0\n") << Rows{{"007", "1e3", " 5 ", "-0"}};
@@ -368,6 +418,92 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("数据.CSV"));
         QVERIFY(writeFile(path, bytes));
         QCOMPARE(test::SheetTexts(path), rows);
+    }
+
+    // The encoding is told where the text beyond ASCII begins, however far in: past 17 MiB of
+    // ASCII lines here, which also leaves the first line's text and the last one's far apart.
+    void csvEncodingFarIn_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("last");
+        QStringEncoder gb("GB18030");
+        const QByteArray utf8Tail = QStringLiteral("岚木,张三\n").toUtf8();
+        const QByteArray gbTail = gb(QStringLiteral("岚木,张三\n"));
+        const QStringList tail{"岚木", "张三"};
+        QTest::newRow("utf-8") << QByteArray("id\n") << utf8Tail << QStringList{"id"} << tail;
+        QTest::newRow("gb18030") << QByteArray("id\n") << gbTail << QStringList{"id"} << tail;
+        QTest::newRow("utf-8 throughout")
+            << QStringLiteral("名称\n").toUtf8() << utf8Tail << QStringList{"名称"} << tail;
+        // Once GB18030, the rest is too, as it would be read when told at once.
+        QStringDecoder fromGb("GB18030");
+        const QString utf8TailAsGb = fromGb(utf8Tail);
+        QTest::newRow("gb18030 then utf-8") << QByteArray(gb(QStringLiteral("名称\n"))) << utf8Tail
+                                            << QStringList{"名称"} << utf8TailAsGb.trimmed().split(u',');
+        // UTF-8 for 17 MiB, then bytes that are no UTF-8: those are GB18030.
+        QTest::newRow("utf-8 then gb18030")
+            << QStringLiteral("名称\n").toUtf8() << gbTail << QStringList{"名称"} << tail;
+        // The same, the first of those bytes the last of one read from the file (its first line
+        // 7 bytes long, the reads 64 KiB from the window's end on).
+        const QByteArray filler(65528, 'y');
+        QTest::newRow("utf-8 then gb18030 across a read")
+            << QStringLiteral("名称\n").toUtf8() << filler + gbTail << QStringList{"名称"}
+            << QStringList{QString::fromLatin1(filler) + QStringLiteral("岚木"), QStringLiteral("张三")};
+    }
+    void csvEncodingFarIn()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, last);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("far.csv"));
+        const QByteArray line = QByteArray((1 << 20) - 1, 'x') + '\n';
+        QVERIFY(writeFile(path, head + line.repeated(17) + tail));
+        auto reader = OpenCsvSheet(path);
+        SheetRow row;
+        QVERIFY(reader->next(row));
+        QCOMPARE(rowTexts(row), first);
+        qint64 rows = 1;
+        while (reader->next(row))
+            ++rows;
+        QCOMPARE(rows, 19);
+        QCOMPARE(rowTexts(row), last);
+    }
+
+    // A gigabyte of NUL bytes (ASCII) is refused at the first field too long, after reading a
+    // little of it, never the whole file first. So is one that begins with a character beyond
+    // ASCII, where the encoding is told from a bounded part.
+    void hugeCsvIsRefusedEarly_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("NUL bytes") << QByteArray();
+        QTest::newRow("a character, then NUL bytes") << QStringLiteral("中").toUtf8();
+    }
+    void hugeCsvIsRefusedEarly()
+    {
+        QFETCH(QByteArray, head);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("nul.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(head) == head.size());
+        QVERIFY(file.resize(qint64(1) << 30)); // a hole: no room taken
+        file.close();
+        const qint64 before = bytesReadSoFar();
+        if (before < 0)
+            QSKIP("no count of the bytes this process reads");
+        try {
+            auto reader = OpenCsvSheet(path);
+            SheetRow row;
+            while (reader->next(row)) {
+            }
+            QFAIL("the file was read");
+        } catch (const SheetError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("字段过长")), qPrintable(e.description()));
+        }
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY2(read < (qint64(64) << 20), qPrintable(QString::number(read)));
     }
 
     void malformedFiles_data()
@@ -744,6 +880,76 @@ private slots:
         } catch (const SheetError &e) {
             QVERIFY2(e.description().contains(QStringLiteral("读取超过 0.3 秒")), qPrintable(e.description()));
         }
+    }
+
+    // Stand-ins for the reader process: each way a read ends early is told as it happened.
+    void xlsReaderEndings_data()
+    {
+        QTest::addColumn<QString>("standIn"); // a script's body; "(none)" or "(folder)"
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("cpuSeconds");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "(none)" << 0 << 5 << "（找不到读取程序 ";
+        QTest::newRow("not executable") << "exit 0" << 0644 << 5 << "不可执行）";
+        QTest::newRow("a folder") << "(folder)" << 0755 << 5 << "不可执行）";
+        QTest::newRow("killed from outside") << "kill -KILL $$" << 0755 << 5 << "（读取程序被外部终止（信号 9））";
+        QTest::newRow("ended from outside") << "kill -TERM $$" << 0755 << 5 << "（读取程序被外部终止（信号 15））";
+        QTest::newRow("crashed") << "kill -SEGV $$" << 0755 << 5 << "（文件已损坏，读取时出错（信号 11））";
+        QTest::newRow("ended without the sheet's end") << "exit 4" << 0755 << 5 << "（读取程序意外结束（4））";
+        // Its time limit: SIGXCPU, and SIGKILL a second later for one that goes on.
+        QTest::newRow("over its time") << "while :; do :; done" << 0755 << 1 << "（读取超过 1 秒，";
+        QTest::newRow("over its time, going on")
+            << "trap '' XCPU; while :; do :; done" << 0755 << 1 << "（读取超过 1 秒，";
+    }
+    void xlsReaderEndings()
+    {
+        QFETCH(QString, standIn);
+        QFETCH(int, mode);
+        QFETCH(int, cpuSeconds);
+        QFETCH(QString, reason);
+        const XlsStandIn reader(standIn, mode);
+        XlsReaderLimits limits;
+        limits.cpuSeconds = cpuSeconds;
+        limits.waitMs = 120000; // a busy machine takes long for a CPU second
+        try {
+            auto sheet = OpenXlsSheet(reader.book, limits, reader.program);
+            SheetRow row;
+            while (sheet->next(row)) {
+            }
+            QFAIL("the stand-in was read");
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+            QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
+        }
+    }
+
+    // A reader whose rows keep coming while the program is busy with those before (here: the
+    // second row a second after the first, taken once it is there) is stopped by the program's
+    // clock, which bounds the whole read; the reader's own limit counts only its computing.
+    void xlsReadIsBoundedByTheClock()
+    {
+        const XlsStandIn reader(QStringLiteral("cat \"$0.first\"; sleep 1; cat \"$0.rest\"; touch \"$0.sent\""));
+        SheetRow first, second;
+        first.number = 1;
+        first.cells = {SheetCell::textCell(QStringLiteral("甲"))};
+        second.number = 2;
+        second.cells = {SheetCell::textCell(QStringLiteral("乙"))};
+        QVERIFY(writeFile(reader.program + QStringLiteral(".first"), SheetRowFrame(first)));
+        QVERIFY(writeFile(reader.program + QStringLiteral(".rest"), SheetRowFrame(second) + SheetEndFrame()));
+        XlsReaderLimits limits;
+        limits.waitMs = 300;
+        QString why;
+        try {
+            auto sheet = OpenXlsSheet(reader.book, limits, reader.program);
+            SheetRow row;
+            sheet->next(row);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reader.program + QStringLiteral(".sent")), 60000);
+            while (sheet->next(row)) {
+            }
+        } catch (const SheetError &e) {
+            why = e.description();
+        }
+        QVERIFY2(why.contains(QStringLiteral("（读取超过 0.3 秒，")), qPrintable(why));
     }
 
     // Rows cross from the reader process in frames: every kind of cell comes back as it went,

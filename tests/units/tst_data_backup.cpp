@@ -1,5 +1,6 @@
 #include "rz_test.h"
 
+#include "platform/db_error.h"
 #include "platform/sql_connection.h"
 #include "shared/pinyin_initials.h"
 #include "shared/unit_table.h"
@@ -494,7 +495,8 @@ private slots:
         QVERIFY2(free.value(0).toInt() < 50, qPrintable(free.value(0).toString()));
     }
 
-    // While another connection writes the live file the restore waits, then gives up unchanged.
+    // While another connection writes the live file the restore waits, then gives up unchanged,
+    // saying so in Chinese.
     void restoreWaitsForNoOtherWriter()
     {
         seedLive(QStringLiteral("A"));
@@ -505,7 +507,13 @@ private slots:
         const QStringList before = liveSnapshot();
         auto writer = SqlConnection::open(dataPath());
         writer->beginTransaction();
-        QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataBackup(backup, dataPath(), stagingPath()));
+        try {
+            RestoreDataBackup(backup, dataPath(), stagingPath());
+            QFAIL("restored under another writer");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), DbErrorNumber::FileLocked);
+            QCOMPARE(e.description(), QStringLiteral("文件已被占用。(%1)").arg(dataPath()));
+        }
         writer->rollback();
         writer.reset();
         QCOMPARE(liveSnapshot(), before);

@@ -19,6 +19,10 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace rz;
 
@@ -102,6 +106,13 @@ void copyFolder(const QString &from, const QString &to)
     }
 }
 
+// No file at the path, or one that only its owner may read or write.
+bool ownerOnlyOrNone(const QString &path)
+{
+    const QFile::Permissions groupOther(0x0077);
+    return !QFile::exists(path) || (QFile::permissions(path) & groupOther) == QFile::Permissions();
+}
+
 // A program folder for one restore at a time, and the child that restores in it.
 struct Lane {
     QTemporaryDir folder;
@@ -110,8 +121,18 @@ struct Lane {
     qint64 killAt = 0;
 
     QString dataFile() const { return folder.filePath(kDataFile); }
-    void start(const QElapsedTimer &clock)
+    QString stagingFile() const { return folder.filePath(QStringLiteral("data.mdb")); }
+    // `fileBytes`: when not 0, the largest file the child may write; past it it gets SIGXFSZ.
+    void start(const QElapsedTimer &clock, rlim_t fileBytes = 0)
     {
+        // New files readable by all, as on most desktops: what a restore leaves must not be.
+        child.setChildProcessModifier([fileBytes] {
+            ::umask(022);
+            if (fileBytes != 0) {
+                const rlimit size{fileBytes, fileBytes};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            }
+        });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kChildFolder), folder.path());
         child.setProcessEnvironment(env);
@@ -178,6 +199,7 @@ private slots:
             }
             for (int i = 0; i < kLanes; ++i) {
                 QVERIFY(lanes[i].child.waitForFinished(30000));
+                QVERIFY(ownerOnlyOrNone(lanes[i].stagingFile()));
                 const QByteArray now = liveTables(lanes[i].dataFile());
                 QVERIFY2(now == oldTables || now == newTables,
                          qPrintable(QStringLiteral("run %1: a mix").arg(first + i)));
@@ -186,6 +208,29 @@ private slots:
         }
         qInfo("whole restore %lld ms, %d at once; killed %d times: %d left the old data, %d the restored", wholeRun,
               kLanes, kKills, old, restored);
+    }
+
+    // A restore stopped while it writes the new file (here by a limit on the size of the files
+    // it may write, past which it gets SIGXFSZ) leaves that file for its owner alone.
+    void stoppedWhileWritingLeavesOwnerOnlyFile()
+    {
+        test::TempProgramFolder folder;
+        seed(QStringLiteral("new"), 3000);
+        StampBackupVersion(dataPath());
+        BackUpDatabase(dataPath(), backupPath());
+        seed(QStringLiteral("old"), 10);
+        const QByteArray oldTables = liveTables();
+        Lane lane;
+        copyFolder(folder.path(), lane.folder.path());
+        QElapsedTimer clock;
+        clock.start();
+        lane.start(clock, 64 << 10);
+        QVERIFY(lane.child.waitForFinished(60000));
+        QCOMPARE(lane.child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(lane.child.exitCode(), SIGXFSZ);
+        QVERIFY(QFile::exists(lane.stagingFile()));
+        QVERIFY(ownerOnlyOrNone(lane.stagingFile()));
+        QCOMPARE(liveTables(lane.dataFile()), oldTables);
     }
 };
 
