@@ -1,7 +1,9 @@
 // Files made to cost the program time or memory, imported as 导入EXCEL数据打印 imports them
 // (ImportPrintDataSheet), each about 10 MB: every one is read or refused within 5 s and 256 MB
 // above the resident size. Beside each, its ratio to reading the file's bytes whole (the bare
-// baseline) and the peak memory it added. And a request address of 4 million characters read as
+// baseline) and the peak memory it added. The same files, and shapes made for the unit sheet, go
+// through 从EXCEL导入单位信息 on the main window (offscreen) up to its question or its refusal,
+// the list painted with what was read. And a request address of 4 million characters read as
 // the running program reads one from the channel: linear, bounded by the channel's message limit.
 #include "bench_main.h"
 #include "rz_test.h"
@@ -9,16 +11,26 @@
 #include "platform/program_folder.h"
 #include "platform/request_channel.h"
 #include "platform/sheet_reader.h"
+#include "platform/sql_connection.h"
+#include "platform/ui_services.h"
 #include "printing/print_data_import.h"
+#include "shared/session_state.h"
 #include "startup/launch_request.h"
+#include "units/ui/unit_list_window.h"
+#include "units/unit_list_model.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTableView>
 
 #include <cstring>
 #include <functional>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -106,10 +118,10 @@ zip_int64_t generatedPartSource(void *state, void *data, zip_uint64_t length, zi
     }
 }
 
-// A workbook of the given worksheet part, then made up to 10 MB with a part of random bytes no
-// reader opens, stored as it is: the file gets the largest budget of inflated bytes a 10 MB file
-// gets.
-void writeTenMegabyteWorkbook(const QString &path, GeneratedPart sheet)
+// A workbook of the given worksheet part (and shared strings, when given), then made up to 10 MB
+// with a part of random bytes no reader opens, stored as it is: the file gets the largest budget
+// of inflated bytes a 10 MB file gets.
+void writeTenMegabyteWorkbook(const QString &path, GeneratedPart sheet, const QByteArray &sharedStrings = {})
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const QList<std::pair<const char *, QByteArray>> parts{
@@ -117,7 +129,10 @@ void writeTenMegabyteWorkbook(const QString &path, GeneratedPart sheet)
                             + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet r:id=\"r2\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"r2\" Type=\"" + rel
-                                           + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"}};
+                                           + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"r3\" "
+                                             "Type=\""
+                                           + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml", "<sst>" + sharedStrings + "</sst>"}};
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     for (const auto &[name, content] : parts)
@@ -185,6 +200,69 @@ struct HostileFiles {
         if (lines.open(QIODevice::WriteOnly))
             lines.write(QByteArray(kTenMegabytes, '\n'));
         lines.close();
+        // For the unit import: 1,048,575 lines "a,b", every one a unit.
+        QFile units(file(QStringLiteral("units-rows.csv")));
+        if (units.open(QIODevice::WriteOnly))
+            units.write(QByteArray("a,b\n").repeated(1048575));
+        units.close();
+        // Three units whose names and addresses are a million characters long.
+        QFile longUnits(file(QStringLiteral("units-long.csv")));
+        if (longUnits.open(QIODevice::WriteOnly)) {
+            longUnits.write("title\nheadings\n");
+            for (int u = 0; u < 3; ++u)
+                longUnits.write("," + QByteArray(1000000, 'n') + ",," + QByteArray(1000000, 'a') + "\n");
+        }
+        longUnits.close();
+        // Units whose 19 cells B..T all show one shared text of 880,000 characters, a row's text
+        // just within its limit: 17 units just within the text the file may hand over, and 40 past it.
+        const QByteArray longShared = "<si><t>" + QByteArray(880000, 'x') + "</t></si>";
+        const auto sharedUnitRows = [](qint64 r) {
+            QByteArray row = "<row r=\"" + QByteArray::number(r + 3) + "\"><c/>";
+            for (int c = 2; c <= 20; ++c)
+                row += "<c t=\"s\"><v>0</v></c>";
+            return row + "</row>";
+        };
+        writeTenMegabyteWorkbook(file(QStringLiteral("units-shared-17.xlsx")), sheetOf(17, sharedUnitRows), longShared);
+        writeTenMegabyteWorkbook(file(QStringLiteral("units-shared-40.xlsx")), sheetOf(40, sharedUnitRows), longShared);
+        // The same long text written out in every cell: refused at the budget of inflated bytes.
+        const QByteArray inlineCell = "<c t=\"inlineStr\"><is><t>" + QByteArray(880000, 'x') + "</t></is></c>";
+        writeTenMegabyteWorkbook(file(QStringLiteral("units-inline-40.xlsx")), sheetOf(40, [inlineCell](qint64 r) {
+                                     return "<row r=\"" + QByteArray::number(r + 3) + "\"><c/>"
+                                            + inlineCell.repeated(19) + "</row>";
+                                 }));
+        // 80,000 units with every value as long as its column takes (255, 50 for the post code, 10
+        // for the two flags), shared: as much text as a unit sheet may save.
+        const QByteArray fullTexts = "<si><t>" + QByteArray(255, 'x') + "</t></si><si><t>" + QByteArray(50, '1')
+                                     + "</t></si><si><t>" + QByteArray(10, 'y') + "</t></si>";
+        writeTenMegabyteWorkbook(file(QStringLiteral("units-full.xlsx")),
+                                 sheetOf(80000,
+                                         [](qint64 r) {
+                                             QByteArray row = "<row r=\"" + QByteArray::number(r + 3) + "\"><c/>";
+                                             for (int c = 2; c <= 20; ++c) {
+                                                 const char *text = c == 5 ? "1" : c == 14 || c == 15 ? "2" : "0";
+                                                 row += c == 18 ? QByteArray("<c/>")
+                                                                : "<c t=\"s\"><v>" + QByteArray(text) + "</v></c>";
+                                             }
+                                             return row + "</row>";
+                                         }),
+                                 fullTexts);
+        // As many shared texts as a workbook may hold, 250,000 of 255 characters each, shown in turn
+        // in the cells of 80,000 units.
+        QByteArray manyTexts;
+        for (int i = 0; i < 250000; ++i)
+            manyTexts += "<si><t>" + QByteArray(245, 'x') + QByteArray::number(1000000000 + i) + "</t></si>";
+        writeTenMegabyteWorkbook(
+            file(QStringLiteral("units-sst.xlsx")),
+            sheetOf(80000,
+                    [](qint64 r) {
+                        QByteArray row = "<row r=\"" + QByteArray::number(r + 3) + "\"><c/>";
+                        for (int c = 2; c <= 20; ++c)
+                            row += c == 5 || c == 14 || c == 15 || c == 18
+                                       ? QByteArray("<c/>")
+                                       : "<c t=\"s\"><v>" + QByteArray::number((r * 19 + c) % 250000) + "</v></c>";
+                        return row + "</row>";
+                    }),
+            manyTexts);
         // The .xls that crashed the program inside the .xls library.
         QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tests/platform/hostile/open-crash.xls"),
                     file(QStringLiteral("open-crash.xls")));
@@ -238,7 +316,126 @@ void importHostile(benchmark::State &state, const QString &name)
     state.counters["MB added"] = double(addedKb) / 1024;
 }
 
+// Records the time and the peak memory when the first message comes up (the import's question
+// or its refusal), the list painted as the user then sees it.
+class MessageWatch : public rz::ScriptedUi {
+public:
+    std::function<void(const QString &text, rz::MsgButtons buttons)> atFirstMessage;
+    rz::MsgResult message(const QString &text, const QString &title, rz::MsgButtons buttons, rz::MsgIcon icon) override
+    {
+        if (atFirstMessage)
+            std::exchange(atFirstMessage, {})(text, buttons);
+        return ScriptedUi::message(text, title, buttons, icon);
+    }
+};
+
+// The main window over the hostile files' program folder, shown offscreen.
+rz::UnitListWindow &mainWindow()
+{
+    static rz::UnitListWindow *window = [] {
+        hostileFiles();
+        rz::Session().user = rz::CurrentUser{"admin", QStringLiteral("管理员"), ""};
+        auto *w = new rz::UnitListWindow;
+        w->load();
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }();
+    return *window;
+}
+
+// 从EXCEL导入单位信息 of the file up to its question, answered with Cancel, or its refusal. With
+// `save`, the question is answered with OK: beside the question's figures, the whole command's
+// ("saved s", "saved MB added"), and the units are deleted again afterwards.
+void importUnitsHostile(benchmark::State &state, const QString &name, bool save = false)
+{
+    const QString path = hostileFiles().paths.value(name);
+    rz::UnitListWindow &window = mainWindow();
+    auto watch = std::make_unique<MessageWatch>();
+    MessageWatch &ui = *watch;
+    rz::setUi(std::move(watch));
+    double seconds = 0;
+    qint64 addedKb = 0;
+    qint64 rows = -1;
+    for (auto _ : state) {
+        ui.prompts.clear();
+        ui.fileAnswers << path;
+        ui.messageAnswers << (save ? rz::MsgResult::Ok : rz::MsgResult::Cancel);
+        malloc_trim(0); // what earlier runs freed is no part of the program's resident size
+        const qint64 before = statusKb("VmRSS:");
+        resetPeakResident();
+        QElapsedTimer clock;
+        clock.start();
+        ui.atFirstMessage = [&](const QString &text, rz::MsgButtons buttons) {
+            window.listView()->viewport()->repaint();
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            addedKb = std::max(addedKb, statusKb("VmHWM:") - before);
+            const bool asked = buttons == rz::MsgButtons::OkCancel;
+            rows = asked ? window.model()->rowCount() : -1; // -1: refused
+            state.SetLabel(asked ? "asked" : text.left(40).toStdString());
+        };
+        window.menus().importUnits->trigger();
+        if (save) {
+            state.counters["saved s"] = double(clock.nsecsElapsed()) / 1e9;
+            state.counters["saved MB added"] = double(statusKb("VmHWM:") - before) / 1024;
+            if (ui.lastMessage() != QStringLiteral("保存成功！"))
+                state.SkipWithError("not saved");
+        }
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+    state.counters["rows"] = double(rows);
+    state.counters["MB added"] = double(addedKb) / 1024;
+    state.counters["s"] = seconds;
+    if (save) {
+        rz::SqlConnection::open(rz::MainDatabasePath())->execute(QStringLiteral("DELETE FROM khxx"));
+        window.reloadUnits();
+    }
+}
+
 } // namespace
+
+static void BM_HostileUnitImport(benchmark::State &state, const char *name)
+{
+    importUnitsHostile(state, QString::fromUtf8(name));
+}
+static void BM_HostileUnitImportSaved(benchmark::State &state, const char *name)
+{
+    importUnitsHostile(state, QString::fromUtf8(name), true);
+}
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_rows_csv, "units-rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_long_csv, "units-long.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_shared_17_xlsx, "units-shared-17.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_shared_40_xlsx, "units-shared-40.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_inline_40_xlsx, "units-inline-40.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_full_xlsx, "units-full.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_sst_xlsx, "units-sst.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added to the question; the save shown beside, without a target
+BENCHMARK_CAPTURE(BM_HostileUnitImportSaved, units_rows_csv, "units-rows.csv")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, sheet_xlsx, "sheet.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, cell_bomb_xlsx, "cell-bomb.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, rows_csv, "rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_HostileImport(benchmark::State &state, const char *name)
 {
@@ -285,4 +482,4 @@ BENCHMARK(BM_RequestAddress)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-RZ_BENCH_MAIN_ON(QGuiApplication)
+RZ_BENCH_MAIN_ON(QApplication)
