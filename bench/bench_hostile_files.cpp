@@ -124,18 +124,21 @@ zip_int64_t generatedPartSource(void *state, void *data, zip_uint64_t length, zi
 void writeTenMegabyteWorkbook(const QString &path, GeneratedPart sheet, const QByteArray &sharedStrings = {})
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const QList<std::pair<const char *, QByteArray>> parts{
+    const QByteArray sharedRel = sharedStrings.isEmpty() ? QByteArray()
+                                                         : "<Relationship Id=\"r3\" Type=\"" + rel
+                                                               + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    QList<std::pair<const char *, QByteArray>> parts{
         {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + rel
                             + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet r:id=\"r2\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"r2\" Type=\"" + rel
-                                           + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"r3\" "
-                                             "Type=\""
-                                           + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-        {"xl/sharedStrings.xml", "<sst>" + sharedStrings + "</sst>"}};
+                                           + "worksheet\" Target=\"worksheets/sheet1.xml\"/>" + sharedRel
+                                           + "</Relationships>"}};
+    if (!sharedStrings.isEmpty())
+        parts.append({"xl/sharedStrings.xml", "<sst>" + sharedStrings + "</sst>"});
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    for (const auto &[name, content] : parts)
+    for (const auto &[name, content] : std::as_const(parts))
         zip_file_add(zip, name, zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0), 0);
     zip_file_add(zip, "xl/worksheets/sheet1.xml", zip_source_function(zip, generatedPartSource, &sheet), 0);
     zip_close(zip);
@@ -266,6 +269,7 @@ struct HostileFiles {
         // The .xls that crashed the program inside the .xls library.
         QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tests/platform/hostile/open-crash.xls"),
                     file(QStringLiteral("open-crash.xls")));
+        malloc_trim(0); // making the files leaves nothing behind that an import's peak could hide in
     }
 };
 
@@ -394,6 +398,25 @@ void importUnitsHostile(benchmark::State &state, const QString &name, bool save 
 
 } // namespace
 
+static void BM_HostileImport(benchmark::State &state, const char *name)
+{
+    importHostile(state, QString::fromUtf8(name));
+}
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, sheet_xlsx, "sheet.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, cell_bomb_xlsx, "cell-bomb.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, comment_xlsx, "comment.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, deep_xlsx, "deep.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, rows_csv, "rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, lines_csv, "lines.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 static void BM_HostileUnitImport(benchmark::State &state, const char *name)
 {
     importUnitsHostile(state, QString::fromUtf8(name));
@@ -436,25 +459,6 @@ BENCHMARK_CAPTURE(BM_HostileUnitImport, cell_bomb_xlsx, "cell-bomb.xlsx")->Unit(
 BENCHMARK_CAPTURE(BM_HostileUnitImport, rows_csv, "rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added (to the question or the refusal)
 BENCHMARK_CAPTURE(BM_HostileUnitImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
-
-static void BM_HostileImport(benchmark::State &state, const char *name)
-{
-    importHostile(state, QString::fromUtf8(name));
-}
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileImport, sheet_xlsx, "sheet.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileImport, cell_bomb_xlsx, "cell-bomb.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileImport, comment_xlsx, "comment.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileImport, deep_xlsx, "deep.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileImport, rows_csv, "rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileImport, lines_csv, "lines.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A request address of n characters beyond the alphabet, as the running program reads a text from
 // the channel; the bare baseline is the text's UTF-8 bytes, which the channel's reader makes.
