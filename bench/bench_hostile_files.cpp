@@ -1,12 +1,13 @@
 // Files made to cost the program time or memory, imported as 导入EXCEL数据打印 imports them
-// (ImportPrintDataSheet), each about 10 MB, and some also as 从EXCEL导入单位信息 reads them
-// (ReadUnitSheet): every one is read or refused within 5 s and 256 MB above the resident size.
-// Beside each, its ratio to reading the file's bytes whole (the bare baseline) and the peak memory
-// it added. A reader process put in place of the program's own that hands over the rows of the
-// largest sheet as fast as they are taken: the import ends at the read's time limit at the latest.
-// And a request address of 4 million characters read as the running program reads one from the
-// channel: linear, bounded by the channel's message limit; and 64 senders of unfinished messages:
-// the memory the program holds for them.
+// (ImportPrintDataSheet), each about 10 MB: every one is read or refused within 5 s and 256 MB
+// above the resident size. Beside each, its ratio to reading the file's bytes whole (the bare
+// baseline) and the peak memory it added. Files of the same kinds, and shapes made for the unit
+// sheet, go through 从EXCEL导入单位信息 on the main window (offscreen) up to its question or its
+// refusal, the list painted with what was read. A reader process put in place of the program's own
+// that hands over the rows of the largest sheet as fast as they are taken: the import ends at the
+// read's time limit at the latest. And a request address of 4 million characters read as the
+// running program reads one from the channel: linear, bounded by the channel's message limit; and
+// 64 senders of unfinished messages: the memory the program holds for them.
 #include "bench_main.h"
 #include "rz_test.h"
 
@@ -14,15 +15,22 @@
 #include "platform/request_channel.h"
 #include "platform/sheet_reader.h"
 #include "platform/sheet_row_frames.h"
+#include "platform/sql_connection.h"
+#include "platform/ui_services.h"
 #include "printing/print_data_import.h"
+#include "shared/session_state.h"
 #include "shared/temp_table.h"
 #include "startup/launch_request.h"
-#include "units/unit_sheets.h"
+#include "units/ui/unit_list_window.h"
+#include "units/unit_list_model.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -39,6 +47,7 @@
 #include <zip.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -141,18 +150,25 @@ GeneratedPart workbookRelationships(qint64 before = 0, std::function<QByteArray(
     return part;
 }
 
-// A workbook of the given worksheet part, then made up to 10 MB with a part of random bytes no
-// reader opens, stored as it is: the file gets the largest budget of inflated bytes a 10 MB file
-// gets.
-void writeTenMegabyteWorkbook(const QString &path, GeneratedPart sheet, GeneratedPart rels = workbookRelationships())
+// A workbook of the given worksheet part (and shared strings, when given), then made up to 10 MB
+// with a part of random bytes no reader opens, stored as it is: the file gets the largest budget
+// of inflated bytes a 10 MB file gets.
+void writeTenMegabyteWorkbook(const QString &path, GeneratedPart sheet, const QByteArray &sharedStrings = {},
+                              GeneratedPart rels = workbookRelationships())
 {
-    const QList<std::pair<const char *, QByteArray>> parts{
+    QList<std::pair<const char *, QByteArray>> parts{
         {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + kRelationshipType
                             + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet r:id=\"r2\"/></sheets></workbook>"}};
+    if (!sharedStrings.isEmpty()) {
+        parts.append({"xl/sharedStrings.xml", "<sst>" + sharedStrings + "</sst>"});
+        rels.tail.insert(rels.tail.lastIndexOf("</Relationships>"),
+                         "<Relationship Id=\"r3\" Type=\"" + kRelationshipType
+                             + "sharedStrings\" Target=\"sharedStrings.xml\"/>");
+    }
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    for (const auto &[name, content] : parts)
+    for (const auto &[name, content] : std::as_const(parts))
         zip_file_add(zip, name, zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0), 0);
     zip_file_add(zip, "xl/_rels/workbook.xml.rels", zip_source_function(zip, generatedPartSource, &rels), 0);
     zip_file_add(zip, "xl/worksheets/sheet1.xml", zip_source_function(zip, generatedPartSource, &sheet), 0);
@@ -221,7 +237,7 @@ struct HostileFiles {
         // The workbook's relationships: 280 of another kind with a target of a million characters
         // each, before its worksheet's.
         const QByteArray longTarget(1'000'000, 'a');
-        writeTenMegabyteWorkbook(file(QStringLiteral("relationships.xlsx")), sheetOf(1, farCells),
+        writeTenMegabyteWorkbook(file(QStringLiteral("relationships.xlsx")), sheetOf(1, farCells), {},
                                  workbookRelationships(280, [longTarget](qint64 r) {
                                      return "<Relationship Id=\"x" + QByteArray::number(r) + "\" Type=\""
                                             + kRelationshipType + "customXml\" Target=\"" + longTarget + "\"/>";
@@ -251,6 +267,69 @@ struct HostileFiles {
         if (lines.open(QIODevice::WriteOnly))
             lines.write(QByteArray(kTenMegabytes, '\n'));
         lines.close();
+        // For the unit import: 1,048,575 lines "a,b", every one a unit.
+        QFile units(file(QStringLiteral("units-rows.csv")));
+        if (units.open(QIODevice::WriteOnly))
+            units.write(QByteArray("a,b\n").repeated(1048575));
+        units.close();
+        // Three units whose names and addresses are a million characters long.
+        QFile longUnits(file(QStringLiteral("units-long.csv")));
+        if (longUnits.open(QIODevice::WriteOnly)) {
+            longUnits.write("title\nheadings\n");
+            for (int u = 0; u < 3; ++u)
+                longUnits.write("," + QByteArray(1000000, 'n') + ",," + QByteArray(1000000, 'a') + "\n");
+        }
+        longUnits.close();
+        // Units whose 19 cells B..T all show one shared text of 880,000 characters, a row's text
+        // just within its limit: 17 units just within the text the file may hand over, and 40 past it.
+        const QByteArray longShared = "<si><t>" + QByteArray(880000, 'x') + "</t></si>";
+        const auto sharedUnitRows = [](qint64 r) {
+            QByteArray row = "<row r=\"" + QByteArray::number(r + 3) + "\"><c/>";
+            for (int c = 2; c <= 20; ++c)
+                row += "<c t=\"s\"><v>0</v></c>";
+            return row + "</row>";
+        };
+        writeTenMegabyteWorkbook(file(QStringLiteral("units-shared-17.xlsx")), sheetOf(17, sharedUnitRows), longShared);
+        writeTenMegabyteWorkbook(file(QStringLiteral("units-shared-40.xlsx")), sheetOf(40, sharedUnitRows), longShared);
+        // The same long text written out in every cell: refused at the budget of inflated bytes.
+        const QByteArray inlineCell = "<c t=\"inlineStr\"><is><t>" + QByteArray(880000, 'x') + "</t></is></c>";
+        writeTenMegabyteWorkbook(file(QStringLiteral("units-inline-40.xlsx")), sheetOf(40, [inlineCell](qint64 r) {
+                                     return "<row r=\"" + QByteArray::number(r + 3) + "\"><c/>"
+                                            + inlineCell.repeated(19) + "</row>";
+                                 }));
+        // 80,000 units with every value as long as its column takes (255, 50 for the post code, 10
+        // for the two flags), shared: as much text as a unit sheet may save.
+        const QByteArray fullTexts = "<si><t>" + QByteArray(255, 'x') + "</t></si><si><t>" + QByteArray(50, '1')
+                                     + "</t></si><si><t>" + QByteArray(10, 'y') + "</t></si>";
+        writeTenMegabyteWorkbook(file(QStringLiteral("units-full.xlsx")),
+                                 sheetOf(80000,
+                                         [](qint64 r) {
+                                             QByteArray row = "<row r=\"" + QByteArray::number(r + 3) + "\"><c/>";
+                                             for (int c = 2; c <= 20; ++c) {
+                                                 const char *text = c == 5 ? "1" : c == 14 || c == 15 ? "2" : "0";
+                                                 row += c == 18 ? QByteArray("<c/>")
+                                                                : "<c t=\"s\"><v>" + QByteArray(text) + "</v></c>";
+                                             }
+                                             return row + "</row>";
+                                         }),
+                                 fullTexts);
+        // As many shared texts as a workbook may hold, 250,000 of 255 characters each, shown in turn
+        // in the cells of 80,000 units.
+        QByteArray manyTexts;
+        for (int i = 0; i < 250000; ++i)
+            manyTexts += "<si><t>" + QByteArray(245, 'x') + QByteArray::number(1000000000 + i) + "</t></si>";
+        writeTenMegabyteWorkbook(
+            file(QStringLiteral("units-sst.xlsx")),
+            sheetOf(80000,
+                    [](qint64 r) {
+                        QByteArray row = "<row r=\"" + QByteArray::number(r + 3) + "\"><c/>";
+                        for (int c = 2; c <= 20; ++c)
+                            row += c == 5 || c == 14 || c == 15 || c == 18
+                                       ? QByteArray("<c/>")
+                                       : "<c t=\"s\"><v>" + QByteArray::number((r * 19 + c) % 250000) + "</v></c>";
+                        return row + "</row>";
+                    }),
+            manyTexts);
         // 10 MB of NUL bytes (ASCII, one field without end), alone and after a character beyond
         // ASCII, where the encoding is told.
         QFile nuls(file(QStringLiteral("nuls.csv")));
@@ -264,6 +343,7 @@ struct HostileFiles {
         // The .xls that crashed the program inside the .xls library.
         QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tests/platform/hostile/open-crash.xls"),
                     file(QStringLiteral("open-crash.xls")));
+        malloc_trim(0); // making the files leaves nothing behind that an import's peak could hide in
     }
 };
 
@@ -392,6 +472,82 @@ struct ReplacedXlsReader {
     }
 };
 
+// Records the time and the peak memory when the first message comes up (the import's question
+// or its refusal), the list painted as the user then sees it.
+class MessageWatch : public rz::ScriptedUi {
+public:
+    std::function<void(const QString &text, rz::MsgButtons buttons)> atFirstMessage;
+    rz::MsgResult message(const QString &text, const QString &title, rz::MsgButtons buttons, rz::MsgIcon icon) override
+    {
+        if (atFirstMessage)
+            std::exchange(atFirstMessage, {})(text, buttons);
+        return ScriptedUi::message(text, title, buttons, icon);
+    }
+};
+
+// The main window over the hostile files' program folder, shown offscreen.
+rz::UnitListWindow &mainWindow()
+{
+    static rz::UnitListWindow *window = [] {
+        hostileFiles();
+        rz::Session().user = rz::CurrentUser{"admin", QStringLiteral("管理员"), ""};
+        auto *w = new rz::UnitListWindow;
+        w->load();
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }();
+    return *window;
+}
+
+// 从EXCEL导入单位信息 of the file up to its question, answered with Cancel, or its refusal. With
+// `save`, the question is answered with OK: beside the question's figures, the whole command's
+// ("saved s", "saved MB added"), and the units are deleted again afterwards.
+void importUnitsHostile(benchmark::State &state, const QString &name, bool save = false)
+{
+    const QString path = hostileFiles().paths.value(name);
+    rz::UnitListWindow &window = mainWindow();
+    auto watch = std::make_unique<MessageWatch>();
+    MessageWatch &ui = *watch;
+    rz::setUi(std::move(watch));
+    double seconds = 0;
+    qint64 addedKb = 0;
+    qint64 rows = -1;
+    for (auto _ : state) {
+        ui.prompts.clear();
+        ui.fileAnswers << path;
+        ui.messageAnswers << (save ? rz::MsgResult::Ok : rz::MsgResult::Cancel);
+        malloc_trim(0); // what earlier runs freed is no part of the program's resident size
+        const qint64 before = statusKb("VmRSS:");
+        resetPeakResident();
+        QElapsedTimer clock;
+        clock.start();
+        ui.atFirstMessage = [&](const QString &text, rz::MsgButtons buttons) {
+            window.listView()->viewport()->repaint();
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            addedKb = std::max(addedKb, statusKb("VmHWM:") - before);
+            const bool asked = buttons == rz::MsgButtons::OkCancel;
+            rows = asked ? window.model()->rowCount() : -1; // -1: refused
+            state.SetLabel(asked ? "asked" : text.left(40).toStdString());
+        };
+        window.menus().importUnits->trigger();
+        if (save) {
+            state.counters["saved s"] = double(clock.nsecsElapsed()) / 1e9;
+            state.counters["saved MB added"] = double(statusKb("VmHWM:") - before) / 1024;
+            if (ui.lastMessage() != QStringLiteral("保存成功！"))
+                state.SkipWithError("not saved");
+        }
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+    state.counters["rows"] = double(rows);
+    state.counters["MB added"] = double(addedKb) / 1024;
+    state.counters["s"] = seconds;
+    if (save) {
+        rz::SqlConnection::open(rz::MainDatabasePath())->execute(QStringLiteral("DELETE FROM khxx"));
+        window.reloadUnits();
+    }
+}
+
 } // namespace
 
 static void BM_HostileImport(benchmark::State &state, const char *name)
@@ -400,12 +556,16 @@ static void BM_HostileImport(benchmark::State &state, const char *name)
         return rz::ImportPrintDataSheet(path, twentyFields(), rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
     });
 }
-// The same files as 从EXCEL导入单位信息 reads them.
+// 从EXCEL导入单位信息 on the main window, up to its question or its refusal; or saved.
 static void BM_HostileUnitImport(benchmark::State &state, const char *name)
 {
-    importHostile(state, QString::fromUtf8(name),
-                  [](const QString &path) { return qint64(rz::ReadUnitSheet(path).size()); });
+    importUnitsHostile(state, QString::fromUtf8(name));
 }
+static void BM_HostileUnitImportSaved(benchmark::State &state, const char *name)
+{
+    importUnitsHostile(state, QString::fromUtf8(name), true);
+}
+// Every file through 导入EXCEL数据打印, then through 从EXCEL导入单位信息.
 // target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, sheet_xlsx, "sheet.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added
@@ -431,36 +591,79 @@ BENCHMARK_CAPTURE(BM_HostileImport, attributes_read_xlsx, "attributes-read.xlsx"
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 // target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileUnitImport, far_cells_xlsx, "far-cells.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileUnitImport, far_cells_read_xlsx, "far-cells-read.xlsx")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileUnitImport, relationships_xlsx, "relationships.xlsx")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileUnitImport, attributes_xlsx, "attributes.xlsx")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-// target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileUnitImport, attributes_read_xlsx, "attributes-read.xlsx")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-// target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, rows_csv, "rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, lines_csv, "lines.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added
-BENCHMARK_CAPTURE(BM_HostileImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// 10 MB of NUL bytes, read as the program reads a CSV: refused at the first field too long,
-// after reading little of it.
-// target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, nuls_csv, "nuls.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, chinese_nuls_csv, "chinese-nuls.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, sheet_xlsx, "sheet.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, cell_bomb_xlsx, "cell-bomb.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, comment_xlsx, "comment.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, deep_xlsx, "deep.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, far_cells_xlsx, "far-cells.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, far_cells_read_xlsx, "far-cells-read.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, relationships_xlsx, "relationships.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, attributes_xlsx, "attributes.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, attributes_read_xlsx, "attributes-read.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, rows_csv, "rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, lines_csv, "lines.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, nuls_csv, "nuls.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, chinese_nuls_csv, "chinese-nuls.csv")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_rows_csv, "units-rows.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_long_csv, "units-long.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_shared_17_xlsx, "units-shared-17.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_shared_40_xlsx, "units-shared-40.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_inline_40_xlsx, "units-inline-40.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_full_xlsx, "units-full.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_sst_xlsx, "units-sst.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added to the question; the save shown beside, without a target
+BENCHMARK_CAPTURE(BM_HostileUnitImportSaved, units_rows_csv, "units-rows.csv")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The reader process replaced by one that hands over rows as fast as they are taken, the rows
 // imported into Temp as ImportPrintDataSheet imports them (this path names the reader's program):
@@ -590,4 +793,4 @@ static void BM_UnfinishedRequests(benchmark::State &state)
 // target: well under 256 MB added
 BENCHMARK(BM_UnfinishedRequests)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-RZ_BENCH_MAIN_ON(QGuiApplication)
+RZ_BENCH_MAIN_ON(QApplication)

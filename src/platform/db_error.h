@@ -23,6 +23,7 @@ constexpr int FileLocked = 3045;                // busy after waiting
 constexpr int TableNotFound = -2147217865;      // no such table
 constexpr int ColumnNotFound = -2147217904;     // no such column
 constexpr int UpdateNotSupported = -2147217911; // the recordset cannot change rows
+constexpr int ValueTooLong = -2147217887;       // a text longer than its column's declared length
 } // namespace DbErrorNumber
 
 } // namespace rz

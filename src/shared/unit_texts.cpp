@@ -86,6 +86,8 @@ void UnitTexts::squeeze()
     gone_.shrink_to_fit();
 }
 
+void UnitTexts::reserve(qsizetype rowUnits) { buffer_.reserve(static_cast<size_t>(rowUnits)); }
+
 void UnitTexts::addLength(qsizetype length)
 {
     if (length <= kLongestShort) {

@@ -38,6 +38,9 @@ public:
     void markGone(Slot slot);
     // Gives back room reserved while writing.
     void squeeze();
+    // Makes room for units whose rows take so many UTF-16 units in all (a length or NULL mark per
+    // column and the texts), so that writing them moves nothing.
+    void reserve(qsizetype rowUnits);
     // The slot of the unit with this rowid, gone ones included.
     std::optional<Slot> slotOfRowId(qint64 rowId) const;
 

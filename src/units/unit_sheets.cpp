@@ -5,9 +5,14 @@
 #include "platform/sql_connection.h"
 #include "shared/pinyin_initials.h"
 #include "shared/product.h"
+#include "shared/unit_list_source.h"
 #include "units/unit_columns.h"
 
+#include <QTemporaryFile>
+
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 namespace rz {
 
@@ -38,6 +43,59 @@ constexpr std::array<ImportColumn, 18> kImportColumns{{
     {19, &UnitRecord::country},
     {20, &UnitRecord::district},
 }};
+
+// What the list holds of the units read while the user decides: texts of so many UTF-16 units
+// in all (a unit's row takes one more for each of its columns), each cut at so many characters,
+// more than a list cell shows. Far more than a sheet of real units needs; a sheet that hands over
+// more (its text shared among many cells) shows its first units.
+constexpr qint64 kShownTextBudget = qint64(24) << 20;
+constexpr qsizetype kShownTextLength = 1024;
+// Imported units are added so many at a time, in the one transaction.
+constexpr qsizetype kSaveBatch = 1024;
+
+// The import member index (in kImportColumns) of each list column 1..21; -1 for the number,
+// Mail and AddDate, which the import leaves empty.
+const std::array<int, UnitColumnCount + 1> &importIndexOfListColumn()
+{
+    static const std::array<int, UnitColumnCount + 1> index = [] {
+        std::array<int, UnitColumnCount + 1> of{};
+        of.fill(-1);
+        for (int k = 1; k <= UnitColumnCount; ++k) {
+            const QString field = UnitColumnField(k);
+            for (const UnitColumn &u : kUnitColumns) {
+                if (field != QLatin1String(u.column))
+                    continue;
+                for (size_t i = 0; i < kImportColumns.size(); ++i)
+                    if (kImportColumns[i].member == u.member)
+                        of[static_cast<size_t>(k)] = static_cast<int>(i);
+            }
+        }
+        return of;
+    }();
+    return index;
+}
+
+// The length a text column's declared type allows ("VARCHAR(255)", "TEXT(50)"); none for a type
+// without one (LONGTEXT).
+std::optional<qsizetype> declaredTextLength(const QString &declaredType)
+{
+    const qsizetype open = declaredType.indexOf(u'(');
+    const qsizetype close = declaredType.indexOf(u')', open + 1);
+    if (open < 0 || close < 0)
+        return std::nullopt;
+    const QString name = declaredType.left(open).trimmed();
+    if (!name.endsWith(u"CHAR", Qt::CaseInsensitive) && !name.endsWith(u"TEXT", Qt::CaseInsensitive))
+        return std::nullopt;
+    bool ok = false;
+    const qsizetype length = QStringView(declaredType).mid(open + 1, close - open - 1).trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? std::optional<qsizetype>(length) : std::nullopt;
+}
+
+// A scratch file's failure, as the import reports it.
+[[noreturn]] void scratchFailed(const QFileDevice &file)
+{
+    throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("无法读写临时文件：%1").arg(file.errorString()));
+}
 
 // Reports a percentage only when it changes.
 class ProgressSteps {
@@ -128,36 +186,198 @@ qint64 ExportUnitsToSheet(const UnitSelection &selection, const QString &dbPath,
     return written;
 }
 
-QList<UnitRecord> ReadUnitSheet(const QString &sheetPath)
+// The held units: every one in the scratch file, each value as its length in UTF-16 units (seven
+// bits a byte, low first, the high bit set on all but the last) and those units; the first ones in
+// memory as the list shows them.
+struct ImportedUnits::Held {
+    std::array<std::optional<qsizetype>, kImportColumns.size()> lengths; // as khxx declares them
+    qint64 count = 0;
+    std::shared_ptr<UnitTexts> shown = std::make_shared<UnitTexts>();
+    qint64 shownSize = 0;
+    bool shownFull = false;
+    // The first value longer than its column takes: the save fails with it, so nothing after it
+    // needs keeping.
+    std::optional<QString> tooLong;
+    QTemporaryFile scratch;
+    QByteArray pending; // bytes not written to the scratch file yet
+
+    void writeLength(quint64 length)
+    {
+        while (length >= 0x80) {
+            pending.append(static_cast<char>(0x80 | (length & 0x7F)));
+            length >>= 7;
+        }
+        pending.append(static_cast<char>(length));
+    }
+    void flush()
+    {
+        if (pending.isEmpty())
+            return;
+        if (!scratch.isOpen() && !scratch.open())
+            scratchFailed(scratch);
+        if (scratch.write(pending) != pending.size() || !scratch.flush())
+            scratchFailed(scratch);
+        pending.clear();
+    }
+    void show(const UnitRecord &unit)
+    {
+        qint64 size = UnitTexts::kColumnCount;
+        for (const ImportColumn &c : kImportColumns)
+            size += std::min((unit.*c.member).size(), kShownTextLength);
+        shownFull = shownFull || shownSize + size > kShownTextBudget;
+        if (shownFull)
+            return;
+        shownSize += size;
+        const std::array<int, UnitColumnCount + 1> &indexOf = importIndexOfListColumn();
+        shown->beginUnit(shown->size());
+        for (int k : UnitTexts::kStoredOrder) {
+            if (k == PinyinColumn) {
+                shown->addNull();
+                continue;
+            }
+            const int i = indexOf[static_cast<size_t>(k)];
+            shown->addText(
+                i < 0 ? QStringView()
+                      : QStringView(unit.*kImportColumns[static_cast<size_t>(i)].member).left(kShownTextLength));
+        }
+    }
+};
+
+// Reads back the units the scratch file holds, in order.
+class ScratchUnitReader {
+public:
+    explicit ScratchUnitReader(const QString &path) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly))
+            scratchFailed(file_);
+    }
+    UnitRecord next()
+    {
+        UnitRecord unit;
+        for (const ImportColumn &c : kImportColumns) {
+            QString &value = unit.*c.member;
+            value.resize(static_cast<qsizetype>(readLength()));
+            const qint64 bytes = value.size() * qint64(sizeof(char16_t));
+            if (file_.read(reinterpret_cast<char *>(value.data()), bytes) != bytes)
+                scratchFailed(file_);
+        }
+        return unit;
+    }
+
+private:
+    quint64 readLength()
+    {
+        quint64 length = 0;
+        for (int shift = 0;; shift += 7) {
+            char byte = 0;
+            if (shift > 56 || !file_.getChar(&byte))
+                scratchFailed(file_);
+            length |= quint64(static_cast<unsigned char>(byte) & 0x7F) << shift;
+            if ((static_cast<unsigned char>(byte) & 0x80) == 0)
+                return length;
+        }
+    }
+
+    QFile file_;
+};
+
+ImportedUnits::ImportedUnits(const QString &dbPath) : held_(std::make_unique<Held>())
 {
-    QList<UnitRecord> units;
+    held_->shown->reserve(kShownTextBudget);
+    auto conn = SqlConnection::open(dbPath);
+    for (size_t i = 0; i < kImportColumns.size(); ++i)
+        for (const UnitColumn &u : kUnitColumns)
+            if (u.member == kImportColumns[i].member)
+                held_->lengths[i] =
+                    declaredTextLength(conn->declaredType(QStringLiteral("khxx"), QLatin1String(u.column)));
+}
+
+ImportedUnits::~ImportedUnits() = default;
+ImportedUnits::ImportedUnits(ImportedUnits &&) noexcept = default;
+ImportedUnits &ImportedUnits::operator=(ImportedUnits &&) noexcept = default;
+
+qint64 ImportedUnits::size() const { return held_->count; }
+
+void ImportedUnits::add(const UnitRecord &unit, qint64 sheetRow)
+{
+    Held &held = *held_;
+    ++held.count;
+    held.show(unit);
+    for (size_t i = 0; i < kImportColumns.size() && !held.tooLong; ++i) {
+        // Lengths count UTF-16 units, as the database's declared lengths always have. The pinyin
+        // code, as long as the name, is declared as long as it.
+        const qsizetype length = (unit.*kImportColumns[i].member).size();
+        if (held.lengths[i] && length > *held.lengths[i])
+            held.tooLong = QStringLiteral("第 %1 行的“%2”超过 %3 个字符，字段太小而不能接受所要添加的数据的数量。")
+                               .arg(sheetRow)
+                               .arg(UnitSheetHeadings().at(kImportColumns[i].column - 1))
+                               .arg(*held.lengths[i]);
+    }
+    if (held.tooLong) {
+        held.pending.clear();
+        return;
+    }
+    for (const ImportColumn &c : kImportColumns) {
+        const QString &value = unit.*c.member;
+        held.writeLength(static_cast<quint64>(value.size()));
+        held.pending.append(reinterpret_cast<const char *>(value.utf16()), value.size() * qsizetype(sizeof(char16_t)));
+    }
+    if (held.pending.size() >= (1 << 20))
+        held.flush();
+}
+
+FoundUnits ImportedUnits::shownUnits() const
+{
+    std::vector<UnitTexts::Slot> inOrder(static_cast<size_t>(held_->shown->size()));
+    std::iota(inOrder.begin(), inOrder.end(), UnitTexts::Slot(0));
+    return {held_->shown, std::move(inOrder), {}};
+}
+
+ImportedUnits ReadUnitSheet(const QString &sheetPath, const QString &dbPath)
+{
     auto reader = OpenSheet(sheetPath);
+    ImportedUnits units(dbPath);
     SheetRow row;
+    UnitRecord unit;
     while (reader->next(row)) {
         if (row.number < 3)
             continue;
         if (row.text(2).isEmpty() && row.text(4).isEmpty() && row.text(6).isEmpty())
             break;
-        UnitRecord unit;
         for (const ImportColumn &c : kImportColumns)
             unit.*c.member = row.text(c.column);
-        units << unit;
+        units.add(unit, row.number);
     }
     return units;
 }
 
-QStringList SaveImportedUnits(const QList<UnitRecord> &units, const QString &dbPath, const PercentDone &progress)
+qint64 SaveImportedUnits(ImportedUnits &units, const QString &dbPath, const PercentDone &progress)
 {
-    QList<UnitRecord> stored = units;
-    for (UnitRecord &u : stored)
-        u.pinyinCode = GetPinyinInitials(u.name);
+    ImportedUnits::Held &held = *units.held_;
+    if (held.tooLong)
+        throw DbError(DbErrorNumber::ValueTooLong, *held.tooLong);
+    held.flush();
+    std::optional<ScratchUnitReader> scratch;
+    if (held.count > 0)
+        scratch.emplace(held.scratch.fileName());
     auto conn = SqlConnection::open(dbPath);
     // Immediate: the numbers are taken and used under one write lock.
     conn->beginTransaction();
-    ProgressSteps steps(progress, stored.size());
-    const QStringList numbers = InsertNewUnits(*conn, stored, [&](qsizetype done) { steps.done(done); });
+    ProgressSteps steps(progress, held.count);
+    qint64 saved = 0;
+    QList<UnitRecord> batch;
+    while (saved < held.count) {
+        batch.clear();
+        while (batch.size() < kSaveBatch && saved + batch.size() < held.count) {
+            UnitRecord unit = scratch->next();
+            unit.pinyinCode = GetPinyinInitials(unit.name);
+            batch << std::move(unit);
+        }
+        InsertNewUnits(*conn, batch, [&](qsizetype done) { steps.done(saved + done); });
+        saved += batch.size();
+    }
     conn->commit();
-    return numbers;
+    return saved;
 }
 
 } // namespace rz

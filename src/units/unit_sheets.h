@@ -12,8 +12,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace rz {
+
+struct FoundUnits;
 
 // The headings of row 2, A to T.
 const QStringList &UnitSheetHeadings();
@@ -35,13 +38,39 @@ qint64 CountUnitsToExport(const UnitSelection &selection, const QString &dbPath)
 qint64 ExportUnitsToSheet(const UnitSelection &selection, const QString &dbPath, const QString &sheetPath,
                           const PercentDone &progress = {});
 
+// Units read from a unit sheet, held until they are saved as new units. A sheet may hold far more
+// text than memory should: every unit goes to a scratch file of its own as read, and only the first
+// units are kept in memory, as the list shows them while the user decides.
+class ImportedUnits {
+public:
+    // The text lengths khxx declares in the data file at dbPath, which the values must keep to.
+    explicit ImportedUnits(const QString &dbPath);
+    ~ImportedUnits();
+    ImportedUnits(ImportedUnits &&) noexcept;
+    ImportedUnits &operator=(ImportedUnits &&) noexcept;
+
+    // Adds the unit read from row `sheetRow`: its values of B..T (not the number nor the pinyin
+    // code). Scratch file failures raise AppError.
+    void add(const UnitRecord &unit, qint64 sheetRow);
+    qint64 size() const;
+    // The units for the list: the first ones read, up to a bound on their texts, in sheet order,
+    // each text cut at what a list cell can show; numbers and pinyin codes empty.
+    FoundUnits shownUnits() const;
+
+private:
+    friend qint64 SaveImportedUnits(ImportedUnits &units, const QString &dbPath, const PercentDone &progress);
+    struct Held;
+    std::unique_ptr<Held> held_;
+};
+
 // The units of a sheet in this layout, as read: numbers empty, pinyin codes not computed.
 // A file that cannot be read raises SheetError; rows are counted without limit.
-QList<UnitRecord> ReadUnitSheet(const QString &sheetPath);
+ImportedUnits ReadUnitSheet(const QString &sheetPath, const QString &dbPath);
 
-// Adds the units as new units in one transaction: each gets the next unit number and the pinyin
-// initials of its name; Mail, AddDate and cydj stay empty. A failure adds none (AppError).
-// Returns the numbers given, in list order.
-QStringList SaveImportedUnits(const QList<UnitRecord> &units, const QString &dbPath, const PercentDone &progress = {});
+// Adds the units as new units in one transaction, in sheet order: each gets the next unit number
+// and the pinyin initials of its name; Mail, AddDate and cydj stay empty. A failure adds none
+// (AppError); so does a value longer than its column declares, as the database refused one, with
+// the sheet row and the column's heading in the description. Returns the units added.
+qint64 SaveImportedUnits(ImportedUnits &units, const QString &dbPath, const PercentDone &progress = {});
 
 } // namespace rz

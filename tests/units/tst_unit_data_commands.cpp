@@ -44,6 +44,41 @@ QStringList listNames(UnitListWindow *w)
     return names;
 }
 
+// Counts the list's rows when a message comes up: what the user sees while deciding.
+class ListAtMessage : public ScriptedUi {
+public:
+    explicit ListAtMessage(UnitListWindow *window) : window_(window) {}
+    QList<int> rows;
+    QString firstName;
+    MsgResult message(const QString &text, const QString &title, MsgButtons buttons, MsgIcon icon) override
+    {
+        rows << window_->model()->rowCount();
+        if (rows.size() == 1)
+            firstName = window_->model()->textAt(0, 2);
+        return ScriptedUi::message(text, title, buttons, icon);
+    }
+
+private:
+    UnitListWindow *window_;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList storedNumbersAndNames(const QString &dbPath)
+{
+    auto conn = SqlConnection::open(dbPath);
+    SqlStatement st(*conn, QStringLiteral("SELECT BH, DWMC FROM khxx ORDER BY rowid"));
+    QStringList rows;
+    while (st.step())
+        rows << st.value(0).toString() + u'|' + st.value(1).toString();
+    return rows;
+}
+
 QStringList promptKinds()
 {
     QStringList kinds;
@@ -218,6 +253,66 @@ private slots:
         QCOMPARE(scripted().prompts.last().title, QStringLiteral("提示"));
         QCOMPARE(listNames(window_), (QStringList{"长城宽带", "北京银行"}));
         QCOMPARE(window_->model()->textAt(0, 1), QString());
+    }
+
+    // A value longer than its column declares fails the save with the standard failure message,
+    // naming the sheet row and the column's heading; no unit is added, and the list shows what
+    // was read, the long text cut to what a cell shows.
+    void overLongValueFailsTheSave()
+    {
+        const QString path = folder_->file(QStringLiteral("units.csv"));
+        const QString longName(1000000, u'名');
+        writeFile(path, QStringLiteral("标题\n表头\n,长城宽带,长城,,,张三\n,%1,北行\n").arg(longName).toUtf8());
+        const QStringList stored = storedNumbersAndNames(folder_->file("data/data.mdb"));
+        scripted().fileAnswers << path;
+        window_->menus().importUnits->trigger();
+        QCOMPARE(promptKinds().mid(0, 2), (QStringList{"open:选择单位信息数据文件", "保存导入的单位资料吗？"}));
+        QCOMPARE(scripted().prompts.size(), 3);
+        QCOMPARE(scripted().lastMessage(), QStringLiteral("错误-2147217887:第 4 行的“单位名称”超过 255 个字符，"
+                                                          "字段太小而不能接受所要添加的数据的数量。\n操作失败"));
+        QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
+        QCOMPARE(scripted().prompts.last().title, QStringLiteral("提示"));
+        QCOMPARE(storedNumbersAndNames(folder_->file("data/data.mdb")), stored);
+        QCOMPARE(listNames(window_).size(), 2);
+        QCOMPARE(listNames(window_).at(0), QStringLiteral("长城宽带"));
+        const QString shown = listNames(window_).at(1);
+        QVERIFY(shown.size() < 10000);
+        QVERIFY(longName.startsWith(shown));
+    }
+
+    // A sheet with more text than the list should hold: the list shows its first units while the
+    // user decides, and the save adds every unit, in sheet order, with its whole texts.
+    void longSheetShowsItsFirstUnitsAndSavesAll()
+    {
+        constexpr int kRows = 7000;
+        const QByteArray text(255, 'x');
+        QByteArray csv = "title\nheadings\n";
+        for (int r = 0; r < kRows; ++r) {
+            QByteArray line = ",unit" + QByteArray::number(r) + text.left(240);
+            for (int c = 3; c <= 20; ++c)
+                line += c == 5 ? "," + QByteArray(50, '1') : c == 14 || c == 15 ? ",是" : c == 18 ? "," : "," + text;
+            csv += line + "\n";
+        }
+        const QString path = folder_->file(QStringLiteral("units.csv"));
+        writeFile(path, csv);
+        auto watch = std::make_unique<ListAtMessage>(window_);
+        ListAtMessage &seen = *watch;
+        setUi(std::move(watch));
+        seen.fileAnswers << path;
+        window_->menus().importUnits->trigger();
+        QCOMPARE(seen.messageTexts(), (QStringList{"保存导入的单位资料吗？", "保存成功！"}));
+        QVERIFY2(seen.rows.at(0) > 0 && seen.rows.at(0) < kRows, qPrintable(QString::number(seen.rows.at(0))));
+        QCOMPARE(seen.firstName, "unit0" + text.left(240));
+        const QStringList stored = storedNumbersAndNames(folder_->file("data/data.mdb"));
+        QCOMPARE(stored.size(), kUnits.size() + kRows);
+        QCOMPARE(stored.at(kUnits.size()), "S00003|unit0" + text.left(240));
+        QCOMPARE(stored.constLast(),
+                 QStringLiteral("S%1|unit%2").arg(kRows + 2, 5, 10, QLatin1Char('0')).arg(kRows - 1) + text.left(240));
+        auto conn = SqlConnection::open(folder_->file("data/data.mdb"));
+        QCOMPARE(conn->selectValue(QStringLiteral("SELECT count(*) FROM khxx WHERE LXDZ = ? AND YZBM = ? AND QZ = ?"),
+                                   {QString::fromLatin1(text), QString(50, u'1'), QString::fromLatin1(text)})
+                     .toInt(),
+                 kRows);
     }
 
     void backupThenRestore()

@@ -5,6 +5,7 @@
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
 #include "shared/pinyin_initials.h"
+#include "shared/unit_list_source.h"
 #include "shared/unit_table.h"
 #include "units/unit_sheets.h"
 #include "unit_table_fixture.h"
@@ -38,6 +39,34 @@ QStringList unitRows(const QString &columns = QStringLiteral("BH, DWMC"))
 QStringList sheetRow(const QString &b, const QString &c, const QString &d, const QString &f)
 {
     return {QString(), b, c, d, QString(), f};
+}
+
+// The texts of one list column (1..21, or the pinyin initials) of the units the list shows.
+QStringList shownColumn(const ImportedUnits &units, int column)
+{
+    const FoundUnits shown = units.shownUnits();
+    QStringList texts;
+    for (UnitTexts::Slot slot : shown.units)
+        texts << (shown.texts->isNull(slot, column) ? QStringLiteral("<null>")
+                                                    : shown.texts->text(slot, column).toString());
+    return texts;
+}
+
+// Units to import as read from rows 3, 4, …
+ImportedUnits unitsToImport(const QList<UnitRecord> &records)
+{
+    ImportedUnits units(dataPath());
+    qint64 row = 3;
+    for (const UnitRecord &unit : records)
+        units.add(unit, row++);
+    return units;
+}
+
+void writeCsv(const QString &path, const QString &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
 }
 
 const QList<test::UnitFields> kUnits{
@@ -154,17 +183,17 @@ private slots:
         }
         const QString path = folder_->file(QStringLiteral("units.xlsx"));
         ExportUnitsToSheet({}, dataPath(), path);
-        const QList<UnitRecord> read = ReadUnitSheet(path);
+        ImportedUnits read = ReadUnitSheet(path, dataPath());
         QCOMPARE(read.size(), 3);
-        QCOMPARE(read[0].name, QStringLiteral("广州白云集团"));
-        QVERIFY(read[0].number.isEmpty() && read[0].pinyinCode.isEmpty());
-        QCOMPARE(read[2].account, QStringLiteral("6222000011112222"));
-        QCOMPARE(read[2].district, QStringLiteral("海淀"));
-        QCOMPARE(read[1].postCode, QStringLiteral("0"));
+        QCOMPARE(shownColumn(read, 2).at(0), QStringLiteral("广州白云集团"));
+        QCOMPARE(shownColumn(read, 1).at(0), QString());
+        QCOMPARE(shownColumn(read, PinyinColumn).at(0), QStringLiteral("<null>"));
+        QCOMPARE(shownColumn(read, 17).at(2), QStringLiteral("6222000011112222"));
+        QCOMPARE(shownColumn(read, 19).at(2), QStringLiteral("海淀"));
+        QCOMPARE(shownColumn(read, 5).at(1), QStringLiteral("0"));
 
         QList<int> steps;
-        const QStringList numbers = SaveImportedUnits(read, dataPath(), [&steps](int p) { steps << p; });
-        QCOMPARE(numbers, (QStringList{"S00004", "S00005", "S00006"}));
+        QCOMPARE(SaveImportedUnits(read, dataPath(), [&steps](int p) { steps << p; }), 3);
         QCOMPARE(steps.last(), 100);
         const QStringList added = unitRows(QStringLiteral("BH, DWMC, PYM, GJ, QZ, Mail, AddDate, cydj")).mid(3);
         QCOMPARE(added, (QStringList{"S00004|广州白云集团|" + GetPinyinInitials(QStringLiteral("广州白云集团"))
@@ -198,10 +227,7 @@ private slots:
         QFETCH(QStringList, names);
         const QString path = folder_->file(QStringLiteral("import.xlsx"));
         test::WriteTextSheet(path, rows);
-        QStringList read;
-        for (const UnitRecord &u : ReadUnitSheet(path))
-            read << u.name;
-        QCOMPARE(read, names);
+        QCOMPARE(shownColumn(ReadUnitSheet(path, dataPath()), 2), names);
     }
 
     // The columns B..T land in their unit members; R (the pinyin code) is dropped.
@@ -215,15 +241,72 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("title\nheadings\n" + row.join(u',').toUtf8() + "\n");
         f.close();
-        const QList<UnitRecord> read = ReadUnitSheet(path);
+        ImportedUnits read = ReadUnitSheet(path, dataPath());
         QCOMPARE(read.size(), 1);
-        const UnitRecord &u = read[0];
-        QCOMPARE((QStringList{u.name, u.shortName, u.address, u.postCode, u.contact, u.mobile, u.telephone, u.fax,
-                              u.province, u.city, u.web, u.remark, u.customerFlag, u.supplierFlag, u.bank, u.account,
-                              u.country, u.district}),
-                 (QStringList{"c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11", "c12", "c13", "c14", "c15",
-                              "c16", "c17", "c19", "c20"}));
-        QVERIFY(u.number.isEmpty() && u.pinyinCode.isEmpty());
+        QStringList shown;
+        for (int k = 1; k <= UnitColumnCount; ++k)
+            shown << shownColumn(read, k);
+        QCOMPARE(shown, (QStringList{"",    "c2",  "c3",  "c4",  "c5",  "c6",  "c7",  "c8",  "c9", "c10", "c11",
+                                     "c12", "c13", "c14", "c15", "c16", "c17", "c19", "c20", "",   ""}));
+        QCOMPARE(shownColumn(read, PinyinColumn), QStringList{"<null>"});
+        SaveImportedUnits(read, dataPath());
+        QCOMPARE(unitRows(QStringLiteral("DWMC, DWJC, LXDZ, YZBM, LXR, YHSJ, YHDH, FAX, SF, DS, WEB, BZ, KH, GYS, "
+                                         "KHYH, ZH, GJ, QZ"))
+                     .constLast(),
+                 QStringLiteral("c2|c3|c4|c5|c6|c7|c8|c9|c10|c11|c12|c13|c14|c15|c16|c17|c19|c20"));
+    }
+
+    // A value longer than its column declares (counted in characters) fails the save before any
+    // unit is added, the sheet row and the column's heading in the description; one as long as
+    // the column takes is saved whole.
+    void valueLengths_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<QString>("refusal"); // "" when saved
+        QTest::newRow("name as long as its column") << 2 << QString(255, u'a') << 0 << "";
+        QTest::newRow("255 Chinese characters") << 2 << QString(255, u'名') << 0 << "";
+        QTest::newRow("name one longer") << 2 << QString(256, u'a') << 0 << "第 3 行的“单位名称”超过 255 个字符";
+        QTest::newRow("after two good rows") << 4 << QString(256, u'址') << 2 << "第 5 行的“联系地址”超过 255 个字符";
+        QTest::newRow("post code") << 5 << QString(51, u'1') << 0 << "第 3 行的“邮政编码”超过 50 个字符";
+        QTest::newRow("customer flag") << 14 << QString(11, u'是') << 1 << "第 4 行的“是否客户”超过 10 个字符";
+        QTest::newRow("district, the last column")
+            << 20 << QString(300, u'区') << 0 << "第 3 行的“区镇”超过 255 个字符";
+        QTest::newRow("a million characters")
+            << 2 << QString(1000000, u'a') << 1 << "第 4 行的“单位名称”超过 255 个字符";
+    }
+    void valueLengths()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(int, rowsBefore);
+        QFETCH(QString, refusal);
+        QString csv =
+            QStringLiteral("title\nheadings\n") + QStringLiteral(",好单位,好,某路,,某人\n").repeated(rowsBefore);
+        QStringList row(21);
+        row[1] = QStringLiteral("单位");
+        row[column - 1] = value;
+        csv += row.join(u',') + u'\n';
+        const QString path = folder_->file(QStringLiteral("import.csv"));
+        writeCsv(path, csv);
+        const QStringList before = unitRows();
+        ImportedUnits read = ReadUnitSheet(path, dataPath());
+        QCOMPARE(read.size(), rowsBefore + 1);
+        if (refusal.isEmpty()) {
+            QCOMPARE(SaveImportedUnits(read, dataPath()), rowsBefore + 1);
+            const QString field = UnitColumnField(column < 18 ? column : column - 1);
+            QCOMPARE(unitRows(field).constLast(), value);
+            return;
+        }
+        try {
+            SaveImportedUnits(read, dataPath());
+            QFAIL("saved");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), DbErrorNumber::ValueTooLong);
+            QVERIFY2(e.description().startsWith(refusal), qPrintable(e.description()));
+        }
+        QCOMPARE(unitRows(), before);
     }
 
     // Outside data never breaks numbering: numbers that are not "S" and digits alone, a NUL
@@ -238,7 +321,9 @@ private slots:
         QCOMPARE(ProposeNumberNow(), QStringLiteral("S00004"));
         UnitRecord unit;
         unit.name = QStringLiteral("新单位");
-        QCOMPARE(SaveImportedUnits({unit, unit}, dataPath()), (QStringList{"S00004", "S00005"}));
+        ImportedUnits units = unitsToImport({unit, unit});
+        QCOMPARE(SaveImportedUnits(units, dataPath()), 2);
+        QCOMPARE(unitRows().mid(6), (QStringList{"S00004|新单位", "S00005|新单位"}));
     }
 
     // The import is not capped at the 32,767 rows of a 16-bit counter.
@@ -251,11 +336,11 @@ private slots:
         for (int i = 0; i < 40000; ++i)
             f.write(QStringLiteral(",单位%1,,地址\n").arg(i).toUtf8());
         f.close();
-        const QList<UnitRecord> read = ReadUnitSheet(path);
+        ImportedUnits read = ReadUnitSheet(path, dataPath());
         QCOMPARE(read.size(), 40000);
-        const QStringList numbers = SaveImportedUnits(read, dataPath());
-        QCOMPARE(numbers.constLast(), QStringLiteral("S40003"));
+        QCOMPARE(SaveImportedUnits(read, dataPath()), 40000);
         QCOMPARE(unitRows().size(), 40003);
+        QCOMPARE(unitRows().constLast(), QStringLiteral("S40003|单位39999"));
     }
 
     // A failure part way adds none of the units.
@@ -270,7 +355,8 @@ private slots:
         good.name = QStringLiteral("好");
         bad.name = QStringLiteral("坏");
         const QStringList before = unitRows();
-        QVERIFY_THROWS_EXCEPTION(AppError, SaveImportedUnits({good, good, bad, good}, dataPath()));
+        ImportedUnits units = unitsToImport({good, good, bad, good});
+        QVERIFY_THROWS_EXCEPTION(AppError, SaveImportedUnits(units, dataPath()));
         QCOMPARE(unitRows(), before);
     }
 
@@ -281,7 +367,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a workbook");
         f.close();
-        QVERIFY_THROWS_EXCEPTION(SheetError, ReadUnitSheet(path));
+        QVERIFY_THROWS_EXCEPTION(SheetError, ReadUnitSheet(path, dataPath()));
     }
 
 private:

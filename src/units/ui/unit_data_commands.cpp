@@ -5,7 +5,6 @@
 #include "platform/ui/desktop_file.h"
 #include "platform/ui_services.h"
 #include "units/data_backup.h"
-#include "units/unit_columns.h"
 #include "units/unit_sheets.h"
 #include "units/ui/unit_list_window.h"
 #include "units/user_accounts.h"
@@ -72,19 +71,7 @@ private:
     QProgressBar *bar_ = nullptr;
 };
 
-UnitRow listRowOf(const UnitRecord &unit)
-{
-    UnitRow row;
-    for (int k = 1; k <= UnitColumnCount; ++k) {
-        const QString field = UnitColumnField(k);
-        for (const UnitColumn &c : kUnitColumns)
-            if (field == QLatin1String(c.column))
-                row[static_cast<size_t>(k - 1)] = unit.*c.member;
-    }
-    return row;
-}
-
-bool saveImported(UnitListWindow *window, const QList<UnitRecord> &units)
+bool saveImported(UnitListWindow *window, ImportedUnits &units)
 {
     try {
         BusyCursor busy(window);
@@ -139,25 +126,21 @@ void ImportUnitsCommand(UnitListWindow *window)
                        QString(), QString()});
     if (!path)
         return;
-    QList<UnitRecord> units;
+    std::optional<ImportedUnits> units;
     try {
         BusyCursor busy(window);
-        units = ReadUnitSheet(*path);
+        units.emplace(ReadUnitSheet(*path, MainDatabasePath()));
     } catch (const AppError &e) {
         showFailure(e, QStringLiteral("操作失败"), MsgIcon::Information);
         return;
     }
-    // The list holds the units read, without numbers, while the user decides.
-    std::vector<UnitRow> rows;
-    rows.reserve(static_cast<size_t>(units.size()));
-    for (const UnitRecord &unit : units)
-        rows.push_back(listRowOf(unit));
+    // The list shows the units read, without numbers, while the user decides.
     window->model()->clear();
-    window->model()->appendRows(std::move(rows));
+    window->model()->appendUnits(units->shownUnits());
     const bool save =
         ui().message(QStringLiteral("保存导入的单位资料吗？"), kTitle, MsgButtons::OkCancel, MsgIcon::Information)
         == MsgResult::Ok;
-    if (save && !saveImported(window, units))
+    if (save && !saveImported(window, *units))
         return; // the units saved before the failure stay; the list shows what was read
     window->reloadUnits();
     if (save)
