@@ -231,8 +231,7 @@ private slots:
         QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
     }
 
-    // A save that fails keeps what it saved before and leaves the list as read: unnumbered and
-    // not reloaded.
+    // A save that fails adds no unit and leaves the list as read: unnumbered and not reloaded.
     void failedImportSaveLeavesTheListAsRead()
     {
         const QString path = folder_->file(QStringLiteral("units.csv"));

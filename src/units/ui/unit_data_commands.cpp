@@ -141,7 +141,7 @@ void ImportUnitsCommand(UnitListWindow *window)
         ui().message(QStringLiteral("保存导入的单位资料吗？"), kTitle, MsgButtons::OkCancel, MsgIcon::Information)
         == MsgResult::Ok;
     if (save && !saveImported(window, *units))
-        return; // the units saved before the failure stay; the list shows what was read
+        return; // nothing was saved; the list shows what was read
     window->reloadUnits();
     if (save)
         ui().message(QStringLiteral("保存成功！"), QStringLiteral("操作成功"), MsgButtons::Ok, MsgIcon::Information);
