@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -349,7 +351,13 @@ struct HostileFiles {
 
 HostileFiles &hostileFiles()
 {
-    static HostileFiles *files = new HostileFiles;
+    // Never destroyed (the main window's connections stand on its program folder), but its files,
+    // a few hundred MB on a RAM disk, go when the program ends.
+    static HostileFiles *files = [] {
+        auto *made = new HostileFiles;
+        std::atexit([] { QDir(hostileFiles().folder.path()).removeRecursively(); });
+        return made;
+    }();
     return *files;
 }
 
