@@ -12,6 +12,7 @@
 #include "shared/ui/banner_strip.h"
 #include "shared/ini_settings.h"
 #include "shared/session_state.h"
+#include "shared/unit_table.h"
 #include "startup/ui/login_window.h"
 #include "units/search_categories.h"
 #include "units/ui/pinyin_box.h"
@@ -72,12 +73,12 @@ class HeldReading {
 public:
     HeldReading()
     {
-        UnitTableStore::setPauseBeforeReadingAll([held = held_.get_future().share()] { held.wait(); });
+        UnitTableStore::setPauseWhileReadingAll([held = held_.get_future().share()](qsizetype) { held.wait(); });
     }
     ~HeldReading()
     {
         release();
-        UnitTableStore::setPauseBeforeReadingAll({});
+        UnitTableStore::setPauseWhileReadingAll({});
     }
     HeldReading(const HeldReading &) = delete;
     HeldReading &operator=(const HeldReading &) = delete;
@@ -200,6 +201,26 @@ private slots:
         w->pinyinBox()->setText(QStringLiteral("BJ"));
         w->searchByPinyin();
         QCOMPARE(column(w->model(), 1), during);
+    }
+
+    // A unit saved the moment the list shows, while every unit's texts are still read, is stored
+    // at once (its commit waits for no reading of the file) and listed by the next refresh.
+    void unitSavedWhileTextsAreReadIsListed()
+    {
+        addManyUnits(folder_->file("data/data.mdb"));
+        HeldReading reading;
+        UnitListWindow *w = openWindow();
+        QVERIFY(w->model()->partial());
+        UnitTableStore::of(MainDatabasePath()).connection().setBusyTimeout(0);
+        UnitRecord unit;
+        unit.name = QStringLiteral("阿克苏新单位");
+        unit.shortName = QStringLiteral("阿克苏");
+        const UnitSaveOutcome saved = SaveUnit(unit, UnitEditTarget::newUnit());
+        QVERIFY2(saved.saved, qPrintable(saved.reason));
+        reading.release();
+        w->reloadUnits();
+        QVERIFY(column(w->model(), 1).contains(saved.number));
+        QCOMPARE(w->statusText(), QStringLiteral(" 共有 305 条记录被找到！"));
     }
 
     void administratorMenu_data()
