@@ -64,8 +64,6 @@ QFont controlFont()
     return f;
 }
 
-QString dataPath() { return MainDatabasePath(); }
-
 // Swallows the list's right-button release to show the pop-up menu where it happened.
 class RightReleaseFilter : public QObject {
 public:
@@ -354,7 +352,7 @@ QString UnitListWindow::statusText() const { return statusPanel_->text(); }
 
 void UnitListWindow::loadCustomerList()
 {
-    FoundUnits found = source_.find(dataPath(), query_);
+    FoundUnits found = source_.find(MainDatabasePath(), query_);
     const auto count = static_cast<qint64>(found.units.size());
     model_->appendUnits(std::move(found));
     statusPanel_->setText(FoundRowsText(count));
@@ -362,13 +360,13 @@ void UnitListWindow::loadCustomerList()
 
 void UnitListWindow::showFirstList()
 {
-    FoundUnits found = source_.findAtOnce(dataPath(), query_, kUnitsListedAtOnce);
+    FoundUnits found = source_.findAtOnce(MainDatabasePath(), query_, kUnitsListedAtOnce);
     const bool partial = static_cast<bool>(found.allTexts);
     const auto count = static_cast<qint64>(found.units.size());
     model_->appendUnits(std::move(found));
     statusPanel_->setText(FoundRowsText(count));
     if (partial)
-        source_.allTextsRead(dataPath()).then(this, [this] { completeList(); }).onFailed(this, [this] {
+        source_.allTextsRead(MainDatabasePath()).then(this, [this] { completeList(); }).onFailed(this, [this] {
             completeList();
         });
 }
