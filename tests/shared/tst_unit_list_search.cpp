@@ -469,6 +469,23 @@ private slots:
         QCOMPARE(numbersFound(db_, CustomerListQuery::containing(13, longAscii + "%!")), QStringList{"S21"});
     }
 
+    // Texts are ordered by their first 1,000 characters (the columns were made for 255): two that
+    // agree that far are equal to a sort, in rowid order, so that a text of a million characters
+    // costs a sort no more than that.
+    void longTextsOrderedByTheirStart()
+    {
+        const QString start(1000, u'中');
+        addUnits(db_, {{"S40", start + "b" + QString(1000000, u'x'), "长", "", "", "", "", "", "否", "否", "C", ""},
+                       {"S41", start + "a", "长", "", "", "", "", "", "否", "否", "C", ""},
+                       {"S42", start.chopped(1) + "啊", "长", "", "", "", "", "", "否", "否", "C", ""}});
+        const FoundUnits found = UnitListSource().find(db_, CustomerListQuery::everything(2));
+        QStringList numbers;
+        for (UnitTexts::Slot s : found.units)
+            if (found.texts->text(s, 1).startsWith(u"S4"))
+                numbers << found.texts->text(s, 1).toString();
+        QCOMPARE(numbers, (QStringList{"S42", "S40", "S41"}));
+    }
+
     // Units saved, changed or deleted through the unit table, or by anyone else, show in or leave
     // the next search, which still agrees with the statement.
     void followsChanges()

@@ -28,13 +28,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
 
 #include <algorithm>
 #include <future>
+#include <map>
 
 using namespace rz;
 
@@ -92,6 +95,24 @@ public:
 private:
     std::promise<void> held_;
     bool released_ = false;
+};
+
+// Keeps the texts the list hands its style to draw, by cell.
+class DrawnTexts : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+            item && element == CE_ItemViewItem)
+            texts[{item->index.row(), item->index.column()}] = {item->text, item->rect.width()};
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    struct Drawn {
+        QString text;
+        int width = 0;
+    };
+    mutable std::map<std::pair<int, int>, Drawn> texts;
 };
 
 void clickHeader(QTableView *view, int listColumn)
@@ -221,6 +242,32 @@ private slots:
         w->reloadUnits();
         QVERIFY(column(w->model(), 1).contains(saved.number));
         QCOMPARE(w->statusText(), QStringLiteral(" 共有 305 条记录被找到！"));
+    }
+
+    // Units with a name and an address of a million characters (stored before such texts were
+    // refused): the list draws no more of them than its cells show, and whoever takes the unit
+    // from the list (editor, printing) gets them whole.
+    void longTextsDrawnAsFarAsShown()
+    {
+        const QString name = QStringLiteral("阿") + QString(999999, u'名');
+        const QString address = QString(1000000, u'址');
+        test::insertUnits(folder_->file("data/data.mdb"), {{"S00005", name, "阿", address}});
+        UnitListWindow *w = openWindow();
+        DrawnTexts drawn;
+        w->listView()->setStyle(&drawn);
+        const auto plainStyle = qScopeGuard([w] { w->listView()->setStyle(nullptr); });
+        w->listView()->viewport()->grab();
+        QCOMPARE(w->model()->textAt(0, 1), QStringLiteral("S00005"));
+        QCOMPARE(w->model()->textAt(0, 2), name);
+        QCOMPARE(w->model()->textAt(0, 4), address);
+        for (const int column : {1, 3}) {
+            const DrawnTexts::Drawn &cell = drawn.texts[{0, column}];
+            const QString whole = column == 1 ? name : address;
+            QVERIFY2(cell.width > 0 && cell.text.size() <= cell.width + 2,
+                     qPrintable(QString::number(cell.text.size())));
+            QVERIFY(cell.text.endsWith(u'…'));
+            QVERIFY(whole.startsWith(cell.text.chopped(1)));
+        }
     }
 
     void administratorMenu_data()

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTableView>
 
@@ -63,6 +64,27 @@ QFont controlFont()
     f.setPointSizeF(10.5);
     return f;
 }
+
+// Hands the style no more of a cell's text than the cell can show: laying a text out to elide
+// it costs its whole length. No character is narrower than a pixel.
+class ShownPartDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int width = option->rect.width();
+        if (width <= 0 || option->text.size() <= width + 1) // a size hint's option has no cell
+            return;
+        qsizetype cut = width + 1;
+        if (option->text[cut - 1].isHighSurrogate())
+            --cut;
+        option->text.truncate(cut);
+        option->text += QChar(0x2026); // …, where the cell is wide enough to show the cut
+    }
+};
 
 // Swallows the list's right-button release to show the pop-up menu where it happened.
 class RightReleaseFilter : public QObject {
@@ -270,6 +292,7 @@ void UnitListWindow::buildList()
     listView_ = new QTableView(centralWidget());
     listView_->setObjectName(QStringLiteral("ListView1"));
     listView_->setModel(model_);
+    listView_->setItemDelegate(new ShownPartDelegate(listView_));
     // A report list: no grid, no row numbers, fixed row heights (no per-row layout at 100,000 rows).
     listView_->setShowGrid(false);
     listView_->setWordWrap(false);
