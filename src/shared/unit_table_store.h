@@ -6,7 +6,9 @@
 //
 // The texts of a large table take a while to read: textsAtOnce() reads them on a thread of their
 // own and gives at once what a list needs to show (the units a query finds, with texts of their
-// first rows); everything else that needs them waits for that thread.
+// first rows); everything else that needs them waits for that thread. Writes do not: the thread
+// holds no read of the file for longer than a short part of the table (a commit waits for every
+// reader), and the table's own writes meanwhile are followed on the texts once read.
 // For the unit table's routines only (shared/unit_table.h, shared/unit_list_source.h).
 #include "platform/sql_connection.h"
 #include "shared/unit_list_columns.h"
