@@ -7,6 +7,9 @@
 //   pinyin / category / quick search, redrawn     target 30 ms
 //   header-click sort, first click on a column    target 100 ms
 //   memory of the list at 100,000 units           target below 60 MiB above the empty list
+//   a save right after login at 250,000 units     target as a bare save (a few ms), none failed
+//   the list with 3 units of 1,000,000-character names and addresses: start, 全部, search,
+//   header click, click on a row                  target 0.1 s each (as short texts)
 #include "platform/allocator.h"
 #include "rz_test.h"
 #include "../tests/units/unit_table_fixture.h"
@@ -28,21 +31,37 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <time.h>
 
+#include <functional>
+#include <map>
+
 namespace {
 
 constexpr int kUnits = 100000;
+constexpr int kManyUnits = 250000;
 
 rz::test::TempProgramFolder &bigFolder()
 {
     static auto *folder = [] {
         auto *f = new rz::test::TempProgramFolder;
         rz::test::insertUnits(f->file("data/data.mdb"), rz::test::madeUpUnits(kUnits));
+        return f;
+    }();
+    rz::ProgramFolder::setOverride(folder->path());
+    return *folder;
+}
+
+rz::test::TempProgramFolder &biggerFolder()
+{
+    static auto *folder = [] {
+        auto *f = new rz::test::TempProgramFolder;
+        rz::test::insertUnits(f->file("data/data.mdb"), rz::test::madeUpUnits(kManyUnits));
         return f;
     }();
     rz::ProgramFolder::setOverride(folder->path());
@@ -191,6 +210,67 @@ void BM_LoginToMainWindow100k(benchmark::State &state)
 // target: 0.25 s on a quiet machine
 BENCHMARK(BM_LoginToMainWindow100k)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// A unit saved the moment the main window shows after a login at 250,000 units, while every
+// unit's texts are still being read (as a user who saves at once finds it): the save's own
+// time, with "failed" saves (the busy timeout passed), "bare_save_ms" (the same save with no
+// read going on) and "shown_ms" (the list's refresh after the save until it lists the unit).
+void BM_SaveRightAfterLogin250k(benchmark::State &state)
+{
+    biggerFolder();
+    rz::UnitRecord unit;
+    unit.name = QStringLiteral("深圳市某某科技有限公司");
+    unit.shortName = QStringLiteral("深圳市某");
+    unit.contact = QStringLiteral("李四");
+    unit.customerFlag = rz::kUnitFlagYes;
+    unit.supplierFlag = rz::kUnitFlagNo;
+    unit.country = rz::kDefaultCountry;
+    unit.addedDate = QStringLiteral("2026-12-14");
+    double failed = 0;
+    double bareSaveMs = 0;
+    double shownMs = 0;
+    for (auto _ : state) {
+        {
+            auto conn = rz::SqlConnection::open(rz::MainDatabasePath());
+            conn->execute(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
+        }
+        auto *login = new rz::LoginWindow;
+        login->load();
+        login->show();
+        QCoreApplication::processEvents();
+        rz::UnitListWindow *main = nullptr;
+        QObject::connect(login, &rz::LoginWindow::mainWindowOpened, [&main](rz::UnitListWindow *w) { main = w; });
+        login->logIn();
+        redraw(main);
+        QElapsedTimer clock;
+        clock.start();
+        const rz::UnitSaveOutcome saved = rz::SaveUnit(unit, rz::UnitEditTarget::newUnit());
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        failed += saved.saved ? 0 : 1;
+        clock.restart();
+        main->reloadUnits();
+        redraw(main);
+        shownMs += sinceMs(clock);
+        bool listed = false;
+        for (int row = main->model()->rowCount(); row-- > 0 && saved.saved && !listed;)
+            listed = main->model()->textAt(row, 1) == saved.number;
+        if (saved.saved && !listed)
+            state.SkipWithError("the saved unit is not listed");
+        awaitWholeList(main);
+        clock.restart();
+        if (!rz::SaveUnit(unit, rz::UnitEditTarget::newUnit()).saved)
+            state.SkipWithError("a bare save failed");
+        bareSaveMs += sinceMs(clock);
+        delete main;
+        QCoreApplication::processEvents();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["failed"] = failed;
+    state.counters["bare_save_ms"] = bareSaveMs / n;
+    state.counters["shown_ms"] = shownMs / n;
+}
+// target: as a bare save (a few ms), none failed
+BENCHMARK(BM_SaveRightAfterLogin250k)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // Bare read and step of one search; `where` is the search as a statement.
 template <typename Search>
 void runSearches(benchmark::State &state, rz::UnitListWindow *w, Search search)
@@ -332,6 +412,77 @@ void BM_RefreshAfterSave100k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RefreshAfterSave100k)->Unit(benchmark::kMillisecond);
+
+// Three units whose names and addresses are `range(0)` characters long (stored before imports
+// refused such texts), listed first among 17 usual units: the list's start, 全部, a search by
+// name, a header click and a click on a row, each until the list is redrawn. The iteration's
+// time is their sum; each step's own time is a counter. 20 characters gives the same list with
+// usual texts, to compare.
+void BM_LongUnitTexts(benchmark::State &state)
+{
+    const auto length = static_cast<qsizetype>(state.range(0));
+    rz::test::TempProgramFolder folder;
+    {
+        QList<rz::test::UnitFields> units = rz::test::madeUpUnits(20);
+        const QString pattern = QStringLiteral("北京长城宽带网络服务有限公司");
+        for (int i = 0; i < 3; ++i) {
+            QString text = pattern.repeated(length / pattern.size() + 1).left(length);
+            text[i] = QChar(u'甲' + i);
+            units[i][1] = text;
+            units[i][2] = QStringLiteral("阿") + QChar(u'甲' + i); // listed first
+            units[i][3] = text;
+        }
+        rz::test::insertUnits(folder.file("data/data.mdb"), units);
+    }
+    rz::Session().user = rz::CurrentUser{"admin", "管理员", ""};
+    std::map<std::string, double> stepMs;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        const auto step = [&](const char *name, const std::function<void()> &run) {
+            clock.start();
+            run();
+            stepMs[name] += sinceMs(clock);
+        };
+        std::unique_ptr<rz::UnitListWindow> w;
+        step("start_ms", [&] {
+            w = std::make_unique<rz::UnitListWindow>();
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->load();
+            w->showMaximized();
+            redraw(w.get());
+            awaitWholeList(w.get());
+            redraw(w.get());
+        });
+        step("all_ms", [&] {
+            w->showAllUnits();
+            redraw(w.get());
+        });
+        step("search_ms", [&] {
+            w->categoryBox()->setCurrentText(QStringLiteral("单位名称"));
+            w->searchBox()->setText(QStringLiteral("长城"));
+            w->searchByCategory();
+            redraw(w.get());
+        });
+        w->showAllUnits();
+        redraw(w.get());
+        step("sort_ms", [&] {
+            w->sortByHeader(2);
+            redraw(w.get());
+        });
+        step("click_ms", [&] {
+            QTableView *view = w->listView();
+            view->scrollToTop();
+            const QRect cell = view->visualRect(w->model()->index(0, 1));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+            redraw(w.get());
+        });
+    }
+    const double n = static_cast<double>(state.iterations());
+    for (const auto &[name, ms] : stepMs)
+        state.counters[name] = ms / n;
+}
+// target: 0.1 s each (as short texts)
+BENCHMARK(BM_LongUnitTexts)->Arg(1000000)->Arg(20)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 double heapMib()
 {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -26,14 +27,6 @@ quint64 fileIdentity(const QString &path)
     if (::stat(path.toLocal8Bit().constData(), &st) != 0)
         return 0;
     return (static_cast<quint64>(st.st_dev) << 40) ^ static_cast<quint64>(st.st_ino);
-}
-
-std::unique_ptr<UnitTableStore> &current()
-{
-    // Made first, so that it ends after the store, whose reading thread may still make keys.
-    ChineseCollation::instance();
-    static std::unique_ptr<UnitTableStore> store;
-    return store;
 }
 
 // rowid, then the 21 list columns and PYM as UnitTexts stores them.
@@ -64,15 +57,35 @@ void addRow(UnitTexts &texts, const SqlStatement &st)
         addColumn(texts, st, c);
 }
 
-std::shared_ptr<UnitTexts> readAllTexts(SqlConnection &conn)
+// Units read by one statement: each is a short read of its own, so that a writer waits at most
+// for one of them (a commit waits for every reader of the file), never for the whole table.
+constexpr int kUnitsReadAtOnce = 1000;
+
+// Every unit's texts, in parts of kUnitsReadAtOnce units in rowid order. A commit between two
+// parts shows in the later ones; the caller follows it (rowsChanged, data_version).
+// `beforePart` runs before each part with the units read so far.
+std::shared_ptr<UnitTexts> readAllTexts(SqlConnection &conn, const std::function<void(qsizetype)> &beforePart = {})
 {
     auto texts = std::make_shared<UnitTexts>();
-    // One statement: one view of the table.
-    SqlStatement st(conn, QStringLiteral("SELECT %1 FROM khxx ORDER BY rowid").arg(textColumns()));
-    while (st.step()) {
-        texts->beginUnit(st.integer(0));
-        addRow(*texts, st);
+    SqlStatement st(conn, QStringLiteral("SELECT %1 FROM khxx WHERE rowid > ? ORDER BY rowid LIMIT %2")
+                              .arg(textColumns())
+                              .arg(kUnitsReadAtOnce));
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (;;) {
+        if (beforePart)
+            beforePart(texts->size());
+        st.bind({last});
+        int read = 0;
+        while (st.step()) {
+            last = st.integer(0);
+            texts->beginUnit(last);
+            addRow(*texts, st);
+            ++read;
+        }
+        if (read < kUnitsReadAtOnce)
+            break;
     }
+    st.reset();
     texts->squeeze();
     return texts;
 }
@@ -124,10 +137,21 @@ UnitTableStore::FirstUnits readFirstUnits(SqlConnection &conn, const CustomerLis
     return first;
 }
 
-std::function<void()> &pauseBeforeReadingAll()
+std::function<void(qsizetype)> &pauseWhileReadingAll()
 {
-    static std::function<void()> pause;
+    static std::function<void(qsizetype)> pause;
     return pause;
+}
+
+std::unique_ptr<UnitTableStore> &current()
+{
+    // What the reading thread uses is made first, so that it ends after the store, whose end
+    // waits for that thread.
+    ChineseCollation::instance();
+    textColumns();
+    pauseWhileReadingAll();
+    static std::unique_ptr<UnitTableStore> store;
+    return store;
 }
 
 } // namespace
@@ -145,9 +169,9 @@ UnitTableStore &UnitTableStore::of(const QString &dbPath)
 
 void UnitTableStore::close() { current().reset(); }
 
-void UnitTableStore::setPauseBeforeReadingAll(std::function<void()> pause)
+void UnitTableStore::setPauseWhileReadingAll(std::function<void(qsizetype unitsRead)> pause)
 {
-    pauseBeforeReadingAll() = std::move(pause);
+    pauseWhileReadingAll() = std::move(pause);
 }
 
 UnitTableStore::UnitTableStore(const QString &path, quint64 fileId)
@@ -199,9 +223,11 @@ UnitTableStore::FirstUnits UnitTableStore::textsAtOnce(const CustomerListQuery &
     reader_ = std::thread([conn = std::move(conn), query, fullUnits, firstPromise = std::move(firstPromise),
                            allPromise = std::move(allPromise)]() mutable {
         try {
-            // One view of the table for what comes at once and for the rest.
+            // One view of the table for what comes at once; the rest is read in short parts.
             conn->execute(QStringLiteral("BEGIN"));
-            firstPromise.set_value(readFirstUnits(*conn, query, fullUnits));
+            FirstUnits firstUnits = readFirstUnits(*conn, query, fullUnits);
+            conn->rollback();
+            firstPromise.set_value(std::move(firstUnits));
         } catch (...) {
             firstPromise.set_exception(std::current_exception());
             allPromise.setException(std::current_exception());
@@ -209,11 +235,11 @@ UnitTableStore::FirstUnits UnitTableStore::textsAtOnce(const CustomerListQuery &
             return;
         }
         try {
-            if (pauseBeforeReadingAll())
-                pauseBeforeReadingAll()();
-            std::shared_ptr<UnitTexts> all = readAllTexts(*conn);
+            std::shared_ptr<UnitTexts> all = readAllTexts(*conn, [](qsizetype unitsRead) {
+                if (pauseWhileReadingAll())
+                    pauseWhileReadingAll()(unitsRead);
+            });
             all->find(query); // the list's order made here, not by the first search
-            conn->rollback();
             allPromise.addResult(std::move(all));
         } catch (...) {
             allPromise.setException(std::current_exception());
@@ -234,18 +260,25 @@ void UnitTableStore::settleReading()
         return;
     reader_.join(); // the thread ends once the texts are read or have failed
     const QFuture<std::shared_ptr<UnitTexts>> read = std::exchange(read_, {});
+    std::vector<qint64> changed = std::exchange(changedWhileRead_, {});
     texts_ = read.result(); // rethrows the failure of the read
     textsVersion_ = readVersion_;
+    // Texts read meanwhile may or may not hold those changes: they are followed on them.
+    follow(changed);
 }
 
 void UnitTableStore::rowsChanged(const std::vector<qint64> &rowIds)
 {
-    try {
-        settleReading(); // texts read meanwhile may or may not hold the change: it is followed on them
-    } catch (const AppError &) {
-        texts_.reset();
+    if (reader_.joinable()) {
+        // Followed once the texts are read: a write never waits for that.
+        changedWhileRead_.insert(changedWhileRead_.end(), rowIds.begin(), rowIds.end());
         return;
     }
+    follow(rowIds);
+}
+
+void UnitTableStore::follow(const std::vector<qint64> &rowIds)
+{
     if (!texts_ || rowIds.empty())
         return;
     if (rowIds.size() > kMostRowsFollowed) {

@@ -6,7 +6,9 @@
 //
 // The texts of a large table take a while to read: textsAtOnce() reads them on a thread of their
 // own and gives at once what a list needs to show (the units a query finds, with texts of their
-// first rows); everything else that needs them waits for that thread.
+// first rows); everything else that needs them waits for that thread. Writes do not: the thread
+// holds no read of the file for longer than a short part of the table (a commit waits for every
+// reader), and the table's own writes meanwhile are followed on the texts once read.
 // For the unit table's routines only (shared/unit_table.h, shared/unit_list_source.h).
 #include "platform/sql_connection.h"
 #include "shared/unit_list_columns.h"
@@ -53,12 +55,13 @@ public:
     // QFuture::then on a window to learn that texts() no longer waits.
     QFuture<void> textsReady() const;
 
-    // For tests: runs on the reading thread once the first units are handed over, before the
-    // rest is read.
-    static void setPauseBeforeReadingAll(std::function<void()> pause);
+    // For tests: runs on the reading thread once the first units are handed over, before each
+    // part of the rest is read (no read of the file is going on then), with the units read so far.
+    static void setPauseWhileReadingAll(std::function<void(qsizetype unitsRead)> pause);
 
     // After a commit on connection(): the rows with these rowids were added, changed or deleted.
-    // Never fails: texts that cannot follow are read again when next asked for.
+    // Never fails and never waits: texts being read follow them once read; texts that cannot
+    // follow are read again when next asked for.
     void rowsChanged(const std::vector<qint64> &rowIds);
     // The table's columns changed: the texts are read again when next asked for.
     void columnsChanged();
@@ -70,6 +73,7 @@ private:
     qint64 dataVersion();
     // Takes the texts read on the other thread, waiting for them; rethrows its failure.
     void settleReading();
+    void follow(const std::vector<qint64> &rowIds);
 
     std::unique_ptr<SqlConnection> connection_;
     QString path_;
@@ -78,7 +82,8 @@ private:
     qint64 textsVersion_ = -1; // the file's data version the texts were read at
     std::thread reader_;       // reading every unit's texts, while joinable
     QFuture<std::shared_ptr<UnitTexts>> read_;
-    qint64 readVersion_ = -1; // the data version before that read began
+    qint64 readVersion_ = -1;              // the data version before that read began
+    std::vector<qint64> changedWhileRead_; // rows changed on connection() during that read
 };
 
 } // namespace rz

@@ -55,11 +55,13 @@ public:
 
     // The live units the query finds, in its order: those whose filter column contains the
     // filter text (NULL contains nothing), ordered by the order column as the Chinese collation
-    // orders it (NULL first ascending, last descending), equal texts by rowid.
+    // orders it (NULL first ascending, last descending), equal texts by rowid. Texts are ordered
+    // by their first 1,000 characters (the columns were made for 255).
     std::vector<Slot> find(const CustomerListQuery &query) const;
 
     // Dense rank of every slot's text in a column by the Chinese collation, NULL as "": texts the
-    // collation calls equal share a rank. Made at first use and kept until the next change.
+    // collation calls equal (in their first 1,000 characters) share a rank. Made at first use and kept until the next
+    // change.
     struct Ranks {
         std::vector<quint32> ofSlot;
         quint32 distinct = 0;

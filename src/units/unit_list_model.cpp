@@ -8,6 +8,19 @@ namespace rz {
 
 namespace {
 
+// More than any column shows. A longer text (stored before such texts were refused) is handed
+// to the views cut here and marked, so that they lay it out and elide it at the cost of what
+// they show, not of a text of a million characters; textAt() still gives it whole.
+constexpr qsizetype kLongestShownText = 1000;
+
+QString shownPart(QStringView text)
+{
+    if (text.size() <= kLongestShownText)
+        return text.toString();
+    const qsizetype cut = text[kLongestShownText - 1].isHighSurrogate() ? kLongestShownText - 1 : kLongestShownText;
+    return text.first(cut).toString() + QChar(0x2026); // …
+}
+
 UnitTexts::Slot addRow(UnitTexts &texts, const UnitRow &row)
 {
     const UnitTexts::Slot slot = texts.beginUnit(texts.size());
@@ -150,12 +163,12 @@ QString UnitListModel::textAt(int row, int listColumn) const
         if (const std::optional<UnitTexts::Slot> at = all->slotOfRowId(texts_->rowId(slotAt(row))))
             return all->text(*at, listColumn).toString();
     }
-    return shownText(row, listColumn);
+    return texts_->text(slotAt(row), listColumn).toString();
 }
 
 QString UnitListModel::shownText(int row, int listColumn) const
 {
-    return texts_->text(slotAt(row), listColumn).toString();
+    return shownPart(texts_->text(slotAt(row), listColumn));
 }
 
 bool UnitListModel::adoptAllTexts()

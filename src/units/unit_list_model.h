@@ -2,7 +2,8 @@
 // The rows of the unit list (ListView1): 21 text columns, a tick box on the first, and the
 // headers with their captions. The model holds the found units as slots of the unit texts and
 // makes the texts of the rows the view asks for, so a list of any length costs what its first
-// screen costs. Sorting is off until the first header click; from then on every refill comes
+// screen costs; a text longer than any column shows is handed to the views cut (textAt gives
+// it whole). Sorting is off until the first header click; from then on every refill comes
 // in sorted by the clicked column, as the list keeps itself sorted. Sorting goes by cached
 // collation ranks of the column, never by comparing texts.
 #include "shared/checkable_list_model.h"
@@ -26,8 +27,8 @@ public:
     // Appends rows of texts, as the spreadsheet import shows its rows before saving them.
     void appendRows(std::vector<UnitRow> rows);
     qint64 unitCount() const { return static_cast<qint64>(units_.size()); }
-    // The text of a row's column; from every unit's texts, waiting for them, when the list holds
-    // part of them.
+    // The whole text of a row's column; from every unit's texts, waiting for them, when the list
+    // holds part of them.
     QString textAt(int row, int listColumn) const;
 
     // Whether the list holds part of its units' texts.

@@ -1,12 +1,19 @@
-// What a user sees of the real dialogs: Chinese standard buttons, whole titles, a sensible first folder.
+// What a user sees of the real dialogs: Chinese standard buttons, whole titles, a sensible first
+// folder, file dialogs in Chinese throughout in a session that is not Chinese.
 #include "rz_widget_test.h"
 
 #include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
+#include <QTreeView>
 
 using namespace rz;
 
@@ -99,7 +106,78 @@ private slots:
         QVERIFY(start.endsWith(QStringLiteral("/快递单.vqx")));
         QVERIFY(start != QStringLiteral("/快递单.vqx"));
     }
+
+    // Qt's own file dialog as the program shows it, in this test's session, which is not Chinese:
+    // folders are 文件夹, sizes and dates are written as the program writes them, and the size, type
+    // and date columns are wide enough for their texts.
+    void fileDialogsInChinese_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("open") << int(QFileDialog::AcceptOpen);
+        QTest::newRow("save") << int(QFileDialog::AcceptSave);
+    }
+    void fileDialogsInChinese()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("子文件夹")));
+        const QString workbook = dir.filePath(QStringLiteral("单位信息.xlsx"));
+        QFile file(workbook);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1500000, 'x'));
+        file.close();
+        const FileDialogRequest req{QStringLiteral("选择单位信息数据文件"),
+                                    QStringLiteral("单位信息数据文件 (*.xls *.xlsx *.csv)"), dir.path(),
+                                    mode == QFileDialog::AcceptSave ? QStringLiteral("单位信息.xlsx") : QString()};
+        const std::unique_ptr<QFileDialog> dialog =
+            QtUiServices().makeFileDialog(req, static_cast<QFileDialog::AcceptMode>(mode));
+        dialog->show();
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        const auto shown = [view](const QString &name, int column) {
+            const QAbstractItemModel *model = view->model();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                if (model->index(row, 0, view->rootIndex()).data().toString() == name)
+                    return model->index(row, column, view->rootIndex()).data().toString();
+            return QString();
+        };
+        const QString xlsxType = QMimeDatabase().mimeTypeForFile(workbook, QMimeDatabase::MatchExtension).comment();
+        QTRY_COMPARE(shown(QStringLiteral("单位信息.xlsx"), 2), xlsxType);
+        QTRY_COMPARE(shown(QStringLiteral("子文件夹"), 2), QStringLiteral("文件夹"));
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        QCOMPARE(shown(QStringLiteral("单位信息.xlsx"), 1), chinese.formattedDataSize(1500000));
+        QCOMPARE(shown(QStringLiteral("单位信息.xlsx"), 3),
+                 chinese.toString(QFileInfo(workbook).lastModified(), QLocale::ShortFormat));
+        // Each text with the room the style keeps beside it.
+        const auto cutTexts = [view] {
+            QStringList cut;
+            const QAbstractItemModel *model = view->model();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                for (int column = 1; column <= 3; ++column) {
+                    const QString text = model->index(row, column, view->rootIndex()).data().toString();
+                    if (view->fontMetrics().horizontalAdvance(text) + 6 > view->header()->sectionSize(column))
+                        cut << text;
+                }
+            return cut;
+        };
+        QTRY_COMPARE(cutTexts(), QStringList());
+        if (mode == QFileDialog::AcceptSave)
+            QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), req.initialName);
+    }
 };
 
-RZ_WIDGET_TEST_MAIN(TestQtUiServices)
+// The session's locale is not Chinese, and Qt has read it before the program could make it so.
+int main(int argc, char *argv[])
+{
+    rz::test::prepareEnvironment();
+    qputenv("LC_ALL", "C.UTF-8");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    rz::InstallFontSubstitutions();
+    rz::InstallChineseLocale();
+    rz::installScriptedUi();
+    TestQtUiServices tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return rz::test::runTests(tc, argc, argv);
+}
 #include "tst_qt_ui_services.moc"

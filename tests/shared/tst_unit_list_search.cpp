@@ -6,6 +6,7 @@
 #include "rz_test.h"
 #include "unit_list_statement.h"
 
+#include "platform/app_error.h"
 #include "platform/chinese_collation.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
@@ -17,11 +18,13 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <future>
 
@@ -92,6 +95,87 @@ QStringList numbersFound(const QString &db, const CustomerListQuery &query)
 
 // Every searchable column, the pinyin initials included.
 const QList<int> kSearchedColumns{2, 3, 4, 6, 10, 11, 13, 14, 15, PinyinColumn};
+
+// Set in the child that ends while every unit's texts are read: its program folder.
+constexpr const char *kEndingChildFolder = "RZ_UNIT_LIST_ENDING_CHILD";
+
+// Held by the child's reading thread until the child's end has begun (kept to the end).
+std::promise<void> *endingChildHold = nullptr;
+
+// The child: main() returns while the reading thread waits inside its read, and the thread goes
+// on once the program's end has begun (released by an exit handler registered after the store
+// was made, so the store's end, which waits for the thread, comes after it). Whatever the
+// thread uses then must still be there.
+int endWhileTextsAreRead(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    ProgramFolder::setOverride(qEnvironmentVariable(kEndingChildFolder));
+    endingChildHold = new std::promise<void>;
+    UnitTableStore::setPauseWhileReadingAll([held = endingChildHold->get_future().share()](qsizetype) { held.wait(); });
+    try {
+        SqlConnection::open(MainDatabasePath()); // as the login reads its users first
+        UnitTableStore::of(MainDatabasePath());
+        std::atexit([] { endingChildHold->set_value(); });
+        if (!UnitListSource().findAtOnce(MainDatabasePath(), CustomerListQuery::everything(), 2).allTexts)
+            return 2;
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 3;
+    }
+    return 0;
+}
+
+// `count` more units, N0001 on, in one transaction: a table read in several parts.
+void addNumberedUnits(const QString &db, int count)
+{
+    auto conn = SqlConnection::open(db);
+    conn->beginTransaction();
+    {
+        SqlStatement st(*conn, "INSERT INTO khxx (BH, DWMC, DWJC, PYM) VALUES (?, ?, ?, ?)");
+        for (int i = 1; i <= count; ++i) {
+            st.bind({QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("编号单位%1").arg(i),
+                     QStringLiteral("编号%1").arg(i), "BHDW"});
+            st.step();
+        }
+    }
+    conn->commit();
+}
+
+// Holds the reading of every unit's texts, on its own thread, once it has read `at` units,
+// until released; then lets it finish.
+class HeldRead {
+public:
+    explicit HeldRead(qsizetype at)
+    {
+        UnitTableStore::setPauseWhileReadingAll(
+            [at, reached = &reached_, released = releasing_.get_future().share()](qsizetype unitsRead) {
+                if (unitsRead != at)
+                    return;
+                reached->set_value();
+                released.wait();
+            });
+    }
+    ~HeldRead()
+    {
+        release();
+        UnitTableStore::close(); // waits for the reading thread
+        UnitTableStore::setPauseWhileReadingAll({});
+    }
+    HeldRead(const HeldRead &) = delete;
+    HeldRead &operator=(const HeldRead &) = delete;
+    void waitUntilHeld() { reached_.get_future().wait(); }
+    void release()
+    {
+        if (!released_)
+            releasing_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> reached_;
+    std::promise<void> releasing_;
+    bool released_ = false;
+};
 
 } // namespace
 
@@ -210,8 +294,8 @@ private slots:
     {
         std::promise<void> searched;
         const std::shared_future<void> searchStarted = searched.get_future().share();
-        UnitTableStore::setPauseBeforeReadingAll([searchStarted] { searchStarted.wait(); });
-        const auto noPause = qScopeGuard([] { UnitTableStore::setPauseBeforeReadingAll({}); });
+        UnitTableStore::setPauseWhileReadingAll([searchStarted](qsizetype) { searchStarted.wait(); });
+        const auto noPause = qScopeGuard([] { UnitTableStore::setPauseWhileReadingAll({}); });
         QVERIFY(UnitListSource().findAtOnce(db_, CustomerListQuery::everything(), 2).allTexts);
         const CustomerListQuery search = CustomerListQuery::containing(PinyinColumn, "ZG");
         searched.set_value();
@@ -227,8 +311,8 @@ private slots:
     {
         std::promise<void> saving;
         const std::shared_future<void> saveStarted = saving.get_future().share();
-        UnitTableStore::setPauseBeforeReadingAll([saveStarted] { saveStarted.wait(); });
-        const auto noPause = qScopeGuard([] { UnitTableStore::setPauseBeforeReadingAll({}); });
+        UnitTableStore::setPauseWhileReadingAll([saveStarted](qsizetype) { saveStarted.wait(); });
+        const auto noPause = qScopeGuard([] { UnitTableStore::setPauseWhileReadingAll({}); });
         QVERIFY(UnitListSource().findAtOnce(db_, CustomerListQuery::everything(), 2).allTexts);
         UnitRecord added;
         added.name = "中关村科技";
@@ -240,6 +324,73 @@ private slots:
         QVERIFY(numbersFound(db_, CustomerListQuery::containing(PinyinColumn, "ZGC")).contains(saved.number));
         QCOMPARE(numbersFound(db_, CustomerListQuery::everything()),
                  numbersBySql(db_, CustomerListQuery::everything()));
+    }
+
+    // A save or a deletion through the unit table while every unit's texts are read commits at
+    // once, wherever the reading stands (a commit waits for every reader of the file), and the
+    // texts show it once read: whether the unit was read before it or not.
+    void writesWhileTextsAreReadCommitAtOnce_data()
+    {
+        // One row per line, as tables read best.
+        // clang-format off
+        QTest::addColumn<int>("heldAt"); // units read when the reading is held
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("number"); // the unit written, "" for a new one
+        QTest::newRow("new unit, before the first part") << 0 << "save" << "";
+        QTest::newRow("new unit, between parts") << 1000 << "save" << "";
+        QTest::newRow("unit read already, changed") << 1000 << "save" << "S02";
+        QTest::newRow("unit not read yet, changed") << 1000 << "save" << "N2000";
+        QTest::newRow("unit read already, deleted") << 1000 << "delete" << "S02";
+        QTest::newRow("unit not read yet, deleted") << 1000 << "delete" << "N2000";
+        // clang-format on
+    }
+    void writesWhileTextsAreReadCommitAtOnce()
+    {
+        QFETCH(int, heldAt);
+        QFETCH(QString, write);
+        QFETCH(QString, number);
+        addNumberedUnits(db_, 2500);
+        HeldRead held(heldAt);
+        QVERIFY(UnitListSource().findAtOnce(db_, CustomerListQuery::everything(), 2).allTexts);
+        held.waitUntilHeld();
+        UnitTableStore::of(db_).connection().setBusyTimeout(0); // fails at once where the file is held
+        QString written = number;
+        if (write == u"delete") {
+            QCOMPARE(DeleteUnits({number}), qint64(1));
+        } else {
+            UnitEditTarget target = UnitEditTarget::newUnit();
+            if (!number.isEmpty()) {
+                const std::optional<UnitRecord> stored = LoadUnit(number);
+                QVERIFY(stored);
+                target = UnitEditTarget::unit(*stored);
+            }
+            UnitRecord unit = target.stored;
+            unit.shortName = "阿写入";
+            const UnitSaveOutcome saved = SaveUnit(unit, target);
+            QVERIFY2(saved.saved, qPrintable(saved.reason));
+            written = saved.number;
+        }
+        held.release();
+        const QStringList all = numbersFound(db_, CustomerListQuery::everything());
+        QCOMPARE(all, numbersBySql(db_, CustomerListQuery::everything()));
+        QCOMPARE(all.contains(written), write == u"save");
+        QCOMPARE(numbersFound(db_, CustomerListQuery::containing(3, "阿写入")),
+                 write == u"save" ? QStringList{written} : QStringList{});
+    }
+
+    // The program ends while every unit's texts are read: it ends cleanly (a use of something
+    // already destroyed shows under the sanitizers).
+    void endsWhileTextsAreRead()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kEndingChildFolder), folder_->path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     // The header click sorts as the list did with sort keys of the texts: stable, NULL as "".
@@ -318,6 +469,23 @@ private slots:
         QCOMPARE(numbersFound(db_, CustomerListQuery::containing(13, longAscii + "%!")), QStringList{"S21"});
     }
 
+    // Texts are ordered by their first 1,000 characters (the columns were made for 255): two that
+    // agree that far are equal to a sort, in rowid order, so that a text of a million characters
+    // costs a sort no more than that.
+    void longTextsOrderedByTheirStart()
+    {
+        const QString start(1000, u'中');
+        addUnits(db_, {{"S40", start + "b" + QString(1000000, u'x'), "长", "", "", "", "", "", "否", "否", "C", ""},
+                       {"S41", start + "a", "长", "", "", "", "", "", "否", "否", "C", ""},
+                       {"S42", start.chopped(1) + "啊", "长", "", "", "", "", "", "否", "否", "C", ""}});
+        const FoundUnits found = UnitListSource().find(db_, CustomerListQuery::everything(2));
+        QStringList numbers;
+        for (UnitTexts::Slot s : found.units)
+            if (found.texts->text(s, 1).startsWith(u"S4"))
+                numbers << found.texts->text(s, 1).toString();
+        QCOMPARE(numbers, (QStringList{"S42", "S40", "S41"}));
+    }
+
     // Units saved, changed or deleted through the unit table, or by anyone else, show in or leave
     // the next search, which still agrees with the statement.
     void followsChanges()
@@ -380,5 +548,17 @@ private slots:
     }
 };
 
-RZ_TEST_MAIN(TestUnitListSearch)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(kEndingChildFolder))
+        return endWhileTextsAreRead(argc, argv);
+    rz::test::prepareEnvironment();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    rz::InstallFontSubstitutions();
+    rz::installScriptedUi();
+    TestUnitListSearch tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return rz::test::runTests(tc, argc, argv);
+}
 #include "tst_unit_list_search.moc"

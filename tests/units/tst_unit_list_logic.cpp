@@ -279,6 +279,35 @@ private slots:
         QCOMPARE(model.textAt(1, 2), QStringLiteral("白"));
     }
 
+    // A text longer than any column shows (stored before such texts were refused) reaches the
+    // views cut and marked; whoever takes the unit (editor, printing) gets it whole.
+    void longTextsReachTheViewsCut_data()
+    {
+        const QString pair = QStringLiteral("𠀀");
+        // One row per line, as tables read best.
+        // clang-format off
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("1,000 characters") << QString(1000, u'中') << QString(1000, u'中');
+        QTest::newRow("1,001 characters") << QString(1001, u'中') << QString(1000, u'中') + u'…';
+        QTest::newRow("a million") << QString(1000000, u'a') << QString(1000, u'a') + u'…';
+        QTest::newRow("a pair across the cut") << QString(999, u'a') + pair + "b" << QString(999, u'a') + u'…';
+        // clang-format on
+    }
+    void longTextsReachTheViewsCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        UnitListModel model;
+        UnitRow row;
+        row[0] = "S1";
+        row[1] = text;
+        model.appendRows({row});
+        for (int role : {Qt::DisplayRole, Qt::ToolTipRole})
+            QCOMPARE(model.data(model.index(0, 1), role).toString(), shown);
+        QCOMPARE(model.textAt(0, 2), text);
+    }
+
     void foundRowsCountPast32767()
     {
         UnitListModel model;

@@ -12,6 +12,7 @@
 #include "shared/ui/banner_strip.h"
 #include "shared/ini_settings.h"
 #include "shared/session_state.h"
+#include "shared/unit_table.h"
 #include "startup/ui/login_window.h"
 #include "units/search_categories.h"
 #include "units/ui/pinyin_box.h"
@@ -27,13 +28,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
 
 #include <algorithm>
 #include <future>
+#include <map>
 
 using namespace rz;
 
@@ -72,12 +76,12 @@ class HeldReading {
 public:
     HeldReading()
     {
-        UnitTableStore::setPauseBeforeReadingAll([held = held_.get_future().share()] { held.wait(); });
+        UnitTableStore::setPauseWhileReadingAll([held = held_.get_future().share()](qsizetype) { held.wait(); });
     }
     ~HeldReading()
     {
         release();
-        UnitTableStore::setPauseBeforeReadingAll({});
+        UnitTableStore::setPauseWhileReadingAll({});
     }
     HeldReading(const HeldReading &) = delete;
     HeldReading &operator=(const HeldReading &) = delete;
@@ -91,6 +95,24 @@ public:
 private:
     std::promise<void> held_;
     bool released_ = false;
+};
+
+// Keeps the texts the list hands its style to draw, by cell.
+class DrawnTexts : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+            item && element == CE_ItemViewItem)
+            texts[{item->index.row(), item->index.column()}] = {item->text, item->rect.width()};
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    struct Drawn {
+        QString text;
+        int width = 0;
+    };
+    mutable std::map<std::pair<int, int>, Drawn> texts;
 };
 
 void clickHeader(QTableView *view, int listColumn)
@@ -200,6 +222,52 @@ private slots:
         w->pinyinBox()->setText(QStringLiteral("BJ"));
         w->searchByPinyin();
         QCOMPARE(column(w->model(), 1), during);
+    }
+
+    // A unit saved the moment the list shows, while every unit's texts are still read, is stored
+    // at once (its commit waits for no reading of the file) and listed by the next refresh.
+    void unitSavedWhileTextsAreReadIsListed()
+    {
+        addManyUnits(folder_->file("data/data.mdb"));
+        HeldReading reading;
+        UnitListWindow *w = openWindow();
+        QVERIFY(w->model()->partial());
+        UnitTableStore::of(MainDatabasePath()).connection().setBusyTimeout(0);
+        UnitRecord unit;
+        unit.name = QStringLiteral("阿克苏新单位");
+        unit.shortName = QStringLiteral("阿克苏");
+        const UnitSaveOutcome saved = SaveUnit(unit, UnitEditTarget::newUnit());
+        QVERIFY2(saved.saved, qPrintable(saved.reason));
+        reading.release();
+        w->reloadUnits();
+        QVERIFY(column(w->model(), 1).contains(saved.number));
+        QCOMPARE(w->statusText(), QStringLiteral(" 共有 305 条记录被找到！"));
+    }
+
+    // Units with a name and an address of a million characters (stored before such texts were
+    // refused): the list draws no more of them than its cells show, and whoever takes the unit
+    // from the list (editor, printing) gets them whole.
+    void longTextsDrawnAsFarAsShown()
+    {
+        const QString name = QStringLiteral("阿") + QString(999999, u'名');
+        const QString address = QString(1000000, u'址');
+        test::insertUnits(folder_->file("data/data.mdb"), {{"S00005", name, "阿", address}});
+        UnitListWindow *w = openWindow();
+        DrawnTexts drawn;
+        w->listView()->setStyle(&drawn);
+        const auto plainStyle = qScopeGuard([w] { w->listView()->setStyle(nullptr); });
+        w->listView()->viewport()->grab();
+        QCOMPARE(w->model()->textAt(0, 1), QStringLiteral("S00005"));
+        QCOMPARE(w->model()->textAt(0, 2), name);
+        QCOMPARE(w->model()->textAt(0, 4), address);
+        for (const int column : {1, 3}) {
+            const DrawnTexts::Drawn &cell = drawn.texts[{0, column}];
+            const QString whole = column == 1 ? name : address;
+            QVERIFY2(cell.width > 0 && cell.text.size() <= cell.width + 2,
+                     qPrintable(QString::number(cell.text.size())));
+            QVERIFY(cell.text.endsWith(u'…'));
+            QVERIFY(whole.startsWith(cell.text.chopped(1)));
+        }
     }
 
     void administratorMenu_data()

@@ -23,6 +23,24 @@ SessionLocale &sessionLocale()
     return saved;
 }
 
+// What Qt's own catalogue lacks: the type names its file dialog gives folders and drives (it
+// has them only under the dialog's older context).
+class FileTypeNames : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Folder") == 0)
+            return QStringLiteral("文件夹");
+        if (qstrcmp(sourceText, "Drive") == 0)
+            return QStringLiteral("驱动器");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 void PrepareChineseSystemLocale()
@@ -57,6 +75,12 @@ bool InstallChineseTranslations()
     static const QString kName = QStringLiteral("rz_qtbase_zh_CN");
     if (app->findChild<QTranslator *>(kName, Qt::FindDirectChildrenOnly))
         return true;
+    static const QString kFileTypesName = QStringLiteral("rz_file_types_zh_CN");
+    if (!app->findChild<QTranslator *>(kFileTypesName, Qt::FindDirectChildrenOnly)) {
+        auto *fileTypes = new FileTypeNames(app);
+        fileTypes->setObjectName(kFileTypesName);
+        QCoreApplication::installTranslator(fileTypes);
+    }
     auto *translator = new QTranslator(app);
     translator->setObjectName(kName);
     if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

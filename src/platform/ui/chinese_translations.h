@@ -17,8 +17,9 @@ void PrepareChineseSystemLocale();
 bool InstallChineseLocale();
 
 // Puts Qt's own texts (standard buttons, file and colour dialogs) into Chinese by loading
-// qtbase_zh_CN from Qt's translations folder. Call once the application object exists; a second
-// call changes nothing. False when the translation file is missing.
+// qtbase_zh_CN from Qt's translations folder, with the file dialog's type names of folders and
+// drives, which it lacks. Call once the application object exists; a second call changes
+// nothing. False when the translation file is missing.
 bool InstallChineseTranslations();
 
 } // namespace rz

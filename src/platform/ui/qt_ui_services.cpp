@@ -5,11 +5,21 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <limits>
 
 namespace rz {
 
@@ -39,6 +49,119 @@ QMessageBox::Icon toIcon(MsgIcon i)
 }
 // Room the window manager takes beside the title: icon and the close, minimise and maximise buttons.
 constexpr int kTitleBarExtras = 140;
+
+// The columns of Qt's own file dialog's detail view.
+enum FileDialogColumn { kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3 };
+
+// Sizes and dates in the file dialog as the program writes them (its own locale): Qt writes them
+// in the locale it read from the session, which may not be Chinese.
+class ProgramLocaleFileTexts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != kSizeColumn && index.column() != kDateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        if (index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        if (files->isDir(file))
+            return QIdentityProxyModel::data(index, role); // no size
+        return QLocale().formattedDataSize(files->size(file));
+    }
+};
+
+// Widens the size, type and date columns to their texts as the folder's entries and their
+// details come in (Qt sizes them for short English texts), and the dialog with them as far as
+// the screen allows. Each entry is measured once it comes or changes, not the folder each time.
+class FileColumnsFitter : public QObject {
+public:
+    FileColumnsFitter(QFileDialog *dialog, QTreeView *view) : QObject(dialog), dialog_(dialog), view_(view)
+    {
+        timer_.setSingleShot(true);
+        timer_.setInterval(0); // once the entries that came together are in
+        connect(&timer_, &QTimer::timeout, this, &FileColumnsFitter::fit);
+        const QAbstractItemModel *model = view->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &parent, int first, int last) { measure(parent, first, last); });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                    measure(topLeft.parent(), topLeft.row(), bottomRight.row());
+                });
+        connect(model, &QAbstractItemModel::layoutChanged, this, &FileColumnsFitter::measureAll);
+        connect(model, &QAbstractItemModel::modelReset, this, &FileColumnsFitter::measureAll);
+        connect(dialog, &QFileDialog::directoryEntered, this, &FileColumnsFitter::measureAll);
+        measureAll();
+    }
+
+private:
+    void measureAll() { measure(view_->rootIndex(), 0, std::numeric_limits<int>::max()); }
+    void measure(const QModelIndex &folder, int first, int last)
+    {
+        if (folder != view_->rootIndex())
+            return;
+        first_ = std::min(first_, first);
+        last_ = std::max(last_, last);
+        timer_.start();
+    }
+    void fit()
+    {
+        const QAbstractItemModel *model = view_->model();
+        QHeaderView *header = view_->header();
+        const QModelIndex folder = view_->rootIndex();
+        const int last = std::min(last_, model->rowCount(folder) - 1);
+        int wider = 0;
+        for (int column : {kSizeColumn, kTypeColumn, kDateColumn}) {
+            int needed = header->sectionSizeHint(column);
+            for (int row = std::max(first_, 0); row <= last; ++row)
+                needed = std::max(needed, view_->sizeHintForIndex(model->index(row, column, folder)).width());
+            if (needed > header->sectionSize(column)) {
+                wider += needed - header->sectionSize(column);
+                header->resizeSection(column, needed);
+            }
+        }
+        first_ = std::numeric_limits<int>::max();
+        last_ = -1;
+        const int overflow = header->length() - view_->viewport()->width();
+        const QScreen *screen = dialog_->screen();
+        if (wider <= 0 || overflow <= 0 || !screen)
+            return;
+        const int room = screen->availableGeometry().width() - dialog_->frameGeometry().width();
+        if (room > 0)
+            dialog_->resize(dialog_->width() + std::min(overflow, room), dialog_->height());
+    }
+
+    QFileDialog *dialog_;
+    QTreeView *view_;
+    QTimer timer_;
+    int first_ = std::numeric_limits<int>::max(); // rows of the shown folder still to measure
+    int last_ = -1;
+};
+
+// Qt's own dialog (not a platform's, which keeps its own ways) in the program's Chinese.
+void makeFileDialogChinese(QFileDialog *dialog)
+{
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view || !dialog->findChild<QFileSystemModel *>())
+        return;
+    dialog->setProxyModel(new ProgramLocaleFileTexts(dialog));
+    new FileColumnsFitter(dialog, view);
+}
+
+// The file the user chose in the dialog, none when cancelled; the dialog is gone afterwards.
+QString chosenFile(std::unique_ptr<QFileDialog> made)
+{
+    // The dialog's parent may go while it runs, and take the dialog with it.
+    const QPointer<QFileDialog> dialog = made.release();
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    QString chosen;
+    if (dialog && accepted)
+        chosen = dialog->selectedFiles().value(0);
+    delete dialog.data();
+    return chosen;
+}
 } // namespace
 
 std::unique_ptr<QMessageBox> QtUiServices::makeMessageBox(const QString &text, const QString &title, MsgButtons buttons,
@@ -92,16 +215,26 @@ std::optional<QString> QtUiServices::remember(const QString &chosenPath)
     return chosenPath;
 }
 
+std::unique_ptr<QFileDialog> QtUiServices::makeFileDialog(const FileDialogRequest &req, QFileDialog::AcceptMode mode,
+                                                          QWidget *parent) const
+{
+    // As QFileDialog::getOpenFileName and getSaveFileName make theirs.
+    auto dialog = std::make_unique<QFileDialog>(parent, req.title, dialogStartPath(req), req.filter);
+    dialog->setSupportedSchemes({QStringLiteral("file")});
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    makeFileDialogChinese(dialog.get());
+    return dialog;
+}
+
 std::optional<QString> QtUiServices::openFile(const FileDialogRequest &req)
 {
-    return remember(
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), req.title, dialogStartPath(req), req.filter));
+    return remember(chosenFile(makeFileDialog(req, QFileDialog::AcceptOpen, QApplication::activeWindow())));
 }
 
 std::optional<QString> QtUiServices::saveFile(const FileDialogRequest &req)
 {
-    return remember(
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), req.title, dialogStartPath(req), req.filter));
+    return remember(chosenFile(makeFileDialog(req, QFileDialog::AcceptSave, QApplication::activeWindow())));
 }
 
 std::optional<QFont> QtUiServices::chooseFont(const QFont &initial)

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/ui_services.h"
 
+#include <QFileDialog>
+
 #include <memory>
 
 class QMessageBox;
@@ -25,6 +27,11 @@ public:
                                                        MsgIcon icon, QWidget *parent = nullptr);
     // Where the next file dialog opens for a request; the folder of the last chosen file by default.
     QString dialogStartPath(const FileDialogRequest &req) const;
+    // The dialog openFile (AcceptOpen) or saveFile (AcceptSave) shows for a request. Qt's own
+    // dialog speaks the program's Chinese throughout: sizes and dates in its locale, whatever the
+    // session's, and columns wide enough for their texts.
+    std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest &req, QFileDialog::AcceptMode mode,
+                                                QWidget *parent = nullptr) const;
 
 private:
     std::optional<QString> remember(const QString &chosenPath);

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTableView>
 
@@ -64,7 +65,26 @@ QFont controlFont()
     return f;
 }
 
-QString dataPath() { return MainDatabasePath(); }
+// Hands the style no more of a cell's text than the cell can show: laying a text out to elide
+// it costs its whole length. No character is narrower than a pixel.
+class ShownPartDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int width = option->rect.width();
+        if (width <= 0 || option->text.size() <= width + 1) // a size hint's option has no cell
+            return;
+        qsizetype cut = width + 1;
+        if (option->text[cut - 1].isHighSurrogate())
+            --cut;
+        option->text.truncate(cut);
+        option->text += QChar(0x2026); // …, where the cell is wide enough to show the cut
+    }
+};
 
 // Swallows the list's right-button release to show the pop-up menu where it happened.
 class RightReleaseFilter : public QObject {
@@ -272,6 +292,7 @@ void UnitListWindow::buildList()
     listView_ = new QTableView(centralWidget());
     listView_->setObjectName(QStringLiteral("ListView1"));
     listView_->setModel(model_);
+    listView_->setItemDelegate(new ShownPartDelegate(listView_));
     // A report list: no grid, no row numbers, fixed row heights (no per-row layout at 100,000 rows).
     listView_->setShowGrid(false);
     listView_->setWordWrap(false);
@@ -354,7 +375,7 @@ QString UnitListWindow::statusText() const { return statusPanel_->text(); }
 
 void UnitListWindow::loadCustomerList()
 {
-    FoundUnits found = source_.find(dataPath(), query_);
+    FoundUnits found = source_.find(MainDatabasePath(), query_);
     const auto count = static_cast<qint64>(found.units.size());
     model_->appendUnits(std::move(found));
     statusPanel_->setText(FoundRowsText(count));
@@ -362,13 +383,13 @@ void UnitListWindow::loadCustomerList()
 
 void UnitListWindow::showFirstList()
 {
-    FoundUnits found = source_.findAtOnce(dataPath(), query_, kUnitsListedAtOnce);
+    FoundUnits found = source_.findAtOnce(MainDatabasePath(), query_, kUnitsListedAtOnce);
     const bool partial = static_cast<bool>(found.allTexts);
     const auto count = static_cast<qint64>(found.units.size());
     model_->appendUnits(std::move(found));
     statusPanel_->setText(FoundRowsText(count));
     if (partial)
-        source_.allTextsRead(dataPath()).then(this, [this] { completeList(); }).onFailed(this, [this] {
+        source_.allTextsRead(MainDatabasePath()).then(this, [this] { completeList(); }).onFailed(this, [this] {
             completeList();
         });
 }
