@@ -5,8 +5,10 @@
 // which a second program printing the same template waits for, so two programs never print one
 // number; a run killed part way keeps the record and the next number of every page it sent. For
 // the run the files keep a write-ahead log, so a commit costs no flush to disk; they go back to
-// their journal when the run ends. The commits are written on a thread of the ledger's own, while
-// the pages are drawn.
+// their journal when the run ends. Under the log each file commits on its own, the template
+// first: a kill between the two leaves a number taken for a document whose page had not gone out,
+// without its record, and never a record of a number that could print again. The commits are written on a thread of the
+// ledger's own, while the pages are drawn.
 #include "platform/app_error.h"
 #include "platform/task_lane.h"
 #include "print/print_run.h"

@@ -158,8 +158,10 @@ private slots:
 
     // Killed once document 4 is drawn, its page not yet out: documents 1 to 3 keep their records
     // and their numbers. Document 4's commit, under way while its page was drawn, has ended or
-    // not; either way the records and the stored number agree, and the next run goes on after
-    // them.
+    // not, or ended in the template only: under the write-ahead log each file commits on its own,
+    // the template first, so a kill between the two leaves document 4's number taken without its
+    // record (it never printed), never a record whose number could print again. The next run goes
+    // on after the stored number.
     void killedRunKeepsWhatItPrinted()
     {
         QTemporaryDir dir;
@@ -170,12 +172,13 @@ private slots:
         if (recordedNumbers().size() == 4)
             numbers << "0012";
         QCOMPARE(recordedNumbers(), numbers);
-        QCOMPARE(storedNumber(), NextSerialNumber(numbers.last()));
+        const QString stored = storedNumber();
+        QVERIFY2(stored == NextSerialNumber(numbers.last()) || (numbers.size() == 3 && stored == "0013"),
+                 qPrintable(stored));
 
         OpenDocument window;
         QCOMPARE(window.print(2, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
-        numbers << NextSerialNumber(numbers.last());
-        numbers << NextSerialNumber(numbers.last());
+        numbers << stored << NextSerialNumber(stored);
         QCOMPARE(recordedNumbers(), numbers);
         QCOMPARE(storedNumber(), NextSerialNumber(numbers.last()));
         // The files are back on their journal, which the killed run had left for its log.
