@@ -46,27 +46,21 @@ namespace {
 constexpr int kUnits = 100000;
 constexpr int kManyUnits = 250000;
 
-rz::test::TempProgramFolder &bigFolder()
+// A program folder of `Units` made-up units, made once and then the program's folder.
+template <int Units>
+rz::test::TempProgramFolder &folderOf()
 {
     static auto *folder = [] {
         auto *f = new rz::test::TempProgramFolder;
-        rz::test::insertUnits(f->file("data/data.mdb"), rz::test::madeUpUnits(kUnits));
+        rz::test::insertUnits(f->file("data/data.mdb"), rz::test::madeUpUnits(Units));
         return f;
     }();
     rz::ProgramFolder::setOverride(folder->path());
     return *folder;
 }
 
-rz::test::TempProgramFolder &biggerFolder()
-{
-    static auto *folder = [] {
-        auto *f = new rz::test::TempProgramFolder;
-        rz::test::insertUnits(f->file("data/data.mdb"), rz::test::madeUpUnits(kManyUnits));
-        return f;
-    }();
-    rz::ProgramFolder::setOverride(folder->path());
-    return *folder;
-}
+rz::test::TempProgramFolder &bigFolder() { return folderOf<kUnits>(); }
+rz::test::TempProgramFolder &biggerFolder() { return folderOf<kManyUnits>(); }
 
 void redraw(rz::UnitListWindow *w)
 {
