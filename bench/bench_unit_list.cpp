@@ -62,6 +62,17 @@ rz::test::TempProgramFolder &folderOf()
 rz::test::TempProgramFolder &bigFolder() { return folderOf<kUnits>(); }
 rz::test::TempProgramFolder &biggerFolder() { return folderOf<kManyUnits>(); }
 
+// The login window shown, ready to log in; `main` takes the main window it opens.
+rz::LoginWindow *shownLogin(rz::UnitListWindow *&main)
+{
+    auto *login = new rz::LoginWindow;
+    login->load();
+    login->show();
+    QCoreApplication::processEvents();
+    QObject::connect(login, &rz::LoginWindow::mainWindowOpened, [&main](rz::UnitListWindow *w) { main = w; });
+    return login;
+}
+
 void redraw(rz::UnitListWindow *w)
 {
     QCoreApplication::processEvents();
@@ -175,12 +186,8 @@ void BM_LoginToMainWindow100k(benchmark::State &state)
             conn->execute(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
         }
         ratio.bareMs += bare.idsMs(QString(), {}, true);
-        auto *login = new rz::LoginWindow;
-        login->load();
-        login->show();
-        QCoreApplication::processEvents();
         rz::UnitListWindow *main = nullptr;
-        QObject::connect(login, &rz::LoginWindow::mainWindowOpened, [&main](rz::UnitListWindow *w) { main = w; });
+        rz::LoginWindow *login = shownLogin(main);
         QElapsedTimer clock;
         clock.start();
         const double cpuBefore = processCpuMs();
@@ -227,12 +234,8 @@ void BM_SaveRightAfterLogin250k(benchmark::State &state)
             auto conn = rz::SqlConnection::open(rz::MainDatabasePath());
             conn->execute(QStringLiteral("UPDATE khxx SET BH = BH WHERE rowid = 1"));
         }
-        auto *login = new rz::LoginWindow;
-        login->load();
-        login->show();
-        QCoreApplication::processEvents();
         rz::UnitListWindow *main = nullptr;
-        QObject::connect(login, &rz::LoginWindow::mainWindowOpened, [&main](rz::UnitListWindow *w) { main = w; });
+        rz::LoginWindow *login = shownLogin(main);
         login->logIn();
         redraw(main);
         QElapsedTimer clock;
