@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -38,6 +39,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -50,9 +52,12 @@ constexpr int kManyUnits = 250000;
 template <int Units>
 rz::test::TempProgramFolder &folderOf()
 {
-    static auto *folder = [] {
+    // Never destroyed (windows of the runs may still stand on it), but its files, on a RAM disk,
+    // go when the program ends.
+    static rz::test::TempProgramFolder *folder = [] {
         auto *f = new rz::test::TempProgramFolder;
         rz::test::insertUnits(f->file("data/data.mdb"), rz::test::madeUpUnits(Units));
+        std::atexit([] { QDir(folder->path()).removeRecursively(); });
         return f;
     }();
     rz::ProgramFolder::setOverride(folder->path());
