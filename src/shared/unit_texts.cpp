@@ -30,13 +30,6 @@ constexpr std::array<int, UnitTexts::kColumnCount + 1> kStoredPosition = [] {
 // were made for: a longer text (stored before such texts were refused) costs a sort no more.
 constexpr qsizetype kLongestSortedText = 1000;
 
-QStringView sortedPart(QStringView text)
-{
-    if (text.size() <= kLongestSortedText)
-        return text;
-    return text.first(text[kLongestSortedText - 1].isHighSurrogate() ? kLongestSortedText - 1 : kLongestSortedText);
-}
-
 // The first sixteen bytes of a sort key, big end first, kept beside the unit so that sorting
 // seldom reads the key itself; the bytes after the key's closing 0 count as 0.
 struct KeyHead {
@@ -87,6 +80,13 @@ void UnitTexts::markGone(Slot slot)
 {
     gone_[slot] = 1;
     changed();
+}
+
+QStringView LeadingPart(QStringView text, qsizetype most)
+{
+    if (text.size() <= most)
+        return text;
+    return text.first(most > 0 && text[most - 1].isHighSurrogate() ? most - 1 : most);
 }
 
 void UnitTexts::squeeze()
@@ -205,7 +205,7 @@ const UnitTexts::Ranks &UnitTexts::ranks(int column) const
     std::vector<size_t> keyAt(n);
     for (size_t s = 0; s < n; ++s) {
         keyAt[s] = keys.size();
-        collation.appendSortKey(sortedPart(text(static_cast<Slot>(s), column)), keys);
+        collation.appendSortKey(LeadingPart(text(static_cast<Slot>(s), column), kLongestSortedText), keys);
     }
     std::vector<KeyHead> sorted(n);
     for (size_t s = 0; s < n; ++s)

@@ -18,6 +18,10 @@
 
 namespace rz {
 
+// The first `most` UTF-16 units of `text`, one fewer where the cut would split a surrogate pair:
+// what a list orders or shows of a text far longer than its column.
+QStringView LeadingPart(QStringView text, qsizetype most);
+
 class UnitTexts {
 public:
     using Slot = quint32;
@@ -60,8 +64,8 @@ public:
     std::vector<Slot> find(const CustomerListQuery &query) const;
 
     // Dense rank of every slot's text in a column by the Chinese collation, NULL as "": texts the
-    // collation calls equal (in their first 1,000 characters) share a rank. Made at first use and kept until the next
-    // change.
+    // collation calls equal (in their first 1,000 characters) share a rank. Made at first use and
+    // kept until the next change.
     struct Ranks {
         std::vector<quint32> ofSlot;
         quint32 distinct = 0;

@@ -17,8 +17,7 @@ QString shownPart(QStringView text)
 {
     if (text.size() <= kLongestShownText)
         return text.toString();
-    const qsizetype cut = text[kLongestShownText - 1].isHighSurrogate() ? kLongestShownText - 1 : kLongestShownText;
-    return text.first(cut).toString() + QChar(0x2026); // …
+    return LeadingPart(text, kLongestShownText).toString() + QChar(0x2026); // …
 }
 
 UnitTexts::Slot addRow(UnitTexts &texts, const UnitRow &row)

@@ -236,9 +236,8 @@ struct ImportedUnits::Held {
                 continue;
             }
             const int i = indexOf[static_cast<size_t>(k)];
-            shown->addText(
-                i < 0 ? QStringView()
-                      : QStringView(unit.*kImportColumns[static_cast<size_t>(i)].member).left(kShownTextLength));
+            shown->addText(i < 0 ? QStringView()
+                                 : LeadingPart(unit.*kImportColumns[static_cast<size_t>(i)].member, kShownTextLength));
         }
     }
 };

@@ -78,11 +78,8 @@ protected:
         const int width = option->rect.width();
         if (width <= 0 || option->text.size() <= width + 1) // a size hint's option has no cell
             return;
-        qsizetype cut = width + 1;
-        if (option->text[cut - 1].isHighSurrogate())
-            --cut;
-        option->text.truncate(cut);
-        option->text += QChar(0x2026); // …, where the cell is wide enough to show the cut
+        option->text = LeadingPart(option->text, width + 1).toString()
+                       + QChar(0x2026); // …, where the cell is wide enough to show the cut
     }
 };
 
