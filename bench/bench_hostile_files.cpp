@@ -369,9 +369,8 @@ QList<int> twentyFields()
     return ids;
 }
 
-// Imports the file at path with `import` (the documents or units read; it throws when refused) and
-// reports its time, against reading the file's bytes whole, and the memory it added.
-void measureImport(benchmark::State &state, const QString &path, const std::function<qint64()> &import)
+// The bare baseline: the seconds reading the file's bytes whole takes.
+double bareReadSeconds(benchmark::State &state, const QString &path)
 {
     QElapsedTimer bare;
     bare.start();
@@ -379,7 +378,14 @@ void measureImport(benchmark::State &state, const QString &path, const std::func
     if (!file.open(QIODevice::ReadOnly))
         state.SkipWithError("no file");
     benchmark::DoNotOptimize(file.readAll().size());
-    const double bareSeconds = double(bare.nsecsElapsed()) / 1e9;
+    return double(bare.nsecsElapsed()) / 1e9;
+}
+
+// Imports the file at path with `import` (the documents or units read; it throws when refused) and
+// reports its time, against reading the file's bytes whole, and the memory it added.
+void measureImport(benchmark::State &state, const QString &path, const std::function<qint64()> &import)
+{
+    const double bareSeconds = bareReadSeconds(state, path);
     qint64 documents = -1;
     double seconds = 0;
     qint64 addedKb = 0;
@@ -550,6 +556,7 @@ void importUnitsHostile(benchmark::State &state, const QString &name, bool save 
     state.counters["rows"] = double(rows);
     state.counters["MB added"] = double(addedKb) / 1024;
     state.counters["s"] = seconds;
+    state.counters["x bare"] = seconds / std::max(bareReadSeconds(state, path), 1e-9);
     if (save) {
         rz::SqlConnection::open(rz::MainDatabasePath())->execute(QStringLiteral("DELETE FROM khxx"));
         window.reloadUnits();
