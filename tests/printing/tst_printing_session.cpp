@@ -26,6 +26,8 @@ namespace {
 
 const QString kDocument = QStringLiteral("运单");
 enum : int { Input = 1, Serial = 2, OtherName = 3, Yuan = 4 };
+// How the documents of a run are made: the one shown, or a series staged in Temp.
+enum Series : int { NoSeries, UnitRows, SheetRows };
 
 // Template/运单.vqx: a typed box, a serial number from 0009, the counterparty's name and a
 // spaced amount whose alignment is unset.
@@ -124,6 +126,11 @@ struct OnWaybill {
         QByteArray csv = "序号,内容,编号,名称\n";
         for (qsizetype i = 0; i < inputs.size(); ++i)
             csv += QByteArray::number(i + 1) + ',' + inputs.at(i).toUtf8() + ",," + names.at(i).toUtf8() + '\n';
+        return importCsv(csv);
+    }
+    // A sheet staged by 导入EXCEL数据打印 from CSV text (column A is field 0).
+    StagedSheet importCsv(const QByteArray &csv)
+    {
         const QString path = dir.filePath(QStringLiteral("rows.csv"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
@@ -280,20 +287,34 @@ private slots:
     }
 
     // 选项 applied, the own unit read again and a list's items edited while pages go out: each
-    // reaches the shown document at once and stays when the run ends, which takes back only the
-    // numbers it moved on and, after a batch, shows row 1 again. Applying 选项 before the run
-    // writes anything once never returned.
+    // reaches the shown document at once and stays when the run ends, which takes back only what
+    // it wrote (the numbers it moved on; after a series, the rows' values) and shows row 1 again.
+    // A sheet run writes the list field and the amount, but not the list's items; row 1 leaves
+    // the amount alone, so it shows the last row's amount under the new option, or nothing when
+    // that cell held no amount. Applying 选项 before the run writes anything once never returned.
     void changesDuringARunStay_data()
     {
-        QTest::addColumn<int>("documents"); // 1: the unit handed over; more: a batch from Temp
+        QTest::addColumn<int>("series");
+        QTest::addColumn<int>("documents");
         QTest::addColumn<QString>("serialAfter");
-        QTest::newRow("one document") << 1 << "0010";
-        QTest::newRow("a batch of units") << 3 << "0012";
+        QTest::addColumn<QString>("capitalsAfter");
+        QTest::addColumn<QString>("choiceAfter");
+        QTest::addColumn<QString>("lastAmountCell"); // a sheet's row 3
+        // clang-format off
+        QTest::newRow("one document") << int(NoSeries) << 1 << "0010" << "壹拾贰元伍角整" << "" << "";
+        QTest::newRow("a batch of units") << int(UnitRows) << 3 << "0012" << "壹拾贰元伍角整" << "" << "";
+        QTest::newRow("sheet rows") << int(SheetRows) << 3 << "0012" << "玖元整" << "平信" << "9";
+        QTest::newRow("sheet rows, no amount last") << int(SheetRows) << 3 << "0012" << "" << "平信" << "九";
+        // clang-format on
     }
     void changesDuringARunStay()
     {
+        QFETCH(int, series);
         QFETCH(int, documents);
         QFETCH(QString, serialAfter);
+        QFETCH(QString, capitalsAfter);
+        QFETCH(QString, choiceAfter);
+        QFETCH(QString, lastAmountCell);
         enum : int { Capitals = 5, OwnName = 6, Choice = 7 };
         const QString cheque = QStringLiteral("支票");
         OnWaybill s;
@@ -307,7 +328,7 @@ private slots:
         addKind(doc, Choice, QStringLiteral("选择列表"));
         remember(writeTemplate(cheque, doc), Serial, QStringLiteral("0009"));
         execOn(dataMdb(), QStringLiteral("insert into khxx (BH, DWMC, DWJC) values ('S00000', '岚木科技', '本公司')"));
-        if (documents > 1) {
+        if (series == UnitRows) {
             for (const char *row : {"(1, '甲公司')", "(2, '乙公司')", "(3, '丙公司')"})
                 execOn(TempDatabasePath(),
                        QStringLiteral("insert into [Temp] (id, [1]) values ") + QString::fromUtf8(row));
@@ -316,10 +337,20 @@ private slots:
         }
         QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
         QCOMPARE(s.session.chooseOwnUnit(QStringLiteral("本公司")), std::nullopt);
+        PrintingDocument &shown = s.session.document();
+        shown.setListItems(Choice, {QStringLiteral("平信")});
+        if (series == SheetRows) {
+            // Columns by field id: 3 the counterparty, 5 the amount (empty in row 1), 7 the list.
+            const StagedSheet staged = s.importCsv("序号,,编号,名称,,金额,,寄送\n"
+                                                   "1,,,甲公司,,,,平信\n"
+                                                   "2,,,乙公司,,5,,挂号\n"
+                                                   "3,,,丙公司,,"
+                                                   + lastAmountCell.toUtf8() + ",,挂号\n");
+            QCOMPARE(staged.documents, documents);
+        }
         QCOMPARE(s.value(Capitals), QStringLiteral("壹拾贰圆伍角整"));
         QCOMPARE(s.value(OwnName), QStringLiteral("岚木科技"));
 
-        PrintingDocument &shown = s.session.document();
         MeanwhileRunner runner(s.job, [&] {
             PrintOptions options = s.session.options(); // 选项's 确定
             options.MoneyCAP = AmountCapitalsFormat::Format3;
@@ -335,10 +366,13 @@ private slots:
         }
         QVERIFY(!runner.meanwhile);
         QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QVERIFY2(out.problems.isEmpty(), qPrintable(out.problems.join(u'\n')));
         QCOMPARE(out.documentsPrinted, documents);
-        QCOMPARE(s.value(Capitals), QStringLiteral("壹拾贰元伍角整"));
+        QCOMPARE(s.value(Capitals), capitalsAfter);
         QCOMPARE(s.value(OwnName), QStringLiteral("岚木新材料"));
         QCOMPARE(shown.field(Choice)->listItems, QStringList({"平信", "挂号"}));
+        QCOMPARE(s.value(Choice), choiceAfter);
+        QCOMPARE(shown.field(Choice)->listText, choiceAfter);
         QCOMPARE(s.value(Serial), serialAfter);
         QCOMPARE(s.value(OtherName), QStringLiteral("甲公司"));
     }
