@@ -186,9 +186,10 @@ qint64 ExportUnitsToSheet(const UnitSelection &selection, const QString &dbPath,
     return written;
 }
 
-// The held units: every one in the scratch file, each value as its length in UTF-16 units (seven
-// bits a byte, low first, the high bit set on all but the last) and those units; the first ones in
-// memory as the list shows them.
+// The held units: every one in the scratch file (which Linux gives no name, so that nothing of it
+// outlives the program), each value as its length in UTF-16 units (seven bits a byte, low first,
+// the high bit set on all but the last) and those units; the first ones in memory as the list
+// shows them.
 struct ImportedUnits::Held {
     std::array<std::optional<qsizetype>, kImportColumns.size()> lengths; // as khxx declares them
     qint64 count = 0;
@@ -242,12 +243,13 @@ struct ImportedUnits::Held {
     }
 };
 
-// Reads back the units the scratch file holds, in order.
+// Reads back the units the scratch file holds, in order, through the descriptor it was written
+// by: asking the file for its name would give it one, which a kill during the save leaves behind.
 class ScratchUnitReader {
 public:
-    explicit ScratchUnitReader(const QString &path) : file_(path)
+    explicit ScratchUnitReader(QFileDevice &file) : file_(file)
     {
-        if (!file_.open(QIODevice::ReadOnly))
+        if (!file_.seek(0))
             scratchFailed(file_);
     }
     UnitRecord next()
@@ -277,7 +279,7 @@ private:
         }
     }
 
-    QFile file_;
+    QFileDevice &file_;
 };
 
 ImportedUnits::ImportedUnits(const QString &dbPath) : held_(std::make_unique<Held>())
@@ -358,7 +360,7 @@ qint64 SaveImportedUnits(ImportedUnits &units, const QString &dbPath, const Perc
     held.flush();
     std::optional<ScratchUnitReader> scratch;
     if (held.count > 0)
-        scratch.emplace(held.scratch.fileName());
+        scratch.emplace(held.scratch);
     auto conn = SqlConnection::open(dbPath);
     // Immediate: the numbers are taken and used under one write lock.
     conn->beginTransaction();
