@@ -12,10 +12,12 @@ inline const QString BadDocumentNameMessage =
     QStringLiteral("单据名称只能是普通文件名，不能包含路径、\"..\"、控制字符或 <>:\"|?* 等字符！");
 
 // True when `name` can be used as it stands as Template/<name>.vqx: not empty, no "/", "\",
-// "..", control character, format character (the invisible ones and the writing direction
-// controls; a zero width joiner between pictographs apart), private-use character, unpaired
-// surrogate or character that file systems of the offices refuse, not "." and not so long that
-// the journal file beside it ("<name>.vqx-journal") would exceed 255 bytes.
+// "..", control character, format character, default-ignorable code point (the invisible ones
+// and the writing direction controls; a zero width joiner between pictographs, with the emoji
+// variation selector of a pictograph it joins, apart), blank braille pattern, private-use or
+// unassigned code point, unpaired surrogate or character that file systems of the offices
+// refuse, not "." and not so long that the journal file beside it ("<name>.vqx-journal") would
+// exceed 255 bytes.
 bool IsPlainDocumentName(const QString &name);
 
 // Template/<name>.vqx under the program folder (no check).

@@ -140,12 +140,18 @@ UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target)
         SqlTransaction transaction(conn);
         UnitRecord stored = record;
         std::vector<qint64> changedRows;
+        stored.number = target.isNew() ? nextCustomerNumber(conn) : *target.editingNumber;
+        // SQLite keeps no declared length: a value longer than its column is refused here, and
+        // nothing of the unit is stored.
+        if (const std::optional<QString> tooLong = OverLongUnitValue(stored, DeclaredUnitColumnLengths(conn))) {
+            outcome.errorNumber = DbErrorNumber::ValueTooLong;
+            outcome.reason = *tooLong;
+            return outcome;
+        }
         if (target.isNew()) {
-            stored.number = nextCustomerNumber(conn);
             conn.execute(insertSql(), columnValues(stored));
             changedRows.push_back(conn.lastInsertRowId());
         } else {
-            stored.number = *target.editingNumber;
             const std::optional<UnitRecord> now = readUnitByNumber(conn, stored.number);
             if (!now || *now != target.stored) {
                 outcome.errorNumber = now ? kUnitChangedElsewhere : DbErrorNumber::NoCurrentRecord;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -36,6 +37,18 @@ struct UnitEditTarget {
 // Jet's number for a row changed by someone else since it was read.
 inline constexpr int kUnitChangedElsewhere = 3197;
 
+// The longest text each column of khxx takes, in the order of kUnitColumns, as the data file
+// declares it ("VARCHAR(255)"): lengths count UTF-16 units. None for a column declared without
+// one (LONGTEXT) or missing.
+using UnitColumnLengths = std::array<std::optional<qsizetype>, kUnitColumns.size()>;
+UnitColumnLengths DeclaredUnitColumnLengths(SqlConnection &conn);
+UnitColumnLengths DeclaredUnitColumnLengths(const QString &dbPath);
+
+// The first of the unit's values, in table order, longer than its column takes, as the database
+// refuses it (DbErrorNumber::ValueTooLong): "“单位名称”超过 255 个字符，字段太小而不能接受所要
+// 添加的数据的数量。". None when every value fits.
+std::optional<QString> OverLongUnitValue(const UnitRecord &unit, const UnitColumnLengths &lengths);
+
 struct UnitSaveOutcome {
     bool saved = false;
     QString number;      // the number stored (a new unit's is allocated by the save)
@@ -56,8 +69,9 @@ QString HighestCustomerNumber(SqlConnection &conn);
 
 // Adds the unit under a number allocated inside the transaction (record.number is ignored), or
 // changes the row of target's number and no other, and only while it still holds what the
-// target stored. A row that is no longer there or no longer the same, or any database failure,
-// leaves the table as it was and gives the reason (no exception).
+// target stored. A row that is no longer there or no longer the same, a value longer than its
+// column (OverLongUnitValue), or any database failure, leaves the table as it was and gives the
+// reason (no exception).
 UnitSaveOutcome SaveUnit(const UnitRecord &record, const UnitEditTarget &target);
 
 // Deletes the unit with this number; false when there was none.

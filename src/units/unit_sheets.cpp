@@ -13,6 +13,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <string_view>
 
 namespace rz {
 
@@ -75,22 +76,6 @@ const std::array<int, UnitColumnCount + 1> &importIndexOfListColumn()
     return index;
 }
 
-// The length a text column's declared type allows ("VARCHAR(255)", "TEXT(50)"); none for a type
-// without one (LONGTEXT).
-std::optional<qsizetype> declaredTextLength(const QString &declaredType)
-{
-    const qsizetype open = declaredType.indexOf(u'(');
-    const qsizetype close = declaredType.indexOf(u')', open + 1);
-    if (open < 0 || close < 0)
-        return std::nullopt;
-    const QString name = declaredType.left(open).trimmed();
-    if (!name.endsWith(u"CHAR", Qt::CaseInsensitive) && !name.endsWith(u"TEXT", Qt::CaseInsensitive))
-        return std::nullopt;
-    bool ok = false;
-    const qsizetype length = QStringView(declaredType).mid(open + 1, close - open - 1).trimmed().toLongLong(&ok);
-    return ok && length >= 0 ? std::optional<qsizetype>(length) : std::nullopt;
-}
-
 // A scratch file's failure, as the import reports it.
 [[noreturn]] void scratchFailed(const QFileDevice &file)
 {
@@ -122,14 +107,14 @@ private:
 
 const QStringList &UnitSheetHeadings()
 {
-    static const QStringList headings{
-        QStringLiteral("客户编号"),   QStringLiteral("单位名称"), QStringLiteral("单位简称"),
-        QStringLiteral("联系地址"),   QStringLiteral("邮政编码"), QStringLiteral("联系人"),
-        QStringLiteral("联系人手机"), QStringLiteral("用户电话"), QStringLiteral("用户传真"),
-        QStringLiteral("所属省份"),   QStringLiteral("所属地市"), QStringLiteral("网址"),
-        QStringLiteral("备注"),       QStringLiteral("是否客户"), QStringLiteral("是否供应商"),
-        QStringLiteral("开户银行"),   QStringLiteral("帐号"),     QStringLiteral("拼音码"),
-        QStringLiteral("国家"),       QStringLiteral("区镇")};
+    // The captions of khxx's columns 编号 … 区镇, by which the import's messages name them too.
+    static_assert(std::string_view(kUnitColumns[19].column) == "QZ");
+    static const QStringList headings = [] {
+        QStringList captions;
+        for (size_t i = 0; i < 20; ++i)
+            captions << QString::fromUtf16(kUnitColumns[i].caption);
+        return captions;
+    }();
     return headings;
 }
 
@@ -186,11 +171,12 @@ qint64 ExportUnitsToSheet(const UnitSelection &selection, const QString &dbPath,
     return written;
 }
 
-// The held units: every one in the scratch file, each value as its length in UTF-16 units (seven
-// bits a byte, low first, the high bit set on all but the last) and those units; the first ones in
-// memory as the list shows them.
+// The held units: every one in the scratch file (which Linux gives no name, so that nothing of it
+// outlives the program), each value as its length in UTF-16 units (seven bits a byte, low first,
+// the high bit set on all but the last) and those units; the first ones in memory as the list
+// shows them.
 struct ImportedUnits::Held {
-    std::array<std::optional<qsizetype>, kImportColumns.size()> lengths; // as khxx declares them
+    UnitColumnLengths lengths; // as khxx declares them
     qint64 count = 0;
     std::shared_ptr<UnitTexts> shown = std::make_shared<UnitTexts>();
     qint64 shownSize = 0;
@@ -242,12 +228,13 @@ struct ImportedUnits::Held {
     }
 };
 
-// Reads back the units the scratch file holds, in order.
+// Reads back the units the scratch file holds, in order, through the descriptor it was written
+// by: asking the file for its name would give it one, which a kill during the save leaves behind.
 class ScratchUnitReader {
 public:
-    explicit ScratchUnitReader(const QString &path) : file_(path)
+    explicit ScratchUnitReader(QFileDevice &file) : file_(file)
     {
-        if (!file_.open(QIODevice::ReadOnly))
+        if (!file_.seek(0))
             scratchFailed(file_);
     }
     UnitRecord next()
@@ -277,18 +264,13 @@ private:
         }
     }
 
-    QFile file_;
+    QFileDevice &file_;
 };
 
 ImportedUnits::ImportedUnits(const QString &dbPath) : held_(std::make_unique<Held>())
 {
     held_->shown->reserve(kShownTextBudget);
-    auto conn = SqlConnection::open(dbPath);
-    for (size_t i = 0; i < kImportColumns.size(); ++i)
-        for (const UnitColumn &u : kUnitColumns)
-            if (u.member == kImportColumns[i].member)
-                held_->lengths[i] =
-                    declaredTextLength(conn->declaredType(QStringLiteral("khxx"), QLatin1String(u.column)));
+    held_->lengths = DeclaredUnitColumnLengths(dbPath);
 }
 
 ImportedUnits::~ImportedUnits() = default;
@@ -302,16 +284,10 @@ void ImportedUnits::add(const UnitRecord &unit, qint64 sheetRow)
     Held &held = *held_;
     ++held.count;
     held.show(unit);
-    for (size_t i = 0; i < kImportColumns.size() && !held.tooLong; ++i) {
-        // Lengths count UTF-16 units, as the database's declared lengths always have. The pinyin
-        // code, as long as the name, is declared as long as it.
-        const qsizetype length = (unit.*kImportColumns[i].member).size();
-        if (held.lengths[i] && length > *held.lengths[i])
-            held.tooLong = QStringLiteral("第 %1 行的“%2”超过 %3 个字符，字段太小而不能接受所要添加的数据的数量。")
-                               .arg(sheetRow)
-                               .arg(UnitSheetHeadings().at(kImportColumns[i].column - 1))
-                               .arg(*held.lengths[i]);
-    }
+    // The pinyin code the save computes, as long as the name, is declared as long as it.
+    if (!held.tooLong)
+        if (const std::optional<QString> tooLong = OverLongUnitValue(unit, held.lengths))
+            held.tooLong = QStringLiteral("第 %1 行的").arg(sheetRow) + *tooLong;
     if (held.tooLong) {
         held.pending.clear();
         return;
@@ -358,7 +334,7 @@ qint64 SaveImportedUnits(ImportedUnits &units, const QString &dbPath, const Perc
     held.flush();
     std::optional<ScratchUnitReader> scratch;
     if (held.count > 0)
-        scratch.emplace(held.scratch.fileName());
+        scratch.emplace(held.scratch);
     auto conn = SqlConnection::open(dbPath);
     // Immediate: the numbers are taken and used under one write lock.
     conn->beginTransaction();

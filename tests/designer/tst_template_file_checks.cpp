@@ -103,6 +103,30 @@ void TestTemplateFileChecks::namesThatPassTheCheckSave_data()
     QTest::newRow("soft hyphen") << QStringLiteral("运\u00AD单") << false;
     QTest::newRow("interlinear annotation anchor") << QStringLiteral("运单\uFFF9") << false;
     QTest::newRow("tag character beyond the first plane") << QStringLiteral("运单\U000E0041") << false;
+    // Default-ignorable code points of other categories draw nothing either.
+    QTest::newRow("combining grapheme joiner") << QStringLiteral("运\u034F单") << false;
+    QTest::newRow("hangul choseong filler") << QStringLiteral("运\u115F单") << false;
+    QTest::newRow("hangul jungseong filler") << QStringLiteral("运\u1160单") << false;
+    QTest::newRow("hangul filler") << QStringLiteral("运单\u3164") << false;
+    QTest::newRow("halfwidth hangul filler") << QStringLiteral("\uFFA0运单") << false;
+    QTest::newRow("khmer inherent vowel") << QStringLiteral("运\u17B4单") << false;
+    QTest::newRow("mongolian variation selector") << QStringLiteral("运\u180B单") << false;
+    QTest::newRow("variation selector after a letter") << QStringLiteral("运\uFE00单") << false;
+    QTest::newRow("ideographic variation selector") << QStringLiteral("运\U000E0100单") << false;
+    QTest::newRow("emoji variation selector of a lone pictograph") << QStringLiteral("单据\U0001F600\uFE0F") << false;
+    QTest::newRow("emoji variation selector after a letter") << QStringLiteral("运\uFE0F\u200D\U0001F525") << false;
+    QTest::newRow("blank braille pattern") << QStringLiteral("运\u2800单") << false;
+    QTest::newRow("unassigned") << QStringLiteral("运\u0378单") << false;
+    QTest::newRow("unassigned and default-ignorable") << QStringLiteral("运\u2065单") << false;
+    QTest::newRow("noncharacter") << QStringLiteral("运单\uFDD0") << false;
+    QTest::newRow("unassigned beyond the first plane") << QStringLiteral("运单\U00050000") << false;
+    // What shows stays accepted.
+    QTest::newRow("hangul syllables") << QStringLiteral("운송장") << true;
+    QTest::newRow("braille dots") << QStringLiteral("单据\u2801") << true;
+    QTest::newRow("emoji variation selectors around a joiner")
+        << QStringLiteral("单据\U0001F441\uFE0F\u200D\U0001F5E8\uFE0F") << true;
+    QTest::newRow("flag joined with a rainbow") << QStringLiteral("\U0001F3F3\uFE0F\u200D\U0001F308单据") << true;
+    QTest::newRow("skin tone") << QStringLiteral("单据\U0001F44D\U0001F3FD") << true;
     // Private characters look as the font at hand draws them.
     QTest::newRow("private use") << QStringLiteral("运单\uE000") << false;
     QTest::newRow("private use beyond the first plane") << QStringLiteral("运单\U000F0000") << false;

@@ -224,6 +224,39 @@ private slots:
         QCOMPARE(rowCount(), 1);
     }
 
+    // A value longer than its column: the failure message in the import's form, without a row,
+    // and the editor stays as it was, nothing stored.
+    void overLongValueIsRefused()
+    {
+        const QString tooSmall = u"个字符，字段太小而不能接受所要添加的数据的数量。\n操作失败！"_qs;
+        UnitEditorWindow *w = openNew();
+        box(w, "txtDWMC")->setText(QString(300, u'名'));
+        QVERIFY(!w->save());
+        QCOMPARE(ui_->lastMessage(), u"错误-2147217887:“单位名称”超过 255 "_qs + tooSmall);
+        QCOMPARE(ui_->prompts.last().title, u"提示"_qs);
+        QCOMPARE(rowCount(), 0);
+        QVERIFY(w->target().isNew());
+        QVERIFY(!button(w, "Command2")->isEnabled());
+        delete w;
+
+        const QString number = addUnit(u"甲公司"_qs, u"甲"_qs);
+        const UnitRecord before = *LoadUnit(number);
+        w = UnitEditorWindow::openForUnit(number);
+        box(w, "TxtDWJC")->setText(QString(30000, u'简'));
+        box(w, "txtYZBM")->setText(QString(60, u'1'));
+        QVERIFY(!w->save());
+        QCOMPARE(ui_->lastMessage(), u"错误-2147217887:“单位简称”超过 255 "_qs + tooSmall);
+        QCOMPARE(*LoadUnit(number), before);
+        box(w, "TxtDWJC")->setText(u"甲"_qs);
+        QVERIFY(!w->save());
+        QCOMPARE(ui_->lastMessage(), u"错误-2147217887:“邮政编码”超过 50 "_qs + tooSmall);
+        QCOMPARE(*LoadUnit(number), before);
+        box(w, "txtYZBM")->setText(QString(50, u'1'));
+        QVERIFY(w->save());
+        QCOMPARE(LoadUnit(number)->postCode, QString(50, u'1'));
+        QCOMPARE(rowCount(), 1);
+    }
+
     void missingUnitOpensAsNew()
     {
         UnitEditorWindow *w = UnitEditorWindow::openForUnit(u"S00042"_qs);

@@ -10,7 +10,12 @@
 #include "units/unit_sheets.h"
 #include "unit_table_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <filesystem>
 
 using namespace rz;
 
@@ -60,6 +65,20 @@ ImportedUnits unitsToImport(const QList<UnitRecord> &records)
     for (const UnitRecord &unit : records)
         units.add(unit, row++);
     return units;
+}
+
+// How many files open in this process lie in `folder` without a name: Linux shows them as
+// "<folder>/#<inode> (deleted)".
+int unnamedFilesOpenIn(const QString &folder)
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const QString target = QString::fromStdString(std::filesystem::read_symlink(fd.path(), error).string());
+        if (!error && target.startsWith(folder + u'/') && target.endsWith(u" (deleted)"))
+            ++count;
+    }
+    return count;
 }
 
 void writeCsv(const QString &path, const QString &text)
@@ -358,6 +377,52 @@ private slots:
         ImportedUnits units = unitsToImport({good, good, bad, good});
         QVERIFY_THROWS_EXCEPTION(AppError, SaveImportedUnits(units, dataPath()));
         QCOMPARE(unitRows(), before);
+    }
+
+    // The units read wait in a scratch file that never has a name: a kill while they are read,
+    // while the user decides or during the save leaves nothing of their texts behind.
+    void scratchFileNeverHasAName()
+    {
+        QTemporaryDir scratchFolder;
+        QVERIFY(scratchFolder.isValid());
+        const QString folder = QFileInfo(scratchFolder.path()).canonicalFilePath();
+        const bool tmpWasSet = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray tmpBefore = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        const auto restoreTmp = qScopeGuard([&] { tmpWasSet ? qputenv("TMPDIR", tmpBefore) : qunsetenv("TMPDIR"); });
+        QCOMPARE(QDir::tempPath(), folder);
+        const auto namedInFolder = [&] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+
+        // More than the megabyte held before the file is written to, over several save batches.
+        constexpr int kRows = 3000;
+        QString csv = QStringLiteral("title\nheadings\n");
+        for (int i = 0; i < kRows; ++i)
+            csv += QStringLiteral(",单位%1,,%2,,,,,,,,,,,,,62220000%1\n").arg(i).arg(QString(200, u'址'));
+        const QString path = folder_->file(QStringLiteral("import.csv"));
+        writeCsv(path, csv);
+        ImportedUnits read = ReadUnitSheet(path, dataPath());
+        QCOMPARE(read.size(), kRows);
+        QCOMPARE(namedInFolder(), QStringList());
+        QVERIFY(unnamedFilesOpenIn(folder) > 0);
+
+        QStringList namedWhileSaving;
+        int steps = 0;
+        bool openWhileSaving = true;
+        SaveImportedUnits(read, dataPath(), [&](int) {
+            ++steps;
+            namedWhileSaving += namedInFolder();
+            openWhileSaving = openWhileSaving && unnamedFilesOpenIn(folder) > 0;
+        });
+        QVERIFY(steps > 1);
+        QCOMPARE(namedWhileSaving, QStringList());
+        QVERIFY(openWhileSaving);
+        // Read back whole through the descriptor.
+        const QStringList rows = unitRows(QStringLiteral("BH, DWMC, ZH"));
+        QCOMPARE(rows.size(), kRows + 3);
+        QCOMPARE(rows.constLast(), QStringLiteral("S03003|单位2999|622200002999"));
+        QCOMPARE(namedInFolder(), QStringList());
     }
 
     void unreadableSheet()

@@ -1,6 +1,6 @@
 // Unit numbers and the store behind the unit editor: numbering past S99999 and over odd
 // numbers, allocation inside the save's transaction, edits that touch only their own row, and
-// saves that fail without changing anything.
+// saves that fail without changing anything, values longer than their columns among them.
 #include "rz_test.h"
 
 #include "platform/db_error.h"
@@ -8,6 +8,8 @@
 #include "platform/sql_connection.h"
 #include "shared/unit_numbering.h"
 #include "shared/unit_table.h"
+
+#include <algorithm>
 
 using namespace rz;
 
@@ -61,6 +63,8 @@ private slots:
     void editOfADeletedUnitAddsNothing();
     void numberTakenByAnotherUnitIsNotOverwritten();
     void failingSaveChangesNothing();
+    void overLongValueSavesNothing_data();
+    void overLongValueSavesNothing();
     void deleteRemovesOnlyThatUnit();
 };
 
@@ -222,6 +226,75 @@ void TestUnitStore::failingSaveChangesNothing()
     // The file is not left locked or inside a transaction.
     QVERIFY(SaveUnit(sampleUnit(u"可以"_qs), UnitEditTarget::newUnit()).saved);
     QCOMPARE(rowCount(), 2);
+}
+
+void TestUnitStore::overLongValueSavesNothing_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("changingAUnit");
+    QTest::addColumn<QString>("declaredType"); // "" as shipped
+    QTest::addColumn<QString>("refusal");      // "" when saved
+    const QString tooSmall = u"个字符，字段太小而不能接受所要添加的数据的数量。"_qs;
+    const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+    // One row per line, as tables read best.
+    // clang-format off
+    QTest::newRow("name as long as its column") << "DWMC" << QString(255, u'名') << false << "" << "";
+    QTest::newRow("name of 300, new unit") << "DWMC" << QString(300, u'名') << false << ""
+                                           << u"“单位名称”超过 255 "_qs + tooSmall;
+    QTest::newRow("name of 300, changed unit") << "DWMC" << QString(300, u'名') << true << ""
+                                               << u"“单位名称”超过 255 "_qs + tooSmall;
+    QTest::newRow("short name of 30,000") << "DWJC" << QString(30000, u'简') << true << ""
+                                          << u"“单位简称”超过 255 "_qs + tooSmall;
+    QTest::newRow("post code of 50") << "YZBM" << QString(50, u'1') << true << "" << "";
+    QTest::newRow("post code of 60") << "YZBM" << QString(60, u'1') << false << ""
+                                     << u"“邮政编码”超过 50 "_qs + tooSmall;
+    // Lengths count UTF-16 units, as the import's do: a character beyond the first plane takes two.
+    QTest::newRow("remark one unit over") << "BZ" << QString(254, u'注') + emoji << true << ""
+                                          << u"“备注”超过 255 "_qs + tooSmall;
+    QTest::newRow("pinyin code typed in") << "PYM" << QString(256, u'A') << false << ""
+                                          << u"“拼音码”超过 255 "_qs + tooSmall;
+    QTest::newRow("mail, declared without a length") << "Mail" << QString(100000, u'm') << false << "" << "";
+    // The data file's own declaration counts, not the shipped one.
+    QTest::newRow("address declared shorter") << "LXDZ" << QString(21, u'址') << true << "VARCHAR(20)"
+                                              << u"“联系地址”超过 20 "_qs + tooSmall;
+    QTest::newRow("fax declared longer") << "FAX" << QString(400, u'9') << false << "VARCHAR(500)" << "";
+    // clang-format on
+}
+
+void TestUnitStore::overLongValueSavesNothing()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(bool, changingAUnit);
+    QFETCH(QString, declaredType);
+    QFETCH(QString, refusal);
+    test::TempProgramFolder folder;
+    if (!declaredType.isEmpty()) {
+        auto conn = SqlConnection::open(dataPath());
+        conn->changeColumnType(u"khxx"_qs, column, declaredType);
+    }
+    const UnitSaveOutcome first = SaveUnit(sampleUnit(u"甲公司"_qs), UnitEditTarget::newUnit());
+    QVERIFY(first.saved);
+    const UnitEditTarget target = changingAUnit ? UnitEditTarget::unit(first.stored) : UnitEditTarget::newUnit();
+    UnitRecord unit = sampleUnit(u"乙公司"_qs);
+    const auto kept = std::find_if(kUnitColumns.begin(), kUnitColumns.end(),
+                                   [&](const UnitColumn &c) { return column == QLatin1String(c.column); });
+    QVERIFY(kept != kUnitColumns.end());
+    unit.*kept->member = value;
+    const UnitSaveOutcome outcome = SaveUnit(unit, target);
+    if (refusal.isEmpty()) {
+        QVERIFY2(outcome.saved, qPrintable(outcome.reason));
+        QCOMPARE((*LoadUnit(outcome.number)).*kept->member, value);
+        return;
+    }
+    QVERIFY(!outcome.saved);
+    QCOMPARE(outcome.errorNumber, DbErrorNumber::ValueTooLong);
+    QCOMPARE(outcome.reason, refusal);
+    // Nothing of the unit is stored, and no number is used up.
+    QCOMPARE(rowCount(), 1);
+    QCOMPARE(*LoadUnit(first.number), first.stored);
+    QCOMPARE(ProposeCustomerNumber(), u"S00002"_qs);
 }
 
 void TestUnitStore::deleteRemovesOnlyThatUnit()
