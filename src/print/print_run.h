@@ -56,8 +56,8 @@ public:
     virtual ~PrintRecordSink() = default;
     virtual void beginRun() {}
     virtual void save(const RenderDocument &doc) = 0;
-    // The file the records go to, when they can be written in the commit that stores a document's
-    // serial numbers; "" when they are saved on their own.
+    // The file the records go to, when the run can write them in commits of its own, each after
+    // the commit of its document's serial numbers; "" when they are saved on their own.
     virtual QString databasePath() const { return {}; }
     // The writing of the record of `doc` within the open transaction of a connection where
     // databasePath() is the schema given, run later on a thread of the run's own; it gives the

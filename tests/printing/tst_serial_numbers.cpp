@@ -3,6 +3,7 @@
 // printed, two programs printing one template at once print distinct numbers, and a window whose
 // number another program has used prints the next one. The second program is this test program
 // started again on the same program folder (its childRun slot).
+#include "journal_only_templates.h"
 #include "printing_fixture.h"
 
 #include "../print/pdf_reading.h"
@@ -19,7 +20,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
+#include <optional>
 
 using namespace rz;
 using namespace rz::test;
@@ -105,6 +108,28 @@ struct OpenDocument {
         });
         return print(job, count);
     }
+    // 打印 of `count` documents into `pdf` on files where the template keeps its journal; the
+    // program is killed at `killAt` of the template's commit that stores document `dieAt`'s numbers.
+    PrintOutcome print(qint64 count, const QString &pdf, qint64 dieAt, TemplateFileEvent killAt)
+    {
+        PdfPrinterSeam seam(pdf);
+        PrintJob job(seam);
+        // 1: document `dieAt` began; 2: its lock on the template is taken, so the template's next
+        // commit is the one of its numbers.
+        static std::atomic<int> stage = 0;
+        UseJournalOnlyTemplates([killAt](TemplateFileEvent e) {
+            int began = 1;
+            if (e == TemplateFileEvent::WriteLocked)
+                stage.compare_exchange_strong(began, 2);
+            else if (e == killAt && stage == 2)
+                std::raise(SIGKILL);
+        });
+        QObject::connect(&job, &PrintJob::recordStarted, &job, [dieAt](qint64 record) {
+            if (record == dieAt)
+                stage = 1;
+        });
+        return print(job, count);
+    }
 };
 
 // A print job on a PDF in a folder of its own.
@@ -115,7 +140,10 @@ struct RecordingJob {
 };
 
 // This program started again as a second program on `folder`, printing `count` documents.
-std::unique_ptr<QProcess> startSecondProgram(const QString &folder, qint64 count, qint64 dieAt, const QString &pdf)
+// `killAt`, when given, puts the template on journal-only files and kills the program at that
+// event of the commit of document `dieAt`'s numbers (else once document `dieAt` is drawn).
+std::unique_ptr<QProcess> startSecondProgram(const QString &folder, qint64 count, qint64 dieAt, const QString &pdf,
+                                             std::optional<TemplateFileEvent> killAt = std::nullopt)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -123,6 +151,8 @@ std::unique_ptr<QProcess> startSecondProgram(const QString &folder, qint64 count
     env.insert(QStringLiteral("RZ_CHILD_DOCUMENTS"), QString::number(count));
     env.insert(QStringLiteral("RZ_CHILD_DIE_AT"), QString::number(dieAt));
     env.insert(QStringLiteral("RZ_CHILD_PDF"), pdf);
+    if (killAt)
+        env.insert(QStringLiteral("RZ_CHILD_KILL_AT_COMMIT"), QString::number(int(*killAt)));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
@@ -150,24 +180,50 @@ private slots:
         folder_.reset();
         ProgramFolder::setOverride(folder);
         OpenDocument window;
-        const PrintOutcome out =
-            window.print(qEnvironmentVariableIntValue("RZ_CHILD_DOCUMENTS"), qEnvironmentVariable("RZ_CHILD_PDF"),
-                         qEnvironmentVariableIntValue("RZ_CHILD_DIE_AT"));
+        const qint64 count = qEnvironmentVariableIntValue("RZ_CHILD_DOCUMENTS");
+        const QString pdf = qEnvironmentVariable("RZ_CHILD_PDF");
+        const qint64 dieAt = qEnvironmentVariableIntValue("RZ_CHILD_DIE_AT");
+        PrintOutcome out;
+        if (qEnvironmentVariableIsSet("RZ_CHILD_KILL_AT_COMMIT"))
+            out = window.print(count, pdf, dieAt,
+                               TemplateFileEvent(qEnvironmentVariableIntValue("RZ_CHILD_KILL_AT_COMMIT")));
+        else
+            out = window.print(count, pdf, dieAt);
         QVERIFY2(out.status == PrintOutcome::Status::Completed, qPrintable(out.message));
     }
 
-    // Killed once document 4 is drawn, its page not yet out: documents 1 to 3 keep their records
-    // and their numbers. Document 4's commit, under way while its page was drawn, has ended or
-    // not, or ended in the template only: under the write-ahead log each file commits on its own,
-    // the template first, so a kill between the two leaves document 4's number taken without its
+    // Killed while document 4's page is not yet out: documents 1 to 3 keep their records and their
+    // numbers. Document 4's commits, under way while its page was drawn, have ended or not, or
+    // ended in the template only: the template commits first, whether the files keep a write-ahead
+    // log or their journal, so a kill between the two leaves document 4's number taken without its
     // record (it never printed), never a record whose number could print again. The next run goes
-    // on after the stored number.
+    // on after the stored number. Where the template cannot keep a log and Record.mdb can, the kill
+    // comes as the template commits document 4's numbers, or just after.
+    void killedRunKeepsWhatItPrinted_data()
+    {
+        QTest::addColumn<int>("killAt");   // a TemplateFileEvent; -1: once document 4 is drawn
+        QTest::addColumn<QString>("left"); // the number stored after the kill, "" for either
+        QTest::newRow("both files keep a log") << -1 << QString();
+        QTest::newRow("template keeps its journal, killed as it commits")
+            << int(TemplateFileEvent::JournalGoing) << "0012";
+        QTest::newRow("template keeps its journal, killed once it committed")
+            << int(TemplateFileEvent::JournalGone) << "0013";
+    }
     void killedRunKeepsWhatItPrinted()
     {
+        QFETCH(int, killAt);
+        QFETCH(QString, left);
         QTemporaryDir dir;
-        std::unique_ptr<QProcess> killed = startSecondProgram(folder_->path(), 6, 4, dir.filePath("killed.pdf"));
+        std::unique_ptr<QProcess> killed =
+            startSecondProgram(folder_->path(), 6, 4, dir.filePath("killed.pdf"),
+                               killAt < 0 ? std::nullopt : std::optional(TemplateFileEvent(killAt)));
         QVERIFY(killed->waitForFinished(60000));
         QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+        if (killAt >= 0) {
+            // The killed run kept the template on its journal and Record.mdb on its log.
+            QVERIFY(!QFile::exists(TemplatePathFor(kDocument) + QStringLiteral("-wal")));
+            QVERIFY(QFile::exists(RecordDatabasePath() + QStringLiteral("-wal")));
+        }
         QStringList numbers{"0009", "0010", "0011"};
         if (recordedNumbers().size() == 4)
             numbers << "0012";
@@ -175,6 +231,8 @@ private slots:
         const QString stored = storedNumber();
         QVERIFY2(stored == NextSerialNumber(numbers.last()) || (numbers.size() == 3 && stored == "0013"),
                  qPrintable(stored));
+        if (!left.isEmpty())
+            QCOMPARE(stored, left);
 
         OpenDocument window;
         QCOMPARE(window.print(2, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
