@@ -1,8 +1,9 @@
 // Serial numbers are never printed twice: each printed document stores the next number with its
 // print record, under the template's lock. A run killed part way keeps the numbers of what it
-// printed, two programs printing one template at once print distinct numbers, and a window whose
-// number another program has used prints the next one. The second program is this test program
-// started again on the same program folder (its childRun slot).
+// printed, two programs printing one template at once print distinct numbers, a window whose
+// number another program has used prints the next one, and a reprint prints the record's number
+// without taking the template's back. The second program is this test program started again on
+// the same program folder (its childRun slot).
 #include "journal_only_templates.h"
 #include "printing_fixture.h"
 
@@ -13,6 +14,7 @@
 #include "print/printer/print_job.h"
 #include "print/printer/printer_seam.h"
 #include "printing/print_records.h"
+#include "printing/printing_hand_over.h"
 #include "printing/printing_session.h"
 #include "print/serial_number.h"
 #include "document/scratch_pictures.h"
@@ -67,6 +69,17 @@ int recordCount()
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
     SqlStatement rows(*conn, QStringLiteral("SELECT COUNT(*) FROM Record"));
     return rows.step() ? rows.value(0).toInt() : -1;
+}
+
+// The xh of the print records, in the order they were kept.
+QList<qint64> recordIds()
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
+    SqlStatement rows(*conn, QStringLiteral("SELECT xh FROM Record ORDER BY xh"));
+    QList<qint64> ids;
+    while (rows.step())
+        ids << rows.value(0).toLongLong();
+    return ids;
 }
 
 QString storedNumber()
@@ -359,6 +372,64 @@ private slots:
         QCOMPARE(recordedNumbers().last(), printed);
         QCOMPARE(storedNumber(), NextSerialNumber(printed));
         QCOMPARE(early.doc().field(Serial)->value, NextSerialNumber(printed));
+    }
+
+    // A reprint (a record taken back into the window, then 打印) prints the record's number and
+    // leaves the template's where it stands, also when another program moved it on meanwhile:
+    // the window then shows the template's number, which the next document prints, and no number
+    // but the reprinted one prints twice. A number typed over the reprinted one prints and
+    // restarts the count.
+    void reprintKeepsTheTemplatesNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("printedElsewhere"); // documents another program prints meanwhile
+        QTest::addColumn<QString>("reprinted");    // what the reprint prints
+        QTest::addColumn<QString>("after");        // the number shown and stored after it
+        QTest::newRow("record's number") << QString() << 0 << "0009"
+                                         << "0012";
+        QTest::newRow("template moved on meanwhile") << QString() << 2 << "0009"
+                                                     << "0014";
+        QTest::newRow("typed over") << "0500" << 0 << "0500"
+                                    << "0501";
+    }
+    void reprintKeepsTheTemplatesNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, printedElsewhere);
+        QFETCH(QString, reprinted);
+        QFETCH(QString, after);
+        QTemporaryDir dir;
+        OpenDocument window;
+        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(storedNumber(), QStringLiteral("0012"));
+
+        // The record of 0009 goes back into the window, which loads its document again.
+        PrintingSession &session = window.session;
+        QVERIFY(
+            session.takeHandOver(ReprintHandOver({kDocument, recordIds().first()}), HandOverFill::KeepFields, kDocument)
+                .reprintPending);
+        QCOMPARE(session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        QVERIFY(session.applyPendingReprint(kDocument).applied);
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0009"));
+        if (printedElsewhere > 0) {
+            OpenDocument other;
+            QCOMPARE(other.print(printedElsewhere, dir.filePath("other.pdf")).status, PrintOutcome::Status::Completed);
+        }
+        if (!typed.isEmpty())
+            window.doc().setFieldText(Serial, typed);
+
+        QCOMPARE(window.print(1, dir.filePath("reprint.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), reprinted);
+        QCOMPARE(storedNumber(), after);
+        QCOMPARE(window.doc().field(Serial)->value, after);
+
+        QCOMPARE(window.print(1, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), after);
+        QCOMPARE(storedNumber(), NextSerialNumber(after));
+        QStringList numbers = recordedNumbers();
+        if (typed.isEmpty())
+            numbers.removeOne(reprinted);
+        QCOMPARE(numbers.removeDuplicates(), 0);
     }
 
 private:
