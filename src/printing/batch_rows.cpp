@@ -78,9 +78,13 @@ QHash<int, QString> DocumentBatchSource::documentValues(qint64 recordNumber)
 
 SerialChoice DocumentBatchSource::serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
 {
-    // A record's number printed again must not take the template's back to the one after it.
-    if (const auto reprinted = reprinted_.constFind(id); reprinted != reprinted_.constEnd() && *reprinted == shown)
-        return {shown, SerialStartValue(stored)};
+    // A record's number printed again must not take the template's back to the one after it;
+    // where it is the template's own number (a count restarted by hand), it moves on as ever.
+    if (const auto reprinted = reprinted_.constFind(id); reprinted != reprinted_.constEnd() && *reprinted == shown) {
+        const QString templateNumber = SerialStartValue(stored);
+        if (templateNumber != shown)
+            return {shown, templateNumber};
+    }
     if (shown != run_->storedSerials.value(id))
         return {shown, std::nullopt};
     const QString number = SerialStartValue(stored);

@@ -103,6 +103,14 @@ struct OpenDocument {
             qFatal("template not loaded");
     }
     PrintingDocument &doc() { return session.document(); }
+    // The print record `xh` taken back into the window, which loads its document again.
+    void reprint(qint64 xh)
+    {
+        if (!session.takeHandOver(ReprintHandOver({kDocument, xh}), HandOverFill::KeepFields, kDocument).reprintPending
+            || session.loadDocument(kDocument, QTime(9, 7)).status != TemplateLoadStatus::Loaded
+            || !session.applyPendingReprint(kDocument).applied)
+            qFatal("the record did not go back into the window");
+    }
     // 打印 of `count` documents with print records through `job`.
     PrintOutcome print(PrintJob &job, qint64 count)
     {
@@ -403,13 +411,7 @@ private slots:
         QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
         QCOMPARE(storedNumber(), QStringLiteral("0012"));
 
-        // The record of 0009 goes back into the window, which loads its document again.
-        PrintingSession &session = window.session;
-        QVERIFY(
-            session.takeHandOver(ReprintHandOver({kDocument, recordIds().first()}), HandOverFill::KeepFields, kDocument)
-                .reprintPending);
-        QCOMPARE(session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
-        QVERIFY(session.applyPendingReprint(kDocument).applied);
+        window.reprint(recordIds().first()); // the record of 0009
         QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0009"));
         if (printedElsewhere > 0) {
             OpenDocument other;
@@ -430,6 +432,24 @@ private slots:
         if (typed.isEmpty())
             numbers.removeOne(reprinted);
         QCOMPARE(numbers.removeDuplicates(), 0);
+    }
+
+    // A count restarted by hand can bring the template's number to a record's: reprinting that
+    // record moves the template's number on past it, as printing it does.
+    void reprintOfTheTemplatesNumberMovesItOn()
+    {
+        QTemporaryDir dir;
+        OpenDocument window;
+        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        window.doc().setFieldText(Serial, QStringLiteral("0008"));
+        QCOMPARE(window.print(1, dir.filePath("restart.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(storedNumber(), QStringLiteral("0009"));
+
+        window.reprint(recordIds().first());
+        QCOMPARE(window.print(1, dir.filePath("reprint.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), QStringLiteral("0009"));
+        QCOMPARE(storedNumber(), QStringLiteral("0010"));
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0010"));
     }
 
 private:
