@@ -171,6 +171,25 @@ void refuseUnusable(const QString &path)
         throw DbError(DbErrorNumber::NotADatabase, QStringLiteral("模板文件不可用：") + *problem);
 }
 
+// The numbers the serial-number fields of the file hold now, by field id. Prints move them on
+// while the designer has the template open, and none may go back.
+QHash<int, QVariant> storedSerialNumbers(SqlConnection &conn)
+{
+    QHash<int, QVariant> numbers;
+    SqlStatement list(conn, QStringLiteral("SELECT Id, LB, initialize FROM List"));
+    const TableRow row(list);
+    while (list.step()) {
+        if (row.isNull("initialize") || FieldKind(row.text("LB")) != FieldKindId::SerialNumber)
+            continue;
+        try {
+            numbers.insert(readFieldId(row), list.value(2));
+        } catch (const DbError &) {
+            // A row no designer could load holds no field's number.
+        }
+    }
+    return numbers;
+}
+
 } // namespace
 
 TemplateDocument ReadTemplateFile(const QString &path)
@@ -217,14 +236,15 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
 
     auto conn = SqlConnection::open(path);
     SqlTransaction transaction(*conn);
+    const QHash<int, QVariant> numbers = storedSerialNumbers(*conn);
     conn->execute(QStringLiteral("DELETE FROM List"));
 
     QString insert = QStringLiteral("INSERT INTO List (Id, LB, diminish, PX, PY, WH, HT, Font, FontBold, FontItalic, "
                                     "FontStrikethru, FontUnderline, Formula");
     for (const FieldPropertyColumn &c : FieldPropertyColumns())
         insert += QStringLiteral(", ") + QString::fromLatin1(c.column);
-    insert += QStringLiteral(", FontSize, JJ, Pic) VALUES (?");
-    const int columns = 13 + static_cast<int>(FieldPropertyColumns().size()) + 3;
+    insert += QStringLiteral(", FontSize, JJ, Pic, initialize) VALUES (?");
+    const int columns = 13 + static_cast<int>(FieldPropertyColumns().size()) + 4;
     for (int i = 1; i < columns; ++i)
         insert += QStringLiteral(", ?");
     insert += QLatin1Char(')');
@@ -237,7 +257,8 @@ void WriteTemplateFile(const QString &path, const TemplateDocument &doc)
           << f.Formula;
         for (const FieldPropertyColumn &c : FieldPropertyColumns())
             p << c.text(f.props);
-        p << f.font.size << f.JJ.text() << blobOrNull(f.Pic);
+        p << f.font.size << f.JJ.text() << blobOrNull(f.Pic)
+          << (f.kind() == FieldKindId::SerialNumber ? numbers.value(f.id) : QVariant());
         insertField.bind(p);
         insertField.step();
     }

@@ -18,9 +18,11 @@ namespace rz {
 TemplateDocument ReadTemplateFile(const QString &path);
 
 // The designer's save into an existing file: upgrade, then in one transaction replace every List
-// row by the document's fields in ascending id (`initialize` left Null) and set Name, WH, HT and
-// Pic of the TT row "0001"; the printer columns and SameJE keep their values. On any failure the
-// transaction is rolled back and the file keeps its old content. Throws DbError.
+// row by the document's fields in ascending id and set Name, WH, HT and Pic of the TT row "0001";
+// the printer columns and SameJE keep their values. `initialize` is left Null, but for a serial
+// number field that is one in the file too: it keeps the number the file holds, read in the same
+// transaction, so that no number prints twice. On any failure the transaction is rolled back and
+// the file keeps its old content. Throws DbError.
 void WriteTemplateFile(const QString &path, const TemplateDocument &doc);
 
 // Adds the columns later versions brought, each checked on its own, so a file a failure left half

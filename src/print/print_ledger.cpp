@@ -3,7 +3,7 @@
 #include "document/template_file.h"
 #include "platform/sql_connection.h"
 
-#include <QFileInfo>
+#include <functional>
 
 namespace rz {
 
@@ -14,7 +14,6 @@ namespace {
 constexpr int kLockWaitMs = 60000;
 // Going back to the journal waits only briefly: a file another program keeps open stays as it is.
 constexpr int kRestoreWaitMs = 200;
-const QString kRecordSchema = QStringLiteral("rec");
 
 QString pragma(SqlConnection &conn, const QString &text)
 {
@@ -27,35 +26,21 @@ QString pragma(SqlConnection &conn, const QString &text)
 PrintLedger::PrintLedger(const QString &templatePath, const QList<int> &serialIds, PrintRecordSink *records)
     : records_(records)
 {
-    const QString recordPath = records ? records->databasePath() : QString();
     if (!templatePath.isEmpty() && !serialIds.isEmpty()) {
         serialIds_ = serialIds;
         UpgradeTemplateSchema(templatePath); // an old file may lack the initialize column
-        conn_ = SqlConnection::open(templatePath);
-        conn_->setBusyTimeout(kLockWaitMs);
-        keepLog(QStringLiteral("main"));
+        template_ = openForRun(templatePath);
         readNumber_ =
-            std::make_unique<SqlStatement>(*conn_, QStringLiteral("SELECT initialize FROM List WHERE Id = ?"));
+            std::make_unique<SqlStatement>(*template_, QStringLiteral("SELECT initialize FROM List WHERE Id = ?"));
         storeNumber_ =
-            std::make_unique<SqlStatement>(*conn_, QStringLiteral("UPDATE List SET initialize = ? WHERE Id = ?"));
-        // Attaching a missing file would create an empty one in its place.
-        if (!recordPath.isEmpty() && QFileInfo::exists(recordPath)) {
-            try {
-                conn_->attach(recordPath, kRecordSchema);
-                keepLog(kRecordSchema);
-                recordSchema_ = kRecordSchema;
-            } catch (const AppError &) {
-                // The records are saved on their own, where the failure shows for the document.
-            }
-        }
-    } else if (!recordPath.isEmpty()) {
+            std::make_unique<SqlStatement>(*template_, QStringLiteral("UPDATE List SET initialize = ? WHERE Id = ?"));
+    }
+    const QString recordPath = records ? records->databasePath() : QString();
+    if (!recordPath.isEmpty()) {
         try {
-            conn_ = SqlConnection::open(recordPath);
-            conn_->setBusyTimeout(kLockWaitMs);
-            keepLog(QStringLiteral("main"));
-            recordSchema_ = QStringLiteral("main");
+            recordFile_ = openForRun(recordPath);
         } catch (const AppError &) {
-            conn_.reset();
+            // The records are saved on their own, where the failure shows for the document.
         }
     }
 }
@@ -70,37 +55,31 @@ PrintLedger::~PrintLedger()
     rollBack();
     readNumber_.reset();
     storeNumber_.reset();
-    restoreJournals();
+    for (SqlConnection *conn : std::as_const(logged_)) {
+        conn->setBusyTimeout(kRestoreWaitMs);
+        try {
+            pragma(*conn, QStringLiteral("journal_mode=DELETE"));
+        } catch (const AppError &) {
+            // Still open in another program.
+        }
+    }
 }
 
-void PrintLedger::keepLog(const QString &schema)
+std::unique_ptr<SqlConnection> PrintLedger::openForRun(const QString &path)
 {
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(path);
+    conn->setBusyTimeout(kLockWaitMs);
     try {
         // Already so when another program prints from the file, or one was killed while it did.
-        if (pragma(*conn_, schema + QStringLiteral(".journal_mode=WAL"))
-                .compare(QLatin1String("wal"), Qt::CaseInsensitive)
-            != 0)
-            return; // the file keeps its journal, and every commit its flush
-        logged_ << schema;
+        if (pragma(*conn, QStringLiteral("journal_mode=WAL")).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return conn; // the file keeps its journal, and every commit its flush
+        logged_ << conn.get();
         // A commit reaches the file before the next page; a kill of the program loses nothing of it.
-        conn_->execute(QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(schema));
+        conn->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (const AppError &) {
         // The file keeps its journal: slower, as safe.
     }
-}
-
-void PrintLedger::restoreJournals()
-{
-    if (!conn_)
-        return;
-    conn_->setBusyTimeout(kRestoreWaitMs);
-    for (const QString &schema : std::as_const(logged_)) {
-        try {
-            pragma(*conn_, schema + QStringLiteral(".journal_mode=DELETE"));
-        } catch (const AppError &) {
-            // Still open in another program: it goes back when that one ends its run.
-        }
-    }
+    return conn;
 }
 
 QHash<int, std::optional<QString>> PrintLedger::lock()
@@ -109,7 +88,7 @@ QHash<int, std::optional<QString>> PrintLedger::lock()
     if (!keepsNumbers())
         return stored;
     lane_.wait();
-    conn_->beginTransaction();
+    template_->beginTransaction();
     locked_ = true;
     try {
         for (const int id : std::as_const(serialIds_)) {
@@ -135,20 +114,30 @@ void PrintLedger::commitLater(const RenderDocument &printed, const QHash<int, QS
 {
     lane_.wait(); // a failure of the commit before was for settle() to give
     recordError_.reset();
-    const bool within = records_ && conn_ && !recordSchema_.isEmpty();
-    if (records_ && !within) {
-        // Saved on their own, here, before the numbers' commit.
-        try {
-            records_->save(printed);
-        } catch (const AppError &e) {
-            recordError_ = e;
-        }
+    // The record is kept once the numbers are stored, never before.
+    std::function<void()> keepRecord;
+    if (records_ && recordFile_) {
+        keepRecord = [this, writeRecord = records_->recordWriter(printed)] { storeRecord(writeRecord); };
+    } else if (records_) {
+        keepRecord = [this, printed] {
+            try {
+                records_->save(printed);
+            } catch (const AppError &e) {
+                recordError_ = e;
+            }
+        };
     }
-    if (!conn_)
+    if (!template_ && !recordFile_) {
+        if (keepRecord)
+            keepRecord(); // nothing of the ledger's own: saved here
         return;
-    PrintRecordSink::RecordWriter writeRecord = within ? records_->recordWriter(printed) : nullptr;
+    }
     last_ = Committed{false, 0, next, std::exchange(lockedNumbers_, {})};
-    lane_.run([this, writeRecord = std::move(writeRecord), next] { store(writeRecord, next); });
+    lane_.run([this, keepRecord = std::move(keepRecord), next] {
+        storeNumbers(next);
+        if (keepRecord)
+            keepRecord();
+    });
 }
 
 std::optional<AppError> PrintLedger::settle()
@@ -157,45 +146,28 @@ std::optional<AppError> PrintLedger::settle()
     return std::exchange(recordError_, std::nullopt);
 }
 
-void PrintLedger::store(const PrintRecordSink::RecordWriter &writeRecord, const QHash<int, QString> &next)
+void PrintLedger::storeNumbers(const QHash<int, QString> &next)
 {
+    if (!template_) {
+        last_.stored = true;
+        return;
+    }
     if (!locked_) {
-        conn_->beginTransaction();
+        template_->beginTransaction();
         locked_ = true;
     }
     try {
-        if (writeRecord && !keepsNumbers()) {
-            // The record alone: a failure takes the whole commit back, with nothing else lost.
-            try {
-                last_.record = writeRecord(*conn_, recordSchema_);
-            } catch (const AppError &e) {
-                rollBack();
-                recordError_ = e;
-                return;
-            }
-        } else if (writeRecord) {
-            // The numbers are kept, and the lock held, whatever becomes of the record.
-            SqlSavepoint record(*conn_, QStringLiteral("record"));
-            try {
-                last_.record = writeRecord(*conn_, recordSchema_);
-                record.release();
-            } catch (const AppError &e) {
-                record.rollBack();
-                recordError_ = e;
-            }
-        }
         for (const int id : std::as_const(serialIds_)) {
             const auto number = next.constFind(id);
             if (number == next.constEnd())
                 continue;
             storeNumber_->bind({*number, QString::number(id)});
             storeNumber_->step();
-            if (conn_->changes() == 0 && !missing_.contains(QString::number(id)))
+            if (template_->changes() == 0 && !missing_.contains(QString::number(id)))
                 missing_ << QString::number(id);
         }
-        if (storeNumber_)
-            storeNumber_->reset();
-        conn_->commit();
+        storeNumber_->reset();
+        template_->commit();
         locked_ = false;
         last_.stored = true;
     } catch (...) {
@@ -204,29 +176,49 @@ void PrintLedger::store(const PrintRecordSink::RecordWriter &writeRecord, const 
     }
 }
 
+void PrintLedger::storeRecord(const PrintRecordSink::RecordWriter &writeRecord)
+{
+    // A record that cannot be kept takes only itself back: the numbers are stored whatever
+    // becomes of it.
+    try {
+        SqlTransaction transaction(*recordFile_);
+        const qint64 record = writeRecord(*recordFile_, QStringLiteral("main"));
+        transaction.commit();
+        last_.record = record;
+    } catch (const AppError &e) {
+        recordError_ = e;
+    }
+}
+
 void PrintLedger::withdraw()
 {
     try {
         lane_.wait();
     } catch (const AppError &) {
-        // The commit failed: nothing of it was stored.
+        // The numbers' commit failed: nothing of the document was stored.
     }
     rollBack();
     const Committed last = std::exchange(last_, Committed{});
-    if (!last.stored || !conn_)
+    // The record first, as the commits go the other way: a kill in between leaves a number taken
+    // without its record.
+    if (last.record > 0) {
+        try {
+            recordFile_->execute(QStringLiteral("DELETE FROM \"Record\" WHERE xh = ?"), {last.record});
+        } catch (const AppError &) {
+            return; // the number stays taken, as its record is still there
+        }
+    }
+    if (!last.stored || !template_)
         return;
     try {
-        conn_->beginTransaction();
+        template_->beginTransaction();
         locked_ = true;
-        if (last.record > 0)
-            conn_->execute(QStringLiteral("DELETE FROM %1.\"Record\" WHERE xh = ?").arg(QuoteSqlName(recordSchema_)),
-                           {last.record});
         for (auto it = last.next.cbegin(); it != last.next.cend(); ++it) {
             const std::optional<QString> before = last.before.value(it.key());
-            conn_->execute(QStringLiteral("UPDATE List SET initialize = ? WHERE Id = ? AND initialize = ?"),
-                           {before ? QVariant(*before) : QVariant(), QString::number(it.key()), it.value()});
+            template_->execute(QStringLiteral("UPDATE List SET initialize = ? WHERE Id = ? AND initialize = ?"),
+                               {before ? QVariant(*before) : QVariant(), QString::number(it.key()), it.value()});
         }
-        conn_->commit();
+        template_->commit();
         locked_ = false;
     } catch (const AppError &) {
         rollBack();
@@ -244,7 +236,7 @@ void PrintLedger::rollBack()
     if (!locked_)
         return;
     locked_ = false;
-    conn_->rollback();
+    template_->rollback();
 }
 
 } // namespace rz

@@ -18,6 +18,15 @@ namespace rz {
 
 class SqlConnection;
 
+// What a serial field prints in a document.
+struct SerialChoice {
+    QString number;
+    // nullopt: the template's number moves on past `number`. Otherwise `number` printed before (a
+    // reprint of its record): the template's number stays where it stands, and the field holds
+    // this, the template's number, after the document.
+    std::optional<QString> kept;
+};
+
 // The documents of a run. Every document draws from the template of the first one, which stays
 // as it is for the whole run; the source gives each document's values. Nothing the job asks of
 // it changes what anyone else shows.
@@ -30,15 +39,15 @@ public:
     virtual QHash<int, QString> documentValues(qint64 recordNumber) = 0;
     // The number serial field `id` prints, given the number the document holds and the one its
     // template holds now (nullopt: none), read under the run's lock. By default the held number
-    // prints; a source that answers another keeps it as the field's value.
-    virtual QString serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
+    // prints and moves on; a source that answers another number keeps it as the field's value.
+    virtual SerialChoice serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
     {
         Q_UNUSED(id);
         Q_UNUSED(stored);
-        return shown;
+        return {shown, std::nullopt};
     }
-    // A document printed: serial field `id` holds `next` for the documents after it; `stored`
-    // when the template holds it too.
+    // A document printed: serial field `id` holds `next` for the documents after it (the number
+    // moved on, or the template's kept one); `stored` when the template holds it too.
     virtual void serialMovedOn(int id, const QString &next, bool stored)
     {
         Q_UNUSED(id);
@@ -56,8 +65,8 @@ public:
     virtual ~PrintRecordSink() = default;
     virtual void beginRun() {}
     virtual void save(const RenderDocument &doc) = 0;
-    // The file the records go to, when they can be written in the commit that stores a document's
-    // serial numbers; "" when they are saved on their own.
+    // The file the records go to, when the run can write them in commits of its own, each after
+    // the commit of its document's serial numbers; "" when they are saved on their own.
     virtual QString databasePath() const { return {}; }
     // The writing of the record of `doc` within the open transaction of a connection where
     // databasePath() is the schema given, run later on a thread of the run's own; it gives the

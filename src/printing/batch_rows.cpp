@@ -52,9 +52,10 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series)
 }
 
 DocumentBatchSource::DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath,
-                                         TempRowRules rules, const UnitDetails &counterparty)
+                                         TempRowRules rules, const UnitDetails &counterparty,
+                                         QHash<int, QString> reprinted)
     : run_(doc.runCopy()), base_(std::move(base)), tempDbPath_(std::move(tempDbPath)), rules_(rules),
-      counterparty_(counterparty)
+      counterparty_(counterparty), reprinted_(std::move(reprinted))
 {
 }
 
@@ -75,18 +76,26 @@ QHash<int, QString> DocumentBatchSource::documentValues(qint64 recordNumber)
     return run_->values();
 }
 
-QString DocumentBatchSource::serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
+SerialChoice DocumentBatchSource::serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
 {
+    // A record's number printed again must not take the template's back to the one after it;
+    // where it is the template's own number (a count restarted by hand), it moves on as ever.
+    if (const auto reprinted = reprinted_.constFind(id); reprinted != reprinted_.constEnd() && *reprinted == shown) {
+        const QString templateNumber = SerialStartValue(stored);
+        if (templateNumber != shown)
+            return {shown, templateNumber};
+    }
     if (shown != run_->storedSerials.value(id))
-        return shown;
+        return {shown, std::nullopt};
     const QString number = SerialStartValue(stored);
     run_->storedSerials.insert(id, number);
     run_->setFieldText(id, number);
-    return number;
+    return {number, std::nullopt};
 }
 
 void DocumentBatchSource::serialMovedOn(int id, const QString &next, bool stored)
 {
+    reprinted_.remove(id);
     run_->setFieldText(id, next);
     if (stored)
         run_->storedSerials.insert(id, next);

@@ -61,16 +61,18 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 class DocumentBatchSource : public PrintJobSource {
 public:
     // `base` carries what a render document needs besides the template and the values (minimum
-    // font size, print settings, pictures); `counterparty` is the unit the units' rows replace.
+    // font size, print settings, pictures); `counterparty` is the unit the units' rows replace;
+    // `reprinted` are the numbers a reprint put into serial fields, by field id.
     DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath, TempRowRules rules,
-                        const UnitDetails &counterparty);
+                        const UnitDetails &counterparty, QHash<int, QString> reprinted = {});
     ~DocumentBatchSource() override;
 
     RenderDocument currentDocument() override;
     QHash<int, QString> documentValues(qint64 recordNumber) override;
-    // The template's number, unless the field was typed over since the document last read or
-    // wrote it: another program may have printed the one shown.
-    QString serialToPrint(int id, const QString &shown, const std::optional<QString> &stored) override;
+    // A reprinted number prints again and keeps the template's number, which the field shows
+    // afterwards. Otherwise the template's number prints, unless the field was typed over since
+    // the document last read or wrote it: another program may have printed the one shown.
+    SerialChoice serialToPrint(int id, const QString &shown, const std::optional<QString> &stored) override;
     void serialMovedOn(int id, const QString &next, bool stored) override;
     void beginRun() override;
     void endRun() override;
@@ -82,6 +84,8 @@ public:
     // Row 1 of the series, read through the run's connection when it has one.
     TempRow firstRowAgain();
     const TempRowRules &rules() const { return rules_; }
+    // The reprinted numbers the run did not print.
+    const QHash<int, QString> &reprinted() const { return reprinted_; }
 
 private:
     std::unique_ptr<PrintingDocument> run_;
@@ -89,6 +93,7 @@ private:
     QString tempDbPath_;
     TempRowRules rules_;
     UnitDetails counterparty_;
+    QHash<int, QString> reprinted_;
     bool runBegun_ = false;
     std::unique_ptr<TempRowStream> rows_;
 };

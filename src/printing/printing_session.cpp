@@ -132,6 +132,7 @@ const UnitDetails &PrintingSession::counterpartyShown(const QString &name) const
 DocumentLoad PrintingSession::loadDocument(const QString &name, const QTime &now)
 {
     DocumentLoad out;
+    reprintedSerials_.clear();
     const PrintingTemplate t = ReadTemplateForPrinting(name, request_.purposeFor(name));
     out.status = t.status;
     if (t.status != TemplateLoadStatus::Loaded) {
@@ -194,6 +195,12 @@ ReprintShown PrintingSession::applyPendingReprint(const QString &shownDocument)
     out.refusal = ReprintRefusal(*reprint, loadedDocument);
     if (!out.refusal)
         out.applied = ReloadPrintRecord(doc_, reprint->recordNumber);
+    if (out.applied) {
+        reprintedSerials_.clear();
+        for (const int id : doc_.ids())
+            if (doc_.kindOf(id) == FieldKindId::SerialNumber)
+                reprintedSerials_.insert(id, doc_.field(id)->value);
+    }
     return out;
 }
 
@@ -355,7 +362,8 @@ PrintOutcome PrintingSession::print(PrintRunner &printer, const PrintPress &pres
     base.useInstallDefaults();
     base.minFontSize = press.minFontSize;
     base.settings = options_.printer;
-    DocumentBatchSource source(doc_, base, TempDatabasePath(), tempRowRules(), handOver_.counterparty);
+    DocumentBatchSource source(doc_, base, TempDatabasePath(), tempRowRules(), handOver_.counterparty,
+                               reprintedSerials_);
     RunStores stores;
     run.pagesDone = [&](qint64 documentsPrinted) {
         if (run.storeRunResults && documentsPrinted > 0)
@@ -408,6 +416,7 @@ void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run
     // The fields take what the run left (the numbers moved on and, after a series, the rows it
     // read); what the options, the editors or the own unit changed meanwhile stays.
     doc_.takeRunState(source.runDocument());
+    reprintedSerials_ = source.reprinted();
     QStringList problems;
     auto attempt = [&](const QString &what, const std::function<void()> &step) {
         try {

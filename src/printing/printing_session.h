@@ -185,6 +185,9 @@ private:
     PrintingHandOver handOver_;
     OpenedRequest request_;
     std::optional<PrintRecordReprint> pendingReprint_;
+    // Serial fields showing the numbers of the print record last put back, by field id: 打印
+    // prints them again and leaves the template's numbers where they stand.
+    QHash<int, QString> reprintedSerials_;
     PrintOptions options_;
     SeriesState series_;
     OwnUnitChoice ownUnitChoice_;

@@ -85,6 +85,7 @@ private slots:
     void idsWithGapsRoundTrip();
     void oldFileWithoutNewerColumnsLoads();
     void resaveKeepsPrinterColumnsAndClearsRemembered();
+    void resaveKeepsTheNumberTheFileHoldsNow();
     void saveRefusesBadInput_data();
     void saveRefusesBadInput();
     void saveWithoutBlankTemplate();
@@ -226,6 +227,46 @@ void TestTemplateStore::resaveKeepsPrinterColumnsAndClearsRemembered()
     const TemplateDocument read = ReadTemplateFile(path);
     QCOMPARE(read.header.PRTname, std::optional<QString>(QStringLiteral("HP")));
     QCOMPARE(read.header.PRThpx, std::optional<Millimetres>(Millimetres(1.5)));
+}
+
+// Prints move a template's serial numbers on while the designer has it open. Saving it again keeps,
+// for each field that is a serial number in the file and in the designer, the number the file
+// holds at the save, not the one the designer loaded; every other remembered content goes as
+// before, and so does the number of a field that stops being a serial number.
+void TestTemplateStore::resaveKeepsTheNumberTheFileHoldsNow()
+{
+    test::TempProgramFolder folder;
+    FakeView v;
+    QVERIFY(test::SaveTemplateAs(v, QStringLiteral("运单"),
+                                 {field(1, QStringLiteral("输入框"), 10), field(2, QStringLiteral("连续编号"), 20),
+                                  field(3, QStringLiteral("连续编号"), 30), field(4, QStringLiteral("输入框"), 40)}));
+    const QString path = folder.file(QStringLiteral("Template/运单.vqx"));
+    const auto remember = [&path](int id, const QString &text) {
+        exec(path, QStringLiteral("update List set initialize = ? where Id = ?"), {text, QString::number(id)});
+    };
+    remember(1, QStringLiteral("typed"));
+    remember(2, QStringLiteral("0009"));
+    remember(3, QStringLiteral("A100"));
+    remember(4, QStringLiteral("0777"));
+
+    FakeView w;
+    QVERIFY(LoadTemplateIntoDesigner(w, QStringLiteral("运单")).value);
+    // Prints since the load; the designer makes field 3 a typed box and field 4 a serial number.
+    remember(2, QStringLiteral("0042"));
+    w.doc.fields[3].LB = QStringLiteral("输入框");
+    w.doc.fields[4].LB = QStringLiteral("连续编号");
+    QVERIFY(test::SaveTemplateAs(w, QStringLiteral("运单")));
+
+    QHash<int, QVariant> stored;
+    for (const QVariantMap &r : rows(path, QStringLiteral("select Id, initialize from List")))
+        stored.insert(r.value(QStringLiteral("Id")).toInt(), r.value(QStringLiteral("initialize")));
+    QCOMPARE(stored.keys().size(), 5);
+    QCOMPARE(stored.value(2).toString(), QStringLiteral("0042"));
+    for (const int id : {0, 1, 3, 4})
+        QVERIFY2(stored.value(id).isNull(), qPrintable(QString::number(id)));
+    // The same save again keeps it still.
+    QVERIFY(test::SaveTemplateAs(w, QStringLiteral("运单")));
+    QCOMPARE(ReadTemplateFile(path).fields.value(2).initialize, std::optional<QString>(QStringLiteral("0042")));
 }
 
 void TestTemplateStore::saveRefusesBadInput_data()

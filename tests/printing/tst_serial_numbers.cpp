@@ -1,8 +1,10 @@
 // Serial numbers are never printed twice: each printed document stores the next number with its
 // print record, under the template's lock. A run killed part way keeps the numbers of what it
-// printed, two programs printing one template at once print distinct numbers, and a window whose
-// number another program has used prints the next one. The second program is this test program
-// started again on the same program folder (its childRun slot).
+// printed, two programs printing one template at once print distinct numbers, a window whose
+// number another program has used prints the next one, and a reprint prints the record's number
+// without taking the template's back. The second program is this test program started again on
+// the same program folder (its childRun slot).
+#include "journal_only_templates.h"
 #include "printing_fixture.h"
 
 #include "../print/pdf_reading.h"
@@ -12,6 +14,7 @@
 #include "print/printer/print_job.h"
 #include "print/printer/printer_seam.h"
 #include "printing/print_records.h"
+#include "printing/printing_hand_over.h"
 #include "printing/printing_session.h"
 #include "print/serial_number.h"
 #include "document/scratch_pictures.h"
@@ -19,7 +22,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
+#include <optional>
 
 using namespace rz;
 using namespace rz::test;
@@ -66,6 +71,17 @@ int recordCount()
     return rows.step() ? rows.value(0).toInt() : -1;
 }
 
+// The xh of the print records, in the order they were kept.
+QList<qint64> recordIds()
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
+    SqlStatement rows(*conn, QStringLiteral("SELECT xh FROM Record ORDER BY xh"));
+    QList<qint64> ids;
+    while (rows.step())
+        ids << rows.value(0).toLongLong();
+    return ids;
+}
+
 QString storedNumber()
 {
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
@@ -87,6 +103,14 @@ struct OpenDocument {
             qFatal("template not loaded");
     }
     PrintingDocument &doc() { return session.document(); }
+    // The print record `xh` taken back into the window, which loads its document again.
+    void reprint(qint64 xh)
+    {
+        if (!session.takeHandOver(ReprintHandOver({kDocument, xh}), HandOverFill::KeepFields, kDocument).reprintPending
+            || session.loadDocument(kDocument, QTime(9, 7)).status != TemplateLoadStatus::Loaded
+            || !session.applyPendingReprint(kDocument).applied)
+            qFatal("the record did not go back into the window");
+    }
     // 打印 of `count` documents with print records through `job`.
     PrintOutcome print(PrintJob &job, qint64 count)
     {
@@ -105,6 +129,28 @@ struct OpenDocument {
         });
         return print(job, count);
     }
+    // 打印 of `count` documents into `pdf` on files where the template keeps its journal; the
+    // program is killed at `killAt` of the template's commit that stores document `dieAt`'s numbers.
+    PrintOutcome print(qint64 count, const QString &pdf, qint64 dieAt, TemplateFileEvent killAt)
+    {
+        PdfPrinterSeam seam(pdf);
+        PrintJob job(seam);
+        // 1: document `dieAt` began; 2: its lock on the template is taken, so the template's next
+        // commit is the one of its numbers.
+        static std::atomic<int> stage = 0;
+        UseJournalOnlyTemplates([killAt](TemplateFileEvent e) {
+            int began = 1;
+            if (e == TemplateFileEvent::WriteLocked)
+                stage.compare_exchange_strong(began, 2);
+            else if (e == killAt && stage == 2)
+                std::raise(SIGKILL);
+        });
+        QObject::connect(&job, &PrintJob::recordStarted, &job, [dieAt](qint64 record) {
+            if (record == dieAt)
+                stage = 1;
+        });
+        return print(job, count);
+    }
 };
 
 // A print job on a PDF in a folder of its own.
@@ -115,7 +161,10 @@ struct RecordingJob {
 };
 
 // This program started again as a second program on `folder`, printing `count` documents.
-std::unique_ptr<QProcess> startSecondProgram(const QString &folder, qint64 count, qint64 dieAt, const QString &pdf)
+// `killAt`, when given, puts the template on journal-only files and kills the program at that
+// event of the commit of document `dieAt`'s numbers (else once document `dieAt` is drawn).
+std::unique_ptr<QProcess> startSecondProgram(const QString &folder, qint64 count, qint64 dieAt, const QString &pdf,
+                                             std::optional<TemplateFileEvent> killAt = std::nullopt)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -123,6 +172,8 @@ std::unique_ptr<QProcess> startSecondProgram(const QString &folder, qint64 count
     env.insert(QStringLiteral("RZ_CHILD_DOCUMENTS"), QString::number(count));
     env.insert(QStringLiteral("RZ_CHILD_DIE_AT"), QString::number(dieAt));
     env.insert(QStringLiteral("RZ_CHILD_PDF"), pdf);
+    if (killAt)
+        env.insert(QStringLiteral("RZ_CHILD_KILL_AT_COMMIT"), QString::number(int(*killAt)));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
@@ -150,24 +201,50 @@ private slots:
         folder_.reset();
         ProgramFolder::setOverride(folder);
         OpenDocument window;
-        const PrintOutcome out =
-            window.print(qEnvironmentVariableIntValue("RZ_CHILD_DOCUMENTS"), qEnvironmentVariable("RZ_CHILD_PDF"),
-                         qEnvironmentVariableIntValue("RZ_CHILD_DIE_AT"));
+        const qint64 count = qEnvironmentVariableIntValue("RZ_CHILD_DOCUMENTS");
+        const QString pdf = qEnvironmentVariable("RZ_CHILD_PDF");
+        const qint64 dieAt = qEnvironmentVariableIntValue("RZ_CHILD_DIE_AT");
+        PrintOutcome out;
+        if (qEnvironmentVariableIsSet("RZ_CHILD_KILL_AT_COMMIT"))
+            out = window.print(count, pdf, dieAt,
+                               TemplateFileEvent(qEnvironmentVariableIntValue("RZ_CHILD_KILL_AT_COMMIT")));
+        else
+            out = window.print(count, pdf, dieAt);
         QVERIFY2(out.status == PrintOutcome::Status::Completed, qPrintable(out.message));
     }
 
-    // Killed once document 4 is drawn, its page not yet out: documents 1 to 3 keep their records
-    // and their numbers. Document 4's commit, under way while its page was drawn, has ended or
-    // not, or ended in the template only: under the write-ahead log each file commits on its own,
-    // the template first, so a kill between the two leaves document 4's number taken without its
+    // Killed while document 4's page is not yet out: documents 1 to 3 keep their records and their
+    // numbers. Document 4's commits, under way while its page was drawn, have ended or not, or
+    // ended in the template only: the template commits first, whether the files keep a write-ahead
+    // log or their journal, so a kill between the two leaves document 4's number taken without its
     // record (it never printed), never a record whose number could print again. The next run goes
-    // on after the stored number.
+    // on after the stored number. Where the template cannot keep a log and Record.mdb can, the kill
+    // comes as the template commits document 4's numbers, or just after.
+    void killedRunKeepsWhatItPrinted_data()
+    {
+        QTest::addColumn<int>("killAt");   // a TemplateFileEvent; -1: once document 4 is drawn
+        QTest::addColumn<QString>("left"); // the number stored after the kill, "" for either
+        QTest::newRow("both files keep a log") << -1 << QString();
+        QTest::newRow("template keeps its journal, killed as it commits")
+            << int(TemplateFileEvent::JournalGoing) << "0012";
+        QTest::newRow("template keeps its journal, killed once it committed")
+            << int(TemplateFileEvent::JournalGone) << "0013";
+    }
     void killedRunKeepsWhatItPrinted()
     {
+        QFETCH(int, killAt);
+        QFETCH(QString, left);
         QTemporaryDir dir;
-        std::unique_ptr<QProcess> killed = startSecondProgram(folder_->path(), 6, 4, dir.filePath("killed.pdf"));
+        std::unique_ptr<QProcess> killed =
+            startSecondProgram(folder_->path(), 6, 4, dir.filePath("killed.pdf"),
+                               killAt < 0 ? std::nullopt : std::optional(TemplateFileEvent(killAt)));
         QVERIFY(killed->waitForFinished(60000));
         QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+        if (killAt >= 0) {
+            // The killed run kept the template on its journal and Record.mdb on its log.
+            QVERIFY(!QFile::exists(TemplatePathFor(kDocument) + QStringLiteral("-wal")));
+            QVERIFY(QFile::exists(RecordDatabasePath() + QStringLiteral("-wal")));
+        }
         QStringList numbers{"0009", "0010", "0011"};
         if (recordedNumbers().size() == 4)
             numbers << "0012";
@@ -175,6 +252,8 @@ private slots:
         const QString stored = storedNumber();
         QVERIFY2(stored == NextSerialNumber(numbers.last()) || (numbers.size() == 3 && stored == "0013"),
                  qPrintable(stored));
+        if (!left.isEmpty())
+            QCOMPARE(stored, left);
 
         OpenDocument window;
         QCOMPARE(window.print(2, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
@@ -301,6 +380,76 @@ private slots:
         QCOMPARE(recordedNumbers().last(), printed);
         QCOMPARE(storedNumber(), NextSerialNumber(printed));
         QCOMPARE(early.doc().field(Serial)->value, NextSerialNumber(printed));
+    }
+
+    // A reprint (a record taken back into the window, then 打印) prints the record's number and
+    // leaves the template's where it stands, also when another program moved it on meanwhile:
+    // the window then shows the template's number, which the next document prints, and no number
+    // but the reprinted one prints twice. A number typed over the reprinted one prints and
+    // restarts the count.
+    void reprintKeepsTheTemplatesNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("printedElsewhere"); // documents another program prints meanwhile
+        QTest::addColumn<QString>("reprinted");    // what the reprint prints
+        QTest::addColumn<QString>("after");        // the number shown and stored after it
+        QTest::newRow("record's number") << QString() << 0 << "0009"
+                                         << "0012";
+        QTest::newRow("template moved on meanwhile") << QString() << 2 << "0009"
+                                                     << "0014";
+        QTest::newRow("typed over") << "0500" << 0 << "0500"
+                                    << "0501";
+    }
+    void reprintKeepsTheTemplatesNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, printedElsewhere);
+        QFETCH(QString, reprinted);
+        QFETCH(QString, after);
+        QTemporaryDir dir;
+        OpenDocument window;
+        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(storedNumber(), QStringLiteral("0012"));
+
+        window.reprint(recordIds().first()); // the record of 0009
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0009"));
+        if (printedElsewhere > 0) {
+            OpenDocument other;
+            QCOMPARE(other.print(printedElsewhere, dir.filePath("other.pdf")).status, PrintOutcome::Status::Completed);
+        }
+        if (!typed.isEmpty())
+            window.doc().setFieldText(Serial, typed);
+
+        QCOMPARE(window.print(1, dir.filePath("reprint.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), reprinted);
+        QCOMPARE(storedNumber(), after);
+        QCOMPARE(window.doc().field(Serial)->value, after);
+
+        QCOMPARE(window.print(1, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), after);
+        QCOMPARE(storedNumber(), NextSerialNumber(after));
+        QStringList numbers = recordedNumbers();
+        if (typed.isEmpty())
+            numbers.removeOne(reprinted);
+        QCOMPARE(numbers.removeDuplicates(), 0);
+    }
+
+    // A count restarted by hand can bring the template's number to a record's: reprinting that
+    // record moves the template's number on past it, as printing it does.
+    void reprintOfTheTemplatesNumberMovesItOn()
+    {
+        QTemporaryDir dir;
+        OpenDocument window;
+        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        window.doc().setFieldText(Serial, QStringLiteral("0008"));
+        QCOMPARE(window.print(1, dir.filePath("restart.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(storedNumber(), QStringLiteral("0009"));
+
+        window.reprint(recordIds().first());
+        QCOMPARE(window.print(1, dir.filePath("reprint.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), QStringLiteral("0009"));
+        QCOMPARE(storedNumber(), QStringLiteral("0010"));
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0010"));
     }
 
 private:

@@ -124,6 +124,9 @@ struct PrintJob::RunState {
     std::unique_ptr<PrintSurface> surface;
     RenderDocument doc;
     QList<int> serialIds; // the template's serial-number fields
+    // Fields of the document under way that print a number again, with the template's number
+    // they keep.
+    QHash<int, QString> keptNumbers;
     std::unique_ptr<PrintLedger> ledger;
     PrintOutcome out;
     bool failed = false;
@@ -206,10 +209,17 @@ void PrintJob::printDocument(RunState &s, qint64 i)
     s.doc.paperTopOffset = s.page.paperTopOffset;
     takeNumbers(s);
     // The record keeps the numbers that printed; the serials go up even when it fails, so a
-    // printed number is never issued again.
-    QHash<int, QString> next;
-    for (const int id : std::as_const(s.serialIds))
-        next.insert(id, NextSerialNumber(s.doc.values.value(id)));
+    // printed number is never issued again. A number printed again leaves the template's alone.
+    QHash<int, QString> next;  // what the template stores
+    QHash<int, QString> after; // what the fields hold after the document
+    for (const int id : std::as_const(s.serialIds)) {
+        if (const auto kept = s.keptNumbers.constFind(id); kept != s.keptNumbers.constEnd()) {
+            after.insert(id, *kept);
+        } else {
+            next.insert(id, NextSerialNumber(s.doc.values.value(id)));
+            after.insert(id, next.value(id));
+        }
+    }
     // Where all of it can be taken back, the commit is written while the pages are drawn; it
     // ends before the first of them goes out.
     const bool early = s.ledger->canWithdraw();
@@ -242,7 +252,7 @@ void PrintJob::printDocument(RunState &s, qint64 i)
     ++s.out.documentsPrinted;
     if (!early)
         startCommit(s, i, next);
-    for (auto it = next.cbegin(); it != next.cend(); ++it) {
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
         s.doc.values.insert(it.key(), it.value());
         s.source.serialMovedOn(it.key(), it.value(), s.ledger->keepsNumbers());
     }
@@ -259,14 +269,17 @@ void PrintJob::askObserver(RunState &s, qint64 record)
 
 void PrintJob::takeNumbers(RunState &s)
 {
+    s.keptNumbers.clear();
     if (!s.ledger->keepsNumbers())
         return;
     const QHash<int, std::optional<QString>> stored = s.ledger->lock();
     for (const int id : std::as_const(s.serialIds)) {
         const QString shown = s.doc.values.value(id);
-        const QString number = s.source.serialToPrint(id, shown, stored.value(id));
-        if (number != shown)
-            s.doc.values.insert(id, number);
+        const SerialChoice choice = s.source.serialToPrint(id, shown, stored.value(id));
+        if (choice.number != shown)
+            s.doc.values.insert(id, choice.number);
+        if (choice.kept)
+            s.keptNumbers.insert(id, *choice.kept);
     }
 }
 
