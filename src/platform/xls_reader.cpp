@@ -117,14 +117,8 @@ protected:
                 next_ = rowOf(extraKeys_[nextExtra_]);
             }
             const unsigned int r = next_++;
-            QList<SheetCell> cells;
-            auto place = [&cells](unsigned int c, SheetCell cell) {
-                if (cell.isEmpty())
-                    return;
-                while (cells.size() < qsizetype(c))
-                    cells.append(SheetCell());
-                cells.append(std::move(cell));
-            };
+            SheetRow read;
+            auto place = [&read](unsigned int c, SheetCell cell) { read.append(int(c) + 1, std::move(cell)); };
             // A scanned cell stands for the library's cell at its place.
             size_t extra = nextExtra_;
             auto isExtra = [&](unsigned int c) {
@@ -143,9 +137,9 @@ protected:
             }
             for (; extra < extraKeys_.size() && rowOf(extraKeys_[extra]) == r; ++extra)
                 place(columnOf(extraKeys_[extra]), extraCells_.value(extraKeys_[extra]));
-            if (!cells.isEmpty()) {
+            if (!read.cells.isEmpty()) {
                 row.number = r + 1;
-                row.cells = std::move(cells);
+                row.cells = std::move(read.cells);
                 return true;
             }
         }

@@ -471,15 +471,9 @@ private:
             rowText_ += cell.text.size();
             if (rowText_ > kSheetMaxRowText)
                 sheet_->fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(rowNumber_).arg(kSheetMaxRowText));
-            if (!cell.isEmpty()) {
-                // The empty columns before it are handed over as cells too: each costs as one, so
-                // a far cell of a short row is no cheap way to cells without end.
-                inflatedLeft_ -= kInflatedPerCell * (column_ - 1 - rowCells_.size());
-                if (inflatedLeft_ < 0)
-                    sheet_->fail(QStringLiteral("解压后的内容过大"));
-                rowCells_.resize(column_ - 1);
-                rowCells_.append(std::move(cell));
-            }
+            // Held with its column: the empty columns before a far cell cost nothing.
+            if (!cell.isEmpty())
+                rowCells_.append({column_, std::move(cell)});
         } else if (isName(name, u"row") && inData_) {
             if (rowCells_.isEmpty())
                 return false;
@@ -559,7 +553,7 @@ private:
     int phoneticDepth_ = 0;
     qint64 rowNumber_ = 0;
     int column_ = 0;
-    QList<SheetCell> rowCells_;
+    QList<SheetRowCell> rowCells_;
     qsizetype rowText_ = 0;
     qsizetype lastRowCells_ = 0; // rows are mostly alike: the next one is made room for at once
     CellType cellType_ = CellType::Number;

@@ -1,3 +1,4 @@
+// ctest-apart: sparseSheetsRead
 #include "rz_test.h"
 #include "sheet_texts.h"
 
@@ -38,7 +39,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 QStringList rowTexts(const SheetRow &row)
 {
     QStringList texts;
-    for (int c = 1; c <= row.cells.size(); ++c)
+    for (int c = 1; c <= row.lastColumn(); ++c)
         texts << row.text(c);
     return texts;
 }
@@ -84,8 +85,8 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A zip package of the given parts, as a workbook made by hand.
-bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &parts)
+// A zip package of the given parts, as a workbook made by hand; `level` of deflating, 0 libzip's own.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &parts, int level = 0)
 {
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -93,8 +94,10 @@ bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
         return false;
     for (const auto &[name, content] : parts) {
         zip_source_t *src = zip_source_buffer(zip, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
-        if (!src || zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(src);
+        const zip_int64_t index = src ? zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) < 0) {
+            if (index < 0)
+                zip_source_free(src);
             zip_discard(zip);
             return false;
         }
@@ -167,6 +170,45 @@ QByteArray farCellRow(int row)
     const QByteArray n = QByteArray::number(row);
     return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"b\"><v>1</v></c><c r=\"XFD" + n
            + "\" t=\"b\"><v>0</v></c></row>";
+}
+
+// The letters of a column from 1 (A).
+QByteArray columnLetters(int column)
+{
+    QByteArray letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(char('A' + (column - 1) % 26));
+    return letters;
+}
+
+// `rows` rows of number cells at A to J and one text cell at `farColumn`, as a sheet with a column
+// of notes far to the right holds them, written as LibreOffice writes rows and cells. Cell (r, c)
+// holds r * 100 + c; the far one "远" and r.
+QByteArray sparseRows(int rows, int farColumn)
+{
+    QByteArray data;
+    data.reserve(qsizetype(rows) * 640);
+    const QByteArray far = "<c r=\"" + columnLetters(farColumn);
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        data.append("<row r=\"")
+            .append(n)
+            .append("\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\" "
+                    "customHeight=\"false\" outlineLevel=\"0\" collapsed=\"false\">");
+        for (char c = 'A'; c <= 'J'; ++c)
+            data.append("<c r=\"")
+                .append(c)
+                .append(n)
+                .append("\" s=\"0\" t=\"n\"><v>")
+                .append(QByteArray::number(r * 100 + (c - 'A' + 1)))
+                .append("</v></c>");
+        data.append(far)
+            .append(n)
+            .append("\" s=\"0\" t=\"inlineStr\"><is><t>远")
+            .append(n)
+            .append("</t></is></c></row>");
+    }
+    return data;
 }
 
 // The worksheet part of workbookParts() around `sheetData`.
@@ -639,12 +681,6 @@ private slots:
             << sheetPart("<row r=\"1\"><c r=\"A1\"t=\"b\"><v>1</v></c></row>") << "缺少空白";
         QTest::newRow("more than 1,024 attributes")
             << sheetPart("<row r=\"1\"" + emptyAttributes(1024) + "/>") << "属性超过 1024 个";
-        // Each empty column before a far cell is handed over as a cell, and costs as one: 300 rows
-        // of 16,384 cells are more than the budget of a small package.
-        QByteArray farRows;
-        for (int r = 1; r <= 300; ++r)
-            farRows += farCellRow(r);
-        QTest::newRow("far cells of 300 rows") << sheetPart(farRows) << "过大";
     }
     void boundedWorkbooks()
     {
@@ -656,6 +692,42 @@ private slots:
         parts[3].second = part;
         QVERIFY(writeZip(path, parts));
         expectSheetError(path, inDescription);
+    }
+
+    // Sheets with a cell far to the right of the others are read whole, the far cells at their
+    // columns: the empty columns between cost nothing, so a far cell on every row of a small
+    // package is read as any cell is.
+    void sparseSheetsRead_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("farColumn");
+        QTest::newRow("column 200 on 30,000 rows") << 30000 << 200;
+        QTest::newRow("column 100 on 60,000 rows") << 60000 << 100;
+        QTest::newRow("column XFD on 300 rows") << 300 << kSheetMaxColumns;
+    }
+    void sparseSheetsRead()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, farColumn);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sparse.xlsx"));
+        // Deflated fast: packages of some 1.4 and 2.7 MB.
+        QVERIFY(writeZip(path, workbookParts(sparseRows(rows, farColumn)), 1));
+        auto reader = OpenSheet(path);
+        SheetRow row;
+        int read = 0;
+        while (reader->next(row)) {
+            ++read;
+            QCOMPARE(row.number, qint64(read));
+            QCOMPARE(row.lastColumn(), farColumn);
+            QCOMPARE(row.text(farColumn), QStringLiteral("远%1").arg(read));
+            QCOMPARE(row.cell(farColumn).kind, SheetCell::Kind::Text);
+            for (int c : {1, 5, 10})
+                QCOMPARE(row.text(c), QString::number(read * 100 + c));
+            for (int c : {11, farColumn - 1, farColumn + 1})
+                QVERIFY2(row.cell(c).isEmpty(), qPrintable(QString::number(c)));
+        }
+        QCOMPARE(read, rows);
     }
 
     // A shared string is held once but shown in every cell that refers to it: the text a sheet
@@ -931,9 +1003,9 @@ private slots:
         const XlsStandIn reader(QStringLiteral("cat \"$0.first\"; sleep 1; cat \"$0.rest\"; touch \"$0.sent\""));
         SheetRow first, second;
         first.number = 1;
-        first.cells = {SheetCell::textCell(QStringLiteral("甲"))};
+        first.append(1, SheetCell::textCell(QStringLiteral("甲")));
         second.number = 2;
-        second.cells = {SheetCell::textCell(QStringLiteral("乙"))};
+        second.append(1, SheetCell::textCell(QStringLiteral("乙")));
         QVERIFY(writeFile(reader.program + QStringLiteral(".first"), SheetRowFrame(first)));
         QVERIFY(writeFile(reader.program + QStringLiteral(".rest"), SheetRowFrame(second) + SheetEndFrame()));
         XlsReaderLimits limits;
@@ -965,15 +1037,17 @@ private slots:
         QFETCH(int, chunkSize);
         SheetRow first;
         first.number = 3;
-        first.cells = {SheetCell::textCell(QStringLiteral("岚木\U0001F600")),
-                       SheetCell(),
-                       SheetCell::numberCell(-0.5),
-                       SheetCell::booleanCell(true),
-                       SheetCell::dateTimeCell(45296.75),
-                       SheetCell::errorCell(QStringLiteral("#N/A"))};
+        const QList<SheetCell> firstCells{SheetCell::textCell(QStringLiteral("岚木\U0001F600")),
+                                          SheetCell(),
+                                          SheetCell::numberCell(-0.5),
+                                          SheetCell::booleanCell(true),
+                                          SheetCell::dateTimeCell(45296.75),
+                                          SheetCell::errorCell(QStringLiteral("#N/A"))};
+        for (qsizetype c = 0; c < firstCells.size(); ++c)
+            first.append(int(c) + 1, firstCells.at(c));
         SheetRow last;
         last.number = 65536;
-        last.cells = {SheetCell::textCell(QString(40000, u'票'))};
+        last.append(1, SheetCell::textCell(QString(40000, u'票')));
         const QByteArray wire = SheetRowFrame(first) + SheetRowFrame(last)
                                 + SheetFailureFrame(1004, QStringLiteral("无法读取")) + SheetEndFrame();
         SheetFrameReader reader;
