@@ -99,10 +99,10 @@ protected:
         qsizetype rowText = 0;
         auto endField = [&] {
             if (column >= kSheetMaxColumns)
-                fail(QStringLiteral("第 %1 行超过 %2 列").arg(startLine).arg(kSheetMaxColumns));
+                tooLarge(QStringLiteral("第 %1 行超过 %2 列").arg(startLine).arg(kSheetMaxColumns));
             rowText += field.size();
             if (rowText > kSheetMaxRowText)
-                fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(startLine).arg(kSheetMaxRowText));
+                tooLarge(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(startLine).arg(kSheetMaxRowText));
             row.append(++column, field.isEmpty() ? SheetCell() : SheetCell::textCell(field));
             field.clear();
             quoted = false;
@@ -145,7 +145,7 @@ protected:
                 field += c;
             }
             if (field.size() > kSheetMaxCellText)
-                fail(QStringLiteral("第 %1 行的字段过长").arg(startLine));
+                tooLarge(QStringLiteral("第 %1 行的字段过长").arg(startLine));
         }
         endField();
         row.number = ++record_;
@@ -157,6 +157,13 @@ private:
     {
         throw SheetError(SheetErrorNumber::Unreadable, QStringLiteral("CSV 文件格式错误：%1（%2）").arg(path_, why));
     }
+    // Beyond a bound of size the file is too large, not wrongly made.
+    [[noreturn]] void tooLarge(const QString &why) const
+    {
+        throw SheetError(SheetErrorNumber::Unreadable,
+                         QStringLiteral("CSV 文件过大，无法读取：%1（%2）").arg(path_, why));
+    }
+
     QByteArray readFile(qint64 most)
     {
         const QByteArray bytes = file_.read(most);

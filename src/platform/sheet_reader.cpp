@@ -61,7 +61,7 @@ bool SheetReader::next(SheetRow &row)
             }
             if (textLeft_ < 0)
                 throw SheetError(SheetErrorNumber::Unreadable,
-                                 QStringLiteral("表格中的文字比文件所能容纳的多得多（至第 %1 行），文件可能已损坏。")
+                                 QStringLiteral("表格过大，无法读取：其中的文字比文件所能容纳的多得多（至第 %1 行）。")
                                      .arg(pending_.number));
         }
     }

@@ -79,7 +79,8 @@ public:
     explicit XlsSheetReader(const QString &path) : SheetReader(QFileInfo(path).size()), path_(path)
     {
         if (QFileInfo(path).size() > kMaxXlsBytes)
-            xlsUnreadable(path, QStringLiteral("文件超过 256 MB"));
+            throw SheetError(SheetErrorNumber::Unreadable,
+                             QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（文件超过 256 MB）").arg(path));
         const int rc = freexl_open(QFile::encodeName(path).constData(), &holder_.handle);
         if (rc != FREEXL_OK)
             xlsUnreadable(path, freexlReason(rc));

@@ -145,6 +145,17 @@ QList<std::pair<QString, QByteArray>> workbookParts(const QByteArray &sheetData,
     return parts;
 }
 
+// The description of the refusal of the file; "(read)" when it is read.
+QString refusalOf(const QString &path)
+{
+    try {
+        test::SheetTexts(path);
+    } catch (const SheetError &e) {
+        return e.description();
+    }
+    return QStringLiteral("(read)");
+}
+
 void expectSheetError(const QString &path, const QString &inDescription)
 {
     try {
@@ -868,6 +879,61 @@ private slots:
                                "<row r=\"1\"><c><v>1</v></c></row></sheetData></worksheet>"));
         QVERIFY(QFileInfo(path).size() < (1 << 20));
         expectSheetError(path, QStringLiteral("过大"));
+        QCOMPARE(refusalOf(path),
+                 QStringLiteral("Excel 工作簿（.xlsx）过大，无法读取：%1（解压后的内容过大（xl/worksheets/data.xml））")
+                     .arg(path));
+    }
+
+    // A workbook refused for its size says it is too large, never that it is damaged: beyond the
+    // budget of its reading, a cell's or a row's longest text, or the text its size could hold.
+    void workbookRefusedForSizeSaysTooLarge_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<QString>("description"); // %1: the file's path
+        const QString tooLarge =
+            QStringLiteral("Excel 工作簿（.xlsx）过大，无法读取：%1（xl/worksheets/data.xml：%2）");
+        // 4.8 million empty cells in some 40 KB: each costs its reading, more than the budget.
+        const QByteArray cells = "<row>" + QByteArray("<c/>").repeated(16000) + "</row>";
+        QTest::newRow("cells beyond the budget")
+            << cells.repeated(300) << tooLarge.arg(QStringLiteral("%1"), QStringLiteral("解压后的内容过大"));
+        QTest::newRow("cell text of more than 1 MiB")
+            << "<row r=\"1\"><c t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'a') + "</t></is></c></row>"
+            << tooLarge.arg(QStringLiteral("%1"), QStringLiteral("第 1 行的单元格文字过长"));
+        // The shared string of 1 MiB in 17 cells of a row, and in 65 rows.
+        const QByteArray shared = "<c t=\"s\"><v>0</v></c>";
+        QTest::newRow("row text of more than 16 Mi characters")
+            << "<row r=\"1\">" + shared.repeated(17) + "</row>"
+            << tooLarge.arg(QStringLiteral("%1"), QStringLiteral("第 1 行的文字超过 16777216 个字符"));
+        QTest::newRow("more text than the file could hold")
+            << ("<row>" + shared + "</row>").repeated(65)
+            << QStringLiteral("表格过大，无法读取：其中的文字比文件所能容纳的多得多（至第 65 行）。");
+    }
+    void workbookRefusedForSizeSaysTooLarge()
+    {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+        QVERIFY(writeZip(path, workbookParts(sheetData, "<si><t>" + QByteArray(1 << 20, 'a') + "</t></si>")));
+        QCOMPARE(refusalOf(path), description.contains(u"%1") ? description.arg(path) : description);
+    }
+
+    // So do a CSV file and an .xls workbook.
+    void otherFilesRefusedForSizeSayTooLarge()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("large.csv"));
+        QVERIFY(writeFile(csv, "a," + QByteArray((1 << 20) + 1, 'b') + "\n"));
+        QCOMPARE(refusalOf(csv), QStringLiteral("CSV 文件过大，无法读取：%1（第 1 行的字段过长）").arg(csv));
+        QVERIFY(writeFile(csv, QByteArray(",").repeated(kSheetMaxColumns) + "x\n"));
+        QCOMPARE(refusalOf(csv), QStringLiteral("CSV 文件过大，无法读取：%1（第 1 行超过 16384 列）").arg(csv));
+        // A compound file of 257 MB, most of it a hole that takes no room.
+        const QString xls = dir.filePath(QStringLiteral("large.xls"));
+        QFile file(xls);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 8);
+        QVERIFY(file.resize(qint64(257) << 20));
+        file.close();
+        QCOMPARE(refusalOf(xls), QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（文件超过 256 MB）").arg(xls));
     }
 
     // .xls files that crash the .xls library or loop in it end the reader process, not the program.
