@@ -49,7 +49,8 @@ bool serialOf(const char *text, double *serial)
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6
         || std::sscanf(text, "%d-%d-%d", &y, &mo, &d) == 3) {
-        if (!QDate::isValid(y, mo, d))
+        // The .xls library writes serial 60 as the spreadsheet application shows it, 1900-02-29.
+        if (!QDate::isValid(y, mo, d) && !(y == 1900 && mo == 2 && d == 29))
             return false;
         *serial = SheetSerial(y, mo, d, h * 3600 + mi * 60 + s);
         return true;

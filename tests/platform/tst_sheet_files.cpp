@@ -374,6 +374,14 @@ private slots:
         QTest::newRow("time alone") << SheetCell::dateTimeCell(0.75) << "18:00:00";
         QTest::newRow("second rounds up to the next day") << SheetCell::dateTimeCell(45296.9999999) << "2024-01-06";
         QTest::newRow("before 1899-12-30") << SheetCell::dateTimeCell(-1.5) << "1899-12-29 12:00:00";
+        // The spreadsheet application counts 1900 as a leap year: serial 1 is 1900-01-01 and 60 the
+        // 1900-02-29 it shows; from 61 on serials are days since 1899-12-30.
+        QTest::newRow("serial 1") << SheetCell::dateTimeCell(1) << "1900-01-01";
+        QTest::newRow("serial 59") << SheetCell::dateTimeCell(59) << "1900-02-28";
+        QTest::newRow("serial 60") << SheetCell::dateTimeCell(60) << "1900-02-29";
+        QTest::newRow("serial 60 at noon") << SheetCell::dateTimeCell(60.5) << "1900-02-29 12:00:00";
+        QTest::newRow("serial 59 rounds into 60") << SheetCell::dateTimeCell(59.9999999) << "1900-02-29";
+        QTest::newRow("serial 61") << SheetCell::dateTimeCell(61) << "1900-03-01";
         QTest::newRow("first date") << SheetCell::dateTimeCell(-693593) << "0001-01-01";
         QTest::newRow("last date") << SheetCell::dateTimeCell(2958465.5) << "9999-12-31 12:00:00";
         // A date cell holding no date (from a damaged or hostile file) shows its number.
@@ -398,6 +406,30 @@ private slots:
         QFETCH(SheetCell, cell);
         QFETCH(QString, text);
         QCOMPARE(CellText(cell), text);
+    }
+
+    // Dates as serials the way the spreadsheet application counts them, 1900-02-29 included; a
+    // date cell shows its date again.
+    void sheetSerials_data()
+    {
+        QTest::addColumn<QString>("date"); // YYYY-MM-DD
+        QTest::addColumn<double>("serial");
+        QTest::newRow("1899-12-29") << "1899-12-29" << -1.0;
+        QTest::newRow("1900-01-01") << "1900-01-01" << 1.0;
+        QTest::newRow("1900-02-28") << "1900-02-28" << 59.0;
+        QTest::newRow("1900-02-29") << "1900-02-29" << 60.0;
+        QTest::newRow("1900-03-01") << "1900-03-01" << 61.0;
+        QTest::newRow("2024-01-05") << "2024-01-05" << 45296.0;
+    }
+    void sheetSerials()
+    {
+        QFETCH(QString, date);
+        QFETCH(double, serial);
+        const QStringList parts = date.split(u'-');
+        const int year = parts.at(0).toInt(), month = parts.at(1).toInt(), day = parts.at(2).toInt();
+        QCOMPARE(SheetSerial(year, month, day, 0), serial);
+        QCOMPARE(SheetSerial(year, month, day, 43200), serial + 0.5);
+        QCOMPARE(CellText(SheetCell::dateTimeCell(serial)), date);
     }
 
     void storedTextCell_data()
@@ -626,6 +658,25 @@ private slots:
                              "2024-02-29 08:30:00"},
                             {},
                             row5};
+        QCOMPARE(test::SheetTexts(path), expected);
+    }
+
+    // Date cells of serials 1 to 61 show what the spreadsheet application shows, as do date cells
+    // that hold their date as text.
+    void workbookDatesOf1900()
+    {
+        const QByteArray styles = "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>";
+        QByteArray data;
+        int r = 0;
+        for (const char *serial : {"1", "59", "60", "60.25", "61"})
+            data += "<row r=\"" + QByteArray::number(++r) + "\"><c s=\"1\"><v>" + serial + "</v></c></row>";
+        for (const char *date : {"1900-01-01", "1900-02-28T06:00:00", "1900-03-01"})
+            data += "<row r=\"" + QByteArray::number(++r) + "\"><c t=\"d\"><v>" + date + "</v></c></row>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dates.xlsx"));
+        QVERIFY(writeZip(path, workbookParts(data, {}, styles)));
+        const Rows expected{{"1900-01-01"}, {"1900-02-28"}, {"1900-02-29"},          {"1900-02-29 06:00:00"},
+                            {"1900-03-01"}, {"1900-01-01"}, {"1900-02-28 06:00:00"}, {"1900-03-01"}};
         QCOMPARE(test::SheetTexts(path), expected);
     }
 
