@@ -226,9 +226,9 @@ struct HostileFiles {
         writeTenMegabyteWorkbook(file(QStringLiteral("comment.xlsx")), comment);
         writeTenMegabyteWorkbook(file(QStringLiteral("deep.xlsx")),
                                  sheetOf(20'000'000, [](qint64) { return QByteArray("<x>"); }));
-        // Cells at A to F (which both imports read on for) and one at XFD in every row: the columns
-        // between are handed over empty. Of a million rows: refused at the budget. Of 1,100: read,
-        // at the most it allows.
+        // Cells at A to F (which both imports read on for) and one at XFD in every row: a row is
+        // handed over as its seven cells, the empty columns between cost nothing. Of a million rows
+        // and of 1,100: read as any sheet of as many rows is.
         auto farCells = [](qint64 r) {
             const QByteArray n = QByteArray::number(r + 1);
             return "<row r=\"" + n + "\">" + QByteArray("<c t=\"b\"><v>1</v></c>").repeated(6) + "<c r=\"XFD" + n
@@ -473,7 +473,7 @@ struct ReplacedXlsReader {
             row.number = r;
             row.cells.clear();
             for (int c = 0; c < 20; ++c)
-                row.cells << rz::SheetCell::textCell(QString::number(r % 900 + 100));
+                row.append(c + 1, rz::SheetCell::textCell(QString::number(r % 900 + 100)));
             frames += rz::SheetRowFrame(row);
             if (frames.size() > (64 << 10)) {
                 open = writeAll(frames);

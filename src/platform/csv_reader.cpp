@@ -91,18 +91,19 @@ public:
 protected:
     bool readStoredRow(SheetRow &row) override
     {
-        QList<SheetCell> cells;
+        row.cells.clear();
+        int column = 0;
         QString field;
         bool inQuotes = false, quoted = false, any = false;
         const qint64 startLine = line_;
         qsizetype rowText = 0;
         auto endField = [&] {
-            if (cells.size() >= kSheetMaxColumns)
-                fail(QStringLiteral("第 %1 行超过 %2 列").arg(startLine).arg(kSheetMaxColumns));
+            if (column >= kSheetMaxColumns)
+                tooLarge(QStringLiteral("第 %1 行超过 %2 列").arg(startLine).arg(kSheetMaxColumns));
             rowText += field.size();
             if (rowText > kSheetMaxRowText)
-                fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(startLine).arg(kSheetMaxRowText));
-            cells.append(field.isEmpty() ? SheetCell() : SheetCell::textCell(field));
+                tooLarge(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(startLine).arg(kSheetMaxRowText));
+            row.append(++column, field.isEmpty() ? SheetCell() : SheetCell::textCell(field));
             field.clear();
             quoted = false;
         };
@@ -144,13 +145,10 @@ protected:
                 field += c;
             }
             if (field.size() > kSheetMaxCellText)
-                fail(QStringLiteral("第 %1 行的字段过长").arg(startLine));
+                tooLarge(QStringLiteral("第 %1 行的字段过长").arg(startLine));
         }
         endField();
-        while (!cells.isEmpty() && cells.constLast().isEmpty())
-            cells.removeLast();
         row.number = ++record_;
-        row.cells = std::move(cells);
         return true;
     }
 
@@ -158,6 +156,12 @@ private:
     [[noreturn]] void fail(const QString &why) const
     {
         throw SheetError(SheetErrorNumber::Unreadable, QStringLiteral("CSV 文件格式错误：%1（%2）").arg(path_, why));
+    }
+    // Beyond a bound of size the file is too large, not wrongly made.
+    [[noreturn]] void tooLarge(const QString &why) const
+    {
+        throw SheetError(SheetErrorNumber::Unreadable,
+                         QStringLiteral("CSV 文件过大，无法读取：%1（%2）").arg(path_, why));
     }
 
     QByteArray readFile(qint64 most)

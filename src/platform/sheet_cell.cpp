@@ -90,6 +90,10 @@ bool isPlainNumber(const QString &text, double *value)
 // Serial day numbers of 0001-01-01 and of the day after 9999-12-31: dates with four-digit years.
 constexpr double kFirstDateSerial = -693593;
 constexpr double kPastLastDateSerial = 2958466;
+// The day the spreadsheet application counts between 1900-02-28 and 1900-03-01; serials before
+// it, from 1 on, are one day short of the days since 1899-12-30.
+constexpr qint64 kLeapDay1900Serial = 60;
+const QDate kSerialDayZero(1899, 12, 30);
 
 QString dateTimeText(double serial)
 {
@@ -113,8 +117,12 @@ QString dateTimeText(double serial)
                              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     if (days == 0)
         return time;
-    const QDate date = QDate(1899, 12, 30).addDays(days);
-    const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString dateText;
+    if (days == kLeapDay1900Serial)
+        dateText = QStringLiteral("1900-02-29");
+    else
+        dateText = kSerialDayZero.addDays(days > 0 && days < kLeapDay1900Serial ? days + 1 : days)
+                       .toString(QStringLiteral("yyyy-MM-dd"));
     return seconds == 0 ? dateText : dateText + QLatin1Char(' ') + time;
 }
 
@@ -192,7 +200,12 @@ SheetCell CellForStoredText(const QString &text)
 
 double SheetSerial(int year, int month, int day, int secondsOfDay)
 {
-    const qint64 days = QDate(1899, 12, 30).daysTo(QDate(year, month, day));
+    qint64 days = kLeapDay1900Serial;
+    if (year != 1900 || month != 2 || day != 29) {
+        days = kSerialDayZero.daysTo(QDate(year, month, day));
+        if (days > 0 && days <= kLeapDay1900Serial)
+            --days;
+    }
     return static_cast<double>(days) + secondsOfDay / 86400.0;
 }
 

@@ -12,7 +12,7 @@ struct SheetCell {
     enum class Kind : quint8 { Empty, Text, Number, Boolean, DateTime, Error };
     Kind kind = Kind::Empty;
     QString text;            // Text; Error: the error's code ("#N/A", "#DIV/0!")
-    double value = 0;        // Number; Boolean 0 or 1; DateTime: days since 1899-12-30, time as the fraction
+    double value = 0;        // Number; Boolean 0 or 1; DateTime: the serial (SheetSerial), time as the fraction
     bool textFormat = false; // written with the text number format "@", so the sheet keeps it as typed
 
     static SheetCell empty() { return {}; }
@@ -33,7 +33,8 @@ struct SheetCell {
 //     "-inf" for what is no finite number;
 //   - booleans "True" / "False";
 //   - dates "YYYY-MM-DD", with " HH:MM:SS" when they carry a time; a time alone "HH:MM:SS"; a
-//     date cell whose value is no time of the years 1 to 9999 its number;
+//     date cell whose value is no time of the years 1 to 9999 its number. Serial 60 is the
+//     1900-02-29 the spreadsheet application counts, a day no calendar has: "1900-02-29" too;
 //   - error cells their code as the sheet shows it ("#N/A");
 //   - empty cells "".
 QString CellText(const SheetCell &cell);
@@ -49,7 +50,10 @@ QString SheetNumberText(double value);
 //   - everything else a text cell. Text cells are never formulas: "=1+1" stays that text.
 SheetCell CellForStoredText(const QString &text);
 
-// Serial day number (days since 1899-12-30) of a date and a time of day in seconds.
+// Serial day number of a date and a time of day in seconds, as the spreadsheet application counts
+// days: 1 is 1900-01-01, and 1900 is taken for a leap year, so 60 is 1900-02-29 and from 61
+// (1900-03-01) on a serial is the days since 1899-12-30. 0 and below count back from 1899-12-30,
+// which leaves 1899-12-31 on 0 too. 1900-02-29 itself gives 60.
 double SheetSerial(int year, int month, int day, int secondsOfDay);
 
 // The error number of a spreadsheet that cannot be read or written; descriptions say why.

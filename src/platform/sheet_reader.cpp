@@ -1,5 +1,7 @@
 #include "platform/sheet_reader.h"
 
+#include <algorithm>
+
 namespace rz {
 
 namespace {
@@ -24,9 +26,16 @@ void replaceLoneSurrogates(QString &text)
 const SheetCell &SheetRow::cell(int column) const
 {
     static const SheetCell none;
-    if (column < 1 || column > cells.size())
+    if (column < 1 || cells.isEmpty())
         return none;
-    return cells.at(column - 1);
+    // Columns ascend and differ, so column c is at most the c-th cell: at once in a row without
+    // gaps, else found among the cells before it.
+    const qsizetype end = std::min<qsizetype>(column, cells.size());
+    if (cells.at(end - 1).column == column)
+        return cells.at(end - 1).cell;
+    const auto at = std::lower_bound(cells.cbegin(), cells.cbegin() + end, column,
+                                     [](const SheetRowCell &c, int wanted) { return c.column < wanted; });
+    return at != cells.cbegin() + end && at->column == column ? at->cell : none;
 }
 
 SheetReader::SheetReader(qint64 fileBytes) : textLeft_(kSheetTextFloor + kSheetTextPerFileByte * fileBytes) {}
@@ -46,13 +55,13 @@ bool SheetReader::next(SheetRow &row)
             throw SheetError(SheetErrorNumber::Unreadable,
                              QStringLiteral("表格超过 %1 行，无法读取。").arg(kSheetMaxRows));
         if (havePending_) {
-            for (SheetCell &cell : pending_.cells) {
-                replaceLoneSurrogates(cell.text);
-                textLeft_ -= cell.text.size();
+            for (SheetRowCell &held : pending_.cells) {
+                replaceLoneSurrogates(held.cell.text);
+                textLeft_ -= held.cell.text.size();
             }
             if (textLeft_ < 0)
                 throw SheetError(SheetErrorNumber::Unreadable,
-                                 QStringLiteral("表格中的文字比文件所能容纳的多得多（至第 %1 行），文件可能已损坏。")
+                                 QStringLiteral("表格过大，无法读取：其中的文字比文件所能容纳的多得多（至第 %1 行）。")
                                      .arg(pending_.number));
         }
     }

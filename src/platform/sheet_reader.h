@@ -12,14 +12,31 @@
 
 namespace rz {
 
-// One row of a worksheet; cells from column A on, none past the last filled one.
+// A cell of a row and its column, from 1 (A).
+struct SheetRowCell {
+    int column = 0;
+    SheetCell cell;
+    bool operator==(const SheetRowCell &) const = default;
+};
+
+// One row of a worksheet: the cells it holds, with their columns, in column order; every column
+// between them and past the last is an empty cell. Empty cells are never held, so a row of a cell
+// at A and one at XFD costs two cells, not 16,384.
 struct SheetRow {
     qint64 number = 0; // from 1
-    QList<SheetCell> cells;
+    QList<SheetRowCell> cells;
 
-    // Column from 1 (A); an empty cell beyond the row's last.
+    // Column from 1 (A); an empty cell where the row holds none.
     const SheetCell &cell(int column) const;
     QString text(int column) const { return CellText(cell(column)); }
+    // The last column holding a cell; 0 when none does.
+    int lastColumn() const { return cells.isEmpty() ? 0 : cells.constLast().column; }
+    // Puts a cell right of those held; an empty one is left out.
+    void append(int column, SheetCell cell)
+    {
+        if (!cell.isEmpty())
+            cells.append({column, std::move(cell)});
+    }
 };
 
 class SheetReader {

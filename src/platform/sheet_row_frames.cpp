@@ -72,7 +72,6 @@ bool readRowContent(QByteArrayView bytes, SheetRow &row)
         return false;
     row.number = number;
     row.cells.clear();
-    row.cells.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         quint8 kind = 0;
         if (!content.take(kind) || kind > quint8(SheetCell::Kind::Error))
@@ -95,7 +94,7 @@ bool readRowContent(QByteArrayView bytes, SheetRow &row)
                 return false;
             break;
         }
-        row.cells.append(std::move(cell));
+        row.append(int(i) + 1, std::move(cell));
     }
     return content.atEnd();
 }
@@ -106,8 +105,9 @@ QByteArray SheetRowFrame(const SheetRow &row)
 {
     QByteArray content;
     appendLittleEndian(content, qint64(row.number));
-    appendLittleEndian(content, quint32(row.cells.size()));
-    for (const SheetCell &cell : row.cells) {
+    appendLittleEndian(content, quint32(row.lastColumn()));
+    for (int column = 1; column <= row.lastColumn(); ++column) {
+        const SheetCell &cell = row.cell(column);
         content.append(char(cell.kind));
         switch (cell.kind) {
         case SheetCell::Kind::Empty: break;

@@ -49,7 +49,8 @@ bool serialOf(const char *text, double *serial)
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6
         || std::sscanf(text, "%d-%d-%d", &y, &mo, &d) == 3) {
-        if (!QDate::isValid(y, mo, d))
+        // The .xls library writes serial 60 as the spreadsheet application shows it, 1900-02-29.
+        if (!QDate::isValid(y, mo, d) && !(y == 1900 && mo == 2 && d == 29))
             return false;
         *serial = SheetSerial(y, mo, d, h * 3600 + mi * 60 + s);
         return true;
@@ -79,7 +80,8 @@ public:
     explicit XlsSheetReader(const QString &path) : SheetReader(QFileInfo(path).size()), path_(path)
     {
         if (QFileInfo(path).size() > kMaxXlsBytes)
-            xlsUnreadable(path, QStringLiteral("文件超过 256 MB"));
+            throw SheetError(SheetErrorNumber::Unreadable,
+                             QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（文件超过 256 MB）").arg(path));
         const int rc = freexl_open(QFile::encodeName(path).constData(), &holder_.handle);
         if (rc != FREEXL_OK)
             xlsUnreadable(path, freexlReason(rc));
@@ -117,14 +119,8 @@ protected:
                 next_ = rowOf(extraKeys_[nextExtra_]);
             }
             const unsigned int r = next_++;
-            QList<SheetCell> cells;
-            auto place = [&cells](unsigned int c, SheetCell cell) {
-                if (cell.isEmpty())
-                    return;
-                while (cells.size() < qsizetype(c))
-                    cells.append(SheetCell());
-                cells.append(std::move(cell));
-            };
+            SheetRow read;
+            auto place = [&read](unsigned int c, SheetCell cell) { read.append(int(c) + 1, std::move(cell)); };
             // A scanned cell stands for the library's cell at its place.
             size_t extra = nextExtra_;
             auto isExtra = [&](unsigned int c) {
@@ -143,9 +139,9 @@ protected:
             }
             for (; extra < extraKeys_.size() && rowOf(extraKeys_[extra]) == r; ++extra)
                 place(columnOf(extraKeys_[extra]), extraCells_.value(extraKeys_[extra]));
-            if (!cells.isEmpty()) {
+            if (!read.cells.isEmpty()) {
                 row.number = r + 1;
-                row.cells = std::move(cells);
+                row.cells = std::move(read.cells);
                 return true;
             }
         }

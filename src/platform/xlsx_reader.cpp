@@ -42,6 +42,13 @@ constexpr qsizetype kMaxWorksheets = 4096;
                      QStringLiteral("Excel 工作簿（.xlsx）已损坏或不完整：%1（%2）").arg(path, why));
 }
 
+// A workbook beyond one of the reader's bounds of size is no damaged one: it is said to be too large.
+[[noreturn]] void xlsxTooLarge(const QString &path, const QString &why)
+{
+    throw SheetError(SheetErrorNumber::Unreadable,
+                     QStringLiteral("Excel 工作簿（.xlsx）过大，无法读取：%1（%2）").arg(path, why));
+}
+
 struct ZipArchive {
     zip_t *zip = nullptr;
     ~ZipArchive()
@@ -94,6 +101,7 @@ public:
         return value.toString();
     }
     [[noreturn]] void fail(const QString &why) const { xlsxDamaged(path_, name_ + QStringLiteral("：") + why); }
+    [[noreturn]] void tooLarge(const QString &why) const { xlsxTooLarge(path_, name_ + QStringLiteral("：") + why); }
 
 private:
     qint64 inflate(char *buffer, qint64 size)
@@ -104,7 +112,7 @@ private:
                         QStringLiteral("无法解压 %1：%2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))));
         *inflatedLeft_ -= n;
         if (*inflatedLeft_ < 0)
-            xlsxDamaged(path_, QStringLiteral("解压后的内容过大（%1）").arg(name_));
+            xlsxTooLarge(path_, QStringLiteral("解压后的内容过大（%1）").arg(name_));
         return n;
     }
 
@@ -294,7 +302,7 @@ private:
             if (type.endsWith(u"/worksheet")) {
                 QString id = rp->shortAttribute(u"Id", kMaxRelationshipChars);
                 if (rels.worksheets.size() >= kMaxWorksheets && !rels.worksheets.contains(id))
-                    rp->fail(QStringLiteral("工作表超过 %1 个").arg(kMaxWorksheets));
+                    rp->tooLarge(QStringLiteral("工作表超过 %1 个").arg(kMaxWorksheets));
                 rels.worksheets.insert(std::move(id), target());
             } else if (type.endsWith(u"/sharedStrings") && rels.sharedStrings.isNull()) {
                 rels.sharedStrings = target();
@@ -352,7 +360,7 @@ private:
                 current += part->text();
                 chars += part->text().size();
                 if (current.size() > kSheetMaxCellText || chars > kMaxSharedChars)
-                    part->fail(QStringLiteral("共享文字过多"));
+                    part->tooLarge(QStringLiteral("共享文字过多"));
             } else if (t == XmlPullReader::Token::EndElement) {
                 if (isName(part->name(), u"t")) {
                     inText = false;
@@ -360,7 +368,7 @@ private:
                     --phoneticDepth;
                 } else if (isName(part->name(), u"si")) {
                     if (static_cast<qint64>(sharedEnds_.size()) >= kMaxSharedStrings)
-                        part->fail(QStringLiteral("共享文字过多"));
+                        part->tooLarge(QStringLiteral("共享文字过多"));
                     sharedChars_ += unescapeText(current);
                     sharedEnds_.push_back(static_cast<quint32>(sharedChars_.size()));
                 }
@@ -388,7 +396,7 @@ private:
                     inCellXfs = true;
                 } else if (isName(part->name(), u"xf") && inCellXfs) {
                     if (static_cast<qint64>(dateStyle_.size()) >= kMaxFormats)
-                        part->fail(QStringLiteral("单元格格式过多"));
+                        part->tooLarge(QStringLiteral("单元格格式过多"));
                     const int id = part->attribute(u"numFmtId").toInt();
                     const auto custom = customDate.constFind(id);
                     dateStyle_.push_back(custom != customDate.constEnd() ? *custom : IsDateFormatId(id));
@@ -450,7 +458,7 @@ private:
     void collect(QStringView text)
     {
         if (cellValue_.size() + text.size() > kSheetMaxCellText)
-            sheet_->fail(QStringLiteral("第 %1 行的单元格文字过长").arg(rowNumber_));
+            sheet_->tooLarge(QStringLiteral("第 %1 行的单元格文字过长").arg(rowNumber_));
         cellValue_ += text;
     }
 
@@ -465,21 +473,15 @@ private:
         } else if (isName(name, u"c") && inData_) {
             inflatedLeft_ -= kInflatedPerCell;
             if (inflatedLeft_ < 0)
-                sheet_->fail(QStringLiteral("解压后的内容过大"));
+                sheet_->tooLarge(QStringLiteral("解压后的内容过大"));
             SheetCell cell = makeCell();
             // A shared string shows its whole text in every cell that refers to it.
             rowText_ += cell.text.size();
             if (rowText_ > kSheetMaxRowText)
-                sheet_->fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(rowNumber_).arg(kSheetMaxRowText));
-            if (!cell.isEmpty()) {
-                // The empty columns before it are handed over as cells too: each costs as one, so
-                // a far cell of a short row is no cheap way to cells without end.
-                inflatedLeft_ -= kInflatedPerCell * (column_ - 1 - rowCells_.size());
-                if (inflatedLeft_ < 0)
-                    sheet_->fail(QStringLiteral("解压后的内容过大"));
-                rowCells_.resize(column_ - 1);
-                rowCells_.append(std::move(cell));
-            }
+                sheet_->tooLarge(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(rowNumber_).arg(kSheetMaxRowText));
+            // Held with its column: the empty columns before a far cell cost nothing.
+            if (!cell.isEmpty())
+                rowCells_.append({column_, std::move(cell)});
         } else if (isName(name, u"row") && inData_) {
             if (rowCells_.isEmpty())
                 return false;
@@ -559,7 +561,7 @@ private:
     int phoneticDepth_ = 0;
     qint64 rowNumber_ = 0;
     int column_ = 0;
-    QList<SheetCell> rowCells_;
+    QList<SheetRowCell> rowCells_;
     qsizetype rowText_ = 0;
     qsizetype lastRowCells_ = 0; // rows are mostly alike: the next one is made room for at once
     CellType cellType_ = CellType::Number;

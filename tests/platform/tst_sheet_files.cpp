@@ -1,3 +1,4 @@
+// ctest-apart: sparseSheetsRead
 #include "rz_test.h"
 #include "sheet_texts.h"
 
@@ -38,7 +39,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 QStringList rowTexts(const SheetRow &row)
 {
     QStringList texts;
-    for (int c = 1; c <= row.cells.size(); ++c)
+    for (int c = 1; c <= row.lastColumn(); ++c)
         texts << row.text(c);
     return texts;
 }
@@ -84,8 +85,8 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A zip package of the given parts, as a workbook made by hand.
-bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &parts)
+// A zip package of the given parts, as a workbook made by hand; `level` of deflating, 0 libzip's own.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &parts, int level = 0)
 {
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -93,8 +94,10 @@ bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
         return false;
     for (const auto &[name, content] : parts) {
         zip_source_t *src = zip_source_buffer(zip, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
-        if (!src || zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(src);
+        const zip_int64_t index = src ? zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) < 0) {
+            if (index < 0)
+                zip_source_free(src);
             zip_discard(zip);
             return false;
         }
@@ -142,6 +145,17 @@ QList<std::pair<QString, QByteArray>> workbookParts(const QByteArray &sheetData,
     return parts;
 }
 
+// The description of the refusal of the file; "(read)" when it is read.
+QString refusalOf(const QString &path)
+{
+    try {
+        test::SheetTexts(path);
+    } catch (const SheetError &e) {
+        return e.description();
+    }
+    return QStringLiteral("(read)");
+}
+
 void expectSheetError(const QString &path, const QString &inDescription)
 {
     try {
@@ -167,6 +181,45 @@ QByteArray farCellRow(int row)
     const QByteArray n = QByteArray::number(row);
     return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"b\"><v>1</v></c><c r=\"XFD" + n
            + "\" t=\"b\"><v>0</v></c></row>";
+}
+
+// The letters of a column from 1 (A).
+QByteArray columnLetters(int column)
+{
+    QByteArray letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(char('A' + (column - 1) % 26));
+    return letters;
+}
+
+// `rows` rows of number cells at A to J and one text cell at `farColumn`, as a sheet with a column
+// of notes far to the right holds them, written as LibreOffice writes rows and cells. Cell (r, c)
+// holds r * 100 + c; the far one "远" and r.
+QByteArray sparseRows(int rows, int farColumn)
+{
+    QByteArray data;
+    data.reserve(qsizetype(rows) * 640);
+    const QByteArray far = "<c r=\"" + columnLetters(farColumn);
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        data.append("<row r=\"")
+            .append(n)
+            .append("\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\" "
+                    "customHeight=\"false\" outlineLevel=\"0\" collapsed=\"false\">");
+        for (char c = 'A'; c <= 'J'; ++c)
+            data.append("<c r=\"")
+                .append(c)
+                .append(n)
+                .append("\" s=\"0\" t=\"n\"><v>")
+                .append(QByteArray::number(r * 100 + (c - 'A' + 1)))
+                .append("</v></c>");
+        data.append(far)
+            .append(n)
+            .append("\" s=\"0\" t=\"inlineStr\"><is><t>远")
+            .append(n)
+            .append("</t></is></c></row>");
+    }
+    return data;
 }
 
 // The worksheet part of workbookParts() around `sheetData`.
@@ -321,6 +374,14 @@ private slots:
         QTest::newRow("time alone") << SheetCell::dateTimeCell(0.75) << "18:00:00";
         QTest::newRow("second rounds up to the next day") << SheetCell::dateTimeCell(45296.9999999) << "2024-01-06";
         QTest::newRow("before 1899-12-30") << SheetCell::dateTimeCell(-1.5) << "1899-12-29 12:00:00";
+        // The spreadsheet application counts 1900 as a leap year: serial 1 is 1900-01-01 and 60 the
+        // 1900-02-29 it shows; from 61 on serials are days since 1899-12-30.
+        QTest::newRow("serial 1") << SheetCell::dateTimeCell(1) << "1900-01-01";
+        QTest::newRow("serial 59") << SheetCell::dateTimeCell(59) << "1900-02-28";
+        QTest::newRow("serial 60") << SheetCell::dateTimeCell(60) << "1900-02-29";
+        QTest::newRow("serial 60 at noon") << SheetCell::dateTimeCell(60.5) << "1900-02-29 12:00:00";
+        QTest::newRow("serial 59 rounds into 60") << SheetCell::dateTimeCell(59.9999999) << "1900-02-29";
+        QTest::newRow("serial 61") << SheetCell::dateTimeCell(61) << "1900-03-01";
         QTest::newRow("first date") << SheetCell::dateTimeCell(-693593) << "0001-01-01";
         QTest::newRow("last date") << SheetCell::dateTimeCell(2958465.5) << "9999-12-31 12:00:00";
         // A date cell holding no date (from a damaged or hostile file) shows its number.
@@ -345,6 +406,30 @@ private slots:
         QFETCH(SheetCell, cell);
         QFETCH(QString, text);
         QCOMPARE(CellText(cell), text);
+    }
+
+    // Dates as serials the way the spreadsheet application counts them, 1900-02-29 included; a
+    // date cell shows its date again.
+    void sheetSerials_data()
+    {
+        QTest::addColumn<QString>("date"); // YYYY-MM-DD
+        QTest::addColumn<double>("serial");
+        QTest::newRow("1899-12-29") << "1899-12-29" << -1.0;
+        QTest::newRow("1900-01-01") << "1900-01-01" << 1.0;
+        QTest::newRow("1900-02-28") << "1900-02-28" << 59.0;
+        QTest::newRow("1900-02-29") << "1900-02-29" << 60.0;
+        QTest::newRow("1900-03-01") << "1900-03-01" << 61.0;
+        QTest::newRow("2024-01-05") << "2024-01-05" << 45296.0;
+    }
+    void sheetSerials()
+    {
+        QFETCH(QString, date);
+        QFETCH(double, serial);
+        const QStringList parts = date.split(u'-');
+        const int year = parts.at(0).toInt(), month = parts.at(1).toInt(), day = parts.at(2).toInt();
+        QCOMPARE(SheetSerial(year, month, day, 0), serial);
+        QCOMPARE(SheetSerial(year, month, day, 43200), serial + 0.5);
+        QCOMPARE(CellText(SheetCell::dateTimeCell(serial)), date);
     }
 
     void storedTextCell_data()
@@ -576,6 +661,25 @@ private slots:
         QCOMPARE(test::SheetTexts(path), expected);
     }
 
+    // Date cells of serials 1 to 61 show what the spreadsheet application shows, as do date cells
+    // that hold their date as text.
+    void workbookDatesOf1900()
+    {
+        const QByteArray styles = "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>";
+        QByteArray data;
+        int r = 0;
+        for (const char *serial : {"1", "59", "60", "60.25", "61"})
+            data += "<row r=\"" + QByteArray::number(++r) + "\"><c s=\"1\"><v>" + serial + "</v></c></row>";
+        for (const char *date : {"1900-01-01", "1900-02-28T06:00:00", "1900-03-01"})
+            data += "<row r=\"" + QByteArray::number(++r) + "\"><c t=\"d\"><v>" + date + "</v></c></row>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dates.xlsx"));
+        QVERIFY(writeZip(path, workbookParts(data, {}, styles)));
+        const Rows expected{{"1900-01-01"}, {"1900-02-28"}, {"1900-02-29"},          {"1900-02-29 06:00:00"},
+                            {"1900-03-01"}, {"1900-01-01"}, {"1900-02-28 06:00:00"}, {"1900-03-01"}};
+        QCOMPARE(test::SheetTexts(path), expected);
+    }
+
     void workbookOfThe1904System()
     {
         QTemporaryDir dir;
@@ -639,12 +743,6 @@ private slots:
             << sheetPart("<row r=\"1\"><c r=\"A1\"t=\"b\"><v>1</v></c></row>") << "缺少空白";
         QTest::newRow("more than 1,024 attributes")
             << sheetPart("<row r=\"1\"" + emptyAttributes(1024) + "/>") << "属性超过 1024 个";
-        // Each empty column before a far cell is handed over as a cell, and costs as one: 300 rows
-        // of 16,384 cells are more than the budget of a small package.
-        QByteArray farRows;
-        for (int r = 1; r <= 300; ++r)
-            farRows += farCellRow(r);
-        QTest::newRow("far cells of 300 rows") << sheetPart(farRows) << "过大";
     }
     void boundedWorkbooks()
     {
@@ -656,6 +754,42 @@ private slots:
         parts[3].second = part;
         QVERIFY(writeZip(path, parts));
         expectSheetError(path, inDescription);
+    }
+
+    // Sheets with a cell far to the right of the others are read whole, the far cells at their
+    // columns: the empty columns between cost nothing, so a far cell on every row of a small
+    // package is read as any cell is.
+    void sparseSheetsRead_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("farColumn");
+        QTest::newRow("column 200 on 30,000 rows") << 30000 << 200;
+        QTest::newRow("column 100 on 60,000 rows") << 60000 << 100;
+        QTest::newRow("column XFD on 300 rows") << 300 << kSheetMaxColumns;
+    }
+    void sparseSheetsRead()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, farColumn);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sparse.xlsx"));
+        // Deflated fast: packages of some 1.4 and 2.7 MB.
+        QVERIFY(writeZip(path, workbookParts(sparseRows(rows, farColumn)), 1));
+        auto reader = OpenSheet(path);
+        SheetRow row;
+        int read = 0;
+        while (reader->next(row)) {
+            ++read;
+            QCOMPARE(row.number, qint64(read));
+            QCOMPARE(row.lastColumn(), farColumn);
+            QCOMPARE(row.text(farColumn), QStringLiteral("远%1").arg(read));
+            QCOMPARE(row.cell(farColumn).kind, SheetCell::Kind::Text);
+            for (int c : {1, 5, 10})
+                QCOMPARE(row.text(c), QString::number(read * 100 + c));
+            for (int c : {11, farColumn - 1, farColumn + 1})
+                QVERIFY2(row.cell(c).isEmpty(), qPrintable(QString::number(c)));
+        }
+        QCOMPARE(read, rows);
     }
 
     // A shared string is held once but shown in every cell that refers to it: the text a sheet
@@ -796,6 +930,61 @@ private slots:
                                "<row r=\"1\"><c><v>1</v></c></row></sheetData></worksheet>"));
         QVERIFY(QFileInfo(path).size() < (1 << 20));
         expectSheetError(path, QStringLiteral("过大"));
+        QCOMPARE(refusalOf(path),
+                 QStringLiteral("Excel 工作簿（.xlsx）过大，无法读取：%1（解压后的内容过大（xl/worksheets/data.xml））")
+                     .arg(path));
+    }
+
+    // A workbook refused for its size says it is too large, never that it is damaged: beyond the
+    // budget of its reading, a cell's or a row's longest text, or the text its size could hold.
+    void workbookRefusedForSizeSaysTooLarge_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<QString>("description"); // %1: the file's path
+        const QString tooLarge =
+            QStringLiteral("Excel 工作簿（.xlsx）过大，无法读取：%1（xl/worksheets/data.xml：%2）");
+        // 4.8 million empty cells in some 40 KB: each costs its reading, more than the budget.
+        const QByteArray cells = "<row>" + QByteArray("<c/>").repeated(16000) + "</row>";
+        QTest::newRow("cells beyond the budget")
+            << cells.repeated(300) << tooLarge.arg(QStringLiteral("%1"), QStringLiteral("解压后的内容过大"));
+        QTest::newRow("cell text of more than 1 MiB")
+            << "<row r=\"1\"><c t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'a') + "</t></is></c></row>"
+            << tooLarge.arg(QStringLiteral("%1"), QStringLiteral("第 1 行的单元格文字过长"));
+        // The shared string of 1 MiB in 17 cells of a row, and in 65 rows.
+        const QByteArray shared = "<c t=\"s\"><v>0</v></c>";
+        QTest::newRow("row text of more than 16 Mi characters")
+            << "<row r=\"1\">" + shared.repeated(17) + "</row>"
+            << tooLarge.arg(QStringLiteral("%1"), QStringLiteral("第 1 行的文字超过 16777216 个字符"));
+        QTest::newRow("more text than the file could hold")
+            << ("<row>" + shared + "</row>").repeated(65)
+            << QStringLiteral("表格过大，无法读取：其中的文字比文件所能容纳的多得多（至第 65 行）。");
+    }
+    void workbookRefusedForSizeSaysTooLarge()
+    {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+        QVERIFY(writeZip(path, workbookParts(sheetData, "<si><t>" + QByteArray(1 << 20, 'a') + "</t></si>")));
+        QCOMPARE(refusalOf(path), description.contains(u"%1") ? description.arg(path) : description);
+    }
+
+    // So do a CSV file and an .xls workbook.
+    void otherFilesRefusedForSizeSayTooLarge()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("large.csv"));
+        QVERIFY(writeFile(csv, "a," + QByteArray((1 << 20) + 1, 'b') + "\n"));
+        QCOMPARE(refusalOf(csv), QStringLiteral("CSV 文件过大，无法读取：%1（第 1 行的字段过长）").arg(csv));
+        QVERIFY(writeFile(csv, QByteArray(",").repeated(kSheetMaxColumns) + "x\n"));
+        QCOMPARE(refusalOf(csv), QStringLiteral("CSV 文件过大，无法读取：%1（第 1 行超过 16384 列）").arg(csv));
+        // A compound file of 257 MB, most of it a hole that takes no room.
+        const QString xls = dir.filePath(QStringLiteral("large.xls"));
+        QFile file(xls);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 8);
+        QVERIFY(file.resize(qint64(257) << 20));
+        file.close();
+        QCOMPARE(refusalOf(xls), QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（文件超过 256 MB）").arg(xls));
     }
 
     // .xls files that crash the .xls library or loop in it end the reader process, not the program.
@@ -931,9 +1120,9 @@ private slots:
         const XlsStandIn reader(QStringLiteral("cat \"$0.first\"; sleep 1; cat \"$0.rest\"; touch \"$0.sent\""));
         SheetRow first, second;
         first.number = 1;
-        first.cells = {SheetCell::textCell(QStringLiteral("甲"))};
+        first.append(1, SheetCell::textCell(QStringLiteral("甲")));
         second.number = 2;
-        second.cells = {SheetCell::textCell(QStringLiteral("乙"))};
+        second.append(1, SheetCell::textCell(QStringLiteral("乙")));
         QVERIFY(writeFile(reader.program + QStringLiteral(".first"), SheetRowFrame(first)));
         QVERIFY(writeFile(reader.program + QStringLiteral(".rest"), SheetRowFrame(second) + SheetEndFrame()));
         XlsReaderLimits limits;
@@ -965,15 +1154,17 @@ private slots:
         QFETCH(int, chunkSize);
         SheetRow first;
         first.number = 3;
-        first.cells = {SheetCell::textCell(QStringLiteral("岚木\U0001F600")),
-                       SheetCell(),
-                       SheetCell::numberCell(-0.5),
-                       SheetCell::booleanCell(true),
-                       SheetCell::dateTimeCell(45296.75),
-                       SheetCell::errorCell(QStringLiteral("#N/A"))};
+        const QList<SheetCell> firstCells{SheetCell::textCell(QStringLiteral("岚木\U0001F600")),
+                                          SheetCell(),
+                                          SheetCell::numberCell(-0.5),
+                                          SheetCell::booleanCell(true),
+                                          SheetCell::dateTimeCell(45296.75),
+                                          SheetCell::errorCell(QStringLiteral("#N/A"))};
+        for (qsizetype c = 0; c < firstCells.size(); ++c)
+            first.append(int(c) + 1, firstCells.at(c));
         SheetRow last;
         last.number = 65536;
-        last.cells = {SheetCell::textCell(QString(40000, u'票'))};
+        last.append(1, SheetCell::textCell(QString(40000, u'票')));
         const QByteArray wire = SheetRowFrame(first) + SheetRowFrame(last)
                                 + SheetFailureFrame(1004, QStringLiteral("无法读取")) + SheetEndFrame();
         SheetFrameReader reader;

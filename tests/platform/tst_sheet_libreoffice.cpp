@@ -67,6 +67,26 @@ const char *const kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
 </table:table></office:spreadsheet></office:body></office:document>
 )";
 
+// The date serials 1, 59, 60 and 61 as date cells, and beside each a formula giving it again: an
+// .xls workbook hands the first over as a date text of the .xls library, the second as its number.
+const char *const kDatesFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+<number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="日期">
+<table:table-row><table:table-cell table:style-name="ce1" office:value-type="float" office:value="1"/><table:table-cell table:style-name="ce1" table:formula="of:=[.A1]"/></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce1" office:value-type="float" office:value="59"/><table:table-cell table:style-name="ce1" table:formula="of:=[.A2]"/></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce1" office:value-type="float" office:value="60"/><table:table-cell table:style-name="ce1" table:formula="of:=[.A3]"/></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce1" office:value-type="float" office:value="61"/><table:table-cell table:style-name="ce1" table:formula="of:=[.A4]"/></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)";
+
 } // namespace
 
 class TstSheetLibreOffice : public QObject {
@@ -84,16 +104,21 @@ private slots:
         f.write(kFixture);
         f.close();
         writeOwnWorkbook(dir_.filePath(QStringLiteral("written.xlsx")));
+        const QString dates = dir_.filePath(QStringLiteral("dates.fods"));
+        QFile datesFile(dates);
+        QVERIFY(datesFile.open(QIODevice::WriteOnly));
+        datesFile.write(kDatesFixture);
+        datesFile.close();
 
         const QString profile = dir_.filePath(QStringLiteral("profile"));
-        QVERIFY(test::OfficeConvert({fixture}, QStringLiteral("xlsx"), dir_.path(), profile));
+        QVERIFY(test::OfficeConvert({fixture, dates}, QStringLiteral("xlsx"), dir_.path(), profile));
         // A workbook with one cell at IV65536, the last place of an .xls sheet.
         const QString far = dir_.filePath(QStringLiteral("far.csv"));
         QFile farFile(far);
         QVERIFY(farFile.open(QIODevice::WriteOnly));
         farFile.write("a" + QByteArray(65535, '\n') + QByteArray(255, ',') + "x\n");
         farFile.close();
-        QVERIFY(test::OfficeConvert({fixture, far}, QStringLiteral("xls"), dir_.path(), profile));
+        QVERIFY(test::OfficeConvert({fixture, far, dates}, QStringLiteral("xls"), dir_.path(), profile));
         QVERIFY(test::OfficeConvert({fixture, dir_.filePath(QStringLiteral("written.xlsx"))}, test::OfficeCsvFormat(76),
                                     dir_.filePath(QStringLiteral("utf8")), profile));
         QVERIFY(test::OfficeConvert({fixture}, test::OfficeCsvFormat(85), dir_.filePath(QStringLiteral("gb18030")),
@@ -127,6 +152,30 @@ private slots:
         QFETCH(QString, file);
         QFETCH(Rows, rows);
         QCOMPARE(test::SheetTexts(dir_.filePath(file)), rows);
+    }
+
+    // Date serials as the spreadsheet application shows them: it counts 1900 as a leap year, so 1
+    // is 1900-01-01 and 60 is 1900-02-29, and from 61 on they are the days since 1899-12-30.
+    void datesOf1900Read_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "dates.xlsx";
+        QTest::newRow("xls") << "dates.xls";
+    }
+    void datesOf1900Read()
+    {
+        QFETCH(QString, file);
+        const Rows shown{{"1900-01-01", "1900-01-01"},
+                         {"1900-02-28", "1900-02-28"},
+                         {"1900-02-29", "1900-02-29"},
+                         {"1900-03-01", "1900-03-01"}};
+        QCOMPARE(test::SheetTexts(dir_.filePath(file)), shown);
+        // Each is a date cell, 1900-02-29 too, not a text that looks like one.
+        auto reader = OpenSheet(dir_.filePath(file));
+        SheetRow row;
+        while (reader->next(row))
+            for (const SheetRowCell &held : row.cells)
+                QCOMPARE(held.cell.kind, SheetCell::Kind::DateTime);
     }
 
     void gb18030FileIsNotUtf8()

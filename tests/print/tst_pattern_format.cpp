@@ -69,6 +69,8 @@ void TestPatternFormat::formats_data()
     QTest::newRow("neither, number pattern") << QStringLiteral("上海") << "0.00" << QStringLiteral("上海");
     QTest::newRow("neither, date pattern") << "abc" << "yyyy-mm-dd" << "abc";
     QTest::newRow("impossible date") << "2009-02-30" << "yyyy" << "2009-02-30";
+    // A sheet's serial 60, the day the spreadsheet application adds to 1900: no date either.
+    QTest::newRow("1900-02-29") << "1900-02-29" << "yyyy-mm-dd" << "1900-02-29";
     // clang-format on
 }
 

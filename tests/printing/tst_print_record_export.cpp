@@ -70,7 +70,7 @@ QList<SheetRow> readBack(const QString &path)
 QStringList texts(const SheetRow &row)
 {
     QStringList out;
-    for (int c = 1; c <= row.cells.size(); ++c)
+    for (int c = 1; c <= row.lastColumn(); ++c)
         out << row.text(c);
     return out;
 }

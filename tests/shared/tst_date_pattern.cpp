@@ -22,6 +22,7 @@ private slots:
         QTest::newRow("blanks around") << "  2026-03-05 " << QDate(2026, 3, 5);
         QTest::newRow("leap day") << "2024-02-29" << QDate(2024, 2, 29);
         QTest::newRow("no leap day") << "2026-02-29" << QDate();
+        QTest::newRow("no leap day in 1900") << "1900-02-29" << QDate();
         QTest::newRow("day 32") << "2026-01-32" << QDate();
         QTest::newRow("month 0") << "2026-00-10" << QDate();
         QTest::newRow("partial") << "2026-3-" << QDate();

@@ -16,7 +16,7 @@ inline QList<QStringList> SheetTexts(const QString &path)
     SheetRow row;
     while (reader->next(row)) {
         QStringList texts;
-        for (int c = 1; c <= row.cells.size(); ++c)
+        for (int c = 1; c <= row.lastColumn(); ++c)
             texts << row.text(c);
         rows << texts;
     }

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         auto reader = rz::OpenCsvSheet(path);
         rz::SheetRow row;
         while (reader->next(row))
-            for (int c = 1; c <= row.cells.size(); ++c)
+            for (int c = 1; c <= row.lastColumn(); ++c)
                 (void)row.text(c);
     } catch (const rz::SheetError &) {
     }

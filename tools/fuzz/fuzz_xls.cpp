@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const rz::SheetFrameReader::Result r = frames.next(row, number, description);
         if (r == rz::SheetFrameReader::Result::NeedMore || r == rz::SheetFrameReader::Result::Broken)
             break;
-        for (const rz::SheetCell &cell : row.cells)
-            (void)rz::CellText(cell);
+        for (const rz::SheetRowCell &held : row.cells)
+            (void)rz::CellText(held.cell);
     }
     return 0;
 }
