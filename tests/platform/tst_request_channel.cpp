@@ -71,8 +71,30 @@ constexpr const char *kScarceServerFolder = "RZ_REQUEST_CHANNEL_SCARCE_SERVER";
 // holds, so that its accept fails first.
 constexpr int kScarceSpareDescriptors = 4;
 
-// The child: serves the channel, then lowers its limit on open files so that only a few more can
-// be opened, says "ready", and ends once a text has arrived, writing it out.
+// This process's limit on open files: lowered so that only kScarceSpareDescriptors more can be
+// opened (the limit that leaves that many of the lowest free numbers), or put back.
+bool leaveFewDescriptors(bool few)
+{
+    static rlimit before{};
+    rlimit files{};
+    if (!few) {
+        files = before;
+    } else {
+        ::getrlimit(RLIMIT_NOFILE, &before);
+        int limit = 0;
+        for (int spare = 0; spare < kScarceSpareDescriptors; ++limit)
+            if (::fcntl(limit, F_GETFD) < 0)
+                ++spare;
+        files = before;
+        files.rlim_cur = rlim_t(limit);
+    }
+    return ::setrlimit(RLIMIT_NOFILE, &files) == 0;
+}
+
+// The child: serves the channel and writes out each text that arrives. The first leaves it few
+// descriptors, the second ends it. The sanitizers' checks open descriptors of their own the first
+// time they meet a call: the first text has them meet the server's calls with room to spare, and
+// the end has its room back.
 int serveWithScarceDescriptors(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
@@ -82,22 +104,17 @@ int serveWithScarceDescriptors(int argc, char *argv[])
         return 2;
     QObject window;
     OfferRequestTopic(kTopic, &window, {});
+    static int texts = 0;
     SetRequestTopicHandler(kTopic, [](QObject *, const QString &text) {
+        const bool first = ++texts == 1;
+        if (!leaveFewDescriptors(first))
+            QCoreApplication::exit(3);
         std::printf("%s\n", text.toUtf8().constData());
         std::fflush(stdout);
-        QCoreApplication::quit();
+        if (!first)
+            QCoreApplication::quit();
     });
-    // The limit that leaves that many of the lowest free numbers.
-    int limit = 0;
-    for (int spare = 0; spare < kScarceSpareDescriptors; ++limit)
-        if (::fcntl(limit, F_GETFD) < 0)
-            ++spare;
-    rlimit files{};
-    ::getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = rlim_t(limit);
-    if (::setrlimit(RLIMIT_NOFILE, &files) != 0)
-        return 3;
-    std::printf("ready\n");
+    std::printf("serving\n");
     std::fflush(stdout);
     return app.exec();
 }
@@ -401,17 +418,25 @@ private slots:
                 server.waitForFinished();
             }
         });
-        while (!server.canReadLine())
-            QVERIFY(server.waitForReadyRead(60000));
-        QCOMPARE(server.readLine(), QByteArray("ready\n"));
+        auto nextLine = [&server] {
+            while (!server.canReadLine())
+                if (!server.waitForReadyRead(60000))
+                    return QString();
+            return QString::fromUtf8(server.readLine());
+        };
+        QCOMPARE(nextLine(), QStringLiteral("serving\n"));
+        QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("先"), 60000),
+                 RequestChannelAnswer::Accepted);
+        QCOMPARE(nextLine(), QStringLiteral("先\n")); // and it has few descriptors left
         std::vector<std::unique_ptr<IdleConnection>> idle;
         for (int i = 0; i < 5 * kScarceSpareDescriptors; ++i)
             idle.push_back(std::make_unique<IdleConnection>(place_.socketPath));
         QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("请求"), 60000),
                  RequestChannelAnswer::Accepted);
+        QCOMPARE(nextLine(), QStringLiteral("请求\n"));
         QVERIFY(server.waitForFinished(60000));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
         QCOMPARE(server.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(server.readAllStandardOutput()), QStringLiteral("请求\n"));
     }
 
     // An instance still starting offers its topic a moment later: the text still arrives, once.
