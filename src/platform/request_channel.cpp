@@ -6,18 +6,20 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QFile>
+#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace rz {
@@ -30,6 +32,9 @@ constexpr char kRefused = 'R';
 constexpr int kIdleConnectionMs = 30000;
 constexpr int kElectionRetryMs = 20;
 constexpr int kHandOverRetryMs = 100;
+constexpr int kListenBacklog = 50;
+// After a failure to accept with nothing to drop, or to listen: the next try.
+constexpr int kListenAgainMs = 500;
 
 // The channel's folder is the user's own: a folder (not a link to one) owned by this user that
 // nobody else may enter (mode 0700), made so when it is missing. Anything else is never used: a
@@ -171,8 +176,12 @@ RequestChannel::RequestChannel(RequestChannelPlace place, QObject *parent)
 
 RequestChannel::~RequestChannel()
 {
-    if (server_)
-        server_->close();
+    if (listenAgain_) {
+        stopListening();
+        ::unlink(QFile::encodeName(place_.socketPath).constData());
+    }
+    for (QLocalSocket *socket : findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly))
+        delete socket;
     if (lock_.isLocked())
         lock_.unlock();
 }
@@ -196,17 +205,20 @@ RequestChannel::Role RequestChannel::open(int waitMs)
         if (serverAnswers())
             return Role::Client;
         if (lock_.tryLock(0)) {
-            // Holding the lock, any socket file left is a dead start's.
-            QLocalServer::removeServer(place_.socketPath);
-            server_ = new QLocalServer(this);
-            server_->setSocketOptions(QLocalServer::UserAccessOption);
-            if (!server_->listen(place_.socketPath)) {
-                delete server_;
-                server_ = nullptr;
+            if (!listen()) {
                 lock_.unlock();
                 return Role::Alone;
             }
-            connect(server_, &QLocalServer::newConnection, this, &RequestChannel::onNewConnection);
+            listenAgain_ = new QTimer(this);
+            listenAgain_->setSingleShot(true);
+            listenAgain_->setInterval(kListenAgainMs);
+            connect(listenAgain_, &QTimer::timeout, this, [this] {
+                if (listener_ < 0 && !listen()) {
+                    listenAgain_->start();
+                    return;
+                }
+                listenerNotifier_->setEnabled(true);
+            });
             return Role::Server;
         }
         if (lock_.error() == QLockFile::PermissionError || lock_.error() == QLockFile::UnknownError
@@ -217,46 +229,135 @@ RequestChannel::Role RequestChannel::open(int waitMs)
     }
 }
 
-void RequestChannel::onNewConnection()
+bool RequestChannel::listen()
 {
-    while (QLocalSocket *socket = server_->nextPendingConnection()) {
-        auto reader = std::make_shared<RequestMessageReader>();
-        // This connection's part of the unfinished bytes of all.
-        auto held = std::make_shared<qint64>(0);
-        const std::shared_ptr<qint64> all = unfinishedBytes_;
-        auto release = [held, all] {
-            *all -= *held;
-            *held = 0;
-        };
-        connect(socket, &QObject::destroyed, [release] { release(); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, reader, held, all, release] {
-            reader->feed(socket->readAll());
-            QString topic, text;
-            for (;;) {
-                const RequestMessageReader::Result result = reader->next(topic, text);
-                if (result == RequestMessageReader::Result::NeedMore)
-                    break;
-                if (result == RequestMessageReader::Result::Broken) {
-                    release();
-                    socket->abort();
-                    return;
-                }
-                socket->putChar(AnswerRequestText(topic, text) ? kAccepted : kRefused);
-                socket->flush();
-            }
-            *all += reader->heldBytes() - *held;
-            *held = reader->heldBytes();
-            // Many senders of unfinished messages would hold memory without end: the one that
-            // goes beyond the bound of all is dropped, and what it held with it.
-            if (*all > kMaxUnfinishedRequestBytes) {
-                release();
-                *reader = RequestMessageReader();
-                socket->abort();
-            }
-        });
-        QTimer::singleShot(kIdleConnectionMs, socket, [socket] { socket->abort(); });
+    const QByteArray path = QFile::encodeName(place_.socketPath);
+    sockaddr_un address{};
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // Holding the lock, any socket file left is a dead start's. The folder is the user's own:
+    // nobody else can reach the socket before it is made the user's alone.
+    ::unlink(path.constData());
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
     }
+    if (::chmod(path.constData(), 0600) != 0 || ::listen(fd, kListenBacklog) != 0) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return false;
+    }
+    listener_ = fd;
+    listenerNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(listenerNotifier_, &QSocketNotifier::activated, this, &RequestChannel::acceptConnection);
+    return true;
+}
+
+void RequestChannel::stopListening()
+{
+    delete listenerNotifier_;
+    listenerNotifier_ = nullptr;
+    if (listener_ >= 0)
+        ::close(listener_);
+    listener_ = -1;
+}
+
+void RequestChannel::listenAgainLater()
+{
+    if (listenerNotifier_)
+        listenerNotifier_->setEnabled(false);
+    listenAgain_->start();
+}
+
+void RequestChannel::acceptConnection()
+{
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EAGAIN || error == EINTR || error == ECONNABORTED || error == EPROTO)
+            return; // the next connection comes with the next activation
+        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+            // No room for the connection waiting: the oldest that has sent nothing whole makes
+            // room, and the waiting one is taken at the next activation. Else the channel waits
+            // for room and listens again.
+            if (!dropOldestUnfinished())
+                listenAgainLater();
+            return;
+        }
+        // The listening socket itself failed: another in its place.
+        stopListening();
+        listenAgain_->start();
+        return;
+    }
+    auto *socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(fd)) {
+        socket->deleteLater();
+        return;
+    }
+    unfinished_.removeIf(
+        [](const QPointer<QLocalSocket> &s) { return !s || s->state() != QLocalSocket::ConnectedState; });
+    if (unfinished_.size() >= kMaxUnfinishedRequestConnections)
+        dropOldestUnfinished();
+    unfinished_.append(socket);
+    serve(socket);
+}
+
+bool RequestChannel::dropOldestUnfinished()
+{
+    while (!unfinished_.isEmpty()) {
+        const QPointer<QLocalSocket> oldest = unfinished_.takeFirst();
+        if (oldest && oldest->state() != QLocalSocket::UnconnectedState) {
+            oldest->abort(); // its descriptor is free at once
+            return true;
+        }
+    }
+    return false;
+}
+
+void RequestChannel::serve(QLocalSocket *socket)
+{
+    auto reader = std::make_shared<RequestMessageReader>();
+    // This connection's part of the unfinished bytes of all.
+    auto held = std::make_shared<qint64>(0);
+    const std::shared_ptr<qint64> all = unfinishedBytes_;
+    auto release = [held, all] {
+        *all -= *held;
+        *held = 0;
+    };
+    connect(socket, &QObject::destroyed, [release] { release(); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader, held, all, release] {
+        reader->feed(socket->readAll());
+        QString topic, text;
+        for (;;) {
+            const RequestMessageReader::Result result = reader->next(topic, text);
+            if (result == RequestMessageReader::Result::NeedMore)
+                break;
+            if (result == RequestMessageReader::Result::Broken) {
+                release();
+                socket->abort();
+                return;
+            }
+            unfinished_.removeOne(socket);
+            socket->putChar(AnswerRequestText(topic, text) ? kAccepted : kRefused);
+            socket->flush();
+        }
+        *all += reader->heldBytes() - *held;
+        *held = reader->heldBytes();
+        // Many senders of unfinished messages would hold memory without end: the one that
+        // goes beyond the bound of all is dropped, and what it held with it.
+        if (*all > kMaxUnfinishedRequestBytes) {
+            release();
+            *reader = RequestMessageReader();
+            socket->abort();
+        }
+    });
+    QTimer::singleShot(kIdleConnectionMs, socket, [socket] { socket->abort(); });
 }
 
 } // namespace rz

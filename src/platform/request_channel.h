@@ -4,14 +4,18 @@
 // hands its text over and ends. A message is a topic and a text, each preceded by its length;
 // the answer is one byte, accept or refuse (see request_topics.h for what the server does).
 #include <QByteArray>
+#include <QList>
 #include <QLockFile>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QLocalServer;
+class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 namespace rz {
 
@@ -20,6 +24,9 @@ inline constexpr qsizetype kMaxRequestTextBytes = 4 * 1024 * 1024;
 // What the server holds of messages not yet whole, all connections together: two messages of the
 // largest size. A connection whose bytes would take it beyond is dropped.
 inline constexpr qsizetype kMaxUnfinishedRequestBytes = 2 * (4 + kMaxRequestTopicBytes + 4 + kMaxRequestTextBytes);
+// Connections that have sent no whole message yet, at most this many at once: a new one beyond
+// drops the oldest, so that idle connections cannot take every descriptor the program may open.
+inline constexpr int kMaxUnfinishedRequestConnections = 32;
 
 // Where the channel of a program folder lives: the socket and the lock that elects its server.
 struct RequestChannelPlace {
@@ -82,18 +89,28 @@ public:
     // same moment; a lock or socket left by a start that died is cleared. Waits at most waitMs
     // for a start that holds the lock to begin serving. Alone when the channel's folder is not
     // the user's own (another owner, a link, open to others): there is no other place to go.
+    // The server keeps listening for as long as it runs: a connection it has no descriptor for
+    // takes the place of the oldest that has sent nothing whole, or waits until there is room.
     Role open(int waitMs = 5000);
     const RequestChannelPlace &place() const { return place_; }
 
 private:
-    void onNewConnection();
+    bool listen();
+    void stopListening();
+    void acceptConnection();
+    void listenAgainLater();
+    void serve(QLocalSocket *socket);
+    bool dropOldestUnfinished();
     bool serverAnswers() const;
 
     RequestChannelPlace place_;
     QLockFile lock_;
-    QLocalServer *server_ = nullptr;
-    // The bytes of unfinished messages all connections hold; shared with the connections, which
-    // may outlive this object by a moment.
+    int listener_ = -1; // the listening socket, while serving
+    QSocketNotifier *listenerNotifier_ = nullptr;
+    QTimer *listenAgain_ = nullptr; // after a failure to accept or to listen
+    // Connections that have sent no whole message yet, oldest first.
+    QList<QPointer<QLocalSocket>> unfinished_;
+    // The bytes of unfinished messages all connections hold; shared with the connections.
     std::shared_ptr<qint64> unfinishedBytes_ = std::make_shared<qint64>(0);
 };
 

@@ -1,6 +1,7 @@
 // The .xls reader process seen from the program: started for one file with limits on its memory
 // and time, its rows read a frame at a time as the caller asks for them. Whatever ends it early
 // (a crash in the .xls library, a limit, a refusal) is a SheetError; the program runs on.
+#include "platform/process_end_watch.h"
 #include "platform/sheet_reader.h"
 #include "platform/sheet_row_frames.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -74,6 +76,7 @@ public:
         process_.start(QIODevice::ReadOnly);
         if (!process_.waitForStarted(static_cast<int>(std::max<qint64>(1, timeLeftMs()))))
             refuseXlsFile(path, QStringLiteral("无法启动读取程序：%1").arg(process_.errorString()));
+        end_.emplace(process_.processId(), clock_);
     }
     ~XlsProcessSheetReader() override { stop(); }
     XlsProcessSheetReader(const XlsProcessSheetReader &) = delete;
@@ -103,8 +106,14 @@ protected:
 
 private:
     // The whole read, from the start of the process on, by the program's clock: the process's
-    // own limit counts only the time it computes, not a read it keeps going with rows.
-    qint64 timeLeftMs() const { return limits_.waitMs - clock_.elapsed(); }
+    // own limit counts only the time it computes, not a read it keeps going with rows. The clock
+    // stops when the process ends: what the program does with the rows left is none of its time.
+    qint64 timeLeftMs() const { return limits_.waitMs - processTimeMs(); }
+    qint64 processTimeMs() const
+    {
+        const qint64 ended = end_ ? end_->endedAtMs() : -1;
+        return ended >= 0 ? ended : clock_.elapsed();
+    }
 
     [[noreturn]] void refuseTooLong()
     {
@@ -140,7 +149,7 @@ private:
                 refuseXlsFile(path_, cpuTooLong);
             // The limit's SIGKILL comes a second of its time after SIGXCPU (for a process that
             // goes on): the reader, one thread, cannot have computed that long in less time.
-            if (signal == SIGKILL && clock_.elapsed() >= (limits_.cpuSeconds + 1) * qint64(1000))
+            if (signal == SIGKILL && processTimeMs() >= (limits_.cpuSeconds + 1) * qint64(1000))
                 refuseXlsFile(path_, cpuTooLong);
             if (isFaultSignal(signal))
                 refuseXlsFile(path_, QStringLiteral("文件已损坏，读取时出错（信号 %1）").arg(signal));
@@ -175,6 +184,7 @@ private:
     QProcess process_;
     SheetFrameReader frames_;
     QElapsedTimer clock_;
+    std::optional<ProcessEndWatch> end_;
     bool ended_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/chinese_collation.h"
+#include "platform/db_error.h"
 
 #include <QPromise>
 
@@ -261,7 +262,16 @@ void UnitTableStore::settleReading()
     reader_.join(); // the thread ends once the texts are read or have failed
     const QFuture<std::shared_ptr<UnitTexts>> read = std::exchange(read_, {});
     std::vector<qint64> changed = std::exchange(changedWhileRead_, {});
-    texts_ = read.result(); // rethrows the failure of the read
+    try {
+        texts_ = read.result(); // rethrows the failure of the read
+    } catch (const DbError &e) {
+        // Another program held the file past the busy wait: nothing is wrong with it, and the
+        // texts are read again when next asked for.
+        if (e.number() != DbErrorNumber::FileLocked)
+            throw;
+        texts_.reset();
+        return;
+    }
     textsVersion_ = readVersion_;
     // Texts read meanwhile may or may not hold those changes: they are followed on them.
     follow(changed);

@@ -71,7 +71,8 @@ public:
 private:
     UnitTableStore(const QString &path, quint64 fileId);
     qint64 dataVersion();
-    // Takes the texts read on the other thread, waiting for them; rethrows its failure.
+    // Takes the texts read on the other thread, waiting for them; rethrows its failure, except a
+    // busy file's, after which they are read again when next asked for.
     void settleReading();
     void follow(const std::vector<qint64> &rowIds);
 

@@ -19,8 +19,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -60,6 +64,77 @@ qint64 deadProcessId()
     p.waitForFinished();
     return pid;
 }
+
+// Set in the child that serves the channel with few descriptors to spare: the channel's folder.
+constexpr const char *kScarceServerFolder = "RZ_REQUEST_CHANNEL_SCARCE_SERVER";
+// What the child leaves itself of descriptors: fewer than the unfinished connections the channel
+// holds, so that its accept fails first.
+constexpr int kScarceSpareDescriptors = 4;
+
+// This process's limit on open files: lowered so that only kScarceSpareDescriptors more can be
+// opened (the limit that leaves that many of the lowest free numbers), or put back.
+bool leaveFewDescriptors(bool few)
+{
+    static rlimit before{};
+    rlimit files{};
+    if (!few) {
+        files = before;
+    } else {
+        ::getrlimit(RLIMIT_NOFILE, &before);
+        int limit = 0;
+        for (int spare = 0; spare < kScarceSpareDescriptors; ++limit)
+            if (::fcntl(limit, F_GETFD) < 0)
+                ++spare;
+        files = before;
+        files.rlim_cur = rlim_t(limit);
+    }
+    return ::setrlimit(RLIMIT_NOFILE, &files) == 0;
+}
+
+// The child: serves the channel and writes out each text that arrives. The first leaves it few
+// descriptors, the second ends it. The sanitizers' checks open descriptors of their own the first
+// time they meet a call: the first text has them meet the server's calls with room to spare, and
+// the end has its room back.
+int serveWithScarceDescriptors(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QString folder = qEnvironmentVariable(kScarceServerFolder);
+    RequestChannel channel({folder + QStringLiteral("/channel.socket"), folder + QStringLiteral("/channel.lock")});
+    if (channel.open() != RequestChannel::Role::Server)
+        return 2;
+    QObject window;
+    OfferRequestTopic(kTopic, &window, {});
+    static int texts = 0;
+    SetRequestTopicHandler(kTopic, [](QObject *, const QString &text) {
+        const bool first = ++texts == 1;
+        if (!leaveFewDescriptors(first))
+            QCoreApplication::exit(3);
+        std::printf("%s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+        if (!first)
+            QCoreApplication::quit();
+    });
+    std::printf("serving\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+// A connection to a socket that sends nothing; closed with the object.
+struct IdleConnection {
+    int fd = -1;
+    explicit IdleConnection(const QString &socketPath)
+    {
+        const QByteArray path = QFile::encodeName(socketPath);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::min(size_t(path.size()), sizeof address.sun_path - 1));
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    }
+    ~IdleConnection() { ::close(fd); }
+    IdleConnection(const IdleConnection &) = delete;
+    IdleConnection &operator=(const IdleConnection &) = delete;
+};
 
 } // namespace
 
@@ -291,6 +366,79 @@ private slots:
         QCOMPARE(connected(), 3);
     }
 
+    // Connections that have sent nothing whole are held up to a bound, the oldest dropped first;
+    // one that has sent a whole message is not among them, and a whole request still gets through.
+    void unfinishedConnectionsAreBound()
+    {
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        QLocalSocket answered;
+        answered.connectToServer(place_.socketPath);
+        QVERIFY(answered.waitForConnected(5000));
+        answered.write(EncodeRequestMessage(kTopic, QStringLiteral("先")));
+        QTRY_COMPARE(answered.bytesAvailable(), qint64(1));
+        std::array<QLocalSocket, kMaxUnfinishedRequestConnections + 3> idle;
+        for (QLocalSocket &socket : idle) {
+            socket.connectToServer(place_.socketPath);
+            QVERIFY(socket.waitForConnected(5000));
+        }
+        auto stillConnected = [&idle] {
+            QList<int> connected;
+            for (int i = 0; i < int(idle.size()); ++i)
+                if (idle[size_t(i)].state() == QLocalSocket::ConnectedState)
+                    connected << i;
+            return connected;
+        };
+        QList<int> newest;
+        for (int i = 3; i < int(idle.size()); ++i)
+            newest << i;
+        QTRY_COMPARE(stillConnected(), newest);
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("good")), RequestChannelAnswer::Accepted);
+        QTRY_COMPARE(received_, (QStringList{"先", "good"}));
+        // The request's own connection took the place of the oldest left.
+        newest.removeFirst();
+        QTRY_COMPARE(stillConnected(), newest);
+        QCOMPARE(answered.state(), QLocalSocket::ConnectedState);
+    }
+
+    // The server's process at its limit of open files with idle connections, more than it can
+    // take: its accept fails, yet it keeps listening, the idle ones making room oldest first, and
+    // the text of a start after them arrives.
+    void acceptFailureKeepsListening()
+    {
+        QProcess server;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kScarceServerFolder), runtime_->path());
+        server.setProcessEnvironment(env);
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(QCoreApplication::applicationFilePath(), {});
+        const auto stop = qScopeGuard([&server] {
+            if (server.state() != QProcess::NotRunning) {
+                server.kill();
+                server.waitForFinished();
+            }
+        });
+        auto nextLine = [&server] {
+            while (!server.canReadLine())
+                if (!server.waitForReadyRead(60000))
+                    return QString();
+            return QString::fromUtf8(server.readLine());
+        };
+        QCOMPARE(nextLine(), QStringLiteral("serving\n"));
+        QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("先"), 60000),
+                 RequestChannelAnswer::Accepted);
+        QCOMPARE(nextLine(), QStringLiteral("先\n")); // and it has few descriptors left
+        std::vector<std::unique_ptr<IdleConnection>> idle;
+        for (int i = 0; i < 5 * kScarceSpareDescriptors; ++i)
+            idle.push_back(std::make_unique<IdleConnection>(place_.socketPath));
+        QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("请求"), 60000),
+                 RequestChannelAnswer::Accepted);
+        QCOMPARE(nextLine(), QStringLiteral("请求\n"));
+        QVERIFY(server.waitForFinished(60000));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+    }
+
     // An instance still starting offers its topic a moment later: the text still arrives, once.
     void handOverWaitsForAStartingInstance()
     {
@@ -485,5 +633,17 @@ private:
     bool accepting_ = true;
 };
 
-RZ_TEST_MAIN(TestRequestChannel)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(kScarceServerFolder))
+        return serveWithScarceDescriptors(argc, argv);
+    rz::test::prepareEnvironment();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    rz::InstallFontSubstitutions();
+    rz::installScriptedUi();
+    TestRequestChannel tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return rz::test::runTests(tc, argc, argv);
+}
 #include "tst_request_channel.moc"

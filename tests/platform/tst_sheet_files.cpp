@@ -20,7 +20,10 @@
 #include <cstring>
 #include <limits>
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace rz;
 
@@ -1139,6 +1142,60 @@ private slots:
             why = e.description();
         }
         QVERIFY2(why.contains(QStringLiteral("（读取超过 0.3 秒，")), qPrintable(why));
+    }
+
+    // A reader that has sent every row and ended stops the clock: however long the program then
+    // takes over the rows (here: until the clock is past its limit), they all come. The reader
+    // sends its second row once the first is taken, and ends.
+    void xlsReadOutlivesTheClockOnceTheReaderEnded()
+    {
+        SheetRow first, second;
+        first.number = 1;
+        first.cells = {SheetCell::textCell(QStringLiteral("甲"))};
+        second.number = 2;
+        second.cells = {SheetCell::textCell(QStringLiteral("乙"))};
+        // A machine too busy to run the reader well within the limit tries a longer one.
+        for (int waitMs = 1000;; waitMs *= 4) {
+            const XlsStandIn reader(
+                QStringLiteral("echo $$ > \"$0.pid\"; cat \"$0.first\"; read go < \"$0.go\"; cat \"$0.rest\""));
+            QVERIFY(writeFile(reader.program + QStringLiteral(".first"), SheetRowFrame(first)));
+            QVERIFY(writeFile(reader.program + QStringLiteral(".rest"), SheetRowFrame(second) + SheetEndFrame()));
+            QCOMPARE(::mkfifo(QFile::encodeName(reader.program + QStringLiteral(".go")).constData(), 0600), 0);
+            XlsReaderLimits limits;
+            limits.waitMs = waitMs;
+            QElapsedTimer opened;
+            opened.start();
+            try {
+                auto sheet = OpenXlsSheet(reader.book, limits, reader.program);
+                SheetRow row;
+                QVERIFY(sheet->next(row));
+                QCOMPARE(row.text(1), QStringLiteral("甲"));
+                QFile go(reader.program + QStringLiteral(".go"));
+                QVERIFY(go.open(QIODevice::WriteOnly)); // once the reader waits for it
+                go.write("\n");
+                go.close();
+                const auto pid =
+                    static_cast<pid_t>(readFile(reader.program + QStringLiteral(".pid")).trimmed().toInt());
+                const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+                QVERIFY(process >= 0);
+                pollfd ended{process, POLLIN, 0};
+                const int polled = ::poll(&ended, 1, 60000);
+                ::close(process);
+                QCOMPARE(polled, 1);
+                if (opened.elapsed() >= waitMs / 2) {
+                    QVERIFY2(waitMs < 60000, "the reader never ran within the limit");
+                    continue;
+                }
+                QVERIFY(QTest::qWaitFor([&] { return opened.elapsed() > waitMs; }, 2 * waitMs));
+                QStringList rest;
+                while (sheet->next(row))
+                    rest << row.text(1);
+                QCOMPARE(rest, QStringList{QStringLiteral("乙")});
+                return;
+            } catch (const SheetError &e) {
+                QFAIL(qPrintable(e.description()));
+            }
+        }
     }
 
     // Rows cross from the reader process in frames: every kind of cell comes back as it went,

@@ -378,6 +378,31 @@ private slots:
                  write == u"save" ? QStringList{written} : QStringList{});
     }
 
+    // Another program holds the file past the busy wait between two parts of the reading of every
+    // unit's texts: that failure is no failure of the list, which reads them again when it next
+    // needs them and lists every unit.
+    void busyFileWhileTextsAreRead()
+    {
+        addNumberedUnits(db_, 2500);
+        HeldRead held(1000);
+        QVERIFY(UnitListSource().findAtOnce(db_, CustomerListQuery::everything(), 2).allTexts);
+        held.waitUntilHeld();
+        const QFuture<void> read = UnitListSource().allTextsRead(db_);
+        auto other = SqlConnection::open(db_);
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        held.release();
+        QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 60000); // the reading's busy wait ran out
+        other->rollback();
+        QStringList all;
+        try {
+            all = numbersFound(db_, CustomerListQuery::everything());
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        QCOMPARE(all.size(), kUnits.size() + 2500);
+        QCOMPARE(all, numbersBySql(db_, CustomerListQuery::everything()));
+    }
+
     // The program ends while every unit's texts are read: it ends cleanly (a use of something
     // already destroyed shows under the sanitizers).
     void endsWhileTextsAreRead()

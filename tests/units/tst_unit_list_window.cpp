@@ -7,6 +7,7 @@
 #include "platform/gbk.h"
 #include "platform/install_settings.h"
 #include "platform/program_folder.h"
+#include "platform/sql_connection.h"
 #include "shared/unit_table_store.h"
 #include "shared/hex_text_cipher.h"
 #include "shared/ui/banner_strip.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <future>
 #include <map>
+#include <thread>
 
 using namespace rz;
 
@@ -242,6 +244,48 @@ private slots:
         w->reloadUnits();
         QVERIFY(column(w->model(), 1).contains(saved.number));
         QCOMPARE(w->statusText(), QStringLiteral(" 共有 305 条记录被找到！"));
+    }
+
+    // Another program holds the file past the busy wait while every unit's texts are read: no
+    // failure shows, and the list fills in once the file is free.
+    void busyFileWhileTextsAreReadShowsNoFailure()
+    {
+        addManyUnits(folder_->file("data/data.mdb"));
+        HeldReading reading;
+        UnitListWindow *w = openWindow();
+        UnitListModel *model = w->model();
+        QVERIFY(model->partial());
+        QFuture<void> read = UnitTableStore::of(MainDatabasePath()).textsReady();
+        std::promise<bool> holding;
+        std::thread other([path = MainDatabasePath(), read, &holding]() mutable {
+            std::unique_ptr<SqlConnection> conn;
+            try {
+                conn = SqlConnection::open(path);
+                conn->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            } catch (const AppError &) {
+                holding.set_value(false);
+                return;
+            }
+            holding.set_value(true);
+            try {
+                read.waitForFinished(); // the reading's busy wait ran out
+            } catch (...) {
+            }
+            try {
+                conn->rollback();
+            } catch (const AppError &) {
+            }
+        });
+        const auto joined = qScopeGuard([&] {
+            reading.release();
+            other.join();
+        });
+        QVERIFY(holding.get_future().get());
+        reading.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->partial() || !scripted().messageTexts().isEmpty(), 60000);
+        QCOMPARE(scripted().messageTexts(), QStringList());
+        QCOMPARE(model->rowCount(), 304);
+        QVERIFY(!model->data(model->index(250, 1)).toString().isEmpty());
     }
 
     // Units with a name and an address of a million characters (stored before such texts were
