@@ -3,9 +3,11 @@
 // toolbar, fonts, pictures, formula picks, and what the boxes show.
 #include "rz_widget_test.h"
 #include "form_picture.h"
+#include "user_steps.h"
 #include "watchdog.h"
 
 #include "platform/program_folder.h"
+#include "platform/ui/qt_ui_services.h"
 #include "shared/ini_settings.h"
 #include "document/field_kinds.h"
 #include "designer/font_sizes.h"
@@ -21,11 +23,15 @@
 #include "designer/ui/field_font_dialog.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -537,6 +543,45 @@ private slots:
         for (QLabel *caption : dialog.findChildren<QLabel *>())
             if (caption->text().contains(u'&'))
                 QVERIFY2(caption->buddy(), qPrintable(caption->text()));
+    }
+
+    // The window the field font dialog sits on closes while it waits, and is deleted in the
+    // dialog's own event loop, as the program's windows are: the dialog stays up and gives the
+    // font chosen in it.
+    void fontDialogOutlivesItsWindow()
+    {
+        setUi(std::make_unique<QtUiServices>()); // the real dialog, not a scripted answer
+        QPointer<QWidget> window = new QWidget;
+        const auto cleanup = qScopeGuard([&] {
+            installScriptedUi();
+            delete window.data();
+        });
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        bool shownWhenGone = false;
+        test::UserSteps user({
+            {QStringLiteral("the dialog"), [] { return test::ShownBox<FieldFontDialog>() != nullptr; },
+             [&] { window->close(); }},
+            {QStringLiteral("the window gone"), [&] { return window.isNull(); },
+             [&] {
+                 FieldFontDialog *dialog = test::ShownBox<FieldFontDialog>();
+                 shownWhenGone = dialog && dialog->isVisible();
+                 if (!dialog)
+                     return;
+                 auto *sizes = dialog->findChild<QListWidget *>(QStringLiteral("sizeList"));
+                 sizes->setCurrentItem(sizes->findItems(QStringLiteral("小四"), Qt::MatchExactly).value(0));
+                 dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+             }},
+        });
+        QFont initial(QStringLiteral("宋体"));
+        initial.setPointSizeF(10.5);
+        const std::optional<QFont> chosen = ChooseFieldFont(initial, window);
+        QVERIFY2(user.done(), qPrintable(QStringLiteral("waiting for ") + user.waitingFor()));
+        QVERIFY(shownWhenGone);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->pointSizeF(), 12.0);
+        QCOMPARE(chosen->family(), QStringLiteral("宋体"));
     }
 
     void fontSizeTexts_data()

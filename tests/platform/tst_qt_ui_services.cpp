@@ -1,21 +1,110 @@
 // What a user sees of the real dialogs: Chinese standard buttons, whole titles, a sensible first
-// folder, file dialogs in Chinese throughout in a session that is not Chinese.
+// folder, file dialogs in Chinese throughout in a session that is not Chinese, and every box and
+// dialog staying up, and answering, when the window it sits on goes while it waits.
 #include "rz_widget_test.h"
+#include "user_steps.h"
 
 #include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeView>
+#include <QWindow>
 
 using namespace rz;
+using rz::test::ShownBox;
+using rz::test::UserSteps;
+
+namespace {
+
+enum class BoxKind { Message, Question, Input, Open, Save, Font, Colour };
+enum class WindowGoing { Closed, OwnerDeleted };
+
+QString resultText(MsgResult r) { return QStringLiteral("result %1").arg(int(r)); }
+
+// Asks through the services; the answer as text, "none" for none.
+QString ask(UiServices &services, BoxKind kind, const QString &folder)
+{
+    const QString none = QStringLiteral("none");
+    const QString filter = QStringLiteral("EXCEL打印数据文件 (*.xls *.xlsx *.csv)");
+    switch (kind) {
+    case BoxKind::Message:
+        return resultText(services.message(QStringLiteral("已保存至打印记录！"), QStringLiteral("提示")));
+    case BoxKind::Question:
+        return resultText(services.message(QStringLiteral("确定删除吗？"), QStringLiteral("提示"), MsgButtons::YesNo,
+                                           MsgIcon::Question));
+    case BoxKind::Input:
+        return services.inputBox(QStringLiteral("请输入列表项(20字以内)"), QStringLiteral("提示")).value_or(none);
+    case BoxKind::Open:
+        return services.openFile({QStringLiteral("选择打印数据文件"), filter, folder, {}}).value_or(none);
+    case BoxKind::Save:
+        return services.saveFile({QStringLiteral("导出"), filter, folder, QStringLiteral("单位信息.xlsx")})
+            .value_or(none);
+    case BoxKind::Font: {
+        const std::optional<QFont> font = services.chooseFont(QFont(QStringLiteral("Arial"), 10));
+        return font ? font->toString() : none;
+    }
+    case BoxKind::Colour: {
+        const std::optional<QColor> colour = services.chooseColor(Qt::red);
+        return colour ? colour->name() : none;
+    }
+    }
+    return none;
+}
+
+// Answers the box shown as a user would; the answer as ask() writes it.
+QString answer(QDialog *box, BoxKind kind, const QString &folder)
+{
+    switch (kind) {
+    case BoxKind::Message:
+        qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+        return resultText(MsgResult::Ok);
+    case BoxKind::Question:
+        qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+        return resultText(MsgResult::No);
+    case BoxKind::Input:
+        qobject_cast<QInputDialog *>(box)->setTextValue(QStringLiteral("新用途"));
+        box->accept();
+        return QStringLiteral("新用途");
+    case BoxKind::Open:
+    case BoxKind::Save: {
+        const QString path =
+            folder + (kind == BoxKind::Open ? QStringLiteral("/打印数据.csv") : QStringLiteral("/导出.xlsx"));
+        // Typed into the name box, which has the keyboard.
+        box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        box->accept();
+        return path;
+    }
+    case BoxKind::Font: {
+        auto *dialog = qobject_cast<QFontDialog *>(box);
+        QFont font = dialog->currentFont();
+        font.setPointSize(17);
+        dialog->setCurrentFont(font);
+        const QString chosen = dialog->currentFont().toString();
+        box->accept();
+        return chosen;
+    }
+    case BoxKind::Colour:
+        qobject_cast<QColorDialog *>(box)->setCurrentColor(QColor(12, 34, 56));
+        box->accept();
+        return QStringLiteral("#0c2238");
+    }
+    return {};
+}
+
+} // namespace
 
 class TestQtUiServices : public QObject {
     Q_OBJECT
@@ -163,6 +252,71 @@ private slots:
         QTRY_COMPARE(cutTexts(), QStringList());
         if (mode == QFileDialog::AcceptSave)
             QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), req.initialName);
+    }
+
+    // Each box and dialog opens over the active window, and that window goes while it waits:
+    // closed (its deletion comes in the box's own event loop) or deleted with the window it
+    // belongs to. The box stays up, is answered, and gives that answer.
+    void boxOutlivesItsWindow_data()
+    {
+        QTest::addColumn<BoxKind>("kind");
+        QTest::addColumn<WindowGoing>("going");
+        const QList<std::pair<const char *, BoxKind>> kinds = {
+            {"message", BoxKind::Message}, {"question", BoxKind::Question}, {"input box", BoxKind::Input},
+            {"open file", BoxKind::Open},  {"save file", BoxKind::Save},    {"font", BoxKind::Font},
+            {"colour", BoxKind::Colour}};
+        for (const auto &[name, kind] : kinds) {
+            QTest::addRow("%s, window closed", name) << kind << WindowGoing::Closed;
+            QTest::addRow("%s, owner deleted", name) << kind << WindowGoing::OwnerDeleted;
+        }
+    }
+    void boxOutlivesItsWindow()
+    {
+        QFETCH(BoxKind, kind);
+        QFETCH(WindowGoing, going);
+        QTemporaryDir dir;
+        QFile data(dir.filePath(QStringLiteral("打印数据.csv")));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.close();
+        // A window of the program's kind (WA_DeleteOnClose) that belongs to another, as an editor
+        // belongs to the printing window.
+        QPointer<QWidget> owner = new QWidget;
+        const auto cleanup = qScopeGuard([&] { delete owner.data(); });
+        owner->resize(640, 480);
+        owner->show();
+        QPointer<QWidget> window = new QWidget(owner, Qt::Dialog);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(320, 240);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        bool overTheWindow = false;
+        bool shownWhenGone = false;
+        QString expected;
+        UserSteps user({
+            {QStringLiteral("the box"), [] { return ShownBox<QDialog>() != nullptr; },
+             [&] {
+                 overTheWindow = ShownBox<QDialog>()->windowHandle()->transientParent() == window->windowHandle();
+                 if (going == WindowGoing::Closed)
+                     window->close();
+                 else
+                     delete owner.data();
+             }},
+            {QStringLiteral("the window gone"), [&] { return window.isNull(); },
+             [&] {
+                 QDialog *box = ShownBox<QDialog>();
+                 shownWhenGone = box && box->isVisible();
+                 if (box)
+                     expected = answer(box, kind, dir.path());
+             }},
+        });
+        QtUiServices services;
+        const QString given = ask(services, kind, dir.path());
+        QVERIFY2(user.done(), qPrintable(QStringLiteral("waiting for ") + user.waitingFor()));
+        QVERIFY(overTheWindow);
+        QVERIFY(shownWhenGone);
+        QCOMPARE(given, expected);
     }
 };
 

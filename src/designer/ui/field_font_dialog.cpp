@@ -1,5 +1,6 @@
 #include "designer/ui/field_font_dialog.h"
 
+#include "platform/ui/box_placement.h"
 #include "platform/ui_services.h"
 #include "designer/font_sizes.h"
 
@@ -165,12 +166,14 @@ void FieldFontDialog::updatePreview()
     preview_->setFont(f);
 }
 
-std::optional<QFont> ChooseFieldFont(const QFont &initial, QWidget *parent)
+std::optional<QFont> ChooseFieldFont(const QFont &initial, QWidget *window)
 {
     // Scripted services answer every dialog, so nothing waits on a window there.
     if (dynamic_cast<ScriptedUi *>(&ui()))
         return ui().chooseFont(initial);
-    FieldFontDialog dialog(initial, parent);
+    // Over the window, not its child: the window may close while the dialog waits.
+    FieldFontDialog dialog(initial);
+    PlaceBoxOver(&dialog, window);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFont();

@@ -38,7 +38,8 @@ private:
     QFont initial_;
 };
 
-// Shows the dialog; std::nullopt on cancel. Scripted UI services answer instead of the dialog.
-std::optional<QFont> ChooseFieldFont(const QFont &initial, QWidget *parent = nullptr);
+// Shows the dialog over `window`, which need not outlive it; std::nullopt on cancel. Scripted UI
+// services answer instead of the dialog.
+std::optional<QFont> ChooseFieldFont(const QFont &initial, QWidget *window = nullptr);
 
 } // namespace rz

@@ -1,5 +1,7 @@
 #include "platform/ui/qt_ui_services.h"
 
+#include "platform/ui/box_placement.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -12,7 +14,6 @@
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
@@ -150,24 +151,20 @@ void makeFileDialogChinese(QFileDialog *dialog)
     new FileColumnsFitter(dialog, view);
 }
 
-// The file the user chose in the dialog, none when cancelled; the dialog is gone afterwards.
-QString chosenFile(std::unique_ptr<QFileDialog> made)
+// The file the user chose in the dialog, none when cancelled.
+QString chosenFile(const std::unique_ptr<QFileDialog> &dialog)
 {
-    // The dialog's parent may go while it runs, and take the dialog with it.
-    const QPointer<QFileDialog> dialog = made.release();
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    QString chosen;
-    if (dialog && accepted)
-        chosen = dialog->selectedFiles().value(0);
-    delete dialog.data();
-    return chosen;
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles().value(0);
 }
 } // namespace
 
 std::unique_ptr<QMessageBox> QtUiServices::makeMessageBox(const QString &text, const QString &title, MsgButtons buttons,
-                                                          MsgIcon icon, QWidget *parent)
+                                                          MsgIcon icon, QWidget *over)
 {
-    auto box = std::make_unique<QMessageBox>(toIcon(icon), title, text, toButtons(buttons), parent);
+    auto box = std::make_unique<QMessageBox>(toIcon(icon), title, text, toButtons(buttons));
+    PlaceBoxOver(box.get(), over);
     // A box sizes itself to its text only; with a short text the title bar cut the title ("提…").
     // Title bars often use a bold face, so measure in bold.
     QFont titleFont = box->font();
@@ -181,7 +178,7 @@ std::unique_ptr<QMessageBox> QtUiServices::makeMessageBox(const QString &text, c
 
 MsgResult QtUiServices::message(const QString &text, const QString &title, MsgButtons buttons, MsgIcon icon)
 {
-    const auto box = makeMessageBox(text, title, buttons, icon, QApplication::activeWindow());
+    const auto box = makeMessageBox(text, title, buttons, icon, WindowForBox());
     switch (box->exec()) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
@@ -193,12 +190,16 @@ MsgResult QtUiServices::message(const QString &text, const QString &title, MsgBu
 
 std::optional<QString> QtUiServices::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    // As QInputDialog::getText makes its dialog, over the window rather than its child.
+    QInputDialog dialog;
+    PlaceBoxOver(&dialog, WindowForBox());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString QtUiServices::dialogStartPath(const FileDialogRequest &req) const
@@ -216,10 +217,11 @@ std::optional<QString> QtUiServices::remember(const QString &chosenPath)
 }
 
 std::unique_ptr<QFileDialog> QtUiServices::makeFileDialog(const FileDialogRequest &req, QFileDialog::AcceptMode mode,
-                                                          QWidget *parent) const
+                                                          QWidget *over) const
 {
-    // As QFileDialog::getOpenFileName and getSaveFileName make theirs.
-    auto dialog = std::make_unique<QFileDialog>(parent, req.title, dialogStartPath(req), req.filter);
+    // As QFileDialog::getOpenFileName and getSaveFileName make theirs, over the window rather than its child.
+    auto dialog = std::make_unique<QFileDialog>(nullptr, req.title, dialogStartPath(req), req.filter);
+    PlaceBoxOver(dialog.get(), over);
     dialog->setSupportedSchemes({QStringLiteral("file")});
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -229,29 +231,33 @@ std::unique_ptr<QFileDialog> QtUiServices::makeFileDialog(const FileDialogReques
 
 std::optional<QString> QtUiServices::openFile(const FileDialogRequest &req)
 {
-    return remember(chosenFile(makeFileDialog(req, QFileDialog::AcceptOpen, QApplication::activeWindow())));
+    return remember(chosenFile(makeFileDialog(req, QFileDialog::AcceptOpen, WindowForBox())));
 }
 
 std::optional<QString> QtUiServices::saveFile(const FileDialogRequest &req)
 {
-    return remember(chosenFile(makeFileDialog(req, QFileDialog::AcceptSave, QApplication::activeWindow())));
+    return remember(chosenFile(makeFileDialog(req, QFileDialog::AcceptSave, WindowForBox())));
 }
 
 std::optional<QFont> QtUiServices::chooseFont(const QFont &initial)
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
-    if (!ok)
+    // As QFontDialog::getFont and QColorDialog::getColor make theirs, over the window rather than its child.
+    QFontDialog dialog;
+    PlaceBoxOver(&dialog, WindowForBox());
+    dialog.setCurrentFont(initial);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return f;
+    return dialog.selectedFont();
 }
 
 std::optional<QColor> QtUiServices::chooseColor(const QColor &initial)
 {
-    const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
-    if (!c.isValid())
+    QColorDialog dialog;
+    PlaceBoxOver(&dialog, WindowForBox());
+    dialog.setCurrentColor(initial);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return c;
+    return dialog.selectedColor();
 }
 
 QString QtUiServices::clipboardText() { return QApplication::clipboard()->text(); }

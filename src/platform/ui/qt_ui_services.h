@@ -22,16 +22,17 @@ public:
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
 
-    // The box message() shows, wide enough that the title bar shows its whole title.
+    // The box message() shows, wide enough that the title bar shows its whole title. It opens over
+    // `over` (PlaceBoxOver), which need not outlive it. Each box and dialog here does so.
     static std::unique_ptr<QMessageBox> makeMessageBox(const QString &text, const QString &title, MsgButtons buttons,
-                                                       MsgIcon icon, QWidget *parent = nullptr);
+                                                       MsgIcon icon, QWidget *over = nullptr);
     // Where the next file dialog opens for a request; the folder of the last chosen file by default.
     QString dialogStartPath(const FileDialogRequest &req) const;
     // The dialog openFile (AcceptOpen) or saveFile (AcceptSave) shows for a request. Qt's own
     // dialog speaks the program's Chinese throughout: sizes and dates in its locale, whatever the
     // session's, and columns wide enough for their texts.
     std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest &req, QFileDialog::AcceptMode mode,
-                                                QWidget *parent = nullptr) const;
+                                                QWidget *over = nullptr) const;
 
 private:
     std::optional<QString> remember(const QString &chosenPath);
