@@ -33,6 +33,7 @@ namespace {
 // The reader process ends with this status when memory runs out (tools/xls_reader_main.cpp).
 constexpr int kReaderOutOfMemoryStatus = 3;
 constexpr qint64 kReaderReadChunk = 64 * 1024;
+constexpr qint64 kCpuClockSlackMs = 100;
 
 #ifdef RZ_XLS_READER_UNDER_ASAN
 constexpr bool kLimitReaderAddressSpace = false;
@@ -148,8 +149,10 @@ private:
             if (signal == SIGXCPU)
                 refuseXlsFile(path_, cpuTooLong);
             // The limit's SIGKILL comes a second of its time after SIGXCPU (for a process that
-            // goes on): the reader, one thread, cannot have computed that long in less time.
-            if (signal == SIGKILL && processTimeMs() >= (limits_.cpuSeconds + 1) * qint64(1000))
+            // goes on): the reader, one thread, cannot have computed that long in less time. The
+            // kernel's count of its time may run a little ahead of our clock (on a virtual
+            // machine: 2 ms in 2 s).
+            if (signal == SIGKILL && processTimeMs() >= (limits_.cpuSeconds + 1) * qint64(1000) - kCpuClockSlackMs)
                 refuseXlsFile(path_, cpuTooLong);
             if (isFaultSignal(signal))
                 refuseXlsFile(path_, QStringLiteral("文件已损坏，读取时出错（信号 %1）").arg(signal));

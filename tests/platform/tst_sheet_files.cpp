@@ -1151,9 +1151,9 @@ private slots:
     {
         SheetRow first, second;
         first.number = 1;
-        first.cells = {SheetCell::textCell(QStringLiteral("甲"))};
+        first.append(1, SheetCell::textCell(QStringLiteral("甲")));
         second.number = 2;
-        second.cells = {SheetCell::textCell(QStringLiteral("乙"))};
+        second.append(1, SheetCell::textCell(QStringLiteral("乙")));
         // A machine too busy to run the reader well within the limit tries a longer one.
         for (int waitMs = 1000;; waitMs *= 4) {
             const XlsStandIn reader(
