@@ -700,7 +700,7 @@ static void BM_ReplacedXlsReader(benchmark::State &state)
         rz::TempSeriesWriter series(temp, columns);
         qint64 documents = 0;
         rz::SheetRow row;
-        QVariantList values;
+        QStringList values;
         while (sheet->next(row)) {
             if (row.number == 1)
                 continue;

@@ -9,11 +9,11 @@
 //     Temp of the same encrypted temp.mdb with one prepared statement in one transaction (a bare
 //     run before or after each import, outside its timing); vs_bare, the import's median over the
 //     baseline's (target 1.5);
-//   - the workbook of 76,968 rows whose cells share 18 Chinese texts of 255 characters (9.8 MB);
-//   - the workbooks that stage the most text the imports take: Chinese texts, 3 bytes each in the
-//     file, long ones and short ones in every cell.
+//   - the workbook of 76,968 rows whose cells share 18 Chinese texts of 255 characters (9.8 MB).
 // Counters: s, the seconds to the question or the refusal; MB added, the peak resident memory
-// added; staged MB, temp.mdb's size then; rows, the documents staged (-1: refused).
+// added; staged MB, temp.mdb's size then; rows, the documents staged (-1: refused). Beside the
+// pair's seconds, their processor seconds ("cpu s", "bare cpu s"): on a busy machine their ratio
+// is the one a quiet machine shows.
 #include "bench_main.h"
 #include "rz_test.h"
 #include "shared_text_workbook.h"
@@ -133,6 +133,14 @@ void resetPeakResident()
         clear.write("5");
 }
 
+// The processor time the whole process has taken.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -194,8 +202,10 @@ struct PrintingDesk {
             qFatal("bench_print_data_import: cannot write %s", qPrintable(csvRows));
         csv.close();
         sharedTexts = folder.file(QStringLiteral("shared-texts.xlsx"));
-        if (!rz::bench::writeSharedTextWorkbook(sharedTexts, rz::bench::kSharedTextRows, rz::bench::kSharedTextColumns,
-                                                rz::bench::longSharedTexts(), rz::bench::kSharedTextNumberColumns))
+        if (!rz::bench::writeSharedTextWorkbook(
+                sharedTexts, rz::bench::kSharedTextRows,
+                QList<QStringList>(rz::bench::kSharedTextColumns, rz::bench::longSharedTexts()),
+                rz::bench::kSharedTextNumberColumns))
             qFatal("bench_print_data_import: cannot write %s", qPrintable(sharedTexts));
     }
 };
@@ -226,6 +236,7 @@ qint64 stagedRows()
 // What one import through the window came to.
 struct WindowImport {
     double seconds = 0;
+    double cpuSeconds = 0; // of the whole process
     qint64 addedKb = 0;
     bool asked = false; // the question came; otherwise the refusal
     QString said;
@@ -247,8 +258,10 @@ WindowImport importThroughWindow(PrintingDesk &desk, const QString &path)
     resetPeakResident();
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = processCpuSeconds();
     desk.ui->atFirstMessage = [&](const QString &text, rz::MsgButtons buttons) {
         out.seconds = double(clock.nsecsElapsed()) / 1e9;
+        out.cpuSeconds = processCpuSeconds() - cpuBefore;
         out.addedKb = statusKb("VmHWM:") - before;
         out.asked = buttons == rz::MsgButtons::OkCancel && text == rz::ConfirmPrintMessage;
         out.said = text;
@@ -274,11 +287,12 @@ void reportWindowImport(benchmark::State &state, const WindowImport &run, const 
 // The bare baseline: the rows the import of the "a,b" lines stages (field 1 "b", fields 2 to 20
 // empty), inserted into Temp of the same file with one prepared statement in one transaction,
 // the rows there deleted first, as the import does.
-double bareInsertSeconds(qint64 rows)
+double bareInsertSeconds(qint64 rows, double *cpuSeconds = nullptr)
 {
     emptyTemp();
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = processCpuSeconds();
     auto conn = rz::SqlConnection::open(rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
     sqlite3 *db = conn->handle();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -303,6 +317,8 @@ double bareInsertSeconds(qint64 rows)
     }
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (cpuSeconds)
+        *cpuSeconds = processCpuSeconds() - cpuBefore;
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
@@ -314,19 +330,25 @@ static void BM_ImportCsvRowsVsBare(benchmark::State &state)
 {
     PrintingDesk &desk = printingDesk();
     const qint64 documents = 1048574; // the first line holds the headings
-    std::vector<double> imports, bares;
+    std::vector<double> imports, bares, importsCpu, baresCpu;
     WindowImport run;
     bool bareFirst = true;
+    auto bare = [&] {
+        double cpu = 0;
+        bares.push_back(bareInsertSeconds(documents, &cpu));
+        baresCpu.push_back(cpu);
+    };
     for (auto _ : state) {
         if (bareFirst)
-            bares.push_back(bareInsertSeconds(documents));
+            bare();
         run = importThroughWindow(desk, desk.csvRows);
         if (!run.asked)
             state.SkipWithError("not asked");
         if (!bareFirst)
-            bares.push_back(bareInsertSeconds(documents));
+            bare();
         bareFirst = !bareFirst;
         imports.push_back(run.seconds);
+        importsCpu.push_back(run.cpuSeconds);
         state.SetIterationTime(run.seconds);
     }
     emptyTemp();
@@ -334,11 +356,14 @@ static void BM_ImportCsvRowsVsBare(benchmark::State &state)
     state.counters["s"] = median(imports);
     state.counters["bare s"] = median(bares);
     state.counters["vs_bare"] = median(imports) / median(bares);
+    state.counters["cpu s"] = median(importsCpu);
+    state.counters["bare cpu s"] = median(baresCpu);
 }
 // target: vs_bare 1.5
 BENCHMARK(BM_ImportCsvRowsVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// 导入EXCEL数据打印 of the workbook of 76,968 rows whose cells share 18 texts of 255 characters.
+// 导入EXCEL数据打印 of the workbook of 76,968 rows whose cells share 18 Chinese texts of 255
+// characters.
 static void BM_ImportSharedTextWorkbook(benchmark::State &state)
 {
     PrintingDesk &desk = printingDesk();

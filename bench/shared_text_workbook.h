@@ -2,6 +2,7 @@
 // Workbooks whose cells share a few texts, written as a spreadsheet program writes them (libxlsxwriter,
 // one shared strings table): a small file that shows far more text than it holds.
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,18 +19,23 @@ inline constexpr int kSharedTextRows = 76968;
 inline constexpr int kSharedTextColumns = 15;
 inline constexpr int kSharedTextNumberColumns = 7;
 
-inline QStringList longSharedTexts(int count = 18, int length = 255, QChar letter = u'文')
+// `count` different texts of `length` Chinese characters (3 bytes each in UTF-8).
+inline QStringList longSharedTexts(int count = 18, int length = 255)
 {
     QStringList texts;
-    for (int i = 0; i < count; ++i)
-        texts << QString::number(i).rightJustified(4, u'0') + QString(length - 4, letter);
+    for (int i = 0; i < count; ++i) {
+        QString text(length, Qt::Uninitialized);
+        for (int k = 0; k < length; ++k)
+            text[k] = QChar(char16_t(0x4E00 + (i * 131 + k) % 0x5000));
+        texts << text;
+    }
     return texts;
 }
 
-// A heading row, then `rows` rows of `columns` cells each showing one of the texts, picked so the
-// file does not pack to nothing, and after them `numberColumns` cells of random numbers. False when
-// the workbook could not be written.
-inline bool writeSharedTextWorkbook(const QString &path, int rows, int columns, const QStringList &texts,
+// A heading row, then `rows` rows: in column c (0 for A) a cell showing one of textsOfColumn[c]
+// (none where that list is empty), picked so that the file does not pack to nothing; after them
+// `numberColumns` cells of random numbers. False when the workbook could not be written.
+inline bool writeSharedTextWorkbook(const QString &path, int rows, const QList<QStringList> &textsOfColumn,
                                     int numberColumns = 0)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -37,25 +43,29 @@ inline bool writeSharedTextWorkbook(const QString &path, int rows, int columns, 
     if (!book)
         return false;
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    std::vector<QByteArray> utf8;
-    for (const QString &t : texts)
-        utf8.push_back(t.toUtf8());
+    std::vector<std::vector<QByteArray>> utf8(size_t(textsOfColumn.size()));
+    for (qsizetype c = 0; c < textsOfColumn.size(); ++c)
+        for (const QString &t : textsOfColumn.at(c))
+            utf8[size_t(c)].push_back(t.toUtf8());
+    const int columns = int(textsOfColumn.size());
     for (int c = 0; c < columns + numberColumns; ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), QByteArray("h" + QByteArray::number(c)).constData(), nullptr);
     quint32 pick = 2463534242u; // xorshift
+    auto next = [&pick] {
+        pick ^= pick << 13;
+        pick ^= pick >> 17;
+        pick ^= pick << 5;
+        return pick;
+    };
     for (int r = 1; r <= rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            pick ^= pick << 13;
-            pick ^= pick >> 17;
-            pick ^= pick << 5;
-            worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8[pick % utf8.size()].constData(), nullptr);
+            const std::vector<QByteArray> &texts = utf8[size_t(c)];
+            if (!texts.empty())
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), texts[next() % texts.size()].constData(),
+                                       nullptr);
         }
-        for (int c = columns; c < columns + numberColumns; ++c) {
-            pick ^= pick << 13;
-            pick ^= pick >> 17;
-            pick ^= pick << 5;
-            worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), pick, nullptr);
-        }
+        for (int c = columns; c < columns + numberColumns; ++c)
+            worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), next(), nullptr);
     }
     return workbook_close(book) == LXW_NO_ERROR;
 }

@@ -23,15 +23,14 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
     TempSeriesWriter series(tempDbPath, columns);
     qint64 documents = 0;
     SheetRow row;
-    QVariantList values;
+    QStringList values(fields.size());
     while (reader->next(row)) {
         if (row.number == 1)
             continue;
         if (row.text(1).isEmpty() && row.text(3).isEmpty() && row.text(5).isEmpty())
             break;
-        values.clear();
-        for (int id : fields)
-            values << row.text(id + 1);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            values[i] = row.text(fields.at(i) + 1);
         series.add(row.number - 1, values);
         ++documents;
     }

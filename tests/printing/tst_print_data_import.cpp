@@ -79,6 +79,13 @@ private slots:
         // surrogate, which is no character: Temp stores U+FFFD for it, not "?".
         QTest::newRow("lone surrogate") << Rows{kHeadings, {"a_xD800_b"}} << QList<int>{0} << qint64(1)
                                         << QStringList{QStringLiteral("1|a\uFFFDb")};
+        // Each row stores its own texts, whatever the rows before held in the same columns: long
+        // and short, filled and empty in turn, beyond the basic plane.
+        const QString longText = QStringLiteral("长").repeated(5000);
+        QTest::newRow("texts from row to row")
+            << Rows{kHeadings, {"a1", longText, "", "x"}, {"a2", "", "c2"}, {"a3", "\U0001F600b", "", "d3"}, {"a4"}}
+            << QList<int>{0, 1, 2, 3} << qint64(4)
+            << QStringList{"1|a1|" + longText + "||x", "2|a2||c2|", QStringLiteral("3|a3|\U0001F600b||d3"), "4|a4|||"};
     }
     void sheets()
     {
