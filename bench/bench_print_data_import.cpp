@@ -9,7 +9,11 @@
 //     Temp of the same encrypted temp.mdb with one prepared statement in one transaction (a bare
 //     run before or after each import, outside its timing); vs_bare, the import's median over the
 //     baseline's (target 1.5);
-//   - the workbook of 76,968 rows whose cells share 18 Chinese texts of 255 characters (9.8 MB).
+//   - the workbook of 76,968 rows whose cells share 18 Chinese texts of 255 characters (9.8 MB),
+//     refused past the text an import stages (kStagedSheetTextLimit);
+//   - workbooks that stage just that text, of Chinese characters (3 bytes each in the file): long
+//     texts, short texts in as many cells as 9.6 MB holds, and rows of Temp that take just over
+//     half a page of its file each, the most file for the text.
 // Counters: s, the seconds to the question or the refusal; MB added, the peak resident memory
 // added; staged MB, temp.mdb's size then; rows, the documents staged (-1: refused). Beside the
 // pair's seconds, their processor seconds ("cpu s", "bare cpu s"): on a busy machine their ratio
@@ -24,6 +28,7 @@
 #include "platform/sheet_reader.h"
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
+#include "platform/staged_sheet_text.h"
 #include "platform/ui_services.h"
 #include "print/printer/printer_seam.h"
 #include "printing/print_data_import.h"
@@ -39,6 +44,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -170,6 +176,7 @@ struct PrintingDesk {
     FirstMessageWatch *ui = nullptr;
     QString csvRows;
     QString sharedTexts;
+    QHash<QString, QString> withinLimit; // by name
 
     PrintingDesk()
     {
@@ -207,6 +214,22 @@ struct PrintingDesk {
                 QList<QStringList>(rz::bench::kSharedTextColumns, rz::bench::longSharedTexts()),
                 rz::bench::kSharedTextNumberColumns))
             qFatal("bench_print_data_import: cannot write %s", qPrintable(sharedTexts));
+        // The import stages fields 1 to 20 (columns B to U) of each row: texts of 255 characters
+        // in every column; of 14; or of 151 in column B alone (a short text in A).
+        const qint64 limit = rz::kStagedSheetTextLimit;
+        const QList<std::tuple<QString, qint64, QList<QStringList>>> books{
+            {QStringLiteral("long-texts"), limit / (20 * 255), QList<QStringList>(21, rz::bench::longSharedTexts())},
+            {QStringLiteral("most-cells"), limit / (20 * 14),
+             QList<QStringList>(21, rz::bench::longSharedTexts(30, 14))},
+            {QStringLiteral("half-pages"),
+             limit / 151,
+             {rz::bench::longSharedTexts(10, 1), rz::bench::longSharedTexts(300, 151)}}};
+        for (const auto &[name, rows, texts] : books) {
+            const QString path = folder.file(name + QStringLiteral(".xlsx"));
+            withinLimit.insert(name, path);
+            if (!rz::bench::writeSharedTextWorkbook(path, int(rows), texts))
+                qFatal("bench_print_data_import: cannot write %s", qPrintable(path));
+        }
     }
 };
 
@@ -363,7 +386,7 @@ static void BM_ImportCsvRowsVsBare(benchmark::State &state)
 BENCHMARK(BM_ImportCsvRowsVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // 导入EXCEL数据打印 of the workbook of 76,968 rows whose cells share 18 Chinese texts of 255
-// characters.
+// characters: refused past the text an import stages.
 static void BM_ImportSharedTextWorkbook(benchmark::State &state)
 {
     PrintingDesk &desk = printingDesk();
@@ -374,5 +397,22 @@ static void BM_ImportSharedTextWorkbook(benchmark::State &state)
 }
 // target: 5 s, 256 MB added, 256 MB staged
 BENCHMARK(BM_ImportSharedTextWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 导入EXCEL数据打印 of the workbooks that stage the most text an import takes.
+static void BM_ImportWithinStagedLimit(benchmark::State &state, const char *name)
+{
+    PrintingDesk &desk = printingDesk();
+    const QString path = desk.withinLimit.value(QString::fromUtf8(name));
+    WindowImport run;
+    for (auto _ : state)
+        run = importThroughWindow(desk, path);
+    reportWindowImport(state, run, path);
+}
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, long_texts, "long-texts")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, most_cells, "most-cells")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, half_pages, "half-pages")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 RZ_BENCH_MAIN_ON(QApplication)
