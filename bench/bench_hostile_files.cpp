@@ -3,7 +3,10 @@
 // above the resident size. Beside each, its ratio to reading the file's bytes whole (the bare
 // baseline) and the peak memory it added. Files of the same kinds, and shapes made for the unit
 // sheet, go through 从EXCEL导入单位信息 on the main window (offscreen) up to its question or its
-// refusal, the list painted with what was read. A reader process put in place of the program's own
+// refusal, the list painted with what was read, and the size of the scratch file that holds the
+// units read ("scratch MB", at most 256 MB). Among them a workbook whose cells share a few long
+// texts, far more text once staged than the file holds, and unit sheets that stage just the text
+// an import takes (kStagedSheetTextLimit). A reader process put in place of the program's own
 // that hands over the rows of the largest sheet as fast as they are taken: the import ends at the
 // read's time limit at the latest. And a request address of 4 million characters read as the
 // running program reads one from the channel: linear, bounded by the channel's message limit; and
