@@ -3,19 +3,24 @@
 // above the resident size. Beside each, its ratio to reading the file's bytes whole (the bare
 // baseline) and the peak memory it added. Files of the same kinds, and shapes made for the unit
 // sheet, go through 从EXCEL导入单位信息 on the main window (offscreen) up to its question or its
-// refusal, the list painted with what was read. A reader process put in place of the program's own
+// refusal, the list painted with what was read, and the size of the scratch file that holds the
+// units read ("scratch MB", at most 256 MB). Among them a workbook whose cells share a few long
+// texts, far more text once staged than the file holds, and unit sheets that stage just the text
+// an import takes (kStagedSheetTextLimit). A reader process put in place of the program's own
 // that hands over the rows of the largest sheet as fast as they are taken: the import ends at the
 // read's time limit at the latest. And a request address of 4 million characters read as the
 // running program reads one from the channel: linear, bounded by the channel's message limit; and
 // 64 senders of unfinished messages: the memory the program holds for them.
 #include "bench_main.h"
 #include "rz_test.h"
+#include "shared_text_workbook.h"
 
 #include "platform/program_folder.h"
 #include "platform/request_channel.h"
 #include "platform/sheet_reader.h"
 #include "platform/sheet_row_frames.h"
 #include "platform/sql_connection.h"
+#include "platform/staged_sheet_text.h"
 #include "platform/ui_services.h"
 #include "printing/print_data_import.h"
 #include "shared/session_state.h"
@@ -42,6 +47,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -70,6 +76,20 @@ qint64 statusKb(const char *field)
         if (line.startsWith(field))
             return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+// The bytes of the regular files under the temporary folder this process holds open, named or not:
+// the unit import's scratch file.
+qint64 scratchBytes()
+{
+    const QString temporary = QDir::tempPath() + u'/';
+    qint64 bytes = 0;
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString target = fd.symLinkTarget();
+        const QFileInfo held(fd.absoluteFilePath()); // through the descriptor, named or not
+        if (target.startsWith(temporary) && held.isFile())
+            bytes += held.size();
+    }
+    return bytes;
 }
 void resetPeakResident()
 {
@@ -332,6 +352,27 @@ struct HostileFiles {
                         return row + "</row>";
                     }),
             manyTexts);
+        // The workbook of 76,968 rows whose cells share 18 Chinese texts of 255 characters, written
+        // as a spreadsheet program writes it (9.8 MB): both imports stage far more than the file.
+        rz::bench::writeSharedTextWorkbook(
+            file(QStringLiteral("shared-texts.xlsx")), rz::bench::kSharedTextRows,
+            QList<QStringList>(rz::bench::kSharedTextColumns, rz::bench::longSharedTexts()),
+            rz::bench::kSharedTextNumberColumns);
+        // Unit sheets whose units stage as much text as an import takes (B to T but R, 18 values),
+        // each value as long as its column takes at most: Chinese texts of 255 characters (50 for
+        // the post code, 10 for the two flags), and of 14 (10) in as many cells as 9.5 MB holds.
+        for (const auto &[name, length, texts] : {std::tuple{QStringLiteral("units-within-long.xlsx"), 255, 18},
+                                                  std::tuple{QStringLiteral("units-within-cells.xlsx"), 14, 30}}) {
+            QList<QStringList> columns(20, rz::bench::longSharedTexts(texts, length));
+            columns[4] = rz::bench::longSharedTexts(texts, std::min(length, 50));
+            columns[13] = columns[14] = rz::bench::longSharedTexts(texts, std::min(length, 10));
+            columns[17].clear(); // R, the pinyin code, is not read
+            qint64 unitText = 0;
+            for (int c = 1; c < 20; ++c)
+                unitText += columns[c].isEmpty() ? 0 : columns[c].constFirst().size();
+            // The first row after the writer's headings stands as the sheet's second row of headings.
+            rz::bench::writeSharedTextWorkbook(file(name), int(rz::kStagedSheetTextLimit / unitText) + 1, columns);
+        }
         // 10 MB of NUL bytes (ASCII, one field without end), alone and after a character beyond
         // ASCII, where the encoding is told.
         QFile nuls(file(QStringLiteral("nuls.csv")));
@@ -527,6 +568,7 @@ void importUnitsHostile(benchmark::State &state, const QString &name, bool save 
     double seconds = 0;
     qint64 addedKb = 0;
     qint64 rows = -1;
+    qint64 scratch = 0;
     for (auto _ : state) {
         ui.prompts.clear();
         ui.fileAnswers << path;
@@ -540,6 +582,7 @@ void importUnitsHostile(benchmark::State &state, const QString &name, bool save 
             window.listView()->viewport()->repaint();
             seconds = double(clock.nsecsElapsed()) / 1e9;
             addedKb = std::max(addedKb, statusKb("VmHWM:") - before);
+            scratch = scratchBytes();
             const bool asked = buttons == rz::MsgButtons::OkCancel;
             rows = asked ? window.model()->rowCount() : -1; // -1: refused
             state.SetLabel(asked ? "asked" : text.left(40).toStdString());
@@ -555,6 +598,7 @@ void importUnitsHostile(benchmark::State &state, const QString &name, bool save 
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
     state.counters["rows"] = double(rows);
     state.counters["MB added"] = double(addedKb) / 1024;
+    state.counters["scratch MB"] = double(scratch) / (1 << 20);
     state.counters["s"] = seconds;
     state.counters["x bare"] = seconds / std::max(bareReadSeconds(state, path), 1e-9);
     if (save) {
@@ -615,6 +659,10 @@ BENCHMARK_CAPTURE(BM_HostileImport, nuls_csv, "nuls.csv")->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_HostileImport, chinese_nuls_csv, "chinese-nuls.csv")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added
 BENCHMARK_CAPTURE(BM_HostileImport, open_crash_xls, "open-crash.xls")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added
+BENCHMARK_CAPTURE(BM_HostileImport, shared_texts_xlsx, "shared-texts.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // target: 5 s, 256 MB added (to the question or the refusal)
 BENCHMARK_CAPTURE(BM_HostileUnitImport, sheet_xlsx, "sheet.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added (to the question or the refusal)
@@ -675,6 +723,18 @@ BENCHMARK_CAPTURE(BM_HostileUnitImport, units_full_xlsx, "units-full.xlsx")
     ->Iterations(1);
 // target: 5 s, 256 MB added (to the question or the refusal)
 BENCHMARK_CAPTURE(BM_HostileUnitImport, units_sst_xlsx, "units-sst.xlsx")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added, 256 MB scratch (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, shared_texts_xlsx, "shared-texts.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added, 256 MB scratch (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_within_long_xlsx, "units-within-long.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added, 256 MB scratch (to the question or the refusal)
+BENCHMARK_CAPTURE(BM_HostileUnitImport, units_within_cells_xlsx, "units-within-cells.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // target: 5 s, 256 MB added to the question; the save shown beside, without a target
 BENCHMARK_CAPTURE(BM_HostileUnitImportSaved, units_rows_csv, "units-rows.csv")
     ->Unit(benchmark::kMillisecond)
@@ -700,7 +760,7 @@ static void BM_ReplacedXlsReader(benchmark::State &state)
         rz::TempSeriesWriter series(temp, columns);
         qint64 documents = 0;
         rz::SheetRow row;
-        QVariantList values;
+        QStringList values;
         while (sheet->next(row)) {
             if (row.number == 1)
                 continue;

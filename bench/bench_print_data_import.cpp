@@ -1,16 +1,56 @@
 // Importing a 10,000-row .xlsx of print data (the shared waybill workload, 20 fields) into Temp of
 // temp.mdb, as the printing window's import stages a print run (target 1 s). Beside it, reading
 // the same workbook without storing it.
+//
+// Then 导入EXCEL数据打印 as the user runs it: the printing window offscreen on the waybill form
+// (template 运单, fields 1 to 20), the menu item triggered, the file chosen, up to the question
+// "确定打印吗？" (answered with Cancel) or the refusal:
+//   - a CSV of 1,048,575 lines "a,b", paired with its bare baseline: the same rows inserted into
+//     Temp of the same encrypted temp.mdb with one prepared statement in one transaction (a bare
+//     run before or after each import, outside its timing); vs_bare, the import's median over the
+//     baseline's (target 1.5);
+//   - the workbook of 76,968 rows whose cells share 18 Chinese texts of 255 characters (9.8 MB),
+//     refused past the text an import stages (kStagedSheetTextLimit);
+//   - workbooks that stage just that text, of Chinese characters (3 bytes each in the file): long
+//     texts, short texts in as many cells as 9.6 MB holds, and rows of Temp that take just over
+//     half a page of its file each, the most file for the text.
+// Counters: s, the seconds to the question or the refusal; MB added, the peak resident memory
+// added; staged MB, temp.mdb's size then; rows, the documents staged (-1: refused). Beside the
+// pair's seconds, their processor seconds ("cpu s", "bare cpu s"): on a busy machine their ratio
+// is the one a quiet machine shows.
 #include "bench_main.h"
 #include "rz_test.h"
+#include "shared_text_workbook.h"
 #include "waybill_workload.h"
 
+#include "../tests/printing/printing_fixture.h"
 #include "platform/program_folder.h"
 #include "platform/sheet_reader.h"
 #include "platform/sheet_writer.h"
+#include "platform/sql_connection.h"
+#include "platform/staged_sheet_text.h"
+#include "platform/ui_services.h"
+#include "print/printer/printer_seam.h"
 #include "printing/print_data_import.h"
+#include "printing/ui/printing_window.h"
+#include "printing/ui/printing_window_print.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -55,6 +95,7 @@ QList<int> twentyFields()
 static void BM_ImportPrintData10000(benchmark::State &state)
 {
     Workbook &book = workbookOf10000();
+    rz::ProgramFolder::setOverride(book.folder.path());
     const QString temp = rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb"));
     for (auto _ : state) {
         if (rz::ImportPrintDataSheet(book.path, twentyFields(), temp) != 10000)
@@ -78,4 +119,300 @@ static void BM_ReadPrintDataSheetOnly10000(benchmark::State &state)
 }
 BENCHMARK(BM_ReadPrintDataSheetOnly10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
-RZ_BENCH_MAIN_ON(QGuiApplication)
+namespace {
+
+// The peak resident size since the last reset, and the resident size now, in KB.
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The processor time the whole process has taken.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Answers the open-file dialog with the file and the first message (the question or the refusal)
+// with Cancel, noting when it came and what it said.
+class FirstMessageWatch : public rz::ScriptedUi {
+public:
+    std::function<void(const QString &text, rz::MsgButtons buttons)> atFirstMessage;
+    rz::MsgResult message(const QString &text, const QString &title, rz::MsgButtons buttons, rz::MsgIcon icon) override
+    {
+        if (atFirstMessage)
+            std::exchange(atFirstMessage, {})(text, buttons);
+        return ScriptedUi::message(text, title, buttons, icon);
+    }
+};
+
+// The printing window offscreen on the waybill form, in a program folder of its own, its printer a
+// PDF file; the files it imports beside.
+struct PrintingDesk {
+    rz::test::TempProgramFolder folder;
+    std::unique_ptr<rz::PdfPrinterSeam> seam;
+    QPointer<rz::PrintingWindow> window;
+    FirstMessageWatch *ui = nullptr;
+    QString csvRows;
+    QString sharedTexts;
+    QHash<QString, QString> withinLimit; // by name
+
+    PrintingDesk()
+    {
+        const QString document = QStringLiteral("运单");
+        rz::test::seedUnits(document);
+        const rz::PrintingHandOver handOver = rz::test::setCounterparty();
+        rz::test::writeTemplate(document, rz::bench::waybillForm(false));
+        {
+            // The columns the first import adds for the fields beyond the shipped 15, and they stay:
+            // the bare baseline may run first.
+            auto conn = rz::SqlConnection::open(rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+            for (int n = 16; n <= 20; ++n)
+                conn->addColumn(QStringLiteral("Temp"), QString::number(n), rz::sqltype::Memo);
+        }
+        seam = std::make_unique<rz::PdfPrinterSeam>(folder.file(QStringLiteral("window.pdf")));
+        rz::PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("PDF")}; };
+        rz::PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("PDF"); };
+        rz::SetPrintingWindowPrinters(seam.get());
+        auto watch = std::make_unique<FirstMessageWatch>();
+        ui = watch.get();
+        rz::setUi(std::move(watch));
+        window = new rz::PrintingWindow(handOver);
+        window->show();
+        if (!QTest::qWaitFor([this] { return window->templateReady(); }, 10000))
+            qFatal("bench_print_data_import: the template did not load");
+
+        csvRows = folder.file(QStringLiteral("rows.csv"));
+        QFile csv(csvRows);
+        if (!csv.open(QIODevice::WriteOnly) || csv.write(QByteArray("a,b\n").repeated(1048575)) != 4 * 1048575)
+            qFatal("bench_print_data_import: cannot write %s", qPrintable(csvRows));
+        csv.close();
+        sharedTexts = folder.file(QStringLiteral("shared-texts.xlsx"));
+        if (!rz::bench::writeSharedTextWorkbook(
+                sharedTexts, rz::bench::kSharedTextRows,
+                QList<QStringList>(rz::bench::kSharedTextColumns, rz::bench::longSharedTexts()),
+                rz::bench::kSharedTextNumberColumns))
+            qFatal("bench_print_data_import: cannot write %s", qPrintable(sharedTexts));
+        // The import stages fields 1 to 20 (columns B to U) of each row: texts of 255 characters
+        // in every column; of 14; or of 151 in column B alone (a short text in A).
+        const qint64 limit = rz::kStagedSheetTextLimit;
+        const QList<std::tuple<QString, qint64, QList<QStringList>>> books{
+            {QStringLiteral("long-texts"), limit / (20 * 255), QList<QStringList>(21, rz::bench::longSharedTexts())},
+            {QStringLiteral("most-cells"), limit / (20 * 14),
+             QList<QStringList>(21, rz::bench::longSharedTexts(30, 14))},
+            {QStringLiteral("half-pages"),
+             limit / 151,
+             {rz::bench::longSharedTexts(10, 1), rz::bench::longSharedTexts(300, 151)}}};
+        for (const auto &[name, rows, texts] : books) {
+            const QString path = folder.file(name + QStringLiteral(".xlsx"));
+            withinLimit.insert(name, path);
+            if (!rz::bench::writeSharedTextWorkbook(path, int(rows), texts))
+                qFatal("bench_print_data_import: cannot write %s", qPrintable(path));
+        }
+    }
+};
+
+PrintingDesk &printingDesk()
+{
+    static PrintingDesk *desk = new PrintingDesk; // the window's connections stand on its folder
+    rz::ProgramFolder::setOverride(desk->folder.path());
+    return *desk;
+}
+
+// Temp emptied and its file made small again, so that each run starts alike and its size after a
+// run is what that run staged.
+void emptyTemp()
+{
+    auto conn = rz::SqlConnection::open(rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+    conn->execute(QStringLiteral("DELETE FROM Temp"));
+    conn->execute(QStringLiteral("VACUUM"));
+}
+
+// The rows Temp holds.
+qint64 stagedRows()
+{
+    auto conn = rz::SqlConnection::open(rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+    return conn->selectValue(QStringLiteral("SELECT count(*) FROM Temp")).toLongLong();
+}
+
+// What one import through the window came to.
+struct WindowImport {
+    double seconds = 0;
+    double cpuSeconds = 0; // of the whole process
+    qint64 addedKb = 0;
+    bool asked = false; // the question came; otherwise the refusal
+    QString said;
+    qint64 rows = -1;    // what Temp holds after it; -1 when refused
+    double stagedMb = 0; // temp.mdb's size then
+};
+
+// 导入EXCEL数据打印 of the file, up to the question (answered with Cancel) or the refusal.
+WindowImport importThroughWindow(PrintingDesk &desk, const QString &path)
+{
+    WindowImport out;
+    desk.ui->prompts.clear();
+    desk.ui->fileAnswers << path;
+    desk.ui->messageAnswers << rz::MsgResult::Cancel;
+    auto *item = desk.window->findChild<QAction *>(QStringLiteral("LMDJDYEXCEL"));
+    emptyTemp();
+    malloc_trim(0); // what earlier runs freed is no part of the program's resident size
+    const qint64 before = statusKb("VmRSS:");
+    resetPeakResident();
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = processCpuSeconds();
+    desk.ui->atFirstMessage = [&](const QString &text, rz::MsgButtons buttons) {
+        out.seconds = double(clock.nsecsElapsed()) / 1e9;
+        out.cpuSeconds = processCpuSeconds() - cpuBefore;
+        out.addedKb = statusKb("VmHWM:") - before;
+        out.asked = buttons == rz::MsgButtons::OkCancel && text == rz::ConfirmPrintMessage;
+        out.said = text;
+    };
+    item->trigger();
+    desk.ui->atFirstMessage = {};
+    if (out.asked)
+        out.rows = stagedRows();
+    out.stagedMb = double(QFileInfo(rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb"))).size()) / (1 << 20);
+    return out;
+}
+
+void reportWindowImport(benchmark::State &state, const WindowImport &run, const QString &path)
+{
+    state.counters["s"] = run.seconds;
+    state.counters["MB added"] = double(run.addedKb) / 1024;
+    state.counters["staged MB"] = run.stagedMb;
+    state.counters["file MB"] = double(QFileInfo(path).size()) / 1e6;
+    state.counters["rows"] = double(run.rows);
+    state.SetLabel(run.asked ? "asked" : run.said.left(60).toStdString());
+}
+
+// The bare baseline: the rows the import of the "a,b" lines stages (field 1 "b", fields 2 to 20
+// empty), inserted into Temp of the same file with one prepared statement in one transaction,
+// the rows there deleted first, as the import does.
+double bareInsertSeconds(qint64 rows, double *cpuSeconds = nullptr)
+{
+    emptyTemp();
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = processCpuSeconds();
+    auto conn = rz::SqlConnection::open(rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+    sqlite3 *db = conn->handle();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "DELETE FROM Temp", nullptr, nullptr, nullptr);
+    QByteArray sql = "INSERT INTO Temp (id";
+    QByteArray marks = "?";
+    for (int n = 1; n <= 20; ++n) {
+        sql += ",\"" + QByteArray::number(n) + '"';
+        marks += ",?";
+    }
+    sql += ") VALUES (" + marks + ")";
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert, nullptr);
+    for (qint64 id = 1; id <= rows; ++id) {
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_text(insert, 2, "b", 1, SQLITE_STATIC);
+        for (int n = 2; n <= 20; ++n)
+            sqlite3_bind_text(insert, n + 1, "", 0, SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            qFatal("bench_print_data_import: the bare insert failed: %s", sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (cpuSeconds)
+        *cpuSeconds = processCpuSeconds() - cpuBefore;
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+// 导入EXCEL数据打印 of 1,048,575 lines "a,b" to its question, against the bare insert of the rows
+// it stages, run in turn.
+static void BM_ImportCsvRowsVsBare(benchmark::State &state)
+{
+    PrintingDesk &desk = printingDesk();
+    const qint64 documents = 1048574; // the first line holds the headings
+    std::vector<double> imports, bares, importsCpu, baresCpu;
+    WindowImport run;
+    bool bareFirst = true;
+    auto bare = [&] {
+        double cpu = 0;
+        bares.push_back(bareInsertSeconds(documents, &cpu));
+        baresCpu.push_back(cpu);
+    };
+    for (auto _ : state) {
+        if (bareFirst)
+            bare();
+        run = importThroughWindow(desk, desk.csvRows);
+        if (!run.asked)
+            state.SkipWithError("not asked");
+        if (!bareFirst)
+            bare();
+        bareFirst = !bareFirst;
+        imports.push_back(run.seconds);
+        importsCpu.push_back(run.cpuSeconds);
+        state.SetIterationTime(run.seconds);
+    }
+    emptyTemp();
+    reportWindowImport(state, run, desk.csvRows);
+    state.counters["s"] = median(imports);
+    state.counters["bare s"] = median(bares);
+    state.counters["vs_bare"] = median(imports) / median(bares);
+    state.counters["cpu s"] = median(importsCpu);
+    state.counters["bare cpu s"] = median(baresCpu);
+}
+// target: vs_bare 1.5
+BENCHMARK(BM_ImportCsvRowsVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// 导入EXCEL数据打印 of the workbook of 76,968 rows whose cells share 18 Chinese texts of 255
+// characters: refused past the text an import stages.
+static void BM_ImportSharedTextWorkbook(benchmark::State &state)
+{
+    PrintingDesk &desk = printingDesk();
+    WindowImport run;
+    for (auto _ : state)
+        run = importThroughWindow(desk, desk.sharedTexts);
+    reportWindowImport(state, run, desk.sharedTexts);
+}
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK(BM_ImportSharedTextWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 导入EXCEL数据打印 of the workbooks that stage the most text an import takes.
+static void BM_ImportWithinStagedLimit(benchmark::State &state, const char *name)
+{
+    PrintingDesk &desk = printingDesk();
+    const QString path = desk.withinLimit.value(QString::fromUtf8(name));
+    WindowImport run;
+    for (auto _ : state)
+        run = importThroughWindow(desk, path);
+    reportWindowImport(state, run, path);
+}
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, long_texts, "long-texts")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, most_cells, "most-cells")->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, half_pages, "half-pages")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+RZ_BENCH_MAIN_ON(QApplication)

@@ -1,6 +1,7 @@
 #include "printing/print_data_import.h"
 
 #include "platform/sheet_reader.h"
+#include "platform/staged_sheet_text.h"
 #include "shared/temp_table.h"
 
 #include <QSet>
@@ -22,16 +23,20 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
         columns << QString::number(id);
     TempSeriesWriter series(tempDbPath, columns);
     qint64 documents = 0;
+    StagedSheetText staged(sheetPath);
     SheetRow row;
-    QVariantList values;
+    QStringList values(fields.size());
     while (reader->next(row)) {
         if (row.number == 1)
             continue;
         if (row.text(1).isEmpty() && row.text(3).isEmpty() && row.text(5).isEmpty())
             break;
-        values.clear();
-        for (int id : fields)
-            values << row.text(id + 1);
+        qint64 characters = 0;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            values[i] = row.text(fields.at(i) + 1);
+            characters += values.at(i).size();
+        }
+        staged.add(characters, row.number);
         series.add(row.number - 1, values);
         ++documents;
     }

@@ -87,8 +87,6 @@ TempRow TempRowStream::rowById(qint64 rowId)
 TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList &columns)
     : conn_(SqlConnection::open(tempDbPath))
 {
-    // The rows of a series stay in memory until the commit writes them once.
-    conn_->execute(QStringLiteral("PRAGMA cache_size=-65536"));
     transaction_ = std::make_unique<SqlTransaction>(*conn_);
     QStringList present;
     {
@@ -107,7 +105,6 @@ TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList 
         *conn_,
         QStringLiteral("INSERT INTO Temp (%1) VALUES (%2)")
             .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-    row_.reserve(names.size());
 }
 
 TempSeriesWriter::~TempSeriesWriter()
@@ -117,11 +114,9 @@ TempSeriesWriter::~TempSeriesWriter()
     transaction_.reset();
 }
 
-void TempSeriesWriter::add(qint64 id, const QVariantList &values)
+void TempSeriesWriter::add(qint64 id, const QStringList &values)
 {
-    row_.clear();
-    row_ << id << values;
-    insert_->bind(row_);
+    insert_->bindNumberAndTexts(id, values);
     insert_->step();
 }
 

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -54,15 +53,14 @@ public:
     ~TempSeriesWriter();
     TempSeriesWriter(const TempSeriesWriter &) = delete;
     TempSeriesWriter &operator=(const TempSeriesWriter &) = delete;
-    // Adds row `id` with one value per column, in the columns' order.
-    void add(qint64 id, const QVariantList &values);
+    // Adds row `id` with one text per column, in the columns' order (a null text as "").
+    void add(qint64 id, const QStringList &values);
     void commit();
 
 private:
     std::unique_ptr<SqlConnection> conn_;
     std::unique_ptr<SqlTransaction> transaction_;
     std::unique_ptr<SqlStatement> insert_;
-    QVariantList row_;
 };
 
 } // namespace rz

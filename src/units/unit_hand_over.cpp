@@ -28,15 +28,13 @@ PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &te
     for (const UnitDetail detail : kUnitDetails)
         columns << QString::number(SlotNumber(detail));
     TempSeriesWriter series(tempDbPath, columns);
-    QVariantList row;
+    QStringList row;
     row.reserve(kUnitDetailCount);
     qint64 id = 0;
     for (const HandedUnit &unit : units) {
         row.clear();
-        for (const UnitDetail detail : kUnitDetails) {
-            const QString &value = unit.details[detail];
-            row << (value.isNull() ? QString(QLatin1String("")) : value);
-        }
+        for (const UnitDetail detail : kUnitDetails)
+            row << unit.details[detail]; // a null text goes in as ""
         series.add(++id, row);
     }
     series.commit();

@@ -3,6 +3,7 @@
 #include "platform/sheet_reader.h"
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
+#include "platform/staged_sheet_text.h"
 #include "shared/pinyin_initials.h"
 #include "shared/product.h"
 #include "shared/unit_list_source.h"
@@ -312,6 +313,7 @@ ImportedUnits ReadUnitSheet(const QString &sheetPath, const QString &dbPath)
 {
     auto reader = OpenSheet(sheetPath);
     ImportedUnits units(dbPath);
+    StagedSheetText staged(sheetPath);
     SheetRow row;
     UnitRecord unit;
     while (reader->next(row)) {
@@ -319,8 +321,12 @@ ImportedUnits ReadUnitSheet(const QString &sheetPath, const QString &dbPath)
             continue;
         if (row.text(2).isEmpty() && row.text(4).isEmpty() && row.text(6).isEmpty())
             break;
-        for (const ImportColumn &c : kImportColumns)
+        qint64 characters = 0;
+        for (const ImportColumn &c : kImportColumns) {
             unit.*c.member = row.text(c.column);
+            characters += (unit.*c.member).size();
+        }
+        staged.add(characters, row.number);
         units.add(unit, row.number);
     }
     return units;

@@ -64,7 +64,8 @@ private:
 };
 
 // The units of a sheet in this layout, as read: numbers empty, pinyin codes not computed.
-// A file that cannot be read raises SheetError; rows are counted without limit.
+// A file that cannot be read, or whose units' texts would pass kStagedSheetTextLimit, raises
+// SheetError; rows are counted without limit.
 ImportedUnits ReadUnitSheet(const QString &sheetPath, const QString &dbPath);
 
 // Adds the units as new units in one transaction, in sheet order: each gets the next unit number

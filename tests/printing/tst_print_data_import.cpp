@@ -3,9 +3,11 @@
 
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
+#include "platform/staged_sheet_text.h"
 #include "printing/print_data_import.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace rz;
 
@@ -79,6 +81,13 @@ private slots:
         // surrogate, which is no character: Temp stores U+FFFD for it, not "?".
         QTest::newRow("lone surrogate") << Rows{kHeadings, {"a_xD800_b"}} << QList<int>{0} << qint64(1)
                                         << QStringList{QStringLiteral("1|a\uFFFDb")};
+        // Each row stores its own texts, whatever the rows before held in the same columns: long
+        // and short, filled and empty in turn, beyond the basic plane.
+        const QString longText = QStringLiteral("长").repeated(5000);
+        QTest::newRow("texts from row to row")
+            << Rows{kHeadings, {"a1", longText, "", "x"}, {"a2", "", "c2"}, {"a3", "\U0001F600b", "", "d3"}, {"a4"}}
+            << QList<int>{0, 1, 2, 3} << qint64(4)
+            << QStringList{"1|a1|" + longText + "||x", "2|a2||c2|", QStringLiteral("3|a3|\U0001F600b||d3"), "4|a4|||"};
     }
     void sheets()
     {
@@ -161,6 +170,56 @@ private slots:
         f.close();
         QCOMPARE(ImportPrintDataSheet(path, {0, 1}, tempPath()), 40000);
         QCOMPARE(tempRows({"0"}).constLast(), QStringLiteral("40000|40000"));
+    }
+
+    // What a sheet stages is bounded however little of the file its texts take: a workbook of a few
+    // kilobytes whose cells show one text of a million characters is staged whole up to the limit,
+    // and past it refused as too large, Temp left as it was.
+    void stagedTextLimit_data()
+    {
+        QTest::addColumn<bool>("past");
+        QTest::newRow("at the limit") << false;
+        QTest::newRow("one character past it") << true;
+    }
+    void stagedTextLimit()
+    {
+        QFETCH(bool, past);
+        // Rows of eight cells of 2^20 characters in B to I (fields 1 to 8), as many as the limit takes.
+        const QString million(1 << 20, u'x');
+        const qint64 rowsAtLimit = kStagedSheetTextLimit / (8 * million.size());
+        QCOMPARE(rowsAtLimit * 8 * million.size(), kStagedSheetTextLimit);
+        Rows sheet{kHeadings};
+        for (qint64 r = 0; r < rowsAtLimit; ++r)
+            sheet << QStringList{QStringLiteral("行%1").arg(r + 1)} + QStringList(8, million);
+        if (past)
+            sheet << QStringList{QStringLiteral("末行"), QStringLiteral("y")};
+        const QString path = folder_->file(QStringLiteral("shared.xlsx"));
+        QVERIFY(test::WriteSharedTextSheet(path, sheet));
+        QVERIFY(QFileInfo(path).size() < 64 * 1024);
+        const QList<int> fields{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const QStringList before = tempRows({"1"});
+        if (!past) {
+            QCOMPARE(ImportPrintDataSheet(path, fields, tempPath()), rowsAtLimit);
+            auto conn = SqlConnection::open(tempPath());
+            QCOMPARE(conn->selectValue(QStringLiteral("SELECT count(*) FROM Temp WHERE \"1\" = ? AND \"8\" = ? "
+                                                      "AND \"9\" = '' AND id BETWEEN 1 AND ?"),
+                                       {million, million, rowsAtLimit})
+                         .toLongLong(),
+                     rowsAtLimit);
+            return;
+        }
+        try {
+            ImportPrintDataSheet(path, fields, tempPath());
+            QFAIL("the sheet was staged");
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+            QCOMPARE(e.description(),
+                     QStringLiteral("无法导入表格：%1（文件过大，至第 %2 行要导入的文字已超过 %3 个字符）")
+                         .arg(path)
+                         .arg(rowsAtLimit + 2)
+                         .arg(kStagedSheetTextLimit));
+        }
+        QCOMPARE(tempRows({"1"}), before);
     }
 
 private:

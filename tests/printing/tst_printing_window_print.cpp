@@ -3,6 +3,7 @@
 // of units, a spreadsheet run, the print records, the preview and the options dialog.
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
+#include "sheet_texts.h"
 
 #include "platform/db_error.h"
 #include "platform/program_folder.h"
@@ -633,22 +634,32 @@ void TestPrintingWindowPrint::importedSheetPrintsEveryRow()
     QVERIFY(w->isEnabled());
 }
 
-// A sheet without documents, a cancelled dialog and an unreadable file print nothing; the batch
-// staged before stays whole and prints every unit at the next 打印.
+// A sheet without documents, a cancelled dialog, an unreadable file and a sheet past the text an
+// import stages print nothing; the batch staged before stays whole and prints every unit at the
+// next 打印.
 void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch_data()
 {
     QTest::addColumn<QByteArray>("file"); // "" = the dialog is cancelled
     QTest::addColumn<bool>("failure");
-    QTest::newRow("headings only") << QByteArray("序号,名称,编号,备注\n") << false;
-    QTest::newRow("row 2 empty in A, C, E") << QByteArray("h\n,ALPHA,,x\n9,ZULU,,x\n") << false;
-    QTest::newRow("cancelled") << QByteArray() << false;
-    QTest::newRow("unreadable") << QByteArray("PK\x03\x04 not a workbook") << true;
+    QTest::addColumn<QString>("saying"); // in the failure's message
+    QTest::newRow("headings only") << QByteArray("序号,名称,编号,备注\n") << false << QString();
+    QTest::newRow("row 2 empty in A, C, E") << QByteArray("h\n,ALPHA,,x\n9,ZULU,,x\n") << false << QString();
+    QTest::newRow("cancelled") << QByteArray() << false << QString();
+    QTest::newRow("unreadable") << QByteArray("PK\x03\x04 not a workbook") << true << QString();
+    // A few kilobytes whose rows show one text of a million characters in B, C and D (the fields):
+    // past the text an import stages at the eleventh row.
+    QList<QStringList> shared{{QStringLiteral("序号")}};
+    for (int r = 1; r <= 11; ++r)
+        shared << QStringList{QString::number(r)} + QStringList(3, QString(1 << 20, u'x'));
+    QTest::newRow("past the text an import stages")
+        << test::SharedTextSheetBytes(shared) << true << QStringLiteral("（文件过大，至第 12 行要导入的文字已超过 ");
 }
 
 void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, failure);
+    QFETCH(QString, saying);
     Fixture f;
     PrintingWindow *w = f.open();
     f.stageUnits(w);
@@ -659,6 +670,7 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
         const ScriptedUi::Prompt shown = f.ui().prompts.last();
         QVERIFY2(QRegularExpression(QStringLiteral("^错误\\d+:.+\n操作失败$")).match(shown.text).hasMatch(),
                  qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(saying), qPrintable(shown.text));
         QCOMPARE(shown.icon, MsgIcon::Information);
         QCOMPARE(shown.title, QStringLiteral("提示"));
     } else {

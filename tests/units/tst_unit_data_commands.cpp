@@ -1,6 +1,7 @@
 // The main window's 单位信息导出到EXCEL, 从EXCEL导入单位信息, 数据备份 and 数据恢复, pressed
 // through their menu items on the real window offscreen, with every prompt answered by script.
 #include "rz_widget_test.h"
+#include "sheet_texts.h"
 #include "unit_table_fixture.h"
 
 #include "platform/desktop_opener.h"
@@ -208,15 +209,24 @@ private slots:
     void unreadableImportFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("no workbook") << QByteArray("no workbook");
+        QTest::addColumn<QString>("saying"); // in the message; "" when what it says is the reader's own
+        QTest::newRow("no workbook") << QByteArray("no workbook") << QString();
         // A file that crashes the .xls library ends its reader process; the window says so.
         QFile crash(QStringLiteral(QT_TESTCASE_SOURCEDIR "/platform/hostile/open-crash.xls"));
         QVERIFY(crash.open(QIODevice::ReadOnly));
-        QTest::newRow("crash in the .xls library") << crash.readAll();
+        QTest::newRow("crash in the .xls library") << crash.readAll() << QString();
+        // A few kilobytes whose units show one text of a million characters in eight cells each:
+        // past the text an import stages at the fifth unit.
+        QList<QStringList> shared{{QStringLiteral("标题")}, {QStringLiteral("表头")}};
+        for (int u = 0; u < 5; ++u)
+            shared << QStringList{QString()} + QStringList(8, QString(1 << 20, u'x'));
+        QTest::newRow("past the text an import stages")
+            << test::SharedTextSheetBytes(shared) << QStringLiteral("（文件过大，至第 7 行要导入的文字已超过 ");
     }
     void unreadableImportFile()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, saying);
         const QString path = folder_->file(QStringLiteral("units.xls"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -227,6 +237,7 @@ private slots:
         QCOMPARE(scripted().prompts.size(), 2);
         QVERIFY(scripted().lastMessage().startsWith(QStringLiteral("错误1004:")));
         QVERIFY(scripted().lastMessage().endsWith(QStringLiteral("\n操作失败")));
+        QVERIFY2(scripted().lastMessage().contains(saying), qPrintable(scripted().lastMessage()));
         QCOMPARE(listNames(window_).size(), 2);
         QCOMPARE(scripted().prompts.last().icon, MsgIcon::Information);
     }

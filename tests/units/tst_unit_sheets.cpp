@@ -4,6 +4,7 @@
 #include "platform/sheet_reader.h"
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
+#include "platform/staged_sheet_text.h"
 #include "shared/pinyin_initials.h"
 #include "shared/unit_list_source.h"
 #include "shared/unit_table.h"
@@ -433,6 +434,50 @@ private slots:
         f.write("not a workbook");
         f.close();
         QVERIFY_THROWS_EXCEPTION(SheetError, ReadUnitSheet(path, dataPath()));
+    }
+
+    // What a unit sheet stages is bounded however little of the file its texts take: a workbook
+    // of a few kilobytes whose cells show one text of a million characters is read whole up to
+    // the limit, and past it refused as too large.
+    void stagedTextLimit_data()
+    {
+        QTest::addColumn<bool>("past");
+        QTest::newRow("at the limit") << false;
+        QTest::newRow("one character past it") << true;
+    }
+    void stagedTextLimit()
+    {
+        QFETCH(bool, past);
+        // Units of eight values of 2^20 characters, B to I, as many as the limit takes; A, the
+        // number, and what lies past T are not read.
+        const QString million(1 << 20, u'x');
+        const qint64 unitsAtLimit = kStagedSheetTextLimit / (8 * million.size());
+        QCOMPARE(unitsAtLimit * 8 * million.size(), kStagedSheetTextLimit);
+        Rows sheet{{QStringLiteral("标题")}, UnitSheetHeadings()};
+        for (qint64 u = 0; u < unitsAtLimit; ++u)
+            sheet << QStringList{million} + QStringList(8, million) + QStringList(12, QString()) + QStringList{million};
+        if (past)
+            sheet << sheetRow(QStringLiteral("y"), {}, {}, {});
+        const QString path = folder_->file(QStringLiteral("shared.xlsx"));
+        QVERIFY(test::WriteSharedTextSheet(path, sheet));
+        QVERIFY(QFileInfo(path).size() < 64 * 1024);
+        if (!past) {
+            const ImportedUnits read = ReadUnitSheet(path, dataPath());
+            QCOMPARE(read.size(), unitsAtLimit);
+            QCOMPARE(shownColumn(read, 2).size(), unitsAtLimit);
+            return;
+        }
+        try {
+            ReadUnitSheet(path, dataPath());
+            QFAIL("the sheet was read");
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+            QCOMPARE(e.description(),
+                     QStringLiteral("无法导入表格：%1（文件过大，至第 %2 行要导入的文字已超过 %3 个字符）")
+                         .arg(path)
+                         .arg(unitsAtLimit + 3)
+                         .arg(kStagedSheetTextLimit));
+        }
     }
 
 private:
