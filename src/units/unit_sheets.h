@@ -64,7 +64,7 @@ private:
 };
 
 // The units of a sheet in this layout, as read: numbers empty, pinyin codes not computed.
-// A file that cannot be read, or whose units' texts would pass kStagedSheetTextLimit, raises
+// A file that cannot be read, or whose units' texts would pass StagedSheetTextLimit, raises
 // SheetError; rows are counted without limit.
 ImportedUnits ReadUnitSheet(const QString &sheetPath, const QString &dbPath);
 

@@ -4,6 +4,7 @@
 
 #include "platform/sheet_reader.h"
 #include "platform/sheet_row_frames.h"
+#include "platform/staged_sheet_text.h"
 #include "platform/sheet_writer.h"
 #include "platform/xls_formula_cells.h"
 
@@ -988,6 +989,36 @@ private slots:
         QVERIFY(file.resize(qint64(257) << 20));
         file.close();
         QCOMPARE(refusalOf(xls), QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（文件超过 256 MB）").arg(xls));
+    }
+
+    // What an import may stage of a sheet: the fixed limit for a small file, a character a byte
+    // for a larger one, so that a large file of plain texts stages whole.
+    void stagedTextGrowsWithTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        const auto refusedAt = [&](qint64 fileBytes, qint64 characters) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || !file.resize(fileBytes)) // a hole: takes no room
+                return std::optional<QString>(QStringLiteral("no file"));
+            file.close();
+            StagedSheetText staged(path);
+            try {
+                staged.add(characters - 1, 2);
+                staged.add(1, 3);
+                return std::optional<QString>();
+            } catch (const SheetError &e) {
+                return std::optional<QString>(e.description());
+            }
+        };
+        QCOMPARE(refusedAt(1000, kStagedSheetTextLimit), std::nullopt);
+        QCOMPARE(refusedAt(1000, kStagedSheetTextLimit + 1),
+                 QStringLiteral("无法导入表格：%1（文件过大，至第 3 行要导入的文字已超过 %2 个字符）")
+                     .arg(path)
+                     .arg(kStagedSheetTextLimit));
+        const qint64 large = kStagedSheetTextLimit * 3;
+        QCOMPARE(refusedAt(large, large), std::nullopt);
+        QVERIFY(refusedAt(large, large + 1).has_value());
     }
 
     // .xls files that crash the .xls library or loop in it end the reader process, not the program.
