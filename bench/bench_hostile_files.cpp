@@ -12,6 +12,7 @@
 // running program reads one from the channel: linear, bounded by the channel's message limit; and
 // 64 senders of unfinished messages: the memory the program holds for them.
 #include "bench_main.h"
+#include "process_memory.h"
 #include "rz_test.h"
 #include "shared_text_workbook.h"
 
@@ -66,17 +67,6 @@ namespace {
 
 constexpr qint64 kTenMegabytes = 10 << 20;
 
-// The peak resident size since the last reset, and the resident size now, in KB.
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 // The bytes of the regular files under the temporary folder this process holds open, named or not:
 // the unit import's scratch file.
 qint64 scratchBytes()
@@ -90,12 +80,6 @@ qint64 scratchBytes()
             bytes += held.size();
     }
     return bytes;
-}
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 // A worksheet part made piece by piece as it is packed, never held whole: a head, `count` pieces,
@@ -431,8 +415,8 @@ void measureImport(benchmark::State &state, const QString &path, const std::func
     double seconds = 0;
     qint64 addedKb = 0;
     for (auto _ : state) {
-        const qint64 before = statusKb("VmRSS:");
-        resetPeakResident();
+        const qint64 before = rz::bench::StatusKb("VmRSS:");
+        rz::bench::ResetPeakResident();
         QElapsedTimer clock;
         clock.start();
         try {
@@ -441,7 +425,7 @@ void measureImport(benchmark::State &state, const QString &path, const std::func
             documents = -1; // refused
         }
         seconds = double(clock.nsecsElapsed()) / 1e9;
-        addedKb = std::max(addedKb, statusKb("VmHWM:") - before);
+        addedKb = std::max(addedKb, rz::bench::StatusKb("VmHWM:") - before);
     }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
     state.counters["rows"] = double(documents);
@@ -574,14 +558,14 @@ void importUnitsHostile(benchmark::State &state, const QString &name, bool save 
         ui.fileAnswers << path;
         ui.messageAnswers << (save ? rz::MsgResult::Ok : rz::MsgResult::Cancel);
         malloc_trim(0); // what earlier runs freed is no part of the program's resident size
-        const qint64 before = statusKb("VmRSS:");
-        resetPeakResident();
+        const qint64 before = rz::bench::StatusKb("VmRSS:");
+        rz::bench::ResetPeakResident();
         QElapsedTimer clock;
         clock.start();
         ui.atFirstMessage = [&](const QString &text, rz::MsgButtons buttons) {
             window.listView()->viewport()->repaint();
             seconds = double(clock.nsecsElapsed()) / 1e9;
-            addedKb = std::max(addedKb, statusKb("VmHWM:") - before);
+            addedKb = std::max(addedKb, rz::bench::StatusKb("VmHWM:") - before);
             scratch = scratchBytes();
             const bool asked = buttons == rz::MsgButtons::OkCancel;
             rows = asked ? window.model()->rowCount() : -1; // -1: refused
@@ -590,7 +574,7 @@ void importUnitsHostile(benchmark::State &state, const QString &name, bool save 
         window.menus().importUnits->trigger();
         if (save) {
             state.counters["saved s"] = double(clock.nsecsElapsed()) / 1e9;
-            state.counters["saved MB added"] = double(statusKb("VmHWM:") - before) / 1024;
+            state.counters["saved MB added"] = double(rz::bench::StatusKb("VmHWM:") - before) / 1024;
             if (ui.lastMessage() != QStringLiteral("保存成功！"))
                 state.SkipWithError("not saved");
         }
@@ -826,8 +810,8 @@ static void BM_UnfinishedRequests(benchmark::State &state)
     const QByteArray socketPath = QFile::encodeName(channel.place().socketPath);
     qint64 addedKb = 0;
     for (auto _ : state) {
-        const qint64 before = statusKb("VmRSS:");
-        resetPeakResident();
+        const qint64 before = rz::bench::StatusKb("VmRSS:");
+        rz::bench::ResetPeakResident();
         std::vector<int> senders(64, -1);
         std::atomic<bool> sent = false;
         std::thread sending([&] {
@@ -856,7 +840,7 @@ static void BM_UnfinishedRequests(benchmark::State &state)
         // What the kernel still holds for the program is read too.
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        addedKb = std::max(addedKb, statusKb("VmHWM:") - before);
+        addedKb = std::max(addedKb, rz::bench::StatusKb("VmHWM:") - before);
         for (int fd : senders)
             ::close(fd);
         for (int i = 0; i < 10; ++i)

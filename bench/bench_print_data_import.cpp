@@ -19,6 +19,7 @@
 // pair's seconds, their processor seconds ("cpu s", "bare cpu s"): on a busy machine their ratio
 // is the one a quiet machine shows.
 #include "bench_main.h"
+#include "process_memory.h"
 #include "rz_test.h"
 #include "shared_text_workbook.h"
 #include "waybill_workload.h"
@@ -120,24 +121,6 @@ static void BM_ReadPrintDataSheetOnly10000(benchmark::State &state)
 BENCHMARK(BM_ReadPrintDataSheetOnly10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 namespace {
-
-// The peak resident size since the last reset, and the resident size now, in KB.
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // The processor time the whole process has taken.
 double processCpuSeconds()
@@ -277,15 +260,15 @@ WindowImport importThroughWindow(PrintingDesk &desk, const QString &path)
     auto *item = desk.window->findChild<QAction *>(QStringLiteral("LMDJDYEXCEL"));
     emptyTemp();
     malloc_trim(0); // what earlier runs freed is no part of the program's resident size
-    const qint64 before = statusKb("VmRSS:");
-    resetPeakResident();
+    const qint64 before = rz::bench::StatusKb("VmRSS:");
+    rz::bench::ResetPeakResident();
     QElapsedTimer clock;
     clock.start();
     const double cpuBefore = processCpuSeconds();
     desk.ui->atFirstMessage = [&](const QString &text, rz::MsgButtons buttons) {
         out.seconds = double(clock.nsecsElapsed()) / 1e9;
         out.cpuSeconds = processCpuSeconds() - cpuBefore;
-        out.addedKb = statusKb("VmHWM:") - before;
+        out.addedKb = rz::bench::StatusKb("VmHWM:") - before;
         out.asked = buttons == rz::MsgButtons::OkCancel && text == rz::ConfirmPrintMessage;
         out.said = text;
     };

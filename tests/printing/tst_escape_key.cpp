@@ -7,6 +7,7 @@
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
 #include "x_display.h"
+#include "x_input.h"
 
 #include "print/printer/printer_seam.h"
 #include "print/ui/preview_window.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -29,22 +29,6 @@ using namespace rz;
 using namespace rz::test;
 
 namespace {
-
-// Real input through the X server, as a user's keyboard and mouse give it.
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool pressKey(const QString &name) { return xdotool({QStringLiteral("key"), name}); }
-
-bool clickAt(const QPoint &global)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
-}
 
 // Counts the Shift releases the program receives. The X server hands events over in order, so
 // once a Shift pressed after a key has come through, everything that key did has happened.
@@ -61,7 +45,7 @@ public:
     bool settle()
     {
         const int before = seen_;
-        return pressKey(QStringLiteral("shift")) && QTest::qWaitFor([&] { return seen_ > before; }, 60000);
+        return PressKey(QStringLiteral("shift")) && QTest::qWaitFor([&] { return seen_ > before; }, 60000);
     }
 
 private:
@@ -124,14 +108,14 @@ struct Fixture {
     bool dropPrinters()
     {
         auto *box = test::child<QComboBox>(dialog, QStringLiteral("Combo1"));
-        return clickAt(box->mapToGlobal(QPoint(box->width() - 8, box->height() / 2)))
+        return ClickAt(box->mapToGlobal(QPoint(box->width() - 8, box->height() / 2)))
                && QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 60000);
     }
     // 打印预览 clicked, its window shown.
     bool openPreview()
     {
         auto *button = test::child<QPushButton>(window, QStringLiteral("Command1"));
-        if (!clickAt(button->mapToGlobal(button->rect().center())))
+        if (!ClickAt(button->mapToGlobal(button->rect().center())))
             return false;
         return QTest::qWaitFor(
             [this] {
@@ -174,13 +158,13 @@ void TestEscapeKey::oneEscapeClosesOneThing()
     QVERIFY(f.dropPrinters());
 
     QSignalSpy exitPressed(test::child<QPushButton>(f.window, QStringLiteral("Command2")), &QPushButton::pressed);
-    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
     QVERIFY(f.marks.settle());
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(f.dialogOpen());
     QVERIFY(f.windowOpen());
 
-    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
     QTRY_VERIFY_WITH_TIMEOUT(!f.dialogOpen(), 60000);
     QVERIFY(f.marks.settle());
     QVERIFY(f.windowOpen());
@@ -190,10 +174,10 @@ void TestEscapeKey::oneEscapeClosesOneThing()
 
     // Without a window manager the window has the keyboard again once clicked. The amount box
     // refuses Esc as a typed character; the window takes it.
-    QVERIFY(clickAt(amount->mapToGlobal(amount->rect().center())));
+    QVERIFY(ClickAt(amount->mapToGlobal(amount->rect().center())));
     QVERIFY(holdsKeyboard(f.window));
     QCOMPARE(QApplication::focusWidget(), amount);
-    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
     QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
 }
 
@@ -208,7 +192,7 @@ void TestEscapeKey::windowEscapeWaitsForItsDialog()
     QVERIFY(holdsKeyboard(f.window));
     QSignalSpy exitPressed(test::child<QPushButton>(f.window, QStringLiteral("Command2")), &QPushButton::pressed);
 
-    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
     QVERIFY(f.marks.settle());
     QVERIFY(f.dialogOpen());
     QVERIFY(f.windowOpen());
@@ -216,7 +200,7 @@ void TestEscapeKey::windowEscapeWaitsForItsDialog()
 
     test::child<QPushButton>(f.dialog, QStringLiteral("Command3"))->click(); // 取消
     QVERIFY(!f.dialogOpen());
-    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
     QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
 }
 
@@ -236,7 +220,7 @@ void TestEscapeKey::escapeLeavesThePreviewAndItsWindow()
     QVERIFY(holdsKeyboard(f.preview));
     QSignalSpy exitPressed(test::child<QPushButton>(f.window, QStringLiteral("Command2")), &QPushButton::pressed);
 
-    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
     QVERIFY(f.marks.settle());
     QVERIFY(f.previewOpen());
     QVERIFY(f.windowOpen());
@@ -244,7 +228,7 @@ void TestEscapeKey::escapeLeavesThePreviewAndItsWindow()
 
     f.window->activateWindow();
     QVERIFY(holdsKeyboard(f.window));
-    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
     QVERIFY(f.marks.settle());
     QVERIFY(f.previewOpen());
     QVERIFY(f.windowOpen());
@@ -254,7 +238,7 @@ void TestEscapeKey::escapeLeavesThePreviewAndItsWindow()
     QVERIFY(!f.previewOpen());
     f.window->activateWindow();
     QVERIFY(holdsKeyboard(f.window));
-    QVERIFY(pressKey(QStringLiteral("Escape")));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
     QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
 }
 

@@ -6,6 +6,7 @@
 #include "printing_fixture.h"
 #include "user_steps.h"
 #include "x_display.h"
+#include "x_input.h"
 
 #include "platform/ui/chinese_translations.h"
 #include "platform/ui/qt_ui_services.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -34,28 +34,15 @@ using namespace rz::test;
 
 namespace {
 
-// Real input through the X server, as a user's mouse gives it.
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+QStringList clickArgs(QWidget *w) { return ClickArgs(w->mapToGlobal(w->rect().center())); }
 
-QStringList clickArgs(QWidget *w)
-{
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-            QStringLiteral("1")};
-}
-
-bool clickOn(QWidget *w) { return w && xdotool(clickArgs(w)); }
+bool clickOn(QWidget *w) { return w && XdoTool(clickArgs(w)); }
 
 // A click, and then the keyboard for the window clicked, as a window manager gives it: its word
 // reaches the program after the click, here in the same turn of the event loop.
 bool clickAndFocus(QWidget *w)
 {
-    return w && xdotool(clickArgs(w) << QStringLiteral("windowfocus") << QString::number(w->window()->winId()));
+    return w && XdoTool(clickArgs(w) << QStringLiteral("windowfocus") << QString::number(w->window()->winId()));
 }
 
 QAbstractButton *boxButton(QMessageBox::StandardButton which)
