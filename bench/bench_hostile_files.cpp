@@ -12,6 +12,7 @@
 // running program reads one from the channel: linear, bounded by the channel's message limit; and
 // 64 senders of unfinished messages: the memory the program holds for them.
 #include "bench_main.h"
+#include "first_message_watch.h"
 #include "process_memory.h"
 #include "rz_test.h"
 #include "shared_text_workbook.h"
@@ -511,19 +512,6 @@ struct ReplacedXlsReader {
     }
 };
 
-// Records the time and the peak memory when the first message comes up (the import's question
-// or its refusal), the list painted as the user then sees it.
-class MessageWatch : public rz::ScriptedUi {
-public:
-    std::function<void(const QString &text, rz::MsgButtons buttons)> atFirstMessage;
-    rz::MsgResult message(const QString &text, const QString &title, rz::MsgButtons buttons, rz::MsgIcon icon) override
-    {
-        if (atFirstMessage)
-            std::exchange(atFirstMessage, {})(text, buttons);
-        return ScriptedUi::message(text, title, buttons, icon);
-    }
-};
-
 // The main window over the hostile files' program folder, shown offscreen.
 rz::UnitListWindow &mainWindow()
 {
@@ -546,8 +534,8 @@ void importUnitsHostile(benchmark::State &state, const QString &name, bool save 
 {
     const QString path = hostileFiles().paths.value(name);
     rz::UnitListWindow &window = mainWindow();
-    auto watch = std::make_unique<MessageWatch>();
-    MessageWatch &ui = *watch;
+    auto watch = std::make_unique<rz::bench::FirstMessageWatch>();
+    rz::bench::FirstMessageWatch &ui = *watch;
     rz::setUi(std::move(watch));
     double seconds = 0;
     qint64 addedKb = 0;

@@ -19,6 +19,7 @@
 // pair's seconds, their processor seconds ("cpu s", "bare cpu s"): on a busy machine their ratio
 // is the one a quiet machine shows.
 #include "bench_main.h"
+#include "first_message_watch.h"
 #include "process_memory.h"
 #include "rz_test.h"
 #include "shared_text_workbook.h"
@@ -137,26 +138,13 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// Answers the open-file dialog with the file and the first message (the question or the refusal)
-// with Cancel, noting when it came and what it said.
-class FirstMessageWatch : public rz::ScriptedUi {
-public:
-    std::function<void(const QString &text, rz::MsgButtons buttons)> atFirstMessage;
-    rz::MsgResult message(const QString &text, const QString &title, rz::MsgButtons buttons, rz::MsgIcon icon) override
-    {
-        if (atFirstMessage)
-            std::exchange(atFirstMessage, {})(text, buttons);
-        return ScriptedUi::message(text, title, buttons, icon);
-    }
-};
-
 // The printing window offscreen on the waybill form, in a program folder of its own, its printer a
 // PDF file; the files it imports beside.
 struct PrintingDesk {
     rz::test::TempProgramFolder folder;
     std::unique_ptr<rz::PdfPrinterSeam> seam;
     QPointer<rz::PrintingWindow> window;
-    FirstMessageWatch *ui = nullptr;
+    rz::bench::FirstMessageWatch *ui = nullptr;
     QString csvRows;
     QString sharedTexts;
     QHash<QString, QString> withinLimit; // by name
@@ -178,7 +166,7 @@ struct PrintingDesk {
         rz::PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("PDF")}; };
         rz::PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("PDF"); };
         rz::SetPrintingWindowPrinters(seam.get());
-        auto watch = std::make_unique<FirstMessageWatch>();
+        auto watch = std::make_unique<rz::bench::FirstMessageWatch>();
         ui = watch.get();
         rz::setUi(std::move(watch));
         window = new rz::PrintingWindow(handOver);
