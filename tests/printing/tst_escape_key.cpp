@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 using namespace rz;
 using namespace rz::test;
@@ -138,10 +137,8 @@ class TestEscapeKey : public QObject {
 private slots:
     void init()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("Xvfb could not be started");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
+        if (const char *why = WhyNoXInput())
+            QSKIP(why);
     }
     void oneEscapeClosesOneThing();
     void windowEscapeWaitsForItsDialog();

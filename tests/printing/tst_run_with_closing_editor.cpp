@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -64,10 +63,8 @@ class TestRunWithClosingEditor : public QObject {
 private slots:
     void init()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("Xvfb could not be started");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
+        if (const char *why = WhyNoXInput())
+            QSKIP(why);
     }
     void closingMessageOutlivesTheClosedEditor_data();
     void closingMessageOutlivesTheClosedEditor();

@@ -1,11 +1,23 @@
 #pragma once
 // Real input through the X server of an XDisplay, as a user's keyboard and mouse give it.
+#include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
 namespace rz::test {
+
+// Why real X input cannot be given here; null when it can.
+inline const char *WhyNoXInput()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return "Xvfb could not be started";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return "xdotool is not installed";
+    return nullptr;
+}
 
 inline bool XdoTool(const QStringList &args)
 {
