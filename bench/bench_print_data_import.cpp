@@ -316,6 +316,34 @@ double bareInsertSeconds(qint64 rows, double *cpuSeconds = nullptr)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// The bare baseline of a workbook's import: the seconds reading its rows through the program's
+// reader takes, nothing staged (up to the reader's own refusal, where it refuses the file).
+double bareSheetReadSeconds(const QString &path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        auto reader = rz::OpenSheet(path);
+        rz::SheetRow row;
+        qint64 cells = 0;
+        while (reader->next(row))
+            cells += row.cells.size();
+        benchmark::DoNotOptimize(cells);
+    } catch (const rz::SheetError &) {
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// An import of a workbook through the window, and its ratio to reading the workbook bare.
+void importWorkbook(benchmark::State &state, PrintingDesk &desk, const QString &path)
+{
+    WindowImport run;
+    for (auto _ : state)
+        run = importThroughWindow(desk, path);
+    reportWindowImport(state, run, path);
+    state.counters["x bare"] = run.seconds / std::max(bareSheetReadSeconds(path), 1e-9);
+}
+
 } // namespace
 
 // 导入EXCEL数据打印 of 1,048,575 lines "a,b" to its question, against the bare insert of the rows
@@ -357,27 +385,21 @@ static void BM_ImportCsvRowsVsBare(benchmark::State &state)
 BENCHMARK(BM_ImportCsvRowsVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // 导入EXCEL数据打印 of the workbook of 76,968 rows whose cells share 18 Chinese texts of 255
-// characters: refused past the text an import stages.
+// characters: refused past the text an import stages. Beside it, its ratio to reading it bare.
 static void BM_ImportSharedTextWorkbook(benchmark::State &state)
 {
     PrintingDesk &desk = printingDesk();
-    WindowImport run;
-    for (auto _ : state)
-        run = importThroughWindow(desk, desk.sharedTexts);
-    reportWindowImport(state, run, desk.sharedTexts);
+    importWorkbook(state, desk, desk.sharedTexts);
 }
 // target: 5 s, 256 MB added, 256 MB staged
 BENCHMARK(BM_ImportSharedTextWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// 导入EXCEL数据打印 of the workbooks that stage the most text an import takes.
+// 导入EXCEL数据打印 of the workbooks that stage the most text an import takes, and each one's ratio
+// to reading it bare.
 static void BM_ImportWithinStagedLimit(benchmark::State &state, const char *name)
 {
     PrintingDesk &desk = printingDesk();
-    const QString path = desk.withinLimit.value(QString::fromUtf8(name));
-    WindowImport run;
-    for (auto _ : state)
-        run = importThroughWindow(desk, path);
-    reportWindowImport(state, run, path);
+    importWorkbook(state, desk, desk.withinLimit.value(QString::fromUtf8(name)));
 }
 // target: 5 s, 256 MB added, 256 MB staged
 BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, long_texts, "long-texts")->Unit(benchmark::kMillisecond)->Iterations(1);
