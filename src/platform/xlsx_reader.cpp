@@ -3,6 +3,7 @@
 // are held whole, within limits.
 #include "platform/sheet_formats.h"
 #include "platform/sheet_reader.h"
+#include "platform/text_excerpt.h"
 #include "platform/xml_pull_reader.h"
 
 #include <QDateTime>
@@ -535,7 +536,7 @@ private:
             value = numbers.toDouble(QStringView(cellValue_).trimmed(), &ok);
         }
         if (!ok)
-            sheet_->fail(QStringLiteral("第 %1 行的数值“%2”无效").arg(rowNumber_).arg(cellValue_.left(40)));
+            sheet_->fail(QStringLiteral("第 %1 行的数值“%2”无效").arg(rowNumber_).arg(TextExcerpt(cellValue_)));
         if (!std::isfinite(value)) // "nan", "inf": shown as the file writes them, not as no text
             return SheetCell::textCell(cellValue_.trimmed());
         if (cellStyle_ >= 0 && cellStyle_ < static_cast<int>(dateStyle_.size())

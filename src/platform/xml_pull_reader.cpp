@@ -1,5 +1,7 @@
 #include "platform/xml_pull_reader.h"
 
+#include "platform/text_excerpt.h"
+
 #include <algorithm>
 
 namespace rz {
@@ -23,10 +25,7 @@ bool isXmlNamespaceDeclaration(const std::u16string &qualified)
 // Ends a name: a blank or one of the characters that follow a name in a tag.
 bool endsXmlName(char16_t c) { return isXmlBlank(c) || c == u'/' || c == u'>' || c == u'=' || c == 0; }
 
-QString xmlQuoted(const std::u16string &name)
-{
-    return QString::fromUtf16(name.data(), std::min<qsizetype>(qsizetype(name.size()), 40));
-}
+QString xmlQuoted(const std::u16string &name) { return TextExcerpt(QStringView(name.data(), qsizetype(name.size()))); }
 
 } // namespace
 
