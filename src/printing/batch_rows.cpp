@@ -110,9 +110,7 @@ void DocumentBatchSource::beginRun()
 void DocumentBatchSource::endRun()
 {
     if (rows_)
-        rows_->stop(); // its connection stays for the first row's return
+        rows_->stop();
 }
-
-TempRow DocumentBatchSource::firstRowAgain() { return rows_ ? rows_->rowById(1) : ReadTempRow(tempDbPath_, 1); }
 
 } // namespace rz

@@ -55,9 +55,8 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 // The session's document as the print job reads it: a copy of the document and the series
 // staged in Temp. Document 1 is what the document holds when the run starts; row i goes into the
 // copy before document i, read on through one connection for the run; the copy keeps the serial
-// numbers the run moves on. The run changes neither the document nor the hand-over's unit while
-// it goes: afterwards the session takes what the copy changed (runDocument) and shows row 1
-// again (firstRowAgain).
+// numbers the run moves on. The run changes neither the document nor the hand-over's unit: the
+// session takes the numbers the copy moved on afterwards (runDocument).
 class DocumentBatchSource : public PrintJobSource {
 public:
     // `base` carries what a render document needs besides the template and the values (minimum
@@ -81,8 +80,6 @@ public:
     bool runBegun() const { return runBegun_; }
     // The copy as the run left it: the last document's values and the numbers moved on.
     const PrintingDocument &runDocument() const { return *run_; }
-    // Row 1 of the series, read through the run's connection when it has one.
-    TempRow firstRowAgain();
     const TempRowRules &rules() const { return rules_; }
     // The reprinted numbers the run did not print.
     const QHash<int, QString> &reprinted() const { return reprinted_; }

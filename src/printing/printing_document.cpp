@@ -70,23 +70,6 @@ void PrintingDocument::formatAmountField(int id, const QString &amount)
     applyAmount(id, outcome);
 }
 
-bool PrintingDocument::showsStoredAmount(int id) const
-{
-    const PrintingField *f = field(id);
-    const FieldKind kind = kindOf(id);
-    return f && kind.isAmount() && AmountFieldValue(kind, f->storedAmount, spaced(id), inputs.amount).value == f->value;
-}
-
-void PrintingDocument::reshowStoredAmount(int id)
-{
-    PrintingField *f = mutableField(id);
-    if (!f)
-        return;
-    const AmountOutcome outcome = AmountFieldValue(kindOf(id), f->storedAmount, spaced(id), inputs.amount);
-    if (outcome.value)
-        f->value = *outcome.value;
-}
-
 void PrintingDocument::clear()
 {
     tmpl = TemplateDocument();
@@ -437,37 +420,16 @@ std::unique_ptr<PrintingDocument> PrintingDocument::runCopy() const
     return copy;
 }
 
-void PrintingDocument::takeRunState(const PrintingDocument &run)
+void PrintingDocument::takeRunNumbers(const PrintingDocument &run)
 {
     for (auto it = run.storedSerials.cbegin(); it != run.storedSerials.cend(); ++it)
         storedSerials.insert(it.key(), it.value());
-    for (auto it = run.fields_.cbegin(); it != run.fields_.cend(); ++it) {
-        const int id = it.key();
-        const PrintingField &written = it.value();
-        const PrintingField start = run.runStart_.value(id);
-        if (written == start)
+    for (const int id : run.storedSerials.keys()) {
+        const QString written = run.field(id) ? run.field(id)->value : QString();
+        // A number typed meanwhile stays, unless the run moved the number on.
+        if (written == run.runStart_.value(id).value)
             continue;
-        PrintingField *f = mutableField(id);
-        if (!f)
-            continue;
-        // Member by member: the list's items are never the run's, and the editor may have
-        // changed them meanwhile.
-        const PrintingField before = *f;
-        if (written.value != start.value)
-            f->value = written.value;
-        if (written.listText != start.listText)
-            f->listText = written.listText;
-        if (written.ticked != start.ticked)
-            f->ticked = written.ticked;
-        if (written.storedAmount != start.storedAmount)
-            f->storedAmount = written.storedAmount;
-        if (written.value != start.value && run.showsStoredAmount(id))
-            reshowStoredAmount(id); // the run's copy kept the options it started with
-        if (*f == before)
-            continue;
-        if (id == amountEdit_.id)
-            amountEdit_.typed = false; // what was typed is gone
-        emit fieldChanged(id);
+        setValue(id, written);
     }
 }
 

@@ -125,12 +125,11 @@ public:
     // A copy for a print run: the same template, values and inputs, changed from then on on its
     // own. Nobody hears its signals.
     std::unique_ptr<PrintingDocument> runCopy() const;
-    // Takes back what a run copy of this document changed while it printed: of each field, the
-    // value, list text, tick and stored amount it wrote (numbers moved on, rows of a series), and
-    // its stored serial numbers, telling the views of each. What this document took meanwhile
-    // (options, own unit, list items) stays: an amount the run showed is shown again under this
-    // document's settings.
-    void takeRunState(const PrintingDocument &run);
+    // Takes back the serial numbers a run copy of this document moved on while it printed: the
+    // numbers its serial fields show and the template holds, telling the views. Nothing else of
+    // the run's copy comes back: this document still shows the first document the run printed,
+    // with what it took meanwhile (options, own unit, list items, edits).
+    void takeRunNumbers(const PrintingDocument &run);
 
 signals:
     // A field's value, list text, list items or tick changed.
@@ -149,10 +148,6 @@ private:
     // Shows amount field id from `amount`, which every amount kind keeps as its raw amount.
     void formatAmountField(int id, const QString &amount);
     bool spaced(int id) const;
-    // Amount field id shows its stored amount as the settings make it (not a cell that was no amount).
-    bool showsStoredAmount(int id) const;
-    // Shows amount field id from its stored amount again, with no refusal: the amount printed already.
-    void reshowStoredAmount(int id);
 
     // The open edit of an amount field: which one, and whether the user has typed in it since
     // it was entered (a value the program writes in the meantime clears that).

@@ -179,6 +179,7 @@ void PrintingSession::readListItems()
 
 bool PrintingSession::fillFromHandOver(const QString &shownDocument)
 {
+    endReprint();
     if (request_.fillPending())
         return request_.fill(doc_, shownDocument, loaded_);
     doc_.refreshCounterparty(handOver_.counterparty);
@@ -202,6 +203,18 @@ ReprintShown PrintingSession::applyPendingReprint(const QString &shownDocument)
                 reprintedSerials_.insert(id, doc_.field(id)->value);
     }
     return out;
+}
+
+void PrintingSession::endReprint()
+{
+    // The record's numbers printed on its document already: a document refilled is a new one,
+    // and its serial fields show the template's numbers. One typed over the record's stays.
+    const QHash<int, QString> reprinted = std::exchange(reprintedSerials_, {});
+    for (auto it = reprinted.cbegin(); it != reprinted.cend(); ++it) {
+        const PrintingField *f = doc_.field(it.key());
+        if (f && f->value == it.value() && doc_.storedSerials.contains(it.key()))
+            doc_.setFieldText(it.key(), doc_.storedSerials.value(it.key()));
+    }
 }
 
 std::optional<Notice> PrintingSession::chooseOwnUnit(const QString &shortName, bool again, OwnUnitChoice::Way way)
@@ -303,6 +316,7 @@ StagedSheet PrintingSession::importSheet(const QString &path)
         EndImportedSeries(handOver_, series_);
         return out;
     }
+    endReprint(); // before row 1, which may bring numbers of its own
     handOver_.origin = HandOverOrigin::SheetImport;
     handOver_.printCount = out.documents;
     series_.sheetRowsStaged = true;
@@ -413,9 +427,10 @@ void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run
 {
     if (!source.runBegun())
         return;
-    // The fields take what the run left (the numbers moved on and, after a series, the rows it
-    // read); what the options, the editors or the own unit changed meanwhile stays.
-    doc_.takeRunState(source.runDocument());
+    // The fields take the numbers the run moved on, and nothing of its rows: after a series they
+    // show its first document as it printed, which is what they held when it began, with what the
+    // options, the editors or the own unit changed meanwhile.
+    doc_.takeRunNumbers(source.runDocument());
     reprintedSerials_ = source.reprinted();
     QStringList problems;
     auto attempt = [&](const QString &what, const std::function<void()> &step) {
@@ -435,10 +450,6 @@ void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run
             problems << QStringLiteral("连续编号未能记忆（模板中没有字段 %1 的记录）")
                             .arg(out.serialFieldsWithoutRow.join(QStringLiteral(", ")));
     }
-    // After a series the fields show row 1 again, read through the run's connection.
-    if (run.recordCount > 1)
-        attempt(QStringLiteral("第1份单据未能重新载入"),
-                [&] { ApplyTempRow(doc_, source.firstRowAgain(), source.rules(), handOver_.counterparty); });
     if (stores.started)
         attempt(QStringLiteral("客户常用单据未能保存"),
                 [&] { StoreUsualDocument(usualDocumentCustomer(), run.documentName); });

@@ -179,6 +179,8 @@ private:
     struct RunStores;
 
     void readListItems();
+    // The document is refilled: the numbers of the record last put back no longer print.
+    void endReprint();
     void finishRun(DocumentBatchSource &source, const PrintRun &run, RunStores &stores, PrintOutcome &out);
 
     PrintingDocument doc_;

@@ -34,7 +34,7 @@ public:
     TempRow row(qint64 rowId);
     // Ends the stream, and with it its hold on the file; rowById still works.
     void stop();
-    // Row `rowId` looked up on its own, wherever the stream stands (the first row again after a run).
+    // Row `rowId` looked up on its own, wherever the stream stands.
     TempRow rowById(qint64 rowId);
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/sql_connection.h"
 #include "print/printer/print_job.h"
 #include "print/printer/printer_seam.h"
+#include "print/serial_number.h"
 #include "printing/print_records.h"
 #include "printing/printing_session.h"
 #include "shared/ini_settings.h"
@@ -45,9 +46,9 @@ void writeWaybill()
     remember(path, Input, QStringLiteral("易碎"));
 }
 
-QString storedInitialize(int id)
+QString storedInitialize(int id, const QString &document = kDocument)
 {
-    std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(document));
     SqlStatement st(*conn, QStringLiteral("SELECT initialize FROM List WHERE Id = ?"));
     st.bind({QString::number(id)});
     return st.step() ? st.text(0) : QStringLiteral("<no row>");
@@ -287,11 +288,10 @@ private slots:
     }
 
     // 选项 applied, the own unit read again and a list's items edited while pages go out: each
-    // reaches the shown document at once and stays when the run ends, which takes back only what
-    // it wrote (the numbers it moved on; after a series, the rows' values) and shows row 1 again.
-    // A sheet run writes the list field and the amount, but not the list's items; row 1 leaves
-    // the amount alone, so it shows the last row's amount under the new option, or nothing when
-    // that cell held no amount. Applying 选项 before the run writes anything once never returned.
+    // reaches the shown document at once and stays when the run ends, which takes back only the
+    // numbers it moved on: after a series the window shows its first document. A sheet run writes
+    // the list field and the amount into its own copy, never into the window's list items or
+    // amount. Applying 选项 before the run writes anything once never returned.
     void changesDuringARunStay_data()
     {
         QTest::addColumn<int>("series");
@@ -303,8 +303,8 @@ private slots:
         // clang-format off
         QTest::newRow("one document") << int(NoSeries) << 1 << "0010" << "壹拾贰元伍角整" << "" << "";
         QTest::newRow("a batch of units") << int(UnitRows) << 3 << "0012" << "壹拾贰元伍角整" << "" << "";
-        QTest::newRow("sheet rows") << int(SheetRows) << 3 << "0012" << "玖元整" << "平信" << "9";
-        QTest::newRow("sheet rows, no amount last") << int(SheetRows) << 3 << "0012" << "" << "平信" << "九";
+        QTest::newRow("sheet rows") << int(SheetRows) << 3 << "0012" << "壹拾贰元伍角整" << "平信" << "9";
+        QTest::newRow("sheet rows, no amount last") << int(SheetRows) << 3 << "0012" << "壹拾贰元伍角整" << "平信" << "九";
         // clang-format on
     }
     void changesDuringARunStay()
@@ -375,6 +375,62 @@ private slots:
         QCOMPARE(shown.field(Choice)->listText, choiceAfter);
         QCOMPARE(s.value(Serial), serialAfter);
         QCOMPARE(s.value(OtherName), QStringLiteral("甲公司"));
+    }
+
+    // After a series the window shows its first document as it printed, with no value of a later
+    // row: a field that row 1 leaves alone keeps the window's value, and the serial field shows
+    // the template's number, not row 1's, which printed already. The next 打印 prints that.
+    void seriesEndsOnItsFirstDocument_data()
+    {
+        QTest::addColumn<QByteArray>("sheet"); // columns by field id
+        QTest::addColumn<QString>("serialAfter");
+        QTest::newRow("row 1 without an amount")
+            << QByteArray("序号,,,名称,金额\n1,,,甲公司,\n2,,,乙公司,22.5\n3,,,丙公司,33.75\n") << "0012";
+        QTest::newRow("numbers in a serial column")
+            << QByteArray("序号,,编号,名称,金额\n1,,0100,甲公司,\n2,,0200,乙公司,22.5\n3,,0300,丙公司,33.75\n")
+            << "0301";
+    }
+    void seriesEndsOnItsFirstDocument()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QString, serialAfter);
+        enum : int { Capitals = 5 };
+        const QString cheque = QStringLiteral("支票");
+        OnWaybill s;
+        TemplateDocument doc;
+        doc.header.WH = QStringLiteral("230");
+        doc.header.HT = QStringLiteral("127");
+        addKind(doc, Serial, QStringLiteral("连续编号"));
+        addKind(doc, OtherName, QStringLiteral("单位名称_对方"));
+        addKind(doc, Yuan, QStringLiteral("金额_小写"));
+        addKind(doc, Capitals, QStringLiteral("金额_大写"));
+        remember(writeTemplate(cheque, doc), Serial, QStringLiteral("0009"));
+        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        s.session.setAmountText(QStringLiteral("9"));
+        QCOMPARE(s.importCsv(sheet).documents, 3);
+        const QHash<int, QString> first = s.session.document().values();
+        QCOMPARE(s.value(Capitals), QStringLiteral("玖圆整"));
+        QCOMPARE(s.value(OtherName), QStringLiteral("甲公司"));
+
+        const PrintPress press{cheque, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("9")};
+        PrintOutcome out = s.session.print(s.job, press);
+        QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QCOMPARE(out.documentsPrinted, 3);
+        QHash<int, QString> shown = first;
+        shown.insert(Serial, serialAfter);
+        QCOMPARE(s.session.document().values(), shown);
+        QCOMPARE(storedInitialize(Serial, cheque), serialAfter);
+
+        out = s.session.print(s.job, press);
+        QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QCOMPARE(out.documentsPrinted, 1);
+        QStringList words;
+        for (const PdfWord &w : pdfWords(s.pdf))
+            words << w.text;
+        for (const QString &printed : {first.value(Yuan), QStringLiteral("玖圆整"), serialAfter})
+            QVERIFY2(words.contains(printed), qPrintable(printed + u' ' + words.join(u' ')));
+        QVERIFY2(!words.join(u' ').contains(QStringLiteral("33.75")), qPrintable(words.join(u' ')));
+        QCOMPARE(storedInitialize(Serial, cheque), NextSerialNumber(serialAfter));
     }
 
     // A print record taken as a reprint goes into its document once loaded: the same date, amount

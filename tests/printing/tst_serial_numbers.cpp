@@ -452,7 +452,132 @@ private slots:
         QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0010"));
     }
 
+    // The numbers a reprint put back are for the reprinted document alone. A hand-over, an import
+    // or a request that fills the document makes a new one, whatever of the record's texts stay:
+    // its serial field shows the template's number, which prints, and the count goes on from it.
+    void refilledReprintPrintsTheTemplatesNumber_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QStringList>("printed");
+        // clang-format off
+        QTest::newRow("a unit handed over, refilling") << int(UnitRefilled) << QStringList{"0012"};
+        QTest::newRow("a unit chosen through 选择对方单位") << int(CounterpartyChosen) << QStringList{"0012"};
+        QTest::newRow("a batch of ticked units") << int(TickedUnits) << QStringList{"0012", "0013"};
+        QTest::newRow("a sheet without a serial column") << int(SheetWithoutSerial)
+                                                         << QStringList{"0012", "0013", "0014"};
+        QTest::newRow("a sheet whose serial cells are empty") << int(SheetWithEmptySerial)
+                                                              << QStringList{"0012", "0013", "0014"};
+        QTest::newRow("a request leaving the serial field alone") << int(RequestWithoutSerial) << QStringList{"0012"};
+        // clang-format on
+    }
+    void refilledReprintPrintsTheTemplatesNumber()
+    {
+        QFETCH(int, step);
+        QFETCH(QStringList, printed);
+        QTemporaryDir dir;
+        OpenDocument window;
+        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        window.reprint(recordIds().first()); // the record of 0009
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0009"));
+
+        PrintingSession &session = window.session;
+        PrintingHandOver unit;
+        unit.counterparty.name = QStringLiteral("近邻");
+        const auto handOver = [&](const PrintingHandOver &h, HandOverFill fill) {
+            const HandOverSteps steps = session.takeHandOver(h, fill, kDocument);
+            QVERIFY(steps.fill && !steps.documentName);
+            session.fillFromHandOver(kDocument);
+        };
+        const auto importSheet = [&](const QByteArray &csv) {
+            QFile file(dir.filePath("rows.csv"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size());
+            file.close();
+            QCOMPARE(session.importSheet(file.fileName()).documents, printed.size());
+        };
+        switch (step) {
+        case UnitRefilled: handOver(unit, HandOverFill::Refill); break;
+        case CounterpartyChosen:
+            session.awaitCounterparty();
+            handOver(unit, HandOverFill::KeepFields);
+            break;
+        case TickedUnits:
+            execOn(TempDatabasePath(), QStringLiteral("insert into [Temp] (id, [1]) values (1, '近邻')"));
+            execOn(TempDatabasePath(), QStringLiteral("insert into [Temp] (id, [1]) values (2, '远邻')"));
+            unit.origin = HandOverOrigin::UnitBatch;
+            unit.printCount = 2;
+            handOver(unit, HandOverFill::Refill);
+            break;
+        case SheetWithoutSerial: importSheet("序号,名称\n1,近邻\n2,远邻\n3,他乡\n"); break;
+        case SheetWithEmptySerial: importSheet("序号,名称,编号\n1,近邻,\n2,远邻,\n3,他乡,\n"); break;
+        case RequestWithoutSerial: {
+            PrintingRequest request;
+            request.values = QStringList{QString(), QStringLiteral("近邻")};
+            handOver(RequestHandOver(request), HandOverFill::KeepFields);
+            break;
+        }
+        }
+        QCOMPARE(window.doc().field(Name)->value, QStringLiteral("近邻"));
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0012"));
+
+        QCOMPARE(window.print(printed.size(), dir.filePath("refilled.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011"}) + printed);
+        QCOMPARE(storedNumber(), NextSerialNumber(printed.last()));
+        QCOMPARE(window.doc().field(Serial)->value, NextSerialNumber(printed.last()));
+    }
+
+    // A serial field printed empty prints no number and leaves the template's where it stands: a
+    // field the user cleared, or a sheet's empty cells where they empty their fields. A number in
+    // a sheet's cell prints and restarts the count, as one typed does.
+    void emptySerialNumberLeavesTheCount_data()
+    {
+        QTest::addColumn<QByteArray>("sheet"); // "" for the field cleared by hand
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("field cleared") << QByteArray() << QStringList{""} << "0012";
+        QTest::newRow("sheet's empty cells")
+            << QByteArray("序号,名称,编号\n1,近邻,\n2,远邻,\n") << QStringList{"", ""} << "0012";
+        QTest::newRow("sheet's cells empty, then a number, then empty")
+            << QByteArray("序号,名称,编号\n1,近邻,\n2,远邻,0100\n3,他乡,\n") << QStringList{"", "0100", ""} << "0101";
+    }
+    void emptySerialNumberLeavesTheCount()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        OpenDocument window;
+        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        if (sheet.isEmpty()) {
+            window.doc().setFieldText(Serial, QString());
+        } else {
+            window.session.options().emptyCellsOverwrite = true;
+            QFile file(dir.filePath("rows.csv"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(sheet) == sheet.size());
+            file.close();
+            QCOMPARE(window.session.importSheet(file.fileName()).documents, printed.size());
+        }
+        QCOMPARE(window.print(printed.size(), dir.filePath("empty.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011"}) + printed);
+        QCOMPARE(storedNumber(), stored);
+
+        // Once the document loads again, its field shows the template's number, which prints.
+        QCOMPARE(window.session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        QCOMPARE(window.doc().field(Serial)->value, stored);
+        QCOMPARE(window.print(1, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), stored);
+        QCOMPARE(storedNumber(), NextSerialNumber(stored));
+    }
+
 private:
+    // What makes the reprinted document a new one.
+    enum Refill : int {
+        UnitRefilled,
+        CounterpartyChosen,
+        TickedUnits,
+        SheetWithoutSerial,
+        SheetWithEmptySerial,
+        RequestWithoutSerial
+    };
     std::unique_ptr<TempProgramFolder> folder_;
 };
 

@@ -209,12 +209,15 @@ void PrintJob::printDocument(RunState &s, qint64 i)
     s.doc.paperTopOffset = s.page.paperTopOffset;
     takeNumbers(s);
     // The record keeps the numbers that printed; the serials go up even when it fails, so a
-    // printed number is never issued again. A number printed again leaves the template's alone.
+    // printed number is never issued again. A number printed again leaves the template's alone,
+    // and so does an empty field, which prints no number: the count after "" would start at 1.
     QHash<int, QString> next;  // what the template stores
     QHash<int, QString> after; // what the fields hold after the document
     for (const int id : std::as_const(s.serialIds)) {
         if (const auto kept = s.keptNumbers.constFind(id); kept != s.keptNumbers.constEnd()) {
             after.insert(id, *kept);
+        } else if (const QString printed = s.doc.values.value(id); printed.trimmed().isEmpty()) {
+            after.insert(id, printed);
         } else {
             next.insert(id, NextSerialNumber(s.doc.values.value(id)));
             after.insert(id, next.value(id));
@@ -254,7 +257,9 @@ void PrintJob::printDocument(RunState &s, qint64 i)
         startCommit(s, i, next);
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         s.doc.values.insert(it.key(), it.value());
-        s.source.serialMovedOn(it.key(), it.value(), s.ledger->keepsNumbers());
+        // The template holds what the field holds now, unless the field printed empty.
+        const bool stored = s.ledger->keepsNumbers() && (next.contains(it.key()) || s.keptNumbers.contains(it.key()));
+        s.source.serialMovedOn(it.key(), it.value(), stored);
     }
 }
 
