@@ -26,7 +26,8 @@ using namespace rz::test;
 namespace {
 
 const QString kDocument = QStringLiteral("运单");
-enum : int { Input = 1, Serial = 2, OtherName = 3, Yuan = 4 };
+enum : int { Input = 1, Serial = 2, OtherName = 3, Yuan = 4, Capitals = 5, OwnName = 6, Choice = 7 };
+const QString kCheque = QStringLiteral("支票");
 // How the documents of a run are made: the one shown, or a series staged in Temp.
 enum Series : int { NoSeries, UnitRows, SheetRows };
 
@@ -44,6 +45,19 @@ void writeWaybill()
     const QString path = writeTemplate(kDocument, doc);
     remember(path, Serial, QStringLiteral("0009"));
     remember(path, Input, QStringLiteral("易碎"));
+}
+
+// Template/支票.vqx: a serial number from 0009, the counterparty's name and the fields `kinds`.
+void writeCheque(const QList<std::pair<int, QString>> &kinds)
+{
+    TemplateDocument doc;
+    doc.header.WH = QStringLiteral("230");
+    doc.header.HT = QStringLiteral("127");
+    addKind(doc, Serial, QStringLiteral("连续编号"));
+    addKind(doc, OtherName, QStringLiteral("单位名称_对方"));
+    for (const auto &[id, kind] : kinds)
+        addKind(doc, id, kind);
+    remember(writeTemplate(kCheque, doc), Serial, QStringLiteral("0009"));
 }
 
 QString storedInitialize(int id, const QString &document = kDocument)
@@ -315,18 +329,11 @@ private slots:
         QFETCH(QString, capitalsAfter);
         QFETCH(QString, choiceAfter);
         QFETCH(QString, lastAmountCell);
-        enum : int { Capitals = 5, OwnName = 6, Choice = 7 };
-        const QString cheque = QStringLiteral("支票");
+        const QString cheque = kCheque;
         OnWaybill s;
-        TemplateDocument doc;
-        doc.header.WH = QStringLiteral("230");
-        doc.header.HT = QStringLiteral("127");
-        addKind(doc, Serial, QStringLiteral("连续编号"));
-        addKind(doc, OtherName, QStringLiteral("单位名称_对方"));
-        addKind(doc, Capitals, QStringLiteral("金额_大写"));
-        addKind(doc, OwnName, QStringLiteral("单位名称_己方"));
-        addKind(doc, Choice, QStringLiteral("选择列表"));
-        remember(writeTemplate(cheque, doc), Serial, QStringLiteral("0009"));
+        writeCheque({{Capitals, QStringLiteral("金额_大写")},
+                     {OwnName, QStringLiteral("单位名称_己方")},
+                     {Choice, QStringLiteral("选择列表")}});
         execOn(dataMdb(), QStringLiteral("insert into khxx (BH, DWMC, DWJC) values ('S00000', '岚木科技', '本公司')"));
         if (series == UnitRows) {
             for (const char *row : {"(1, '甲公司')", "(2, '乙公司')", "(3, '丙公司')"})
@@ -394,17 +401,9 @@ private slots:
     {
         QFETCH(QByteArray, sheet);
         QFETCH(QString, serialAfter);
-        enum : int { Capitals = 5 };
-        const QString cheque = QStringLiteral("支票");
+        const QString cheque = kCheque;
         OnWaybill s;
-        TemplateDocument doc;
-        doc.header.WH = QStringLiteral("230");
-        doc.header.HT = QStringLiteral("127");
-        addKind(doc, Serial, QStringLiteral("连续编号"));
-        addKind(doc, OtherName, QStringLiteral("单位名称_对方"));
-        addKind(doc, Yuan, QStringLiteral("金额_小写"));
-        addKind(doc, Capitals, QStringLiteral("金额_大写"));
-        remember(writeTemplate(cheque, doc), Serial, QStringLiteral("0009"));
+        writeCheque({{Yuan, QStringLiteral("金额_小写")}, {Capitals, QStringLiteral("金额_大写")}});
         QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
         s.session.setAmountText(QStringLiteral("9"));
         QCOMPARE(s.importCsv(sheet).documents, 3);
