@@ -36,8 +36,8 @@ bool writeWorkbook(const QString &path, const QByteArray &sheetData,
          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
          "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
-        {"_rels/.rels", "<Relationships xmlns=\"" + packageRels + "\"><Relationship Id=\"rId1\" Type=\""
-                            + kRelationship + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"_rels/.rels", "<Relationships xmlns=\"" + packageRels + "\"><Relationship Id=\"rId1\" Type=\"" + kRelationship
+                            + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml",
          "<workbook" + kNs + "><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + packageRels + "\"><Relationship Id=\"rId1\" Type=\""
@@ -105,11 +105,14 @@ private slots:
         QTest::addColumn<QString>("inDescription");
         const QByteArray million(1'000'000, 'x');
         const QByteArray sheet = "worksheets/sheet1.xml";
-        QTest::newRow("cell reference") << QByteArray("<row r=\"1\"><c r=\"A1" + million + "\"><v>1</v></c></row>")
-                                        << sheet << QString::fromLatin1("A1" + million) << "单元格";
-        QTest::newRow("date text")
-            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-" + million + "</v></c></row>") << sheet
-            << QString::fromLatin1("2024-" + million) << "日期";
+        QTest::newRow("cell reference") << QByteArray("<row r=\"1\"><c r=\"$A$1" + million + "\"><v>1</v></c></row>")
+                                        << sheet << QString::fromLatin1("$A$1" + million) << "单元格";
+        QTest::newRow("cell reference after a column")
+            << QByteArray("<row r=\"1\"><c r=\"A1" + million + "\"><v>1</v></c></row>") << sheet
+            << QString::fromLatin1("A1" + million) << "单元格";
+        QTest::newRow("date text") << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-" + million
+                                                 + "</v></c></row>")
+                                   << sheet << QString::fromLatin1("2024-" + million) << "日期";
         QTest::newRow("row number") << QByteArray("<row r=\"7" + million + "\"><c><v>1</v></c></row>") << sheet
                                     << QString::fromLatin1("7" + million) << "行号";
         QTest::newRow("row number of a million figures")
@@ -117,9 +120,8 @@ private slots:
             << QString(1'000'000, u'9') << "行号";
         // A relationship's target is no short text either: the worksheet it names is missing.
         const QByteArray target = "worksheets/" + QByteArray(1000, 'w') + ".xml";
-        QTest::newRow("worksheet part that is missing")
-            << QByteArray("<row r=\"1\"><c><v>1</v></c></row>") << target
-            << QString::fromLatin1("xl/" + target) << "缺少";
+        QTest::newRow("worksheet part that is missing") << QByteArray("<row r=\"1\"><c><v>1</v></c></row>") << target
+                                                        << QString::fromLatin1("xl/" + target) << "缺少";
     }
     void refusalsQuoteTheStartOfLongTexts()
     {
@@ -156,16 +158,20 @@ private slots:
         QTest::addColumn<QString>("inDescription"); // of the refusal as damaged; empty when read
         // LibreOffice passes a cell in a cell over with all it holds; the outer cell keeps its value.
         QTest::newRow("cell in a cell, before its value")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><c r=\"B1\"><v>2</v></c><v>1</v></c></row>") << Rows{{"1"}} << QString();
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><c r=\"B1\"><v>2</v></c><v>1</v></c></row>") << Rows{{"1"}}
+            << QString();
         QTest::newRow("cell in a cell, after its value")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><c r=\"B1\"><v>2</v></c></c></row>") << Rows{{"1"}} << QString();
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><c r=\"B1\"><v>2</v></c></c></row>") << Rows{{"1"}}
+            << QString();
         QTest::newRow("cell of no reference in a cell")
             << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><c><v>2</v></c></c><c><v>3</v></c></row>")
             << Rows{{"1", "3"}} << QString();
         QTest::newRow("cell of the same column in a cell")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><c r=\"A1\"><v>2</v></c><v>1</v></c></row>") << Rows{{"1"}} << QString();
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><c r=\"A1\"><v>2</v></c><v>1</v></c></row>") << Rows{{"1"}}
+            << QString();
         QTest::newRow("cell in a cell's value")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1<c r=\"B1\"><v>2</v></c></v></c></row>") << Rows{{"1"}} << QString();
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1<c r=\"B1\"><v>2</v></c></v></c></row>") << Rows{{"1"}}
+            << QString();
         QTest::newRow("cell in a cell's inline text")
             << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t><c r=\"B1\"><v>2</v></c></is></c>"
                           "<c><v>3</v></c></row>")
@@ -174,14 +180,14 @@ private slots:
             << QByteArray("<row r=\"1\"><c r=\"A1\"><x><c r=\"B1\"><v>2</v></c></x><v>1</v></c><c><v>3</v></c></row>")
             << Rows{{"1", "3"}} << QString();
         // So are a row in a row and a cell outside any row.
-        QTest::newRow("row in a row")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
-                          "<c r=\"B1\"><v>3</v></c></row>")
-            << Rows{{"1", "3"}} << QString();
-        QTest::newRow("row in a cell")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><row r=\"2\"><c r=\"A2\"><v>2</v></c></row></c>"
-                          "<c r=\"B1\"><v>3</v></c></row>")
-            << Rows{{"1", "3"}} << QString();
+        QTest::newRow("row in a row") << QByteArray(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
+            "<c r=\"B1\"><v>3</v></c></row>")
+                                      << Rows{{"1", "3"}} << QString();
+        QTest::newRow("row in a cell") << QByteArray(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v><row r=\"2\"><c r=\"A2\"><v>2</v></c></row></c>"
+            "<c r=\"B1\"><v>3</v></c></row>")
+                                       << Rows{{"1", "3"}} << QString();
         QTest::newRow("cells outside the rows")
             << QByteArray("<c r=\"A1\"><v>9</v></c><row r=\"1\"><c r=\"B1\"><v>1</v></c></row><c r=\"A2\"><v>8</v></c>"
                           "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>")
@@ -192,21 +198,21 @@ private slots:
             << QByteArray("<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B9\"><v>2</v></c><c r=\"C2\"><v>3</v></c></row>")
             << Rows{} << QStringLiteral("单元格“B9”不在第 2 行");
         QTest::newRow("cell naming an earlier row")
-            << QByteArray("<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>")
-            << Rows{} << QStringLiteral("单元格“B1”不在第 3 行");
+            << QByteArray("<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>") << Rows{}
+            << QStringLiteral("单元格“B1”不在第 3 行");
         QTest::newRow("row of no number, cell naming row 5")
             << QByteArray("<row><c r=\"A5\"><v>1</v></c></row>") << Rows{} << QStringLiteral("单元格“A5”不在第 1 行");
         // LibreOffice leaves out a cell whose reference names no cell; nothing is left out in
         // silence here.
-        QTest::newRow("reference with a letter after its row")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1x\"><v>2</v></c><c r=\"C1\"><v>3</v></c></row>")
-            << Rows{} << QStringLiteral("单元格“B1x”无效");
+        QTest::newRow("reference with a letter after its row") << QByteArray(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1x\"><v>2</v></c><c r=\"C1\"><v>3</v></c></row>")
+                                                               << Rows{} << QStringLiteral("单元格“B1x”无效");
         QTest::newRow("reference of no row")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C\"><v>2</v></c><c><v>3</v></c></row>")
-            << Rows{} << QStringLiteral("单元格“C”无效");
-        QTest::newRow("empty reference")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"\"><v>2</v></c><c><v>3</v></c></row>")
-            << Rows{} << QStringLiteral("单元格“”无效");
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C\"><v>2</v></c><c><v>3</v></c></row>") << Rows{}
+            << QStringLiteral("单元格“C”无效");
+        QTest::newRow("empty reference") << QByteArray(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"\"><v>2</v></c><c><v>3</v></c></row>")
+                                         << Rows{} << QStringLiteral("单元格“”无效");
     }
     void cellsOutOfPlace()
     {
