@@ -3,6 +3,8 @@
 // names no cell).
 #include "rz_test.h"
 
+#include "office_convert.h"
+
 #include "platform/sheet_reader.h"
 #include "platform/text_excerpt.h"
 
@@ -88,6 +90,92 @@ Rows readOrRefusal(const QString &path)
     return rows;
 }
 
+// Cells where no cell may stand, each with the rows LibreOffice reads (converted to CSV), or the
+// refusal as damaged of a file whose reading a row read at a time cannot give.
+struct PlacementCase {
+    const char *name;
+    QByteArray sheetData;
+    Rows rows;
+    QString inDescription; // of the refusal; empty when the file is read
+};
+
+QList<PlacementCase> placementCases()
+{
+    QList<PlacementCase> cases;
+    // LibreOffice passes a cell in a cell over with all it holds; the outer cell keeps its value.
+    cases.append({"cell in a cell, before its value",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><c r=\"B1\"><v>2</v></c><v>1</v></c></row>"),
+                  Rows{{"1"}},
+                  {}});
+    cases.append({"cell in a cell, after its value",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><c r=\"B1\"><v>2</v></c></c></row>"),
+                  Rows{{"1"}},
+                  {}});
+    cases.append({"cell of no reference in a cell",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><c><v>2</v></c></c><c><v>3</v></c></row>"),
+                  Rows{{"1", "3"}},
+                  {}});
+    cases.append({"cell of the same column in a cell",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><c r=\"A1\"><v>2</v></c><v>1</v></c></row>"),
+                  Rows{{"1"}},
+                  {}});
+    cases.append({"cell in a cell's value",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><v>1<c r=\"B1\"><v>2</v></c></v></c></row>"),
+                  Rows{{"1"}},
+                  {}});
+    cases.append({"cell in a cell's inline text",
+                  QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t><c r=\"B1\"><v>2</v></c></is></c>"
+                             "<c><v>3</v></c></row>"),
+                  Rows{{"a", "3"}},
+                  {}});
+    cases.append(
+        {"cell in an element of a cell",
+         QByteArray("<row r=\"1\"><c r=\"A1\"><x><c r=\"B1\"><v>2</v></c></x><v>1</v></c><c><v>3</v></c></row>"),
+         Rows{{"1", "3"}},
+         {}});
+    // So are a row in a row and a cell outside any row.
+    cases.append({"row in a row",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
+                             "<c r=\"B1\"><v>3</v></c></row>"),
+                  Rows{{"1", "3"}},
+                  {}});
+    cases.append({"row in a cell",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><row r=\"2\"><c r=\"A2\"><v>2</v></c></row></c>"
+                             "<c r=\"B1\"><v>3</v></c></row>"),
+                  Rows{{"1", "3"}},
+                  {}});
+    cases.append(
+        {"cells outside the rows",
+         QByteArray("<c r=\"A1\"><v>9</v></c><row r=\"1\"><c r=\"B1\"><v>1</v></c></row><c r=\"A2\"><v>8</v></c>"
+                    "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"),
+         Rows{{"", "1"}, {}, {"3"}},
+         {}});
+    // LibreOffice puts a cell at the row it names, whichever row holds it: rows read one at a
+    // time cannot, so the file is refused.
+    cases.append(
+        {"cell naming a later row",
+         QByteArray("<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B9\"><v>2</v></c><c r=\"C2\"><v>3</v></c></row>"),
+         Rows{}, QStringLiteral("单元格“B9”不在第 2 行")});
+    cases.append({"cell naming an earlier row",
+                  QByteArray("<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"), Rows{},
+                  QStringLiteral("单元格“B1”不在第 3 行")});
+    cases.append({"row of no number, cell naming row 5", QByteArray("<row><c r=\"A5\"><v>1</v></c></row>"), Rows{},
+                  QStringLiteral("单元格“A5”不在第 1 行")});
+    // LibreOffice leaves out a cell whose reference names no cell; nothing is left out in
+    // silence here.
+    cases.append(
+        {"reference with a letter after its row",
+         QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1x\"><v>2</v></c><c r=\"C1\"><v>3</v></c></row>"),
+         Rows{}, QStringLiteral("单元格“B1x”无效")});
+    cases.append({"reference of no row",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C\"><v>2</v></c><c><v>3</v></c></row>"),
+                  Rows{}, QStringLiteral("单元格“C”无效")});
+    cases.append({"empty reference",
+                  QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"\"><v>2</v></c><c><v>3</v></c></row>"),
+                  Rows{}, QStringLiteral("单元格“”无效")});
+    return cases;
+}
+
 } // namespace
 
 class TstXlsxReader : public QObject {
@@ -155,64 +243,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("sheetData");
         QTest::addColumn<Rows>("rows");
-        QTest::addColumn<QString>("inDescription"); // of the refusal as damaged; empty when read
-        // LibreOffice passes a cell in a cell over with all it holds; the outer cell keeps its value.
-        QTest::newRow("cell in a cell, before its value")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><c r=\"B1\"><v>2</v></c><v>1</v></c></row>") << Rows{{"1"}}
-            << QString();
-        QTest::newRow("cell in a cell, after its value")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><c r=\"B1\"><v>2</v></c></c></row>") << Rows{{"1"}}
-            << QString();
-        QTest::newRow("cell of no reference in a cell")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v><c><v>2</v></c></c><c><v>3</v></c></row>")
-            << Rows{{"1", "3"}} << QString();
-        QTest::newRow("cell of the same column in a cell")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><c r=\"A1\"><v>2</v></c><v>1</v></c></row>") << Rows{{"1"}}
-            << QString();
-        QTest::newRow("cell in a cell's value")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1<c r=\"B1\"><v>2</v></c></v></c></row>") << Rows{{"1"}}
-            << QString();
-        QTest::newRow("cell in a cell's inline text")
-            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t><c r=\"B1\"><v>2</v></c></is></c>"
-                          "<c><v>3</v></c></row>")
-            << Rows{{"a", "3"}} << QString();
-        QTest::newRow("cell in an element of a cell")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><x><c r=\"B1\"><v>2</v></c></x><v>1</v></c><c><v>3</v></c></row>")
-            << Rows{{"1", "3"}} << QString();
-        // So are a row in a row and a cell outside any row.
-        QTest::newRow("row in a row") << QByteArray(
-            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
-            "<c r=\"B1\"><v>3</v></c></row>")
-                                      << Rows{{"1", "3"}} << QString();
-        QTest::newRow("row in a cell") << QByteArray(
-            "<row r=\"1\"><c r=\"A1\"><v>1</v><row r=\"2\"><c r=\"A2\"><v>2</v></c></row></c>"
-            "<c r=\"B1\"><v>3</v></c></row>")
-                                       << Rows{{"1", "3"}} << QString();
-        QTest::newRow("cells outside the rows")
-            << QByteArray("<c r=\"A1\"><v>9</v></c><row r=\"1\"><c r=\"B1\"><v>1</v></c></row><c r=\"A2\"><v>8</v></c>"
-                          "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>")
-            << Rows{{"", "1"}, {}, {"3"}} << QString();
-        // LibreOffice puts a cell at the row it names, whichever row holds it: rows read one at a
-        // time cannot, so the file is refused.
-        QTest::newRow("cell naming a later row")
-            << QByteArray("<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B9\"><v>2</v></c><c r=\"C2\"><v>3</v></c></row>")
-            << Rows{} << QStringLiteral("单元格“B9”不在第 2 行");
-        QTest::newRow("cell naming an earlier row")
-            << QByteArray("<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>") << Rows{}
-            << QStringLiteral("单元格“B1”不在第 3 行");
-        QTest::newRow("row of no number, cell naming row 5")
-            << QByteArray("<row><c r=\"A5\"><v>1</v></c></row>") << Rows{} << QStringLiteral("单元格“A5”不在第 1 行");
-        // LibreOffice leaves out a cell whose reference names no cell; nothing is left out in
-        // silence here.
-        QTest::newRow("reference with a letter after its row") << QByteArray(
-            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1x\"><v>2</v></c><c r=\"C1\"><v>3</v></c></row>")
-                                                               << Rows{} << QStringLiteral("单元格“B1x”无效");
-        QTest::newRow("reference of no row")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C\"><v>2</v></c><c><v>3</v></c></row>") << Rows{}
-            << QStringLiteral("单元格“C”无效");
-        QTest::newRow("empty reference") << QByteArray(
-            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"\"><v>2</v></c><c><v>3</v></c></row>")
-                                         << Rows{} << QStringLiteral("单元格“”无效");
+        QTest::addColumn<QString>("inDescription");
+        for (const PlacementCase &c : placementCases())
+            QTest::newRow(c.name) << c.sheetData << c.rows << c.inDescription;
     }
     void cellsOutOfPlace()
     {
@@ -230,6 +263,42 @@ private slots:
             QVERIFY2(said.startsWith(QStringLiteral("(refused) Excel 工作簿（.xlsx）已损坏或不完整："))
                          && said.contains(inDescription),
                      qPrintable(said));
+        }
+    }
+
+    // The rows the table above gives as LibreOffice's are what LibreOffice reads: the files the
+    // reader reads go through it in one run, and its CSV holds the same rows.
+    void libreOfficeReadsTheSame()
+    {
+        if (test::OfficeProgram().isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QTemporaryDir dir;
+        QStringList files, names;
+        QList<Rows> expected;
+        for (const PlacementCase &c : placementCases()) {
+            if (!c.inDescription.isEmpty())
+                continue;
+            files << dir.filePath(QStringLiteral("case%1.xlsx").arg(files.size() + 1));
+            names << QString::fromUtf8(c.name);
+            expected << c.rows;
+            QVERIFY(writeWorkbook(files.last(), c.sheetData));
+        }
+        const QString out = dir.filePath(QStringLiteral("csv"));
+        QVERIFY(test::OfficeConvert(files, test::OfficeCsvFormat(76), out, dir.filePath(QStringLiteral("profile"))));
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QFile csv(out + u'/' + QFileInfo(files.at(i)).completeBaseName() + QStringLiteral(".csv"));
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(csv.readAll()).remove(u'\r');
+            if (text.endsWith(u'\n'))
+                text.chop(1);
+            Rows office;
+            for (const QString &line : text.split(u'\n')) {
+                QStringList fields = line.split(u',');
+                while (!fields.isEmpty() && fields.last().isEmpty())
+                    fields.removeLast();
+                office << fields;
+            }
+            QVERIFY2(office == expected.at(i), qPrintable(names.at(i)));
         }
     }
 
