@@ -425,8 +425,8 @@ private:
             return;
         }
         // A row or a cell where none may stand (a cell in a cell, a row in a row, a cell outside
-        // any row) is passed over with all it holds, as the spreadsheet application does: the
-        // cell around it keeps its value, and no column is given twice.
+        // any row, sheet data in the sheet data) is passed over with all it holds, as the
+        // spreadsheet application does: the cell around it keeps its value, no column comes twice.
         const bool cell = isName(name, u"c");
         if ((cell && (!inRow_ || inCell_)) || (isName(name, u"row") && inRow_) || isName(name, u"sheetData")) {
             skipDepth_ = 1;
