@@ -3,6 +3,7 @@
 #include "platform/db_error.h"
 #include "platform/file_permissions.h"
 #include "platform/program_folder.h"
+#include "platform/text_excerpt.h"
 #include "shared/document_list_table.h"
 #include "shared/ini_settings.h"
 #include "designer/designer_paper.h"
@@ -398,7 +399,7 @@ StoreOutcome ImportDesignerTemplate(DesignerStoreView &view, const QString &sour
     // The check runs on the staging copy; its message names the file the user chose.
     auto checkFile = [&source](const QString &path) {
         if (std::optional<QString> problem = CheckTemplateFile(path))
-            throw DbError(DbErrorNumber::NotADatabase, problem->replace(path, source));
+            throw DbError(DbErrorNumber::NotADatabase, problem->replace(path, TextExcerpt(source)));
     };
     try {
         if (sameFile(source, target)) {
@@ -406,7 +407,7 @@ StoreOutcome ImportDesignerTemplate(DesignerStoreView &view, const QString &sour
             checkFile(target);
         } else {
             if (!QFileInfo(source).isFile())
-                throw DbError(ErrorNumber::FileNotFound, QStringLiteral("文件未找到：") + source);
+                throw DbError(ErrorNumber::FileNotFound, QStringLiteral("文件未找到：") + TextExcerpt(source));
             QDir().mkpath(QFileInfo(target).absolutePath());
             copyReplacing(source, target, checkFile);
         }

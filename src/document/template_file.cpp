@@ -2,6 +2,7 @@
 
 #include "platform/db_error.h"
 #include "platform/sql_connection.h"
+#include "platform/text_excerpt.h"
 #include "shared/number_text.h"
 
 #include <QFileInfo>
@@ -405,13 +406,14 @@ std::optional<QString> CheckTemplateFile(const QString &path)
             const QString table = st.value(2).toString().toLower();
             if (type == QStringLiteral("table")) {
                 if (!allowed.contains(name.toLower()))
-                    problem = QStringLiteral("文件含有多余的表：") + name;
+                    problem = QStringLiteral("文件含有多余的表：") + TextExcerpt(name);
                 tables.insert(name.toLower());
             } else if (type == QStringLiteral("index")) {
                 if (!allowed.contains(table))
-                    problem = QStringLiteral("文件含有多余的索引：") + name;
+                    problem = QStringLiteral("文件含有多余的索引：") + TextExcerpt(name);
             } else {
-                problem = QStringLiteral("文件含有不允许的对象：") + type + QLatin1Char(' ') + name;
+                problem =
+                    QStringLiteral("文件含有不允许的对象：") + TextExcerpt(type) + QLatin1Char(' ') + TextExcerpt(name);
             }
         }
     } catch (const DbError &e) {

@@ -78,22 +78,33 @@ bool SheetReader::next(SheetRow &row)
     return true;
 }
 
-int SheetColumnOfReference(QStringView reference)
+std::optional<SheetCellPlace> SheetCellOfReference(QStringView reference)
 {
-    qint64 column = 0;
+    SheetCellPlace place;
     qsizetype i = 0;
     for (; i < reference.size(); ++i) {
         const char16_t c = reference.at(i).unicode();
         if (c >= u'a' && c <= u'z')
-            column = column * 26 + (c - u'a' + 1);
+            place.column = place.column * 26 + (c - u'a' + 1);
         else if (c >= u'A' && c <= u'Z')
-            column = column * 26 + (c - u'A' + 1);
+            place.column = place.column * 26 + (c - u'A' + 1);
         else
             break;
-        if (column > kSheetMaxColumns)
-            return 0;
+        if (place.column > kSheetMaxColumns)
+            return std::nullopt;
     }
-    return i > 0 ? static_cast<int>(column) : 0;
+    const qsizetype letters = i;
+    for (; i < reference.size(); ++i) {
+        const char16_t c = reference.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        place.row = place.row * 10 + (c - u'0');
+        if (place.row > kSheetMaxRows)
+            return std::nullopt;
+    }
+    if (letters == 0 || i == letters || place.row < 1)
+        return std::nullopt;
+    return place;
 }
 
 } // namespace rz

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace rz {
 
@@ -97,7 +98,13 @@ std::unique_ptr<SheetReader> OpenXlsSheetHere(const QString &path);
 // The reader process's program: rz_xls_reader beside the running program.
 QString XlsReaderProgram();
 
-// The "A1" style reference's column (1 for A) of a cell name; 0 when it is none.
-int SheetColumnOfReference(QStringView reference);
+// A cell's place in a sheet: its column (1 for A) and row (from 1).
+struct SheetCellPlace {
+    int column = 0;
+    qint64 row = 0;
+};
+// The cell an "A1" style reference names: the column's letters (either case), then the row's
+// figures and nothing else, both within the sheet; none for any other text.
+std::optional<SheetCellPlace> SheetCellOfReference(QStringView reference);
 
 } // namespace rz

@@ -63,9 +63,9 @@ struct ZipArchive {
 // part read counts against the package's budget of inflated bytes.
 class XmlPart {
 public:
-    XmlPart(zip_t *zip, zip_int64_t index, QString path, QString name, qint64 *inflatedLeft)
+    XmlPart(zip_t *zip, zip_int64_t index, QString path, const QString &name, qint64 *inflatedLeft)
         : file_(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0)), path_(std::move(path)),
-          name_(std::move(name)), inflatedLeft_(inflatedLeft),
+          name_(TextExcerpt(name)), inflatedLeft_(inflatedLeft),
           xml_([this](char *buffer, qint64 size) { return inflate(buffer, size); })
     {
         if (!file_)
@@ -84,8 +84,9 @@ public:
     {
         const XmlPullReader::Token t = xml_.next();
         if (t == XmlPullReader::Token::Invalid)
-            xlsxDamaged(path_,
-                        QStringLiteral("%1 第 %2 行：%3").arg(name_).arg(xml_.lineNumber()).arg(xml_.errorString()));
+            xlsxDamaged(
+                path_,
+                QStringLiteral("%1 第 %2 行：%3").arg(name_, QString::number(xml_.lineNumber()), xml_.errorString()));
         return t;
     }
     QStringView name() const { return xml_.name(); }
@@ -118,7 +119,8 @@ private:
     }
 
     zip_file_t *file_;
-    QString path_, name_;
+    QString path_;
+    QString name_; // as messages quote it: a relationship's target names the part
     qint64 *inflatedLeft_;
     XmlPullReader xml_;
 };
@@ -243,6 +245,13 @@ protected:
                 ended_ = true;
                 break;
             }
+            if (skipDepth_ > 0) {
+                if (t == XmlPullReader::Token::StartElement)
+                    ++skipDepth_;
+                else if (t == XmlPullReader::Token::EndElement)
+                    --skipDepth_;
+                continue;
+            }
             if (t == XmlPullReader::Token::StartElement) {
                 startElement();
             } else if (t == XmlPullReader::Token::Characters) {
@@ -267,7 +276,7 @@ private:
         const zip_int64_t index = locate(name);
         if (index < 0) {
             if (required)
-                xlsxDamaged(path_, QStringLiteral("缺少 %1").arg(name));
+                xlsxDamaged(path_, QStringLiteral("缺少 %1").arg(TextExcerpt(name)));
             return nullptr;
         }
         return std::make_unique<XmlPart>(zip_.zip, index, path_, name, &inflatedLeft_);
@@ -411,36 +420,51 @@ private:
     void startElement()
     {
         const QStringView name = sheet_->name();
-        if (isName(name, u"sheetData")) {
-            inData_ = true;
-        } else if (!inData_) {
+        if (!inData_) {
+            inData_ = isName(name, u"sheetData");
             return;
-        } else if (isName(name, u"row")) {
+        }
+        // A row or a cell where none may stand (a cell in a cell, a row in a row, a cell outside
+        // any row, sheet data in the sheet data) is passed over with all it holds, as the
+        // spreadsheet application does: the cell around it keeps its value, no column comes twice.
+        const bool cell = isName(name, u"c");
+        if ((cell && (!inRow_ || inCell_)) || (isName(name, u"row") && inRow_) || isName(name, u"sheetData")) {
+            skipDepth_ = 1;
+            return;
+        }
+        if (isName(name, u"row")) {
             const QStringView r = sheet_->attributeView(u"r");
             qint64 number = rowNumber_ + 1;
             if (!r.isEmpty()) {
                 bool ok = false;
                 number = r.toLongLong(&ok);
                 if (!ok)
-                    sheet_->fail(QStringLiteral("行号“%1”无效").arg(r));
+                    sheet_->fail(QStringLiteral("行号“%1”无效").arg(TextExcerpt(r)));
             }
             if (number <= rowNumber_ || number < 1 || number > kSheetMaxRows)
                 sheet_->fail(QStringLiteral("行号 %1 无效").arg(number));
             rowNumber_ = number;
+            inRow_ = true;
             rowCells_.clear();
             rowCells_.reserve(lastRowCells_);
             rowText_ = 0;
             column_ = 0;
-        } else if (isName(name, u"c")) {
+        } else if (cell) {
             const QStringView ref = sheet_->attributeView(u"r");
             int column = column_ + 1;
-            if (!ref.isEmpty()) {
-                column = SheetColumnOfReference(ref);
-                if (column == 0)
-                    sheet_->fail(QStringLiteral("单元格“%1”无效").arg(ref));
+            if (!ref.isNull()) {
+                // A cell names its row too: one that names another row would stand elsewhere,
+                // which a row read at a time cannot give.
+                const std::optional<SheetCellPlace> place = SheetCellOfReference(ref);
+                if (!place)
+                    sheet_->fail(QStringLiteral("单元格“%1”无效").arg(TextExcerpt(ref)));
+                if (place->row != rowNumber_)
+                    sheet_->fail(QStringLiteral("单元格“%1”不在第 %2 行").arg(TextExcerpt(ref)).arg(rowNumber_));
+                column = place->column;
             }
             if (column <= column_ || column > kSheetMaxColumns)
                 sheet_->fail(QStringLiteral("第 %1 行的单元格次序无效").arg(rowNumber_));
+            inCell_ = true;
             column_ = column;
             cellType_ = cellTypeOf(sheet_->attributeView(u"t"));
             cellStyle_ = sheet_->attributeView(u"s").toInt();
@@ -471,7 +495,8 @@ private:
             collecting_ = false;
         } else if (isName(name, u"rPh")) {
             --phoneticDepth_;
-        } else if (isName(name, u"c") && inData_) {
+        } else if (isName(name, u"c") && inCell_) {
+            inCell_ = false;
             inflatedLeft_ -= kInflatedPerCell;
             if (inflatedLeft_ < 0)
                 sheet_->tooLarge(QStringLiteral("解压后的内容过大"));
@@ -480,10 +505,9 @@ private:
             rowText_ += cell.text.size();
             if (rowText_ > kSheetMaxRowText)
                 sheet_->tooLarge(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(rowNumber_).arg(kSheetMaxRowText));
-            // Held with its column: the empty columns before a far cell cost nothing.
-            if (!cell.isEmpty())
-                rowCells_.append({column_, std::move(cell)});
-        } else if (isName(name, u"row") && inData_) {
+            addCell(column_, std::move(cell));
+        } else if (isName(name, u"row") && inRow_) {
+            inRow_ = false;
             if (rowCells_.isEmpty())
                 return false;
             row.number = rowNumber_;
@@ -496,6 +520,16 @@ private:
             ended_ = true;
         }
         return false;
+    }
+
+    // Held with its column: the empty columns before a far cell cost nothing. A row holds each
+    // column once, in column order, whatever the file holds.
+    void addCell(int column, SheetCell cell)
+    {
+        if (!rowCells_.isEmpty() && rowCells_.constLast().column >= column)
+            sheet_->fail(QStringLiteral("第 %1 行的单元格次序无效").arg(rowNumber_));
+        if (!cell.isEmpty())
+            rowCells_.append({column, std::move(cell)});
     }
 
     SheetCell makeCell()
@@ -524,7 +558,7 @@ private:
         if (cellType_ == CellType::Date) {
             const QDateTime at = QDateTime::fromString(cellValue_.trimmed(), Qt::ISODate);
             if (!at.isValid())
-                sheet_->fail(QStringLiteral("第 %1 行的日期“%2”无效").arg(rowNumber_).arg(cellValue_));
+                sheet_->fail(QStringLiteral("第 %1 行的日期“%2”无效").arg(rowNumber_).arg(TextExcerpt(cellValue_)));
             const QTime time = at.time();
             return SheetCell::dateTimeCell(
                 SheetSerial(at.date().year(), at.date().month(), at.date().day(), time.msecsSinceStartOfDay() / 1000));
@@ -557,6 +591,9 @@ private:
     std::unique_ptr<XmlPart> sheet_;
 
     bool inData_ = false;
+    bool inRow_ = false;
+    bool inCell_ = false;
+    int skipDepth_ = 0; // the depth of an element passed over with all it holds; 0 outside one
     bool ended_ = false;
     bool collecting_ = false;
     int phoneticDepth_ = 0;

@@ -1,5 +1,7 @@
 #include "print/print_run.h"
 
+#include "platform/text_excerpt.h"
+
 namespace rz {
 
 std::optional<int> ParseCopies(const QString &text)
@@ -18,7 +20,7 @@ std::optional<int> ParseCopies(const QString &text)
 
 QString UnknownPrinterMessage(const QString &printer)
 {
-    return QStringLiteral("打印机“%1”没有安装，未打印。\r\n请在“选项”里选择已安装的打印机。").arg(printer);
+    return QStringLiteral("打印机“%1”没有安装，未打印。\r\n请在“选项”里选择已安装的打印机。").arg(TextExcerpt(printer));
 }
 
 void PrintOutcome::addProblems(const QStringList &more)

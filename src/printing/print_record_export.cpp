@@ -3,6 +3,7 @@
 #include "document/document_name.h"
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
+#include "platform/text_excerpt.h"
 #include "shared/number_text.h"
 #include "shared/product.h"
 
@@ -72,7 +73,8 @@ RecordSheetFields ReadRecordSheetFields(const QString &documentName)
 
 Notice MissingTemplateNotice(const QString &documentName)
 {
-    return {QStringLiteral("未找到") + documentName + QStringLiteral("模板文件 !\n将不能取得对应字段定义!"),
+    return {QStringLiteral("未找到") + TextExcerpt(documentName)
+                + QStringLiteral("模板文件 !\n将不能取得对应字段定义!"),
             QStringLiteral("提示"), MsgIcon::Exclamation};
 }
 

@@ -1,6 +1,7 @@
 #include "printing/print_record_reload.h"
 
 #include "document/field_kinds.h"
+#include "platform/text_excerpt.h"
 #include "printing/printing_document.h"
 #include "shared/number_text.h"
 
@@ -14,7 +15,7 @@ std::optional<Notice> ReprintRefusal(const PrintRecordReprint &reprint, const st
 {
     if (loadedDocument && *loadedDocument == reprint.documentName)
         return std::nullopt;
-    return Notice{QStringLiteral("单据“") + reprint.documentName
+    return Notice{QStringLiteral("单据“") + TextExcerpt(reprint.documentName)
                       + QStringLiteral("”的模板未能加载，打印记录没有载入！"),
                   QStringLiteral("提示"), MsgIcon::Exclamation};
 }

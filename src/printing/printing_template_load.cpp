@@ -1,6 +1,7 @@
 #include "printing/printing_template_load.h"
 
 #include "platform/app_error.h"
+#include "platform/text_excerpt.h"
 #include "print/field_renderer.h"
 #include "printing/field_value_rules.h"
 #include "document/document_name.h"
@@ -39,7 +40,7 @@ QString startValue(const TemplateField &f, const QString &requestPurpose, bool &
 
 QString TemplateNotFoundMessage(const QString &name)
 {
-    return QStringLiteral("未找到") + name + QStringLiteral("模板文件 ！");
+    return QStringLiteral("未找到") + TextExcerpt(name) + QStringLiteral("模板文件 ！");
 }
 
 void DeletePrintingPictures()

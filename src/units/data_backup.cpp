@@ -3,6 +3,7 @@
 #include "platform/database_copy.h"
 #include "platform/db_error.h"
 #include "platform/sql_connection.h"
+#include "platform/text_excerpt.h"
 #include "shared/number_text.h"
 #include "shared/pinyin_initials.h"
 #include "shared/product.h"
@@ -241,7 +242,8 @@ RestoredData rebuildAsLive(SqlConnection &work, const RestoreRules &rules)
     // Kept units under a unique index of their numbers hold none twice.
     const QString duplicate = keepUnits && UnitNumbersKeptUnique(work) ? QString() : DuplicateUnitNumber(work);
     if (!duplicate.isEmpty())
-        throw DbError(kDuplicateInIndex, QStringLiteral("备份文件中有多个单位使用编号“%1”，无法恢复。").arg(duplicate));
+        throw DbError(kDuplicateInIndex,
+                      QStringLiteral("备份文件中有多个单位使用编号“%1”，无法恢复。").arg(TextExcerpt(duplicate)));
 
     // Indexes once the rows are in: sorting once is faster than keeping them in order row by row.
     for (const SchemaEntry &e : live)

@@ -166,6 +166,7 @@ void TestTemplateFileChecks::filesAreCheckedOnEveryUse_data()
                                      << "trigger loop";
     QTest::newRow("view") << "create view v as select * from List" << "view v";
     QTest::newRow("other table") << "create table extra (a)" << "extra";
+    QTest::newRow("table of a long name") << "create table " + QString(100000, u'x') + " (a)" << QString(40, u'x') + "…";
     // clang-format on
 }
 

@@ -579,12 +579,16 @@ void TestTemplateStore::importRefusesForeignFiles()
         auto conn = SqlConnection::open(trig);
         conn->execute(QStringLiteral("create trigger t after insert on List begin delete from TT; end"));
     }
-    for (const QString &src : {text, trig}) {
+    // A path another program hands over, in a folder of a long name that is none.
+    const QString farAway = folder.file(QString(100000, u'd') + QStringLiteral("/far.vqx"));
+    for (const QString &src : {text, trig, farAway}) {
         FakeView w;
         const StoreOutcome out = ImportDesignerTemplate(w, src);
         QCOMPARE(out.notices.size(), 1);
         const QString message = out.notices[0].text;
         QVERIFY2(message.endsWith(QStringLiteral("\n导入操作失败")), qPrintable(message));
+        // The message quotes the start of the path only.
+        QVERIFY2(message.size() < 200, qPrintable(message.left(200)));
         QCOMPARE(out.notices[0].icon, MsgIcon::Information);
         // The message speaks of the user's file, not of the staging copy.
         QVERIFY2(!message.contains(QStringLiteral(".rz_copy_")), qPrintable(message));

@@ -265,6 +265,9 @@ void TestPrintJob::refusedBeforePrinting_data()
     using S = PrintOutcome::Status;
     QTest::newRow("printer not installed") << QStringList{"PDF"} << "财务部激光" << true << int(S::Refused)
                                            << UnknownPrinterMessage(QStringLiteral("财务部激光"));
+    // A template's printer name is quoted by its start only.
+    QTest::newRow("printer of a long name") << QStringList{"PDF"} << QString(100000, u'打') << true << int(S::Refused)
+                                            << QStringLiteral("打印机“") + QString(40, u'打') + QStringLiteral("…”没有安装，未打印。\r\n请在“选项”里选择已安装的打印机。");
     QTest::newRow("no printer at all") << QStringList() << "" << true << int(S::Refused) << NoPrinterMessage;
     QTest::newRow("not confirmed") << QStringList{"PDF"} << "PDF" << false << int(S::NotConfirmed) << "";
     // clang-format on
@@ -284,7 +287,7 @@ void TestPrintJob::refusedBeforePrinting()
     QCOMPARE(int(out.status), status);
     QCOMPARE(out.message, message);
     if (!printer.isEmpty() && !installed.contains(printer))
-        QVERIFY(out.message.contains(printer));
+        QVERIFY(out.message.contains(printer.left(40)));
     QVERIFY(!QFile::exists(f.pdf));
     QVERIFY(f.sink.saved.isEmpty());
     QCOMPARE(f.source.current.value(2), QStringLiteral("0009"));

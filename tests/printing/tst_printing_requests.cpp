@@ -8,6 +8,7 @@
 #include "printing/request_fill.h"
 #include "printing/ui/printing_window.h"
 #include "document/field_kinds.h"
+#include "platform/text_excerpt.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -125,6 +126,8 @@ private slots:
         QTest::newRow("path out of the folder") << QStringLiteral("../data/data");
         QTest::newRow("separator") << QStringLiteral("Template/快递单");
         QTest::newRow("lone surrogate") << QStringLiteral("快递单") + QChar(0xD800);
+        // The message quotes the start of a long name only.
+        QTest::newRow("name of 100,000 characters") << QString(100000, u'单');
     }
 
     // A template that cannot be found is reported, and nothing of the request is filled in.
@@ -134,7 +137,7 @@ private slots:
         QSignalSpy filled(window_.data(), &PrintingWindow::requestFilled);
         window_->takeHandOver(unitRequest(name));
         auto &ui = static_cast<ScriptedUi &>(rz::ui());
-        QTRY_COMPARE(ui.lastMessage(), QStringLiteral("未找到") + name + QStringLiteral("模板文件 ！"));
+        QTRY_COMPARE(ui.lastMessage(), QStringLiteral("未找到") + TextExcerpt(name) + QStringLiteral("模板文件 ！"));
         QTest::qWait(500); // two ticks of the fill timer
         QCOMPARE(filled.count(), 0);
         QVERIFY(!window_->session().hasPrintableDocument());

@@ -273,6 +273,9 @@ private slots:
                                              << "DWJC";
         QTest::newRow("one number twice") << "duplicate"
                                           << "s00001";
+        // The message quotes the start of a long number only.
+        QTest::newRow("one long number twice")
+            << "long duplicate" << QStringLiteral("“s00001") + QString(34, u'x') + QStringLiteral("…”");
         QTest::newRow("failure while replacing") << "live trigger"
                                                  << "refused";
         QTest::newRow("missing file") << "missing"
@@ -307,6 +310,9 @@ private slots:
                                        "ALTER TABLE k2 RENAME TO khxx"));
         else if (fault == u"duplicate")
             run(backup, QStringLiteral("DROP INDEX khxx_BH; UPDATE khxx SET BH='s00001'"));
+        else if (fault == u"long duplicate")
+            run(backup,
+                QStringLiteral("DROP INDEX khxx_BH; UPDATE khxx SET BH='s00001' || printf('%.*c', 100000, 'x')"));
         else if (fault == u"live trigger")
             run(dataPath(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZJDW "
                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
