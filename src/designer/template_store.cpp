@@ -399,7 +399,7 @@ StoreOutcome ImportDesignerTemplate(DesignerStoreView &view, const QString &sour
     // The check runs on the staging copy; its message names the file the user chose.
     auto checkFile = [&source](const QString &path) {
         if (std::optional<QString> problem = CheckTemplateFile(path))
-            throw DbError(DbErrorNumber::NotADatabase, problem->replace(path, TextExcerpt(source)));
+            throw DbError(DbErrorNumber::NotADatabase, problem->replace(path, TextExcerpt(source, kPathExcerptLength)));
     };
     try {
         if (sameFile(source, target)) {
@@ -407,7 +407,8 @@ StoreOutcome ImportDesignerTemplate(DesignerStoreView &view, const QString &sour
             checkFile(target);
         } else {
             if (!QFileInfo(source).isFile())
-                throw DbError(ErrorNumber::FileNotFound, QStringLiteral("文件未找到：") + TextExcerpt(source));
+                throw DbError(ErrorNumber::FileNotFound,
+                              QStringLiteral("文件未找到：") + TextExcerpt(source, kPathExcerptLength));
             QDir().mkpath(QFileInfo(target).absolutePath());
             copyReplacing(source, target, checkFile);
         }

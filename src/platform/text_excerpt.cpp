@@ -2,11 +2,11 @@
 
 namespace rz {
 
-QString TextExcerpt(QStringView text)
+QString TextExcerpt(QStringView text, qsizetype length)
 {
-    if (text.size() <= kExcerptLength)
+    if (text.size() <= length)
         return text.toString();
-    qsizetype cut = kExcerptLength;
+    qsizetype cut = length;
     if (text.at(cut - 1).isHighSurrogate())
         --cut;
     return text.left(cut).toString() + QStringLiteral("…");

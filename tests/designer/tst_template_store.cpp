@@ -6,6 +6,7 @@
 #include "store_view_stand_in.h"
 
 #include "platform/sql_connection.h"
+#include "platform/text_excerpt.h"
 #include "shared/document_list_table.h"
 #include "shared/ini_settings.h"
 #include "document/document_name.h"
@@ -588,7 +589,7 @@ void TestTemplateStore::importRefusesForeignFiles()
         const QString message = out.notices[0].text;
         QVERIFY2(message.endsWith(QStringLiteral("\n导入操作失败")), qPrintable(message));
         // The message quotes the start of the path only.
-        QVERIFY2(message.size() < 200, qPrintable(message.left(200)));
+        QVERIFY2(message.size() < kPathExcerptLength + 200, qPrintable(message.left(500)));
         QCOMPARE(out.notices[0].icon, MsgIcon::Information);
         // The message speaks of the user's file, not of the staging copy.
         QVERIFY2(!message.contains(QStringLiteral(".rz_copy_")), qPrintable(message));
