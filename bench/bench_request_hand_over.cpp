@@ -1,14 +1,27 @@
 // A request handed to the running program by a second start, as another program or the shell
 // starts it: from the start of the second process until the first instance's printing window
 // has filled its fields. Most of it is the second process starting. The baseline is the same
-// second start handing over "Show", which fills nothing.
+// second start handing over "Show", which fills nothing. The last runs the start past senders
+// that hold connections to the program open after their answer.
 #include "../tests/printing/printing_fixture.h"
 #include "../tests/startup/program_instance.h"
 #include "bench_main.h"
 
 #include "document/field_kinds.h"
+#include "platform/request_channel.h"
+#include "platform/request_wire.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,7 +30,8 @@ struct RunningInstance {
     rz::test::TempProgramFolder folder;
     std::unique_ptr<rz::test::ProgramInstance> first;
 
-    RunningInstance()
+    // openFiles: the first instance's limit on open files, 0 for this process's own.
+    explicit RunningInstance(rlim_t openFiles = 0)
     {
         rz::TemplateDocument doc;
         doc.header.WH = QStringLiteral("230");
@@ -26,7 +40,15 @@ struct RunningInstance {
             rz::test::addKind(doc, id, id % 2 ? QStringLiteral("单位名称_对方") : rz::kinds::InputBox);
         rz::test::writeTemplate(QStringLiteral("快递单"), doc);
         first = std::make_unique<rz::test::ProgramInstance>(folder.path());
+        rlimit own{};
+        ::getrlimit(RLIMIT_NOFILE, &own);
+        if (openFiles > 0) {
+            rlimit lowered = own;
+            lowered.rlim_cur = std::min(openFiles, own.rlim_max);
+            ::setrlimit(RLIMIT_NOFILE, &lowered);
+        }
         first->start();
+        ::setrlimit(RLIMIT_NOFILE, &own);
         first->waitForLine(QStringLiteral("ready"));
         handOver({QStringLiteral("1,快递单,0,开始,一,二")});
     }
@@ -44,7 +66,7 @@ struct RunningInstance {
         QElapsedTimer wait;
         wait.start();
         while (first->countLines(QStringLiteral("filled ")) == filledBefore) {
-            if (wait.elapsed() > 10000)
+            if (wait.elapsed() > 60000)
                 return false;
             first->process().waitForReadyRead(1);
         }
@@ -80,6 +102,61 @@ void BM_SecondStartShowOnly(benchmark::State &state)
 }
 // baseline: the second start alone, no fill
 BENCHMARK(BM_SecondStartShowOnly)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Connections to the running program, each of which sent a whole message (to a topic nobody
+// offers) and keeps its end open without reading; closed with the object.
+struct HeldOpenSenders {
+    std::vector<int> sockets;
+    int refused = 0; // connections the program's queue of waiting ones had no room for
+
+    HeldOpenSenders(const QString &socketPath, int count)
+    {
+        const QByteArray path = QFile::encodeName(socketPath);
+        const QByteArray message = rz::EncodeRequestMessage(QStringLiteral("RariZavezevNone"), QStringLiteral("x"));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::min(size_t(path.size()), sizeof address.sun_path - 1));
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+                || ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size()) {
+                ::close(fd);
+                ++refused;
+                continue;
+            }
+            sockets.push_back(fd);
+        }
+    }
+    ~HeldOpenSenders()
+    {
+        for (int fd : sockets)
+            ::close(fd);
+    }
+    HeldOpenSenders(const HeldOpenSenders &) = delete;
+    HeldOpenSenders &operator=(const HeldOpenSenders &) = delete;
+};
+
+// 1,100 senders hold their connections open after their answer, the program at a limit of 1,024
+// open files; then a second start's request, from its start until the printing window is filled.
+void BM_SecondStartPastHeldConnections(benchmark::State &state)
+{
+    RunningInstance running(1024);
+    const QString socketPath = rz::RequestChannelPlaceFor(running.folder.path()).socketPath;
+    int n = 0, refused = 0;
+    for (auto _ : state) {
+        HeldOpenSenders senders(socketPath, 1100);
+        refused = senders.refused;
+        QElapsedTimer clock;
+        clock.start();
+        if (!running.handOver({QStringLiteral("1,快递单,0,第%1次,值,值,值,值").arg(++n)}))
+            state.SkipWithError("the request was not filled");
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["not connected"] = refused;
+    state.counters["program ran"] = running.first->process().state() == QProcess::Running ? 1 : 0;
+}
+// target: as without the held connections (BM_SecondStartRequestFilled), the program running on
+BENCHMARK(BM_SecondStartPastHeldConnections)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
