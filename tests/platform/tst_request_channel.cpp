@@ -607,8 +607,11 @@ private slots:
         std::vector<std::unique_ptr<HandMadeConnection>> others;
         for (int i = 0; i < 5 * kScarceSpareDescriptors; ++i) {
             others.push_back(std::make_unique<HandMadeConnection>(place_.socketPath));
-            if (wholeMessages)
+            // Each has its answer before the next comes, and keeps its end open.
+            if (wholeMessages) {
                 QVERIFY(others.back()->send(EncodeRequestMessage(QStringLiteral("RariZavezevNone"), "x")));
+                QCOMPARE(others.back()->receive(1, kServerEndsItMs), QByteArray("R"));
+            }
         }
         // At once, not once the server drops connections that have lasted too long.
         QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("请求"), kServerEndsItMs),
@@ -617,12 +620,6 @@ private slots:
         QVERIFY(server.waitForFinished(60000));
         QCOMPARE(server.exitStatus(), QProcess::NormalExit);
         QCOMPARE(server.exitCode(), 0);
-        if (wholeMessages) {
-            for (const auto &answered : others) {
-                QCOMPARE(answered->receive(100, kServerEndsItMs), QByteArray("R"));
-                QVERIFY(answered->ended);
-            }
-        }
     }
 
     // An instance still starting offers its topic a moment later: the text still arrives, once.
