@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -103,11 +104,13 @@ void BM_SecondStartShowOnly(benchmark::State &state)
 // baseline: the second start alone, no fill
 BENCHMARK(BM_SecondStartShowOnly)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// Connections to the running program, each of which sent a whole message (to a topic nobody
-// offers) and keeps its end open without reading; closed with the object.
+// Connections to the running program, one after another, each of which sends a whole message (to
+// a topic nobody offers), has its answer and keeps its end open without reading more; closed with
+// the object. Once the program answers none (it has no descriptor left), no more are made.
 struct HeldOpenSenders {
     std::vector<int> sockets;
-    int refused = 0; // connections the program's queue of waiting ones had no room for
+    int answered = 0;
+    int unanswered = 0;
 
     HeldOpenSenders(const QString &socketPath, int count)
     {
@@ -116,15 +119,17 @@ struct HeldOpenSenders {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.constData(), std::min(size_t(path.size()), sizeof address.sun_path - 1));
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && unanswered < 3; ++i) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-                || ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size()) {
-                ::close(fd);
-                ++refused;
-                continue;
-            }
             sockets.push_back(fd);
+            pollfd answer{fd, POLLIN, 0};
+            char byte = 0;
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+                && ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) == message.size()
+                && ::poll(&answer, 1, 1000) == 1 && ::recv(fd, &byte, 1, 0) == 1)
+                ++answered;
+            else
+                ++unanswered;
         }
     }
     ~HeldOpenSenders()
@@ -142,17 +147,19 @@ void BM_SecondStartPastHeldConnections(benchmark::State &state)
 {
     RunningInstance running(1024);
     const QString socketPath = rz::RequestChannelPlaceFor(running.folder.path()).socketPath;
-    int n = 0, refused = 0;
+    int n = 0, answered = 0, unanswered = 0;
     for (auto _ : state) {
         HeldOpenSenders senders(socketPath, 1100);
-        refused = senders.refused;
+        answered = senders.answered;
+        unanswered = senders.unanswered;
         QElapsedTimer clock;
         clock.start();
         if (!running.handOver({QStringLiteral("1,快递单,0,第%1次,值,值,值,值").arg(++n)}))
             state.SkipWithError("the request was not filled");
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
-    state.counters["not connected"] = refused;
+    state.counters["answered"] = answered;
+    state.counters["unanswered"] = unanswered;
     state.counters["program ran"] = running.first->process().state() == QProcess::Running ? 1 : 0;
 }
 // target: as without the held connections (BM_SecondStartRequestFilled), the program running on
