@@ -1,5 +1,7 @@
 // The request channel: messages on the wire, the election of one server, the topics' answers
-// given at once and the texts run afterwards from the event loop, one at a time.
+// given at once and the texts run afterwards from the event loop, one at a time; one message per
+// connection, every connection held within the bound, a text taken only from a sender that has
+// its answer, and at most once.
 #include "rz_test.h"
 
 #include "platform/request_channel.h"
