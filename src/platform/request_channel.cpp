@@ -1,6 +1,6 @@
 #include "platform/request_channel.h"
 
-#include "platform/request_topics.h"
+#include "platform/request_connection.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -11,7 +11,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -26,10 +25,6 @@ namespace rz {
 
 namespace {
 
-constexpr char kAccepted = 'A';
-constexpr char kRefused = 'R';
-// A connection that sends nothing whole for this long is dropped.
-constexpr int kIdleConnectionMs = 30000;
 constexpr int kElectionRetryMs = 20;
 constexpr int kHandOverRetryMs = 100;
 constexpr int kListenBacklog = 50;
@@ -58,14 +53,6 @@ bool peerIsThisUser(const QLocalSocket &socket)
            && peer.uid == ::geteuid();
 }
 
-void appendPart(QByteArray &out, const QByteArray &part)
-{
-    char length[4];
-    qToBigEndian(static_cast<quint32>(part.size()), length);
-    out.append(length, 4);
-    out.append(part);
-}
-
 } // namespace
 
 RequestChannelPlace RequestChannelPlaceFor(const QString &programFolder)
@@ -85,47 +72,6 @@ RequestChannelPlace RequestChannelPlaceFor(const QString &programFolder)
     return {base + QStringLiteral(".socket"), base + QStringLiteral(".lock")};
 }
 
-QByteArray EncodeRequestMessage(const QString &topic, const QString &text)
-{
-    QByteArray out;
-    appendPart(out, topic.toUtf8());
-    appendPart(out, text.toUtf8());
-    return out;
-}
-
-RequestMessageReader::Result RequestMessageReader::next(QString &topic, QString &text)
-{
-    const qsizetype held = buffer_.size() - taken_;
-    const char *at = buffer_.constData() + taken_;
-    auto lengthAt = [at](qsizetype offset) { return static_cast<qsizetype>(qFromBigEndian<quint32>(at + offset)); };
-    // Whole messages handed out leave the buffer, and their room with them: what stays is what
-    // the message not yet whole holds.
-    auto needMore = [this] {
-        if (taken_ > 0) {
-            buffer_ = buffer_.sliced(taken_);
-            taken_ = 0;
-        }
-        return Result::NeedMore;
-    };
-    if (held < 4)
-        return needMore();
-    const qsizetype topicBytes = lengthAt(0);
-    if (topicBytes > kMaxRequestTopicBytes)
-        return Result::Broken;
-    if (held < 4 + topicBytes + 4)
-        return needMore();
-    const qsizetype textBytes = lengthAt(4 + topicBytes);
-    if (textBytes > kMaxRequestTextBytes)
-        return Result::Broken;
-    const qsizetype total = 4 + topicBytes + 4 + textBytes;
-    if (held < total)
-        return needMore();
-    topic = QString::fromUtf8(at + 4, topicBytes);
-    text = QString::fromUtf8(at + 4 + topicBytes + 4, textBytes);
-    taken_ += total;
-    return Result::Message;
-}
-
 RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &topic, const QString &text,
                                      int timeoutMs)
 {
@@ -137,7 +83,7 @@ RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &t
     // A server of another user is none: the text is never sent to it.
     if (!peerIsThisUser(socket))
         return RequestChannelAnswer::NoServer;
-    socket.write(EncodeRequestMessage(topic, text));
+    socket.write(EncodeConfirmingRequestMessage(topic, text));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
             return RequestChannelAnswer::NoServer;
@@ -146,17 +92,24 @@ RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &t
             return RequestChannelAnswer::NoServer;
     char answer = 0;
     socket.getChar(&answer);
-    socket.disconnectFromServer();
-    return answer == kAccepted ? RequestChannelAnswer::Accepted : RequestChannelAnswer::Refused;
+    if (answer != kRequestAccepted)
+        return RequestChannelAnswer::Refused;
+    // The server takes the text once it hears that the accept arrived; written straight to the
+    // socket, so that whether it left is known here and now.
+    const char confirmed = kRequestConfirmed;
+    if (::send(static_cast<int>(socket.socketDescriptor()), &confirmed, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1)
+        return RequestChannelAnswer::NoServer;
+    return RequestChannelAnswer::Accepted;
 }
 
-bool HandRequestTextOver(const QString &socketPath, const QStringList &topics, const QString &text, int patienceMs)
+bool HandRequestTextOver(const QString &socketPath, const QStringList &topics, const QString &text, int patienceMs,
+                         int attemptMs)
 {
     const QDeadlineTimer deadline(patienceMs);
     for (;;) {
         bool refused = false;
         for (const QString &topic : topics) {
-            const RequestChannelAnswer answer = SendRequestText(socketPath, topic, text);
+            const RequestChannelAnswer answer = SendRequestText(socketPath, topic, text, attemptMs);
             if (answer == RequestChannelAnswer::Accepted)
                 return true;
             refused = refused || answer == RequestChannelAnswer::Refused;
@@ -180,8 +133,8 @@ RequestChannel::~RequestChannel()
         stopListening();
         ::unlink(QFile::encodeName(place_.socketPath).constData());
     }
-    for (QLocalSocket *socket : findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly))
-        delete socket;
+    for (RequestConnection *connection : findChildren<RequestConnection *>(Qt::FindDirectChildrenOnly))
+        delete connection;
     if (lock_.isLocked())
         lock_.unlock();
 }
@@ -282,10 +235,9 @@ void RequestChannel::acceptConnection()
         if (error == EAGAIN || error == EINTR || error == ECONNABORTED || error == EPROTO)
             return; // the next connection comes with the next activation
         if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
-            // No room for the connection waiting: the oldest that has sent nothing whole makes
-            // room, and the waiting one is taken at the next activation. Else the channel waits
-            // for room and listens again.
-            if (!dropOldestUnfinished())
+            // No room for the connection waiting: the oldest held makes room, and the waiting one
+            // is taken at the next activation. Else the channel waits for room and listens again.
+            if (!dropOldestHeld())
                 listenAgainLater();
             return;
         }
@@ -294,70 +246,22 @@ void RequestChannel::acceptConnection()
         listenAgain_->start();
         return;
     }
-    auto *socket = new QLocalSocket(this);
-    if (!socket->setSocketDescriptor(fd)) {
-        socket->deleteLater();
-        return;
-    }
-    unfinished_.removeIf(
-        [](const QPointer<QLocalSocket> &s) { return !s || s->state() != QLocalSocket::ConnectedState; });
-    if (unfinished_.size() >= kMaxUnfinishedRequestConnections)
-        dropOldestUnfinished();
-    unfinished_.append(socket);
-    serve(socket);
+    held_.removeIf([](const QPointer<RequestConnection> &c) { return !c || c->ended(); });
+    if (held_.size() >= kMaxHeldRequestConnections)
+        dropOldestHeld();
+    held_.append(new RequestConnection(fd, heldBytes_, kMaxHeldRequestBytes, this));
 }
 
-bool RequestChannel::dropOldestUnfinished()
+bool RequestChannel::dropOldestHeld()
 {
-    while (!unfinished_.isEmpty()) {
-        const QPointer<QLocalSocket> oldest = unfinished_.takeFirst();
-        if (oldest && oldest->state() != QLocalSocket::UnconnectedState) {
-            oldest->abort(); // its descriptor is free at once
+    while (!held_.isEmpty()) {
+        const QPointer<RequestConnection> oldest = held_.takeFirst();
+        if (oldest && !oldest->ended()) {
+            oldest->drop(); // its descriptor is free at once
             return true;
         }
     }
     return false;
-}
-
-void RequestChannel::serve(QLocalSocket *socket)
-{
-    auto reader = std::make_shared<RequestMessageReader>();
-    // This connection's part of the unfinished bytes of all.
-    auto held = std::make_shared<qint64>(0);
-    const std::shared_ptr<qint64> all = unfinishedBytes_;
-    auto release = [held, all] {
-        *all -= *held;
-        *held = 0;
-    };
-    connect(socket, &QObject::destroyed, [release] { release(); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader, held, all, release] {
-        reader->feed(socket->readAll());
-        QString topic, text;
-        for (;;) {
-            const RequestMessageReader::Result result = reader->next(topic, text);
-            if (result == RequestMessageReader::Result::NeedMore)
-                break;
-            if (result == RequestMessageReader::Result::Broken) {
-                release();
-                socket->abort();
-                return;
-            }
-            unfinished_.removeOne(socket);
-            socket->putChar(AnswerRequestText(topic, text) ? kAccepted : kRefused);
-            socket->flush();
-        }
-        *all += reader->heldBytes() - *held;
-        *held = reader->heldBytes();
-        // Many senders of unfinished messages would hold memory without end: the one that
-        // goes beyond the bound of all is dropped, and what it held with it.
-        if (*all > kMaxUnfinishedRequestBytes) {
-            release();
-            *reader = RequestMessageReader();
-            socket->abort();
-        }
-    });
-    QTimer::singleShot(kIdleConnectionMs, socket, [socket] { socket->abort(); });
 }
 
 } // namespace rz

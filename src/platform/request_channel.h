@@ -1,9 +1,10 @@
 #pragma once
 // The request channel between starts of the program: one local socket per user and program
 // folder, in the user's runtime folder. The first start serves it; a later start finds it,
-// hands its text over and ends. A message is a topic and a text, each preceded by its length;
-// the answer is one byte, accept or refuse (see request_topics.h for what the server does).
-#include <QByteArray>
+// hands its text over and ends. The messages and answers are in request_wire.h; what the server
+// does with a text, in request_topics.h.
+#include "platform/request_wire.h"
+
 #include <QList>
 #include <QLockFile>
 #include <QObject>
@@ -13,20 +14,19 @@
 
 #include <memory>
 
-class QLocalSocket;
 class QSocketNotifier;
 class QTimer;
 
 namespace rz {
 
-inline constexpr qsizetype kMaxRequestTopicBytes = 256;
-inline constexpr qsizetype kMaxRequestTextBytes = 4 * 1024 * 1024;
-// What the server holds of messages not yet whole, all connections together: two messages of the
-// largest size. A connection whose bytes would take it beyond is dropped.
-inline constexpr qsizetype kMaxUnfinishedRequestBytes = 2 * (4 + kMaxRequestTopicBytes + 4 + kMaxRequestTextBytes);
-// Connections that have sent no whole message yet, at most this many at once: a new one beyond
-// drops the oldest, so that idle connections cannot take every descriptor the program may open.
-inline constexpr int kMaxUnfinishedRequestConnections = 32;
+class RequestConnection;
+
+// What the server holds of messages whose text is not taken yet, all connections together: two
+// messages of the largest size. A connection whose bytes would take it beyond is dropped.
+inline constexpr qsizetype kMaxHeldRequestBytes = 2 * kMaxRequestMessageBytes;
+// Connections the server holds at once, whatever they have sent: a new one beyond drops the
+// oldest, so that no sender can take the descriptors the program needs.
+inline constexpr int kMaxHeldRequestConnections = 32;
 
 // Where the channel of a program folder lives: the socket and the lock that elects its server.
 struct RequestChannelPlace {
@@ -38,40 +38,20 @@ struct RequestChannelPlace {
 // when it is the user's own, mode 0700 (see RequestChannel::open).
 RequestChannelPlace RequestChannelPlaceFor(const QString &programFolder);
 
-// One message on the wire: 32-bit big-endian length and UTF-8 bytes of the topic, then the same
-// for the text.
-QByteArray EncodeRequestMessage(const QString &topic, const QString &text);
-
-// Takes the bytes of a connection as they arrive and cuts messages out of them.
-class RequestMessageReader {
-public:
-    enum class Result {
-        NeedMore, // no whole message yet
-        Message,  // topic and text set
-        Broken,   // a length beyond the limits: the connection is dropped
-    };
-    void feed(const QByteArray &bytes) { buffer_ += bytes; }
-    Result next(QString &topic, QString &text);
-    // The bytes held of a message not yet whole (once next() has said NeedMore).
-    qsizetype heldBytes() const { return buffer_.size(); }
-
-private:
-    QByteArray buffer_;
-    qsizetype taken_ = 0; // bytes of whole messages at the front, handed out
-};
-
 enum class RequestChannelAnswer { Accepted, Refused, NoServer };
 
-// Sends one text to one topic and waits at most timeoutMs for the answer (blocking). A server run
-// by another user is no server: nothing is sent to it.
+// Sends one text to one topic and waits at most timeoutMs for the answer (blocking); an accept
+// is confirmed, and the text then counts as taken. NoServer when no answer came in time: the text
+// is then never taken. A server run by another user is no server: nothing is sent to it.
 RequestChannelAnswer SendRequestText(const QString &socketPath, const QString &topic, const QString &text,
                                      int timeoutMs = 5000);
 
-// A start's text to the running instance: each topic in turn until one takes it. While every
-// topic refuses (an instance still starting offers none yet) the round is tried again until
-// patienceMs have passed. True when a topic took the text.
+// A start's text to the running instance: each topic in turn until one takes it, each try given
+// attemptMs. While every topic refuses (an instance still starting offers none yet) the round is
+// tried again until patienceMs have passed. True when a topic took the text; the text is taken
+// at most once.
 bool HandRequestTextOver(const QString &socketPath, const QStringList &topics, const QString &text,
-                         int patienceMs = 3000);
+                         int patienceMs = 3000, int attemptMs = 5000);
 
 class RequestChannel : public QObject {
     Q_OBJECT
@@ -90,7 +70,7 @@ public:
     // for a start that holds the lock to begin serving. Alone when the channel's folder is not
     // the user's own (another owner, a link, open to others): there is no other place to go.
     // The server keeps listening for as long as it runs: a connection it has no descriptor for
-    // takes the place of the oldest that has sent nothing whole, or waits until there is room.
+    // takes the place of the oldest it holds, or waits until there is room.
     Role open(int waitMs = 5000);
     const RequestChannelPlace &place() const { return place_; }
 
@@ -99,8 +79,7 @@ private:
     void stopListening();
     void acceptConnection();
     void listenAgainLater();
-    void serve(QLocalSocket *socket);
-    bool dropOldestUnfinished();
+    bool dropOldestHeld();
     bool serverAnswers() const;
 
     RequestChannelPlace place_;
@@ -108,10 +87,10 @@ private:
     int listener_ = -1; // the listening socket, while serving
     QSocketNotifier *listenerNotifier_ = nullptr;
     QTimer *listenAgain_ = nullptr; // after a failure to accept or to listen
-    // Connections that have sent no whole message yet, oldest first.
-    QList<QPointer<QLocalSocket>> unfinished_;
-    // The bytes of unfinished messages all connections hold; shared with the connections.
-    std::shared_ptr<qint64> unfinishedBytes_ = std::make_shared<qint64>(0);
+    // The connections served, oldest first.
+    QList<QPointer<RequestConnection>> held_;
+    // The bytes all connections hold of texts not taken yet; shared with the connections.
+    std::shared_ptr<qint64> heldBytes_ = std::make_shared<qint64>(0);
 };
 
 } // namespace rz

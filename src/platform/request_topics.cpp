@@ -20,16 +20,10 @@ struct Topic {
     std::function<bool()> accepts;
 };
 
-struct PendingText {
-    QString topic;
-    QPointer<QObject> window;
-    QString text;
-};
-
 struct TopicState {
     QHash<QString, Topic> offered;
     QHash<QString, RequestTopicHandler> handlers;
-    QList<PendingText> pending;
+    QList<AcceptedRequestText> pending;
     RequestAnswerObserver observer;
     bool scheduled = false;
 };
@@ -55,7 +49,7 @@ void runNextPending()
         schedule(kBusyRetryMs);
         return;
     }
-    const PendingText next = s.pending.takeFirst();
+    const AcceptedRequestText next = s.pending.takeFirst();
     if (!s.pending.isEmpty())
         schedule(0);
     const RequestTopicHandler handler = s.handlers.value(next.topic);
@@ -96,19 +90,33 @@ void SetRequestTopicHandler(const QString &topic, RequestTopicHandler handler)
         topicState().handlers.remove(topic);
 }
 
-bool AnswerRequestText(const QString &topic, const QString &text)
+std::optional<AcceptedRequestText> AcceptRequestText(const QString &topic, const QString &text)
 {
     TopicState &s = topicState();
     const auto it = s.offered.constFind(topic);
-    const bool accepted =
-        it != s.offered.cend() && it->window && s.handlers.contains(topic) && (!it->accepts || it->accepts());
-    if (accepted) {
-        s.pending.append(PendingText{topic, it->window, text});
-        schedule(0);
-    }
+    if (it != s.offered.cend() && it->window && s.handlers.contains(topic) && (!it->accepts || it->accepts()))
+        return AcceptedRequestText{topic, it->window, text};
     if (s.observer)
-        s.observer(topic, text, accepted);
-    return accepted;
+        s.observer(topic, text, false);
+    return std::nullopt;
+}
+
+void TakeRequestText(AcceptedRequestText accepted)
+{
+    TopicState &s = topicState();
+    if (s.observer)
+        s.observer(accepted.topic, accepted.text, true);
+    s.pending.append(std::move(accepted));
+    schedule(0);
+}
+
+bool AnswerRequestText(const QString &topic, const QString &text)
+{
+    std::optional<AcceptedRequestText> accepted = AcceptRequestText(topic, text);
+    if (!accepted)
+        return false;
+    TakeRequestText(std::move(*accepted));
+    return true;
 }
 
 void SetRequestAnswerObserver(RequestAnswerObserver observer) { topicState().observer = std::move(observer); }

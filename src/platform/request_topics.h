@@ -5,10 +5,12 @@
 // event loop, one text at a time and only while no modal window or nested event loop is
 // running, so a message box neither holds up the sender nor runs a request inside another
 // handler.
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -30,11 +32,24 @@ void WithdrawRequestTopic(const QString &topic, const QObject *window);
 using RequestTopicHandler = std::function<void(QObject *window, const QString &text)>;
 void SetRequestTopicHandler(const QString &topic, RequestTopicHandler handler);
 
-// The answer to a text sent to a topic: true when the topic exists, its window takes texts now
-// and the topic has a handler. An accepted text is queued for the handler.
+// A text a topic has agreed to take, not yet queued for its handler.
+struct AcceptedRequestText {
+    QString topic;
+    QPointer<QObject> window;
+    QString text;
+};
+
+// The answer to a text sent to a topic, with nothing done yet: the text accepted when the topic
+// exists, its window takes texts now and the topic has a handler; none when it refuses.
+std::optional<AcceptedRequestText> AcceptRequestText(const QString &topic, const QString &text);
+// Queues an accepted text for its handler. A text whose sender went before it learnt the answer
+// is never taken.
+void TakeRequestText(AcceptedRequestText accepted);
+// Both at once: true when the text was accepted and queued.
 bool AnswerRequestText(const QString &topic, const QString &text);
 
-// Sees every answer as it is given (the start-up probe prints them).
+// Sees every refusal as it is given and every text as it is taken (the start-up probe prints
+// them); a text accepted but never taken is not seen.
 using RequestAnswerObserver = std::function<void(const QString &topic, const QString &text, bool accepted)>;
 void SetRequestAnswerObserver(RequestAnswerObserver observer);
 

@@ -1,10 +1,13 @@
 // The request channel: messages on the wire, the election of one server, the topics' answers
-// given at once and the texts run afterwards from the event loop, one at a time.
+// given at once and the texts run afterwards from the event loop, one at a time; one message per
+// connection, every connection held within the bound, a text taken only from a sender that has
+// its answer, and at most once.
 #include "rz_test.h"
 
 #include "platform/request_channel.h"
 #include "platform/request_topics.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -119,10 +123,12 @@ int serveWithScarceDescriptors(int argc, char *argv[])
     return app.exec();
 }
 
-// A connection to a socket that sends nothing; closed with the object.
-struct IdleConnection {
+// A connection made by hand, as another program may make it; it sends only what it is told to
+// and is closed with the object.
+struct HandMadeConnection {
     int fd = -1;
-    explicit IdleConnection(const QString &socketPath)
+    bool ended = false; // the server ended the connection
+    explicit HandMadeConnection(const QString &socketPath)
     {
         const QByteArray path = QFile::encodeName(socketPath);
         sockaddr_un address{};
@@ -131,10 +137,46 @@ struct IdleConnection {
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
     }
-    ~IdleConnection() { ::close(fd); }
-    IdleConnection(const IdleConnection &) = delete;
-    IdleConnection &operator=(const IdleConnection &) = delete;
+    ~HandMadeConnection() { close(); }
+    HandMadeConnection(const HandMadeConnection &) = delete;
+    HandMadeConnection &operator=(const HandMadeConnection &) = delete;
+
+    void close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    bool send(const QByteArray &bytes)
+    {
+        return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // What the server sends, up to `bytes` of it or until it ends the connection, while this
+    // thread's events run; what came by timeoutMs.
+    QByteArray receive(qsizetype bytes, int timeoutMs)
+    {
+        QByteArray received;
+        const QDeadlineTimer deadline(timeoutMs);
+        while (received.size() < bytes && !ended && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 5) <= 0)
+                continue;
+            char chunk[256];
+            const ssize_t n =
+                ::recv(fd, chunk, size_t(std::min<qsizetype>(bytes - received.size(), sizeof chunk)), MSG_DONTWAIT);
+            if (n > 0)
+                received.append(chunk, n);
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                ended = true;
+        }
+        return received;
+    }
 };
+
+// Longer than any answer takes, shorter than the 30 s after which the server drops any
+// connection: a connection still open then was kept open by the server.
+constexpr int kServerEndsItMs = 20000;
 
 } // namespace
 
@@ -349,7 +391,7 @@ private slots:
         unfinished += topic;
         unfinished += QByteArray(4, '\0');
         qToBigEndian(quint32(kMaxRequestTextBytes), unfinished.data() + unfinished.size() - 4);
-        unfinished += QByteArray(kMaxUnfinishedRequestBytes / 4 + 1 - unfinished.size(), 'x');
+        unfinished += QByteArray(kMaxHeldRequestBytes / 4 + 1 - unfinished.size(), 'x');
         std::array<QLocalSocket, 8> senders;
         for (QLocalSocket &sender : senders) {
             sender.connectToServer(place_.socketPath);
@@ -366,9 +408,51 @@ private slots:
         QCOMPARE(connected(), 3);
     }
 
-    // Connections that have sent nothing whole are held up to a bound, the oldest dropped first;
-    // one that has sent a whole message is not among them, and a whole request still gets through.
-    void unfinishedConnectionsAreBound()
+    // One message per connection: the server answers it and ends the connection, whatever the
+    // sender does after; an accept to a confirming sender is taken once it confirms.
+    void connectionEndsOnceAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("taken");
+        const QString none = QStringLiteral("RariZavezevNone");
+        QTest::newRow("plain, accepted") << EncodeRequestMessage(kTopic, "甲") << false << QByteArray("A")
+                                         << QStringList{"甲"};
+        QTest::newRow("plain, refused") << EncodeRequestMessage(none, "乙") << false << QByteArray("R")
+                                        << QStringList();
+        QTest::newRow("plain, a second message after the first")
+            << EncodeRequestMessage(kTopic, "一") + EncodeRequestMessage(kTopic, "二") << false << QByteArray("A")
+            << QStringList{"一"};
+        QTest::newRow("confirming, confirmed")
+            << EncodeConfirmingRequestMessage(kTopic, "丙") << true << QByteArray("A") << QStringList{"丙"};
+        QTest::newRow("confirming, refused")
+            << EncodeConfirmingRequestMessage(none, "丁") << false << QByteArray("R") << QStringList();
+    }
+    void connectionEndsOnceAnswered()
+    {
+        QFETCH(QByteArray, wire);
+        QFETCH(bool, confirm);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, taken);
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        HandMadeConnection sender(place_.socketPath);
+        QVERIFY(sender.send(wire));
+        QCOMPARE(sender.receive(1, kServerEndsItMs), answer);
+        if (confirm)
+            QVERIFY(sender.send(QByteArray(1, kRequestConfirmed)));
+        QCOMPARE(sender.receive(100, kServerEndsItMs), QByteArray());
+        QVERIFY(sender.ended);
+        // What the connection had taken was queued before it ended.
+        QTRY_COMPARE(received_, taken);
+        QCOMPARE(PendingRequestTexts(), 0);
+    }
+
+    // Every connection the server holds counts against the bound, the oldest dropped first:
+    // connections that sent nothing, and those that were accepted and never confirm, whose texts
+    // are never taken. One that was answered is not held. A whole request still gets through.
+    void heldConnectionsAreBound()
     {
         RequestChannel server(place_);
         QCOMPARE(server.open(), RequestChannel::Role::Server);
@@ -377,20 +461,27 @@ private slots:
         QVERIFY(answered.waitForConnected(5000));
         answered.write(EncodeRequestMessage(kTopic, QStringLiteral("先")));
         QTRY_COMPARE(answered.bytesAvailable(), qint64(1));
-        std::array<QLocalSocket, kMaxUnfinishedRequestConnections + 3> idle;
-        for (QLocalSocket &socket : idle) {
+        QTRY_COMPARE(answered.state(), QLocalSocket::UnconnectedState);
+        std::array<QLocalSocket, kMaxHeldRequestConnections + 3> held;
+        for (int i = 0; i < int(held.size()); ++i) {
+            QLocalSocket &socket = held[size_t(i)];
             socket.connectToServer(place_.socketPath);
             QVERIFY(socket.waitForConnected(5000));
+            if (i % 2) { // accepted, never confirmed
+                socket.write(EncodeConfirmingRequestMessage(kTopic, QStringLiteral("未确认%1").arg(i)));
+                QTRY_COMPARE(socket.bytesAvailable(), qint64(1));
+                QCOMPARE(socket.read(1), QByteArray(1, kRequestAccepted));
+            }
         }
-        auto stillConnected = [&idle] {
+        auto stillConnected = [&held] {
             QList<int> connected;
-            for (int i = 0; i < int(idle.size()); ++i)
-                if (idle[size_t(i)].state() == QLocalSocket::ConnectedState)
+            for (int i = 0; i < int(held.size()); ++i)
+                if (held[size_t(i)].state() == QLocalSocket::ConnectedState)
                     connected << i;
             return connected;
         };
         QList<int> newest;
-        for (int i = 3; i < int(idle.size()); ++i)
+        for (int i = 3; i < int(held.size()); ++i)
             newest << i;
         QTRY_COMPARE(stillConnected(), newest);
         QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("good")), RequestChannelAnswer::Accepted);
@@ -398,14 +489,101 @@ private slots:
         // The request's own connection took the place of the oldest left.
         newest.removeFirst();
         QTRY_COMPARE(stillConnected(), newest);
-        QCOMPARE(answered.state(), QLocalSocket::ConnectedState);
+        QCOMPARE(PendingRequestTexts(), 0);
     }
 
-    // The server's process at its limit of open files with idle connections, more than it can
-    // take: its accept fails, yet it keeps listening, the idle ones making room oldest first, and
-    // the text of a start after them arrives.
+    // A sender that gave up before it learnt its answer never has its text taken, however late
+    // the server comes to it; the request after it is taken.
+    void senderThatGaveUpIsNotTaken_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::newRow("timed out while the server was busy") << "timed out";
+        QTest::newRow("tried three topics while the server was busy") << "three topics";
+        QTest::newRow("closed after its whole message") << "closed";
+        QTest::newRow("closed after the accept, without confirming") << "unconfirmed";
+    }
+    void senderThatGaveUpIsNotTaken()
+    {
+        QFETCH(QString, sender);
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        const QString text = QStringLiteral("放弃的请求");
+        if (sender == u"timed out" || sender == u"three topics") {
+            // This thread runs no events until the sender has given up.
+            RequestChannelAnswer answer = RequestChannelAnswer::Accepted;
+            bool handedOver = true;
+            std::unique_ptr<QThread> client(QThread::create([&] {
+                if (sender == u"timed out")
+                    answer = SendRequestText(place_.socketPath, kTopic, text, 100);
+                else
+                    handedOver = HandRequestTextOver(place_.socketPath, {kTopic, kTopic, kTopic}, text, 3000, 100);
+            }));
+            client->start();
+            QVERIFY(client->wait(60000));
+            QVERIFY(sender == u"timed out" ? answer == RequestChannelAnswer::NoServer : !handedOver);
+        } else if (sender == u"closed") {
+            HandMadeConnection plain(place_.socketPath);
+            QVERIFY(plain.send(EncodeRequestMessage(kTopic, text)));
+        } else {
+            HandMadeConnection confirming(place_.socketPath);
+            QVERIFY(confirming.send(EncodeConfirmingRequestMessage(kTopic, text)));
+            QCOMPARE(confirming.receive(1, kServerEndsItMs), QByteArray(1, kRequestAccepted));
+        }
+        // Served in the order they came: the one that gave up is done with before the next.
+        QCOMPARE(sendFromElsewhere(place_.socketPath, kTopic, QStringLiteral("good")), RequestChannelAnswer::Accepted);
+        QTRY_COMPARE(received_, QStringList{"good"});
+        QCOMPARE(PendingRequestTexts(), 0);
+    }
+
+    // A start tries the topics in turn; each of the first two is answered only once the start has
+    // given up on it and gone on to the next. The text is taken once, by the last.
+    void handOverTakenOnceAcrossTopics()
+    {
+        RequestChannel server(place_);
+        QCOMPARE(server.open(), RequestChannel::Role::Server);
+        const QStringList topics = RequestTopicOrder();
+        QStringList asked, taken;
+        for (const QString &topic : topics) {
+            // Until the start has gone on to a later topic, this one gives no answer.
+            OfferRequestTopic(topic, window_.get(), [&asked, topic, last = topics.last()] {
+                asked << topic;
+                const qsizetype before = asked.size();
+                return topic == last || QTest::qWaitFor([&] { return asked.size() > before; }, 60000);
+            });
+            SetRequestTopicHandler(topic,
+                                   [&taken, topic](QObject *, const QString &text) { taken << topic + ':' + text; });
+        }
+        const auto withdraw = qScopeGuard([&] {
+            for (const QString &topic : topics) {
+                SetRequestTopicHandler(topic, {});
+                WithdrawRequestTopic(topic, window_.get());
+            }
+        });
+        bool handedOver = false;
+        std::unique_ptr<QThread> client(QThread::create(
+            [&] { handedOver = HandRequestTextOver(place_.socketPath, topics, QStringLiteral("请求"), 3000, 300); }));
+        client->start();
+        while (!client->wait(5))
+            QCoreApplication::processEvents();
+        QVERIFY(handedOver);
+        QCOMPARE(asked, topics);
+        QTRY_COMPARE(taken, QStringList{topics.last() + ":请求"});
+        QCOMPARE(PendingRequestTexts(), 0);
+    }
+
+    // The server's process at its limit of open files with connections, more than it can take:
+    // idle ones, or ones that each sent a whole message and keep their end open without reading.
+    // Its accept fails, yet it keeps listening: an idle one makes room, the oldest first, and an
+    // answered one was ended at its answer; the text of a start after them arrives.
+    void acceptFailureKeepsListening_data()
+    {
+        QTest::addColumn<bool>("wholeMessages");
+        QTest::newRow("idle connections") << false;
+        QTest::newRow("answered connections kept open by their senders") << true;
+    }
     void acceptFailureKeepsListening()
     {
+        QFETCH(bool, wholeMessages);
         QProcess server;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kScarceServerFolder), runtime_->path());
@@ -428,10 +606,17 @@ private slots:
         QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("先"), 60000),
                  RequestChannelAnswer::Accepted);
         QCOMPARE(nextLine(), QStringLiteral("先\n")); // and it has few descriptors left
-        std::vector<std::unique_ptr<IdleConnection>> idle;
-        for (int i = 0; i < 5 * kScarceSpareDescriptors; ++i)
-            idle.push_back(std::make_unique<IdleConnection>(place_.socketPath));
-        QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("请求"), 60000),
+        std::vector<std::unique_ptr<HandMadeConnection>> others;
+        for (int i = 0; i < 5 * kScarceSpareDescriptors; ++i) {
+            others.push_back(std::make_unique<HandMadeConnection>(place_.socketPath));
+            // Each has its answer before the next comes, and keeps its end open.
+            if (wholeMessages) {
+                QVERIFY(others.back()->send(EncodeRequestMessage(QStringLiteral("RariZavezevNone"), "x")));
+                QCOMPARE(others.back()->receive(1, kServerEndsItMs), QByteArray("R"));
+            }
+        }
+        // At once, not once the server drops connections that have lasted too long.
+        QCOMPARE(SendRequestText(place_.socketPath, kTopic, QStringLiteral("请求"), kServerEndsItMs),
                  RequestChannelAnswer::Accepted);
         QCOMPARE(nextLine(), QStringLiteral("请求\n"));
         QVERIFY(server.waitForFinished(60000));

@@ -1,17 +1,22 @@
 // Starts of the real program while one runs: a later start hands its command line over and
 // ends without a window, and its request fills the running instance's printing window; starts
 // at the same moment elect one instance; a killed instance is replaced by the next start; a
-// busy instance answers a text once, at once.
+// busy instance answers a text once, at once; a start whose text is not taken says so by its
+// status, and its text is not taken afterwards.
+// ctest-apart: handOverNotTakenFails
 #include "program_instance.h"
 #include "../printing/printing_fixture.h"
 
 #include "document/field_kinds.h"
 #include "platform/gbk.h"
+#include "platform/request_channel.h"
+#include "platform/request_topics.h"
 #include "startup/launch_request.h"
 
 #include "platform/sql_connection.h"
 #include "shared/password_store.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -170,6 +175,55 @@ private slots:
                  "answer RariZavezevLogin accepted " + kRequest + QStringLiteral("，第三次"));
         // Not run inside the box: no second login attempt yet.
         QCOMPARE(first.countLines("message "), 1);
+    }
+
+    // The running instance does not take a start's text: every topic refuses it, or the instance
+    // is too busy to answer any topic before the start gives up on it. The start ends with status
+    // 1, showing nothing, and the text it tried on each topic is not taken afterwards either.
+    void handOverNotTakenFails_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("every topic refuses") << false;
+        QTest::newRow("the instance answers too late") << true;
+    }
+    void handOverNotTakenFails()
+    {
+        QFETCH(bool, busy);
+        // This test serves the channel of the program folder, as the running instance would.
+        RequestChannel running(RequestChannelPlaceFor(folder_->path()));
+        QCOMPARE(running.open(), RequestChannel::Role::Server);
+        QObject window;
+        QStringList taken;
+        const QStringList topics = RequestTopicOrder();
+        for (const QString &topic : topics) {
+            OfferRequestTopic(topic, &window, [busy] { return busy; });
+            SetRequestTopicHandler(topic,
+                                   [&taken, topic](QObject *, const QString &text) { taken << topic + ':' + text; });
+        }
+        const auto withdraw = qScopeGuard([&] {
+            for (const QString &topic : topics)
+                SetRequestTopicHandler(topic, {});
+        });
+        ProgramInstance second(folder_->path());
+        second.start({kRequest});
+        if (busy) // no event of this thread runs meanwhile
+            QVERIFY(second.process().waitForFinished(test::kProgramWaitMs));
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(second.process().state(), QProcess::NotRunning, test::kProgramWaitMs);
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 1);
+        QCOMPARE(second.lines(), QStringList());
+        // A text sent after the start's tries is taken, and it alone.
+        RequestChannelAnswer answer = RequestChannelAnswer::NoServer;
+        std::unique_ptr<QThread> after(QThread::create(
+            [&] { answer = SendRequestText(running.place().socketPath, topics.last(), QStringLiteral("之后")); }));
+        if (!busy)
+            OfferRequestTopic(topics.last(), &window, {});
+        after->start();
+        while (!after->wait(5))
+            QCoreApplication::processEvents();
+        QCOMPARE(answer, RequestChannelAnswer::Accepted);
+        QTRY_COMPARE(taken, QStringList{topics.last() + QStringLiteral(":之后")});
     }
 
 private:

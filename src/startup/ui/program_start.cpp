@@ -87,13 +87,13 @@ int RunProgram(QApplication &app)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
 
     // One instance per user and program folder: a later start hands its command line over and
-    // ends without showing anything.
+    // ends without showing anything; its status says whether the running instance took it.
     RequestChannel channel(RequestChannelPlaceFor(ProgramFolder::path()));
-    if (channel.open() == RequestChannel::Role::Client) {
-        HandRequestTextOver(channel.place().socketPath, RequestTopicOrder(),
-                            HandOverText(arguments, QDir::currentPath()));
-        return 0;
-    }
+    if (channel.open() == RequestChannel::Role::Client)
+        return HandRequestTextOver(channel.place().socketPath, RequestTopicOrder(),
+                                   HandOverText(arguments, QDir::currentPath()))
+                   ? 0
+                   : 1;
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     InstallFontSubstitutions();
