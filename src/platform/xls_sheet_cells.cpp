@@ -17,6 +17,7 @@ namespace rz {
 namespace {
 
 constexpr quint32 kBiff8Columns = 256;
+constexpr quint16 kBiff8Version = 0x0600;
 
 enum RecordType : quint16 {
     kFormula = 0x0006,
@@ -458,7 +459,9 @@ bool XlsSheetCells::nextRow(SheetRow &row)
 std::unique_ptr<XlsSheetCells> ReadXlsSheetCells(const QString &path)
 {
     const QByteArray book = XlsWorkbookStream(path);
-    if (book.isEmpty())
+    // A BIFF8 workbook starts with a BOF record of its version; an Excel 5 one, kept under the same
+    // name by some programs, is libfreexl's.
+    if (book.size() < 8 || le16(book, 0) != kBeginOfStream || le16(book, 4) != kBiff8Version)
         return nullptr;
     return std::make_unique<XlsSheetCells>(book, path);
 }
