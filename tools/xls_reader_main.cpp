@@ -1,7 +1,8 @@
-// The .xls reader process: rz_xls_reader <file> reads the first worksheet of one workbook with
-// libfreexl and writes its rows to standard output as sheet row frames, ending with the end of
-// the sheet or a refusal. The program starts it for each .xls file with limits on its memory and
-// time, so a file that crashes the library or runs it out of bounds ends this process alone.
+// The .xls reader process: rz_xls_reader <file> reads the first worksheet of one workbook (its
+// records by our own reader, an Excel 5 workbook or older with libfreexl) and writes its rows to
+// standard output as sheet row frames, ending with the end of the sheet or a refusal. The program
+// starts it for each .xls file with limits on its memory and time, so a file that crashes the
+// library or runs it out of bounds ends this process alone.
 #include "platform/sheet_reader.h"
 #include "platform/sheet_row_frames.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reads the first worksheet of a workbook row by row, holding one row at a time: .xlsx (zip and
-// XML, streamed), .xls (BIFF through libfreexl, in a reader process) and CSV (RFC 4180; UTF-8 with or without BOM,
-// else GB18030). A file that cannot be read, is damaged or exceeds the sheet limits raises
+// XML, streamed), .xls (BIFF, in a reader process) and CSV (RFC 4180; UTF-8 with or without BOM, else
+// GB18030). A file that cannot be read, is damaged or exceeds the sheet limits raises
 // SheetError with a description that says why; nothing is ever half read in silence.
 #include "platform/sheet_cell.h"
 

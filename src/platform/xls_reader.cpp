@@ -1,9 +1,9 @@
-// The .xls reading of the reader process (BIFF5 and BIFF8 workbooks through libfreexl, with
-// formula results, booleans and errors from a scan of our own). libfreexl loads a worksheet's
-// cells whole, so the file's size is bounded before it is opened; a file it cannot take may crash
-// it, which is why only the reader process runs this.
+// The .xls reading of the reader process: a BIFF8 workbook (Excel 97 and later) from its records by
+// our own reader, which keeps only the cells the file holds; an older one through libfreexl, which
+// builds every place of the sheet up to its last cell and may crash on a file it cannot take, which
+// is why only the reader process runs this. The file's size is bounded before either reads it.
 #include "platform/sheet_reader.h"
-#include "platform/xls_formula_cells.h"
+#include "platform/xls_sheet_cells.h"
 
 #include <QDate>
 #include <QFile>
@@ -12,8 +12,8 @@
 #include <freexl.h>
 
 #include <algorithm>
-#include <vector>
 #include <cstdio>
+#include <new>
 
 namespace rz {
 
@@ -75,14 +75,30 @@ struct FreexlHandle {
     FreexlHandle &operator=(const FreexlHandle &) = delete;
 };
 
-class XlsSheetReader : public SheetReader {
+class XlsRecordSheetReader : public SheetReader {
 public:
-    explicit XlsSheetReader(const QString &path) : SheetReader(QFileInfo(path).size()), path_(path)
+    XlsRecordSheetReader(qint64 fileBytes, std::unique_ptr<XlsSheetCells> cells)
+        : SheetReader(fileBytes), cells_(std::move(cells))
     {
-        if (QFileInfo(path).size() > kMaxXlsBytes)
-            throw SheetError(SheetErrorNumber::Unreadable,
-                             QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（文件超过 256 MB）").arg(path));
+    }
+
+protected:
+    bool readStoredRow(SheetRow &row) override { return cells_->nextRow(row); }
+
+private:
+    std::unique_ptr<XlsSheetCells> cells_;
+};
+
+// An Excel 5 workbook or older, through libfreexl, which reads text in the workbook's code page.
+class FreexlSheetReader : public SheetReader {
+public:
+    explicit FreexlSheetReader(const QString &path) : SheetReader(QFileInfo(path).size()), path_(path)
+    {
         const int rc = freexl_open(QFile::encodeName(path).constData(), &holder_.handle);
+        // The library's cells of a sheet up to its last one did not fit in the memory given: the
+        // open fails with this, or with a null handle of its own making. Said as out of memory.
+        if (rc == FREEXL_INSUFFICIENT_MEMORY || rc == FREEXL_NULL_HANDLE)
+            throw std::bad_alloc();
         if (rc != FREEXL_OK)
             xlsUnreadable(path, freexlReason(rc));
         unsigned int info = 0;
@@ -98,53 +114,28 @@ public:
         // is read within those bounds, so a forged size cannot make the walk endless.
         storedRows_ = std::min(rows, kXlsMaxRows);
         storedColumns_ = std::min<unsigned int>(columns, kXlsMaxColumns);
-        extraCells_ = XlsFormulaAndFlagCells(path);
-        for (auto it = extraCells_.constBegin(); it != extraCells_.constEnd(); ++it)
-            if (rowOf(it.key()) < kXlsMaxRows && columnOf(it.key()) < kXlsMaxColumns)
-                extraKeys_.push_back(it.key());
-        std::sort(extraKeys_.begin(), extraKeys_.end()); // rows, then columns
     }
 
 protected:
     bool readStoredRow(SheetRow &row) override
     {
-        for (;;) {
-            while (nextExtra_ < extraKeys_.size() && rowOf(extraKeys_[nextExtra_]) < next_)
-                ++nextExtra_;
-            // Past the rows the library holds, only the scanned cells are left: on to the next
-            // row that has one, so a far cell costs no walk over the rows between.
-            if (next_ >= storedRows_) {
-                if (nextExtra_ == extraKeys_.size())
-                    return false;
-                next_ = rowOf(extraKeys_[nextExtra_]);
-            }
+        while (next_ < storedRows_) {
             const unsigned int r = next_++;
             SheetRow read;
-            auto place = [&read](unsigned int c, SheetCell cell) { read.append(int(c) + 1, std::move(cell)); };
-            // A scanned cell stands for the library's cell at its place.
-            size_t extra = nextExtra_;
-            auto isExtra = [&](unsigned int c) {
-                return extra < extraKeys_.size() && extraKeys_[extra] == XlsCellKey(r, c);
-            };
-            for (unsigned int c = 0; r < storedRows_ && c < storedColumns_; ++c) {
-                if (isExtra(c)) {
-                    place(c, extraCells_.value(extraKeys_[extra++]));
-                    continue;
-                }
+            for (unsigned int c = 0; c < storedColumns_; ++c) {
                 FreeXL_CellValue value;
                 const int rc = freexl_get_cell_value(holder_.handle, r, static_cast<unsigned short>(c), &value);
                 if (rc != FREEXL_OK)
                     xlsUnreadable(path_, freexlReason(rc));
-                place(c, toCell(value));
+                read.append(int(c) + 1, toCell(value));
             }
-            for (; extra < extraKeys_.size() && rowOf(extraKeys_[extra]) == r; ++extra)
-                place(columnOf(extraKeys_[extra]), extraCells_.value(extraKeys_[extra]));
             if (!read.cells.isEmpty()) {
                 row.number = r + 1;
                 row.cells = std::move(read.cells);
                 return true;
             }
         }
+        return false;
     }
 
 private:
@@ -170,20 +161,23 @@ private:
         }
     }
 
-    static unsigned int rowOf(quint64 key) { return static_cast<unsigned int>(key >> 16); }
-    static unsigned int columnOf(quint64 key) { return static_cast<unsigned int>(key & 0xFFFF); }
-
     QString path_;
     FreexlHandle holder_;
     unsigned int storedRows_ = 0, storedColumns_ = 0; // as the library holds them
-    QHash<quint64, SheetCell> extraCells_;
-    std::vector<quint64> extraKeys_; // of extraCells_ within the sheet, in order
-    size_t nextExtra_ = 0;
     unsigned int next_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<SheetReader> OpenXlsSheetHere(const QString &path) { return std::make_unique<XlsSheetReader>(path); }
+std::unique_ptr<SheetReader> OpenXlsSheetHere(const QString &path)
+{
+    const qint64 bytes = QFileInfo(path).size();
+    if (bytes > kMaxXlsBytes)
+        throw SheetError(SheetErrorNumber::Unreadable,
+                         QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（文件超过 256 MB）").arg(path));
+    if (auto cells = ReadXlsSheetCells(path))
+        return std::make_unique<XlsRecordSheetReader>(bytes, std::move(cells));
+    return std::make_unique<FreexlSheetReader>(path);
+}
 
 } // namespace rz

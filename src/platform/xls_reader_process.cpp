@@ -159,9 +159,13 @@ private:
             // This program stops it only after it has stopped reading it: another did.
             refuseXlsFile(path_, QStringLiteral("读取程序被外部终止（信号 %1）").arg(signal));
         }
+        // The reader keeps what the file holds and no more: a file it has not the memory for is
+        // too large, as a file over the size limit is.
         if (process_.exitCode() == kReaderOutOfMemoryStatus)
-            refuseXlsFile(path_,
-                          QStringLiteral("读取所需内存超过 %1 MB，文件过大或已损坏").arg(limits_.memoryBytes >> 20));
+            throw SheetError(SheetErrorNumber::Unreadable,
+                             QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（读取所需内存超过 %2 MB）")
+                                 .arg(path_)
+                                 .arg(limits_.memoryBytes >> 20));
         refuseXlsFile(path_, QStringLiteral("读取程序意外结束（%1）").arg(process_.exitCode()));
     }
 

@@ -6,7 +6,7 @@
 #include "platform/sheet_row_frames.h"
 #include "platform/staged_sheet_text.h"
 #include "platform/sheet_writer.h"
-#include "platform/xls_formula_cells.h"
+#include "platform/xls_sheet_cells.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -1058,8 +1058,10 @@ private slots:
         QFETCH(QString, path);
         QVERIFY(QFileInfo::exists(path));
         try {
-            for (const SheetCell &cell : XlsFormulaAndFlagCells(path))
-                QVERIFY(CellText(cell).size() <= kSheetMaxCellText);
+            SheetRow row;
+            for (auto cells = ReadXlsSheetCells(path); cells && cells->nextRow(row);)
+                for (const SheetRowCell &held : row.cells)
+                    QVERIFY(CellText(held.cell).size() <= kSheetMaxCellText);
         } catch (const SheetError &e) {
             QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
         }
@@ -1079,7 +1081,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("loop.xls"));
         QVERIFY(writeFile(path, compoundFileWithSectorLoop()));
         try {
-            XlsFormulaAndFlagCells(path);
+            ReadXlsSheetCells(path);
             QFAIL("the looping chain was read");
         } catch (const SheetError &e) {
             QVERIFY2(e.description().contains(QStringLiteral("（扇区链无效）")), qPrintable(e.description()));

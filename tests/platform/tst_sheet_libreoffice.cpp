@@ -19,19 +19,6 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-// Whether this build runs under AddressSanitizer (g++ and clang tell it differently).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -112,13 +99,7 @@ private slots:
 
         const QString profile = dir_.filePath(QStringLiteral("profile"));
         QVERIFY(test::OfficeConvert({fixture, dates}, QStringLiteral("xlsx"), dir_.path(), profile));
-        // A workbook with one cell at IV65536, the last place of an .xls sheet.
-        const QString far = dir_.filePath(QStringLiteral("far.csv"));
-        QFile farFile(far);
-        QVERIFY(farFile.open(QIODevice::WriteOnly));
-        farFile.write("a" + QByteArray(65535, '\n') + QByteArray(255, ',') + "x\n");
-        farFile.close();
-        QVERIFY(test::OfficeConvert({fixture, far, dates}, QStringLiteral("xls"), dir_.path(), profile));
+        QVERIFY(test::OfficeConvert({fixture, dates}, QStringLiteral("xls"), dir_.path(), profile));
         QVERIFY(test::OfficeConvert({fixture, dir_.filePath(QStringLiteral("written.xlsx"))}, test::OfficeCsvFormat(76),
                                     dir_.filePath(QStringLiteral("utf8")), profile));
         QVERIFY(test::OfficeConvert({fixture}, test::OfficeCsvFormat(85), dir_.filePath(QStringLiteral("gb18030")),
@@ -193,20 +174,6 @@ private slots:
                             {},
                             {"两\n行", "0.3", "TRUE", "S00001"}};
         QCOMPARE(shown, expected);
-    }
-
-    // The .xls library holds a cell for every place up to the last one filled: 16.7 million for a
-    // cell at IV65536, more memory than the reader process may have. The file is refused.
-    void xlsBeyondTheMemoryLimitIsRefused()
-    {
-        if (kUnderAddressSanitizer)
-            QSKIP("under AddressSanitizer the reader process has no memory limit");
-        try {
-            test::SheetTexts(dir_.filePath(QStringLiteral("far.xls")));
-            QFAIL("the workbook was read");
-        } catch (const SheetError &e) {
-            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
-        }
     }
 
     // Cut and scrambled copies of the workbooks LibreOffice made: an error or rows, never a crash.

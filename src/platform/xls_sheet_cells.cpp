@@ -1,0 +1,469 @@
+// The BIFF8 records of an .xls workbook: the globals (date mode, formats, shared strings, where the
+// first worksheet starts) and the cell records of that worksheet. Every record and text is
+// checked against the stream: a damaged file raises SheetError, never reads out of bounds.
+#include "platform/xls_sheet_cells.h"
+
+#include "platform/sheet_formats.h"
+#include "platform/xls_compound_file.h"
+
+#include <QHash>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace rz {
+
+namespace {
+
+constexpr quint32 kBiff8Columns = 256;
+constexpr quint16 kBiff8Version = 0x0600;
+
+enum RecordType : quint16 {
+    kFormula = 0x0006,
+    kEndOfStream = 0x000A,
+    kDateMode = 0x0022,
+    kPassword = 0x002F,
+    kContinue = 0x003C,
+    kSheetPlace = 0x0085,
+    kMultipleRk = 0x00BD,
+    kRichLabel = 0x00D6,
+    kCellFormat = 0x00E0,
+    kSharedStrings = 0x00FC,
+    kSharedLabel = 0x00FD,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBooleanOrError = 0x0205,
+    kFormulaString = 0x0207,
+    kRk = 0x027E,
+    kNumberFormat = 0x041E,
+    kBeginOfStream = 0x0809,
+};
+
+[[noreturn]] void recordsBroken(const QString &path, const QString &why)
+{
+    throw SheetError(SheetErrorNumber::Unreadable,
+                     QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, why));
+}
+
+quint16 le16(QByteArrayView b, qsizetype at) { return qFromLittleEndian<quint16>(b.data() + at); }
+quint32 le32(QByteArrayView b, qsizetype at) { return qFromLittleEndian<quint32>(b.data() + at); }
+double le64f(QByteArrayView b, qsizetype at) { return qFromLittleEndian<double>(b.data() + at); }
+
+struct Record {
+    quint16 type = 0;
+    QByteArrayView data;
+};
+
+// The records of a stream from a place on; a record that runs past the stream's end is a break.
+class RecordWalk {
+public:
+    RecordWalk(const QByteArray &stream, qsizetype at, const QString &path) : stream_(stream), at_(at), path_(path) {}
+    bool next(Record &record)
+    {
+        if (at_ + 4 > stream_.size())
+            return false;
+        record.type = le16(stream_, at_);
+        const quint16 length = le16(stream_, at_ + 2);
+        if (at_ + 4 + length > stream_.size())
+            recordsBroken(path_, QStringLiteral("记录超出数据流"));
+        record.data = QByteArrayView(stream_).sliced(at_ + 4, length);
+        at_ += 4 + length;
+        return true;
+    }
+    // The record after the last one given, without passing it.
+    quint16 peekType() const { return at_ + 4 <= stream_.size() ? le16(stream_, at_) : 0; }
+
+private:
+    const QByteArray &stream_;
+    qsizetype at_;
+    const QString &path_;
+};
+
+// An unformatted BIFF8 text within one record: `at` is its flags byte, `count` its characters.
+QString recordText(QByteArrayView data, qsizetype at, int count)
+{
+    if (at >= data.size())
+        return QString();
+    const int flags = quint8(data.at(at));
+    qsizetype p = at + 1;
+    if (flags & 0x08)
+        p += 2; // rich text runs follow the text
+    if (flags & 0x04)
+        p += 4; // phonetic data follow the text
+    if (p >= data.size())
+        return QString(); // the record ends before its text
+    if (flags & 0x01) {
+        const int n = static_cast<int>(std::min<qsizetype>(count, (data.size() - p) / 2));
+        QString s(n, Qt::Uninitialized);
+        for (int i = 0; i < n; ++i)
+            s[i] = QChar(le16(data, p + 2 * i));
+        return s;
+    }
+    return QString::fromLatin1(data.data() + p, std::min<qsizetype>(count, data.size() - p));
+}
+
+// The shared string table: its record and the CONTINUE records after it, read as one run of
+// bytes, except that a text's characters that go on in the next record start it with a new
+// flags byte saying whether they are one byte each or two.
+class SharedStringRun {
+public:
+    explicit SharedStringRun(std::vector<QByteArrayView> parts) : parts_(std::move(parts)) {}
+
+    bool readU8(quint8 &v) { return readBytes(&v, 1); }
+    bool readU16(quint16 &v)
+    {
+        uchar b[2];
+        if (!readBytes(b, 2))
+            return false;
+        v = qFromLittleEndian<quint16>(b);
+        return true;
+    }
+    bool readU32(quint32 &v)
+    {
+        uchar b[4];
+        if (!readBytes(b, 4))
+            return false;
+        v = qFromLittleEndian<quint32>(b);
+        return true;
+    }
+    bool skip(qint64 n)
+    {
+        while (n > 0) {
+            if (!nextPartIfDone())
+                return false;
+            const qint64 step = std::min<qint64>(n, parts_[part_].size() - at_);
+            at_ += step;
+            n -= step;
+        }
+        return true;
+    }
+    // One text: its count, flags, the lengths of what follows its characters, and those.
+    bool readText(QString &text)
+    {
+        quint16 count = 0;
+        quint8 flags = 0;
+        if (!readU16(count) || !readU8(flags))
+            return false;
+        quint16 runs = 0;
+        quint32 phonetic = 0;
+        if ((flags & 0x08) && !readU16(runs))
+            return false;
+        if ((flags & 0x04) && !readU32(phonetic))
+            return false;
+        text.resize(0);
+        text.reserve(count);
+        bool wide = flags & 0x01;
+        while (text.size() < count) {
+            if (at_ == parts_[part_].size()) { // the characters go on in the next record
+                if (++part_ >= parts_.size() || parts_[part_].isEmpty())
+                    return false;
+                at_ = 0;
+                wide = parts_[part_].at(at_++) & 0x01;
+            }
+            const QByteArrayView part = parts_[part_];
+            const qsizetype left = count - text.size();
+            if (wide) {
+                const qsizetype n = std::min<qsizetype>(left, (part.size() - at_) / 2);
+                if (n == 0)
+                    return false; // half a character at a record's end
+                for (qsizetype i = 0; i < n; ++i)
+                    text.append(QChar(le16(part, at_ + 2 * i)));
+                at_ += 2 * n;
+            } else {
+                const qsizetype n = std::min<qsizetype>(left, part.size() - at_);
+                text.append(QString::fromLatin1(part.data() + at_, n));
+                at_ += n;
+            }
+        }
+        return skip(qint64(runs) * 4 + phonetic);
+    }
+
+private:
+    bool readBytes(uchar *out, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            if (!nextPartIfDone())
+                return false;
+            out[i] = uchar(parts_[part_].at(at_++));
+        }
+        return true;
+    }
+    // Past a record's end onto the next one; false at the end of the last.
+    bool nextPartIfDone()
+    {
+        while (part_ < parts_.size() && at_ == parts_[part_].size()) {
+            ++part_;
+            at_ = 0;
+        }
+        return part_ < parts_.size();
+    }
+
+    std::vector<QByteArrayView> parts_;
+    size_t part_ = 0;
+    qsizetype at_ = 0;
+};
+
+// A number of an RK record: a 30-bit integer or the high bits of a double, perhaps a hundredth.
+double rkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+QString errorCode(int code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+} // namespace
+
+XlsSheetCells::XlsSheetCells(const QByteArray &book, const QString &path) : path_(path)
+{
+    qint64 sheetStart = -1;
+    readGlobals(book, sheetStart);
+    if (sheetStart < 0)
+        recordsBroken(path_, QStringLiteral("工作簿中没有工作表"));
+    if (sheetStart >= book.size())
+        recordsBroken(path_, QStringLiteral("工作表起始位置无效"));
+    readSheet(book, qsizetype(sheetStart));
+    const auto byPlace = [](const HeldCell &a, const HeldCell &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
+    // The records come in order as every spreadsheet application writes them; a file that has them
+    // otherwise is put in order, a later record of a place standing for an earlier one.
+    if (!std::is_sorted(cells_.cbegin(), cells_.cend(), byPlace))
+        std::stable_sort(cells_.begin(), cells_.end(), byPlace);
+}
+
+void XlsSheetCells::readGlobals(const QByteArray &book, qint64 &sheetStart)
+{
+    QHash<int, bool> dateFormat;
+    RecordWalk walk(book, 0, path_);
+    Record record;
+    bool first = true;
+    while (walk.next(record)) {
+        const QByteArrayView data = record.data;
+        if (first) {
+            first = false;
+            if (record.type != kBeginOfStream)
+                recordsBroken(path_, QStringLiteral("工作簿起始记录无效"));
+            continue;
+        }
+        switch (record.type) {
+        case kPassword: recordsBroken(path_, QStringLiteral("工作簿受密码保护"));
+        case kDateMode:
+            if (data.size() >= 2)
+                date1904_ = le16(data, 0) == 1;
+            break;
+        case kNumberFormat:
+            if (data.size() >= 5)
+                dateFormat.insert(le16(data, 0), IsDateFormatCode(recordText(data, 4, le16(data, 2))));
+            break;
+        case kCellFormat:
+            if (data.size() >= 4) {
+                const int format = le16(data, 2);
+                const auto custom = dateFormat.constFind(format);
+                dateXf_.push_back(custom != dateFormat.constEnd() ? *custom : IsDateFormatId(format));
+            }
+            break;
+        case kSheetPlace:
+            if (data.size() >= 6 && sheetStart < 0 && quint8(data.at(5)) == 0) // a worksheet
+                sheetStart = le32(data, 0);
+            break;
+        case kSharedStrings: {
+            std::vector<QByteArrayView> parts{data};
+            while (walk.peekType() == kContinue && walk.next(record))
+                parts.push_back(record.data);
+            SharedStringRun run(std::move(parts));
+            quint32 total = 0, unique = 0;
+            if (!run.readU32(total) || !run.readU32(unique))
+                recordsBroken(path_, QStringLiteral("共享文字表无效"));
+            // Each text takes three bytes at least, whatever count the table claims.
+            sharedTexts_.reserve(qsizetype(std::min<quint64>(unique, quint64(book.size() / 3))));
+            QString text;
+            for (quint32 i = 0; i < unique; ++i) {
+                if (!run.readText(text))
+                    recordsBroken(path_, QStringLiteral("共享文字表无效"));
+                sharedTexts_.append(text);
+            }
+            break;
+        }
+        case kEndOfStream: return;
+        default: break;
+        }
+    }
+}
+
+void XlsSheetCells::readSheet(const QByteArray &book, qsizetype at)
+{
+    RecordWalk walk(book, at, path_);
+    Record record;
+    int depth = 0; // a chart kept in the sheet has records of its own, between a BOF and an EOF
+    bool stringPending = false;
+    quint32 pendingRow = 0, pendingColumn = 0;
+    while (walk.next(record)) {
+        const QByteArrayView data = record.data;
+        if (depth == 0 && record.type != kBeginOfStream)
+            recordsBroken(path_, QStringLiteral("工作表起始位置无效"));
+        if (record.type == kBeginOfStream) {
+            ++depth;
+            continue;
+        }
+        if (record.type == kEndOfStream) {
+            if (--depth == 0)
+                break;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        const bool placed = data.size() >= 6;
+        const quint32 row = placed ? le16(data, 0) : 0;
+        const quint32 column = placed ? le16(data, 2) : 0;
+        const int xf = placed ? le16(data, 4) : 0;
+        switch (record.type) {
+        case kNumber:
+            if (data.size() >= 14)
+                holdNumber(row, column, xf, le64f(data, 6));
+            break;
+        case kRk:
+            if (data.size() >= 10)
+                holdNumber(row, column, xf, rkValue(le32(data, 6)));
+            break;
+        case kMultipleRk:
+            // row, first column, then a cell format and an RK number for each column, last column
+            for (qsizetype p = 4, c = column; p + 6 <= data.size() - 2; p += 6, ++c)
+                holdNumber(row, quint32(c), le16(data, p), rkValue(le32(data, p + 2)));
+            break;
+        case kSharedLabel:
+            if (data.size() >= 10) {
+                const quint32 index = le32(data, 6);
+                if (index >= quint32(sharedTexts_.size()))
+                    recordsBroken(path_, QStringLiteral("共享文字索引无效"));
+                if (!sharedTexts_.at(index).isEmpty())
+                    hold(row, column, Kind::SharedText, index);
+            }
+            break;
+        case kLabel:
+        case kRichLabel:
+            if (data.size() >= 9) {
+                const QString text = recordText(data, 8, le16(data, 6));
+                if (!text.isEmpty()) {
+                    ownTexts_.append(text);
+                    hold(row, column, Kind::OwnText, double(ownTexts_.size() - 1));
+                }
+            }
+            break;
+        case kBooleanOrError:
+            if (data.size() >= 8) {
+                if (data.at(7))
+                    hold(row, column, Kind::Error, quint8(data.at(6)));
+                else
+                    hold(row, column, Kind::Boolean, data.at(6) != 0);
+            }
+            break;
+        case kFormula: // its last result
+            stringPending = false;
+            if (data.size() < 20)
+                break;
+            if (le16(data, 12) != 0xFFFF) {
+                holdNumber(row, column, xf, le64f(data, 6));
+                break;
+            }
+            switch (data.at(6)) {
+            case 0: // a text, in the STRING record that follows
+                stringPending = true;
+                pendingRow = row;
+                pendingColumn = column;
+                break;
+            case 1: hold(row, column, Kind::Boolean, data.at(8) != 0); break;
+            case 2: hold(row, column, Kind::Error, quint8(data.at(8))); break;
+            default: break; // an empty text
+            }
+            break;
+        case kFormulaString:
+            if (stringPending && data.size() >= 3) {
+                const QString text = recordText(data, 2, le16(data, 0));
+                if (!text.isEmpty()) {
+                    ownTexts_.append(text);
+                    hold(pendingRow, pendingColumn, Kind::OwnText, double(ownTexts_.size() - 1));
+                }
+            }
+            stringPending = false;
+            break;
+        default: break;
+        }
+    }
+}
+
+void XlsSheetCells::hold(quint32 row, quint32 column, Kind kind, double value)
+{
+    // A workbook of this kind has 256 columns; a record that claims one past them is left out.
+    if (column < kBiff8Columns)
+        cells_.push_back({row, quint16(column), kind, value});
+}
+
+void XlsSheetCells::holdNumber(quint32 row, quint32 column, int xf, double value)
+{
+    const bool date = xf >= 0 && size_t(xf) < dateXf_.size() && dateXf_[size_t(xf)];
+    if (date)
+        hold(row, column, Kind::Date, date1904_ ? value + 1462 : value);
+    else
+        hold(row, column, Kind::Number, value);
+}
+
+SheetCell XlsSheetCells::cellOf(const HeldCell &held) const
+{
+    switch (held.kind) {
+    case Kind::Number: return SheetCell::numberCell(held.value);
+    case Kind::Date: return SheetCell::dateTimeCell(held.value);
+    case Kind::Boolean: return SheetCell::booleanCell(held.value != 0);
+    case Kind::Error: return SheetCell::errorCell(errorCode(int(held.value)));
+    case Kind::SharedText: return SheetCell::textCell(sharedTexts_.at(qsizetype(held.value)));
+    case Kind::OwnText: return SheetCell::textCell(ownTexts_.at(qsizetype(held.value)));
+    }
+    return SheetCell();
+}
+
+bool XlsSheetCells::nextRow(SheetRow &row)
+{
+    if (next_ >= cells_.size())
+        return false;
+    const quint32 number = cells_[next_].row;
+    row.number = qint64(number) + 1;
+    row.cells.clear();
+    for (; next_ < cells_.size() && cells_[next_].row == number; ++next_) {
+        const HeldCell &held = cells_[next_];
+        const int column = int(held.column) + 1;
+        if (!row.cells.isEmpty() && row.cells.constLast().column == column)
+            row.cells.removeLast(); // a later record of the same place stands for it
+        row.append(column, cellOf(held));
+    }
+    return true;
+}
+
+std::unique_ptr<XlsSheetCells> ReadXlsSheetCells(const QString &path)
+{
+    const QByteArray book = XlsWorkbookStream(path);
+    // A BIFF8 workbook starts with a BOF record of its version; an Excel 5 one, kept under the same
+    // name by some programs, is libfreexl's.
+    if (book.size() < 8 || le16(book, 0) != kBeginOfStream || le16(book, 4) != kBiff8Version)
+        return nullptr;
+    return std::make_unique<XlsSheetCells>(book, path);
+}
+
+} // namespace rz
