@@ -1,6 +1,7 @@
 #include "shared/temp_table.h"
 
 #include "platform/sql_connection.h"
+#include "platform/sql_row_binder.h"
 
 #include <limits>
 
@@ -101,7 +102,7 @@ TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList 
         names << QuoteSqlName(column);
     }
     conn_->execute(QStringLiteral("DELETE FROM Temp"));
-    insert_ = std::make_unique<SqlStatement>(
+    insert_ = std::make_unique<SqlRowBinder>(
         *conn_,
         QStringLiteral("INSERT INTO Temp (%1) VALUES (%2)")
             .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
@@ -114,11 +115,7 @@ TempSeriesWriter::~TempSeriesWriter()
     transaction_.reset();
 }
 
-void TempSeriesWriter::add(qint64 id, const QStringList &values)
-{
-    insert_->bindNumberAndTexts(id, values);
-    insert_->step();
-}
+void TempSeriesWriter::add(qint64 id, const QStringList &values) { insert_->run(id, values); }
 
 void TempSeriesWriter::commit()
 {

@@ -14,6 +14,7 @@
 namespace rz {
 
 class SqlConnection;
+class SqlRowBinder;
 class SqlStatement;
 class SqlTransaction;
 
@@ -60,7 +61,7 @@ public:
 private:
     std::unique_ptr<SqlConnection> conn_;
     std::unique_ptr<SqlTransaction> transaction_;
-    std::unique_ptr<SqlStatement> insert_;
+    std::unique_ptr<SqlRowBinder> insert_;
 };
 
 } // namespace rz
