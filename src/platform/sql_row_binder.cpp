@@ -68,4 +68,66 @@ void SqlRowBinder::bind(qint64 number, const QStringList &texts)
     }
 }
 
+namespace {
+
+// Bytes of a number as a record's header holds it (a varint).
+qint64 VarintBytes(quint64 value)
+{
+    qint64 bytes = 1;
+    while (value >= 0x80 && bytes < 9) {
+        value >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
+// Bytes of the text in UTF-8, as the binder stores it.
+qint64 Utf8Bytes(const QString &text)
+{
+    qint64 bytes = text.size();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            bytes += c.unicode() >= 0x800 && !c.isSurrogate() ? 2 : 1; // a surrogate pair: 4 bytes
+    }
+    return bytes;
+}
+
+} // namespace
+
+qint64 SqlRowFileBytes(int tableColumns, const QStringList &texts, int pageSize)
+{
+    // SQLCipher keeps 48 bytes of each page (IV and HMAC); the rest is laid out as SQLite's file
+    // format has it for a table's leaf pages.
+    const qint64 usable = pageSize - 48;
+    const qint64 maxLocal = usable - 35;
+    const qint64 minLocal = (usable - 12) * 32 / 255 - 23;
+    // The number (a sheet's row, below 2^21) takes a 3-byte integer, and the rowid a varint of 3.
+    const qint64 numberBytes = 3;
+    qint64 header = 1 + std::max<qint64>(0, tableColumns - 1 - texts.size()); // the number, unbound columns
+    qint64 body = numberBytes;
+    for (const QString &text : texts) {
+        const qint64 bytes = Utf8Bytes(text);
+        header += VarintBytes(quint64(bytes) * 2 + 13);
+        body += bytes;
+    }
+    header += VarintBytes(quint64(header) + 1);
+    const qint64 payload = header + body;
+    qint64 local = payload;
+    qint64 overflowPages = 0;
+    if (payload > maxLocal) {
+        // The rest goes to overflow pages, usable - 4 bytes each.
+        local = minLocal + (payload - minLocal) % (usable - 4);
+        if (local > maxLocal)
+            local = minLocal;
+        overflowPages = (payload - local + usable - 5) / (usable - 4);
+    }
+    // The cell: the payload's size, the rowid, what stays local (and the first overflow page's
+    // number), and its 2-byte pointer; as many such cells fit whole in a leaf page's 8-byte header.
+    const qint64 cell = VarintBytes(quint64(payload)) + numberBytes + local + (overflowPages ? 4 : 0) + 2;
+    const qint64 cellsOnPage = std::max<qint64>(1, (usable - 8) / cell);
+    // A leaf page takes a cell of about 9 bytes in an interior page of the index: under 1/64 more.
+    const qint64 leafShare = (pageSize * 65 + cellsOnPage * 64 - 1) / (cellsOnPage * 64);
+    return leafShare + overflowPages * pageSize;
+}
+
 } // namespace rz

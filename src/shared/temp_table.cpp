@@ -95,12 +95,16 @@ TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList 
         while (st.step())
             present << st.value(1).toString();
     }
+    tableColumns_ = int(present.size());
     QStringList names{QStringLiteral("id")};
     for (const QString &column : columns) {
-        if (!present.contains(column))
+        if (!present.contains(column)) {
             conn_->addColumn(QStringLiteral("Temp"), column, sqltype::Memo);
+            ++tableColumns_;
+        }
         names << QuoteSqlName(column);
     }
+    pageSize_ = conn_->selectValue(QStringLiteral("PRAGMA page_size")).toInt();
     conn_->execute(QStringLiteral("DELETE FROM Temp"));
     insert_ = std::make_unique<SqlRowBinder>(
         *conn_,
@@ -116,6 +120,11 @@ TempSeriesWriter::~TempSeriesWriter()
 }
 
 void TempSeriesWriter::add(qint64 id, const QStringList &values) { insert_->run(id, values); }
+
+qint64 TempSeriesWriter::stagedBytes(const QStringList &values) const
+{
+    return SqlRowFileBytes(tableColumns_, values, pageSize_) + kStagedColumnTimeBytes * tableColumns_;
+}
 
 void TempSeriesWriter::commit()
 {
