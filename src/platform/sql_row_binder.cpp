@@ -81,14 +81,14 @@ qint64 VarintBytes(quint64 value)
     return bytes;
 }
 
-// Bytes of the text in UTF-8, as the binder stores it.
+// Bytes of the text in UTF-8, as the binder stores it: a unit from U+0080 one more, from U+0800
+// two more but for a surrogate (a pair takes 4 bytes). Without branches, so that it vectorizes.
 qint64 Utf8Bytes(const QString &text)
 {
+    const ushort *const units = text.utf16();
     qint64 bytes = text.size();
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            bytes += c.unicode() >= 0x800 && !c.isSurrogate() ? 2 : 1; // a surrogate pair: 4 bytes
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes += int(units[i] >= 0x80) + int(units[i] >= 0x800 && (units[i] & 0xF800) != 0xD800);
     return bytes;
 }
 
