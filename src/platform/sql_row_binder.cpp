@@ -122,10 +122,11 @@ qint64 SqlRowFileBytes(int tableColumns, const QStringList &texts, int pageSize)
         overflowPages = (payload - local + usable - 5) / (usable - 4);
     }
     // The cell: the payload's size, the rowid, what stays local (and the first overflow page's
-    // number), and its 2-byte pointer; as many such cells fit whole in a leaf page's 8-byte header.
+    // number), and its 2-byte pointer; as many such cells as fit whole go on a leaf page, past its
+    // 8-byte header.
     const qint64 cell = VarintBytes(quint64(payload)) + numberBytes + local + (overflowPages ? 4 : 0) + 2;
     const qint64 cellsOnPage = std::max<qint64>(1, (usable - 8) / cell);
-    // A leaf page takes a cell of about 9 bytes in an interior page of the index: under 1/64 more.
+    // A leaf page takes a cell of about 9 bytes in an interior page of the table: under 1/64 more.
     const qint64 leafShare = (pageSize * 65 + cellsOnPage * 64 - 1) / (cellsOnPage * 64);
     return leafShare + overflowPages * pageSize;
 }

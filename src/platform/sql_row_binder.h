@@ -35,10 +35,10 @@ private:
 };
 
 // The most a row SqlRowBinder runs takes in a table of `tableColumns` columns (the number's among
-// them) of a file of `pageSize`-byte pages, its index's share included: its record holds a byte of
-// header for each column, bound or not, the number, and the texts' UTF-8 bytes; a row is stored
-// on a page with as many more of its size as fit whole, so one just past half a page takes the
-// page, and a longer one pages of its own.
+// them) of a file of `pageSize`-byte pages, its share of the table's interior pages included: its
+// record holds a byte of header for each column, bound or not, the number, and the texts' UTF-8
+// bytes; a row is stored on a page with as many more of its size as fit whole, so one just past
+// half a page takes the page, and a longer one pages of its own.
 qint64 SqlRowFileBytes(int tableColumns, const QStringList &texts, int pageSize);
 
 } // namespace rz
