@@ -10,10 +10,15 @@
 //     run before or after each import, outside its timing); vs_bare, the import's median over the
 //     baseline's (target 1.5);
 //   - the workbook of 76,968 rows whose cells share 18 Chinese texts of 255 characters (9.8 MB),
-//     refused past the text an import stages (kStagedSheetTextLimit);
-//   - workbooks that stage just that text, of Chinese characters (3 bytes each in the file): long
-//     texts, short texts in as many cells as 9.6 MB holds, and rows of Temp that take just over
-//     half a page of its file each, the most file for the text.
+//     refused past what an import stages (kStagedSheetBytesLimit);
+//   - workbooks that stage 32 Mi characters (kStagedSheetTextLimit), the most text an import took
+//     when it counted characters, of Chinese characters (3 bytes each in the file): long texts,
+//     short texts in as many cells as 9.6 MB holds, and rows of Temp that take just over half a
+//     page of its file each, the most file for the text; they still stage;
+//   - on templates of many fields, each staged row holds a column for every field, empty or not:
+//     a workbook of 1,048,574 rows of one 32-character Chinese text in column A (5.5 MB) with 100
+//     fields, and 1,048,575 lines "a" (2 MB of CSV) with 250 fields: refused past what an import
+//     stages, where before they staged 259 MB in 7.6 s and 345 MB in 9.9 s.
 // Counters: s, the seconds to the question or the refusal; MB added, the peak resident memory
 // added; staged MB, temp.mdb's size then; rows, the documents staged (-1: refused). Beside the
 // pair's seconds, their processor seconds ("cpu s", "bare cpu s"): on a busy machine their ratio
@@ -38,6 +43,7 @@
 #include "printing/ui/printing_window_print.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -138,6 +144,8 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+QString wideTemplate(int fields);
+
 // The printing window offscreen on the waybill form, in a program folder of its own, its printer a
 // PDF file; the files it imports beside.
 struct PrintingDesk {
@@ -148,6 +156,8 @@ struct PrintingDesk {
     QString csvRows;
     QString sharedTexts;
     QHash<QString, QString> withinLimit; // by name
+    QString letterLines;
+    QString shortTextRows;
 
     PrintingDesk()
     {
@@ -173,6 +183,25 @@ struct PrintingDesk {
         window->show();
         if (!QTest::qWaitFor([this] { return window->templateReady(); }, 10000))
             qFatal("bench_print_data_import: the template did not load");
+
+        for (const int fields : {100, 250}) {
+            rz::TemplateDocument wide = rz::bench::waybillForm(false);
+            wide.fields.clear();
+            for (int id = 0; id < fields; ++id) {
+                rz::TemplateField f = rz::bench::waybillForm(false).fields.value(1);
+                f.id = id;
+                wide.fields.insert(id, f);
+            }
+            rz::test::writeTemplate(wideTemplate(fields), wide);
+        }
+        letterLines = folder.file(QStringLiteral("letters.csv"));
+        QFile letters(letterLines);
+        if (!letters.open(QIODevice::WriteOnly) || letters.write(QByteArray("a\n").repeated(1048575)) != 2 * 1048575)
+            qFatal("bench_print_data_import: cannot write %s", qPrintable(letterLines));
+        letters.close();
+        shortTextRows = folder.file(QStringLiteral("short-texts.xlsx"));
+        if (!rz::bench::writeSharedTextWorkbook(shortTextRows, 1048574, {rz::bench::longSharedTexts(1, 32)}))
+            qFatal("bench_print_data_import: cannot write %s", qPrintable(shortTextRows));
 
         csvRows = folder.file(QStringLiteral("rows.csv"));
         QFile csv(csvRows);
@@ -203,6 +232,9 @@ struct PrintingDesk {
         }
     }
 };
+
+// The document of a template of `fields` fields, ids 0 on.
+QString wideTemplate(int fields) { return QStringLiteral("宽表%1").arg(fields); }
 
 PrintingDesk &printingDesk()
 {
@@ -385,7 +417,7 @@ static void BM_ImportCsvRowsVsBare(benchmark::State &state)
 BENCHMARK(BM_ImportCsvRowsVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // 导入EXCEL数据打印 of the workbook of 76,968 rows whose cells share 18 Chinese texts of 255
-// characters: refused past the text an import stages. Beside it, its ratio to reading it bare.
+// characters: refused past what an import stages. Beside it, its ratio to reading it bare.
 static void BM_ImportSharedTextWorkbook(benchmark::State &state)
 {
     PrintingDesk &desk = printingDesk();
@@ -394,7 +426,7 @@ static void BM_ImportSharedTextWorkbook(benchmark::State &state)
 // target: 5 s, 256 MB added, 256 MB staged
 BENCHMARK(BM_ImportSharedTextWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// 导入EXCEL数据打印 of the workbooks that stage the most text an import takes, and each one's ratio
+// 导入EXCEL数据打印 of the workbooks that stage the most text an import took, and each one's ratio
 // to reading it bare.
 static void BM_ImportWithinStagedLimit(benchmark::State &state, const char *name)
 {
@@ -407,5 +439,42 @@ BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, long_texts, "long-texts")->Unit(be
 BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, most_cells, "most-cells")->Unit(benchmark::kMillisecond)->Iterations(1);
 // target: 5 s, 256 MB added, 256 MB staged
 BENCHMARK_CAPTURE(BM_ImportWithinStagedLimit, half_pages, "half-pages")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+namespace {
+
+// The window on the document's template, loaded.
+void chooseDocument(PrintingDesk &desk, const QString &name)
+{
+    auto *box = desk.window->findChild<QComboBox *>(QStringLiteral("Combo2"));
+    box->setEditText(name);
+    if (!QTest::qWaitFor([&desk] { return desk.window->templateReady(); }, 60000))
+        qFatal("bench_print_data_import: the template %s did not load", qPrintable(name));
+}
+
+} // namespace
+
+// 导入EXCEL数据打印 on a template of many fields, of a file of short rows: each row staged holds a
+// column for every field of the template.
+static void BM_ImportOnManyFields(benchmark::State &state, int fields, const char *file)
+{
+    PrintingDesk &desk = printingDesk();
+    chooseDocument(desk, wideTemplate(fields));
+    const QString path = QString::fromUtf8(file) == QLatin1String("letters") ? desk.letterLines : desk.shortTextRows;
+    WindowImport run;
+    for (auto _ : state)
+        run = importThroughWindow(desk, path);
+    reportWindowImport(state, run, path);
+    state.counters["cpu s"] = run.cpuSeconds;
+    emptyTemp();
+    chooseDocument(desk, QStringLiteral("运单"));
+}
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK_CAPTURE(BM_ImportOnManyFields, short_texts_100_fields, 100, "short-texts")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// target: 5 s, 256 MB added, 256 MB staged
+BENCHMARK_CAPTURE(BM_ImportOnManyFields, letters_250_fields, 250, "letters")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 RZ_BENCH_MAIN_ON(QApplication)

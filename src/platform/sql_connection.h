@@ -169,10 +169,6 @@ public:
     // Currency column is converted (and an amount the column cannot hold refused with the
     // overflow error).
     void bind(const QVariantList &params, const QStringList &declaredTypes = {});
-    // Starts the statement afresh with `number` for its first "?" and the texts for those after it,
-    // stored as given (a null text as ""), without bind()'s conversions: many rows of texts go in
-    // at little more than what SQLite itself takes.
-    void bindNumberAndTexts(qint64 number, const QStringList &texts);
     bool step();                                // true while a row is available
     void reset();                               // stops the statement where it stands (a read lets go of the file)
     sqlite3_stmt *get() const { return stmt_; } // TEMPORARY until the last callers move
@@ -203,8 +199,6 @@ private:
     SqlConnection &conn_;
     sqlite3_stmt *stmt_ = nullptr;
     std::vector<QByteArray> held_;                 // bytes of the current bindings
-    QByteArray textBytes_;                         // bindNumberAndTexts' texts in UTF-8, one after another
-    std::vector<bool> boundEmpty_;                 // per text of bindNumberAndTexts: "" is bound to it
     std::optional<QStringList> storedAmountTypes_; // per "?": "CURRENCY" where it stores an amount
 };
 

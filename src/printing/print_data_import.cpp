@@ -23,7 +23,7 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
         columns << QString::number(id);
     TempSeriesWriter series(tempDbPath, columns);
     qint64 documents = 0;
-    StagedSheetText staged(sheetPath);
+    StagedSheetText staged(sheetPath, StagedSheetText::Measure::TempBytes);
     SheetRow row;
     QStringList values(fields.size());
     while (reader->next(row)) {
@@ -31,12 +31,9 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
             continue;
         if (row.text(1).isEmpty() && row.text(3).isEmpty() && row.text(5).isEmpty())
             break;
-        qint64 characters = 0;
-        for (qsizetype i = 0; i < fields.size(); ++i) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
             values[i] = row.text(fields.at(i) + 1);
-            characters += values.at(i).size();
-        }
-        staged.add(characters, row.number);
+        staged.add(series.stagedBytes(values), row.number);
         series.add(row.number - 1, values);
         ++documents;
     }

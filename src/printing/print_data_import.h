@@ -12,7 +12,7 @@ namespace rz {
 // Reads the sheet (.xls, .xlsx or CSV) and, when it holds at least one document, replaces the
 // rows of Temp with them in one transaction, adding a Memo column for each field id Temp lacks.
 // Returns the number of documents (not capped at 32,767). A sheet without documents, a file that
-// cannot be read or whose staged texts would pass StagedSheetTextLimit (SheetError) and a failure
+// cannot be read or whose rows would stage past StagedSheetBytesLimit (SheetError) and a failure
 // part way (AppError) leave Temp as it was, so a batch staged before stays whole.
 qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds, const QString &tempDbPath);
 

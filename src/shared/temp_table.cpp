@@ -1,6 +1,7 @@
 #include "shared/temp_table.h"
 
 #include "platform/sql_connection.h"
+#include "platform/sql_row_binder.h"
 
 #include <limits>
 
@@ -94,14 +95,18 @@ TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList 
         while (st.step())
             present << st.value(1).toString();
     }
+    tableColumns_ = int(present.size());
     QStringList names{QStringLiteral("id")};
     for (const QString &column : columns) {
-        if (!present.contains(column))
+        if (!present.contains(column)) {
             conn_->addColumn(QStringLiteral("Temp"), column, sqltype::Memo);
+            ++tableColumns_;
+        }
         names << QuoteSqlName(column);
     }
+    pageSize_ = conn_->selectValue(QStringLiteral("PRAGMA page_size")).toInt();
     conn_->execute(QStringLiteral("DELETE FROM Temp"));
-    insert_ = std::make_unique<SqlStatement>(
+    insert_ = std::make_unique<SqlRowBinder>(
         *conn_,
         QStringLiteral("INSERT INTO Temp (%1) VALUES (%2)")
             .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
@@ -114,10 +119,11 @@ TempSeriesWriter::~TempSeriesWriter()
     transaction_.reset();
 }
 
-void TempSeriesWriter::add(qint64 id, const QStringList &values)
+void TempSeriesWriter::add(qint64 id, const QStringList &values) { insert_->run(id, values); }
+
+qint64 TempSeriesWriter::stagedBytes(const QStringList &values) const
 {
-    insert_->bindNumberAndTexts(id, values);
-    insert_->step();
+    return SqlRowFileBytes(tableColumns_, values, pageSize_) + kStagedColumnTimeBytes * tableColumns_;
 }
 
 void TempSeriesWriter::commit()

@@ -14,6 +14,7 @@
 namespace rz {
 
 class SqlConnection;
+class SqlRowBinder;
 class SqlStatement;
 class SqlTransaction;
 
@@ -44,6 +45,10 @@ private:
     std::unique_ptr<Reader> reader_;
 };
 
+// Staging a column of a row, empty or not, takes about as long as writing 4 bytes of the file, one
+// of which is its byte of the row's header.
+inline constexpr qint64 kStagedColumnTimeBytes = 3;
+
 // A new series in place of Temp's rows, in one transaction: nothing changes until commit(), and
 // a writer ended without it leaves Temp (rows and columns) as it was.
 class TempSeriesWriter {
@@ -57,10 +62,17 @@ public:
     void add(qint64 id, const QStringList &values);
     void commit();
 
+    // What adding a row of these values costs, in bytes of the file: those it takes there
+    // (SqlRowFileBytes, a column for every column of Temp), and for the time staging spends over
+    // each of those columns, kStagedColumnTimeBytes more a column.
+    qint64 stagedBytes(const QStringList &values) const;
+
 private:
+    int tableColumns_ = 0;
+    int pageSize_ = 0;
     std::unique_ptr<SqlConnection> conn_;
     std::unique_ptr<SqlTransaction> transaction_;
-    std::unique_ptr<SqlStatement> insert_;
+    std::unique_ptr<SqlRowBinder> insert_;
 };
 
 } // namespace rz

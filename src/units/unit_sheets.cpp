@@ -313,7 +313,7 @@ ImportedUnits ReadUnitSheet(const QString &sheetPath, const QString &dbPath)
 {
     auto reader = OpenSheet(sheetPath);
     ImportedUnits units(dbPath);
-    StagedSheetText staged(sheetPath);
+    StagedSheetText staged(sheetPath, StagedSheetText::Measure::Characters);
     SheetRow row;
     UnitRecord unit;
     while (reader->next(row)) {

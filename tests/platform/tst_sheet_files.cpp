@@ -991,34 +991,63 @@ private slots:
         QCOMPARE(refusalOf(xls), QStringLiteral("Excel 工作簿（.xls）过大，无法读取：%1（文件超过 256 MB）").arg(xls));
     }
 
-    // What an import may stage of a sheet: the fixed limit for a small file, a character a byte
-    // for a larger one, so that a large file of plain texts stages whole.
+    // What an import may stage of a sheet: the fixed limit for a small file, and for a larger one
+    // what a CSV of its bytes stages at most (a character a byte for the units, kStagedBytesPerFileByte
+    // bytes of temp.mdb for the print data), so that a large file of plain texts stages whole. A
+    // workbook gets no more than a CSV of its size, and a sparse file's holes count for nothing.
+    void stagedTextGrowsWithTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("written"); // bytes written, the rest of the size a hole
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("counted"); // what the limits count of the file
+        const qint64 large = kStagedSheetTextLimit + (4 << 20);
+        QTest::newRow("small CSV") << "rows.csv" << qint64(1000) << qint64(1000) << qint64(1000);
+        QTest::newRow("large CSV") << "rows.csv" << large << large << large;
+        QTest::newRow("large workbook") << "rows.xlsx" << large << large << large;
+        QTest::newRow("workbook of holes") << "rows.xlsx" << qint64(1 << 20) << (qint64(166) << 20) << qint64(1 << 20);
+    }
     void stagedTextGrowsWithTheFile()
     {
+        QFETCH(QString, name);
+        QFETCH(qint64, written);
+        QFETCH(qint64, size);
+        QFETCH(qint64, counted);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("rows.csv"));
-        const auto refusedAt = [&](qint64 fileBytes, qint64 characters) {
+        const QString path = dir.filePath(name);
+        {
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || !file.resize(fileBytes)) // a hole: takes no room
-                return std::optional<QString>(QStringLiteral("no file"));
-            file.close();
-            StagedSheetText staged(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'x');
+            for (qint64 done = 0; done < written; done += block.size())
+                QVERIFY(file.write(block.constData(), std::min<qint64>(block.size(), written - done)) > 0);
+            QVERIFY(file.resize(size)); // past what was written, a hole: it takes no room
+        }
+        QVERIFY(SheetFileBytesHeld(path) >= counted - 4096 && SheetFileBytesHeld(path) <= counted);
+        const qint64 characters = std::max(kStagedSheetTextLimit, SheetFileBytesHeld(path));
+        const qint64 bytes = std::max(kStagedSheetBytesLimit, kStagedBytesPerFileByte * SheetFileBytesHeld(path));
+        QCOMPARE(StagedSheetTextLimit(path), characters);
+        QCOMPARE(StagedSheetBytesLimit(path), bytes);
+        const auto refusedAt = [&](StagedSheetText::Measure measure, qint64 amount) {
+            StagedSheetText staged(path, measure);
             try {
-                staged.add(characters - 1, 2);
+                staged.add(amount - 1, 2);
                 staged.add(1, 3);
                 return std::optional<QString>();
             } catch (const SheetError &e) {
                 return std::optional<QString>(e.description());
             }
         };
-        QCOMPARE(refusedAt(1000, kStagedSheetTextLimit), std::nullopt);
-        QCOMPARE(refusedAt(1000, kStagedSheetTextLimit + 1),
+        QCOMPARE(refusedAt(StagedSheetText::Measure::Characters, characters), std::nullopt);
+        QCOMPARE(refusedAt(StagedSheetText::Measure::Characters, characters + 1),
                  QStringLiteral("无法导入表格：%1（文件过大，至第 3 行要导入的文字已超过 %2 个字符）")
                      .arg(path)
-                     .arg(kStagedSheetTextLimit));
-        const qint64 large = kStagedSheetTextLimit * 3;
-        QCOMPARE(refusedAt(large, large), std::nullopt);
-        QVERIFY(refusedAt(large, large + 1).has_value());
+                     .arg(characters));
+        QCOMPARE(refusedAt(StagedSheetText::Measure::TempBytes, bytes), std::nullopt);
+        QCOMPARE(refusedAt(StagedSheetText::Measure::TempBytes, bytes + 1),
+                 QStringLiteral("无法导入表格：%1（文件过大，至第 3 行要导入的数据在临时文件中已超过 %2 MB）")
+                     .arg(path)
+                     .arg(bytes >> 20));
     }
 
     // .xls files that crash the .xls library or loop in it end the reader process, not the program.

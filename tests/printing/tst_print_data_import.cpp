@@ -1,13 +1,19 @@
+// ctest-apart: manyFieldsCount
 #include "rz_test.h"
 #include "sheet_texts.h"
 
 #include "platform/sheet_writer.h"
 #include "platform/sql_connection.h"
+#include "platform/sql_row_binder.h"
 #include "platform/staged_sheet_text.h"
 #include "printing/print_data_import.h"
+#include "shared/temp_table.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <zip.h>
 
 using namespace rz;
 
@@ -43,6 +49,38 @@ void stageBatch()
 }
 
 const QStringList kHeadings{"A", "B", "C", "D", "E", "F"};
+
+// What staging a row of these values costs in a Temp of `columns` columns, as the import counts it.
+qint64 rowCost(int columns, const QStringList &values)
+{
+    return SqlRowFileBytes(columns, values, 1024) + kStagedColumnTimeBytes * columns;
+}
+
+// The refusal of a sheet whose row `row` passes what the sheet may stage.
+QString refusal(const QString &path, qint64 row)
+{
+    return QStringLiteral("无法导入表格：%1（文件过大，至第 %2 行要导入的数据在临时文件中已超过 %3 MB）")
+        .arg(path, QString::number(row), QString::number(StagedSheetBytesLimit(path) >> 20));
+}
+
+// Adds to the workbook a part of `bytes` random bytes, stored as they are (a picture, say).
+bool PadWorkbook(const QString &path, qint64 bytes)
+{
+    QByteArray pad(bytes, Qt::Uninitialized);
+    QRandomGenerator random(55);
+    random.fillRange(reinterpret_cast<quint32 *>(pad.data()), pad.size() / qsizetype(sizeof(quint32)));
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, nullptr);
+    if (!zip)
+        return false;
+    zip_source_t *source = zip_source_buffer(zip, pad.constData(), zip_uint64_t(pad.size()), 0);
+    const zip_int64_t index = source ? zip_file_add(zip, "xl/media/image1.bin", source, 0) : -1;
+    if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0) {
+        zip_source_free(source);
+        zip_discard(zip);
+        return false;
+    }
+    return zip_close(zip) == 0;
+}
 
 } // namespace
 
@@ -172,54 +210,93 @@ private slots:
         QCOMPARE(tempRows({"0"}).constLast(), QStringLiteral("40000|40000"));
     }
 
-    // What a sheet stages is bounded however little of the file its texts take: a workbook of a few
-    // kilobytes whose cells show one text of a million characters is staged whole up to the limit,
-    // and past it refused as too large, Temp left as it was.
-    void stagedTextLimit_data()
+    // Long texts a workbook of a few kilobytes shows in many cells stage whole up to what the
+    // reader hands over: rows of eight cells of 2^20 characters in B to I (fields 1 to 8).
+    void longSharedTextsStage()
     {
-        QTest::addColumn<bool>("past");
-        QTest::newRow("at the limit") << false;
-        QTest::newRow("one character past it") << true;
-    }
-    void stagedTextLimit()
-    {
-        QFETCH(bool, past);
-        // Rows of eight cells of 2^20 characters in B to I (fields 1 to 8), as many as the limit takes.
         const QString million(1 << 20, u'x');
-        const qint64 rowsAtLimit = kStagedSheetTextLimit / (8 * million.size());
-        QCOMPARE(rowsAtLimit * 8 * million.size(), kStagedSheetTextLimit);
+        const qint64 rows = 4; // 2^25 characters
         Rows sheet{kHeadings};
-        for (qint64 r = 0; r < rowsAtLimit; ++r)
+        for (qint64 r = 0; r < rows; ++r)
             sheet << QStringList{QStringLiteral("行%1").arg(r + 1)} + QStringList(8, million);
-        if (past)
-            sheet << QStringList{QStringLiteral("末行"), QStringLiteral("y")};
         const QString path = folder_->file(QStringLiteral("shared.xlsx"));
         QVERIFY(test::WriteSharedTextSheet(path, sheet));
         QVERIFY(QFileInfo(path).size() < 64 * 1024);
         const QList<int> fields{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QCOMPARE(ImportPrintDataSheet(path, fields, tempPath()), rows);
+        auto conn = SqlConnection::open(tempPath());
+        QCOMPARE(conn->selectValue(QStringLiteral("SELECT count(*) FROM Temp WHERE \"1\" = ? AND \"8\" = ? "
+                                                  "AND \"9\" = '' AND id BETWEEN 1 AND ?"),
+                                   {million, million, rows})
+                     .toLongLong(),
+                 rows);
+    }
+
+    // A row staged holds a column for every field of the template, empty or not, and those count
+    // with its texts: short rows of a small file on a template of many fields stage whole up to
+    // the limit, and a row past it is refused, nothing staged. Before, the 2 MB of lines took
+    // 345 MB of temp.mdb, the 2 MB workbook 273 MB, each in some 15 s.
+    void manyFieldsCount_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("atLimit"); // as many rows as the limit takes, else all a sheet takes
+        QTest::newRow("lines \"a\" up to the limit, 250 fields") << "letters.csv" << 250 << "a" << true;
+        QTest::newRow("2 MB of lines \"a\", 250 fields") << "letters.csv" << 250 << "a" << false;
+        QTest::newRow("workbook of a short text in each row, 100 fields")
+            << "short.xlsx" << 100 << QString(32, QChar(0x4E2D)) << false;
+        // Past 32 MB a file may stage what a CSV of its bytes stages at most, and a workbook, packed
+        // far tighter, no more: the lines of letters, with a picture that takes 36 MB.
+        QTest::newRow("36 MB workbook of letters, 250 fields") << "large.xlsx" << 250 << "a" << false;
+    }
+    void manyFieldsCount()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, fields);
+        QFETCH(QString, text);
+        QFETCH(bool, atLimit);
+        QList<int> ids;
+        for (int id = 0; id < fields; ++id)
+            ids << id;
+        // Temp's 16 columns, and one for field 0 and each field past 15.
+        const QStringList values = QStringList{text} + QStringList(fields - 1);
+        const bool large = file.startsWith(u"large");
+        const qint64 cost = rowCost(fields + 1, values);
+        const qint64 lines = atLimit ? kStagedSheetBytesLimit / cost + 1 : kSheetMaxRows - 1; // with the headings
+        const QString path = folder_->file(file);
+        if (file.endsWith(u".csv")) {
+            QFile csv(path);
+            QVERIFY(csv.open(QIODevice::WriteOnly));
+            QCOMPARE(csv.write((text + QLatin1Char('\n')).toUtf8().repeated(lines)), 2 * lines);
+        } else {
+            QVERIFY(test::WriteSharedTextSheet(path, Rows(lines, {text})));
+        }
+        if (large) {
+            QVERIFY(PadWorkbook(path, (36 << 20) - QFileInfo(path).size()));
+            QCOMPARE(StagedSheetBytesLimit(path), kStagedBytesPerFileByte * SheetFileBytesHeld(path));
+            QVERIFY(SheetFileBytesHeld(path) > (36 << 20) - 4096);
+        } else {
+            QVERIFY(QFileInfo(path).size() < 10'000'000);
+            QCOMPARE(StagedSheetBytesLimit(path), kStagedSheetBytesLimit);
+        }
+        const qint64 rowsAtLimit = StagedSheetBytesLimit(path) / cost;
+        QVERIFY(atLimit ? rowsAtLimit == lines - 1 : rowsAtLimit < lines - 1);
         const QStringList before = tempRows({"1"});
-        if (!past) {
-            QCOMPARE(ImportPrintDataSheet(path, fields, tempPath()), rowsAtLimit);
-            auto conn = SqlConnection::open(tempPath());
-            QCOMPARE(conn->selectValue(QStringLiteral("SELECT count(*) FROM Temp WHERE \"1\" = ? AND \"8\" = ? "
-                                                      "AND \"9\" = '' AND id BETWEEN 1 AND ?"),
-                                       {million, million, rowsAtLimit})
-                         .toLongLong(),
-                     rowsAtLimit);
+        if (atLimit) {
+            QCOMPARE(ImportPrintDataSheet(path, ids, tempPath()), rowsAtLimit);
+            QVERIFY(QFileInfo(tempPath()).size() <= kStagedSheetBytesLimit);
             return;
         }
         try {
-            ImportPrintDataSheet(path, fields, tempPath());
+            ImportPrintDataSheet(path, ids, tempPath());
             QFAIL("the sheet was staged");
         } catch (const SheetError &e) {
             QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
-            QCOMPARE(e.description(),
-                     QStringLiteral("无法导入表格：%1（文件过大，至第 %2 行要导入的文字已超过 %3 个字符）")
-                         .arg(path)
-                         .arg(rowsAtLimit + 2)
-                         .arg(kStagedSheetTextLimit));
+            QCOMPARE(e.description(), refusal(path, rowsAtLimit + 2));
         }
         QCOMPARE(tempRows({"1"}), before);
+        QVERIFY(QFileInfo(tempPath()).size() < (1 << 20));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/db_error.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
+#include "platform/staged_sheet_text.h"
 #include "print/printer/print_job.h"
 #include "print/printer/printer_seam.h"
 #include "print/ui/preview_window.h"
@@ -646,13 +647,11 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch_data()
     QTest::newRow("row 2 empty in A, C, E") << QByteArray("h\n,ALPHA,,x\n9,ZULU,,x\n") << false << QString();
     QTest::newRow("cancelled") << QByteArray() << false << QString();
     QTest::newRow("unreadable") << QByteArray("PK\x03\x04 not a workbook") << true << QString();
-    // A few kilobytes whose rows show one text of a million characters in B, C and D (the fields):
-    // past the text an import stages at the eleventh row.
-    QList<QStringList> shared{{QStringLiteral("序号")}};
-    for (int r = 1; r <= 11; ++r)
-        shared << QStringList{QString::number(r)} + QStringList(3, QString(1 << 20, u'x'));
-    QTest::newRow("past the text an import stages")
-        << test::SharedTextSheetBytes(shared) << true << QStringLiteral("（文件过大，至第 12 行要导入的文字已超过 ");
+    // Rows of one figure, in a Temp of 616 columns an import on a template of many fields left:
+    // each row staged holds them all, past what an import stages before the end.
+    QTest::newRow("past what an import stages")
+        << QByteArray("1\n").repeated(140000) << true
+        << QStringLiteral("行要导入的数据在临时文件中已超过 %1 MB）").arg(kStagedSheetBytesLimit >> 20);
 }
 
 void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
@@ -663,7 +662,13 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
     Fixture f;
     PrintingWindow *w = f.open();
     f.stageUnits(w);
-    const QString name = failure ? QStringLiteral("data.xlsx") : QStringLiteral("data.csv");
+    const bool workbook = file.startsWith("PK");
+    if (failure && !workbook) {
+        auto conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
+        for (int n = 16; n < 616; ++n)
+            conn->addColumn(QStringLiteral("Temp"), QString::number(n), sqltype::Memo);
+    }
+    const QString name = workbook ? QStringLiteral("data.xlsx") : QStringLiteral("data.csv");
     f.importSheet(w, file.isEmpty() ? std::nullopt : std::optional(f.writeFile(name, file)));
     if (failure) {
         QCOMPARE(f.ui().messageTexts().size(), 1);
