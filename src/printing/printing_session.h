@@ -168,8 +168,8 @@ public:
     // The document as it prints now: template, values, `minFontSize`, print settings.
     RenderDocument renderDocument(const QString &minFontSize) const;
     // 打印: every document the hand-over or the import covers, through `printer`; then what the
-    // run leaves: Data.ini, the remembered contents, the unit's usual document, the numbers
-    // moved on and, after a series, row 1 in the fields again. Its problems join the outcome.
+    // run leaves: Data.ini, the remembered contents, the unit's usual document and the numbers
+    // moved on; the fields still show the first document. Its problems join the outcome.
     PrintOutcome print(PrintRunner &printer, const PrintPress &press);
     // 保存至打印记录: the document as it prints now; AppError on failure.
     void saveRecord(const PrintPress &press) const;
