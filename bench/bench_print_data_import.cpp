@@ -18,7 +18,12 @@
 //   - on templates of many fields, each staged row holds a column for every field, empty or not:
 //     a workbook of 1,048,574 rows of one 32-character Chinese text in column A (5.5 MB) with 100
 //     fields, and 1,048,575 lines "a" (2 MB of CSV) with 250 fields: refused past what an import
-//     stages, where before they staged 259 MB in 7.6 s and 345 MB in 9.9 s.
+//     stages, where before they staged 259 MB in 7.6 s and 345 MB in 9.9 s;
+//   - an .xls workbook of 60,000 rows of a text and two numbers in A..C (3.1 MB), alone and with one
+//     more text at IV1: the .xls library built every place of the sheet up to its last cell, 4 KB
+//     a row at 256 columns, and the far cell ran the reader process out of its memory. "reader MB"
+//     is the largest resident size of the reader processes run so far (the far case runs after the
+//     plain one); "x plain", the far workbook's import over the plain one's, in turn in one run.
 // Counters: s, the seconds to the question or the refusal; MB added, the peak resident memory
 // added; staged MB, temp.mdb's size then; rows, the documents staged (-1: refused). Beside the
 // pair's seconds, their processor seconds ("cpu s", "bare cpu s"): on a busy machine their ratio
@@ -29,6 +34,7 @@
 #include "rz_test.h"
 #include "shared_text_workbook.h"
 #include "waybill_workload.h"
+#include "xls_workbook.h"
 
 #include "../tests/printing/printing_fixture.h"
 #include "platform/program_folder.h"
@@ -58,6 +64,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 
 namespace {
@@ -146,6 +153,25 @@ double median(std::vector<double> values)
 
 QString wideTemplate(int fields);
 
+// An .xls workbook of 60,000 rows: a text and two numbers in A..C and, with `farCell`, a text at IV1.
+void writeXlsRows(const QString &path, bool farCell)
+{
+    using namespace rz::test::xls;
+    constexpr int kRows = 60000;
+    QByteArray cells;
+    for (int r = 0; r < kRows; ++r) {
+        const quint16 row = quint16(r);
+        cells += label(row, 0, QStringLiteral("单位%1").arg(r + 1));
+        cells += record(0x027E, place(row, 1) + le32(quint32(r + 1) << 2 | 0x02)); // RK integers
+        cells += record(0x027E, place(row, 2) + le32(quint32(r % 97) << 2 | 0x02));
+        if (farCell && r == 0)
+            cells += label(0, 255, QStringLiteral("备注"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.write(compoundFile(workbookStream(cells, kRows, farCell ? 256 : 3))))
+        qFatal("bench_print_data_import: cannot write %s", qPrintable(path));
+}
+
 // The printing window offscreen on the waybill form, in a program folder of its own, its printer a
 // PDF file; the files it imports beside.
 struct PrintingDesk {
@@ -158,6 +184,7 @@ struct PrintingDesk {
     QHash<QString, QString> withinLimit; // by name
     QString letterLines;
     QString shortTextRows;
+    QString xlsRows, xlsFarCell;
 
     PrintingDesk()
     {
@@ -202,6 +229,11 @@ struct PrintingDesk {
         shortTextRows = folder.file(QStringLiteral("short-texts.xlsx"));
         if (!rz::bench::writeSharedTextWorkbook(shortTextRows, 1048574, {rz::bench::longSharedTexts(1, 32)}))
             qFatal("bench_print_data_import: cannot write %s", qPrintable(shortTextRows));
+
+        xlsRows = folder.file(QStringLiteral("rows.xls"));
+        xlsFarCell = folder.file(QStringLiteral("far-cell.xls"));
+        writeXlsRows(xlsRows, false);
+        writeXlsRows(xlsFarCell, true);
 
         csvRows = folder.file(QStringLiteral("rows.csv"));
         QFile csv(csvRows);
@@ -367,13 +399,14 @@ double bareSheetReadSeconds(const QString &path)
 }
 
 // An import of a workbook through the window, and its ratio to reading the workbook bare.
-void importWorkbook(benchmark::State &state, PrintingDesk &desk, const QString &path)
+WindowImport importWorkbook(benchmark::State &state, PrintingDesk &desk, const QString &path)
 {
     WindowImport run;
     for (auto _ : state)
         run = importThroughWindow(desk, path);
     reportWindowImport(state, run, path);
     state.counters["x bare"] = run.seconds / std::max(bareSheetReadSeconds(path), 1e-9);
+    return run;
 }
 
 } // namespace
@@ -460,10 +493,7 @@ static void BM_ImportOnManyFields(benchmark::State &state, int fields, const cha
     PrintingDesk &desk = printingDesk();
     chooseDocument(desk, wideTemplate(fields));
     const QString path = QString::fromUtf8(file) == QLatin1String("letters") ? desk.letterLines : desk.shortTextRows;
-    WindowImport run;
-    for (auto _ : state)
-        run = importThroughWindow(desk, path);
-    reportWindowImport(state, run, path);
+    const WindowImport run = importWorkbook(state, desk, path);
     state.counters["cpu s"] = run.cpuSeconds;
     emptyTemp();
     chooseDocument(desk, QStringLiteral("运单"));
@@ -476,5 +506,23 @@ BENCHMARK_CAPTURE(BM_ImportOnManyFields, short_texts_100_fields, 100, "short-tex
 BENCHMARK_CAPTURE(BM_ImportOnManyFields, letters_250_fields, 250, "letters")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// 导入EXCEL数据打印 of the .xls workbook of 60,000 rows, and with its far cell the ratio to the
+// plain one's import, run just before it.
+static void BM_ImportXlsWorkbook(benchmark::State &state, bool farCell)
+{
+    PrintingDesk &desk = printingDesk();
+    const double plainSeconds = farCell ? importThroughWindow(desk, desk.xlsRows).seconds : 0;
+    const WindowImport run = importWorkbook(state, desk, farCell ? desk.xlsFarCell : desk.xlsRows);
+    if (farCell)
+        state.counters["x plain"] = run.seconds / std::max(plainSeconds, 1e-9);
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    state.counters["reader MB"] = double(children.ru_maxrss) / 1024;
+}
+// target: 1 s, reader a few tens of MB
+BENCHMARK_CAPTURE(BM_ImportXlsWorkbook, plain, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+// target: x plain near 1, the reader as for the plain workbook
+BENCHMARK_CAPTURE(BM_ImportXlsWorkbook, cell_at_IV1, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 RZ_BENCH_MAIN_ON(QApplication)

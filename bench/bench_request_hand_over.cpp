@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -143,26 +144,40 @@ struct HeldOpenSenders {
 
 // 1,100 senders hold their connections open after their answer, the program at a limit of 1,024
 // open files; then a second start's request, from its start until the printing window is filled.
+// Its baseline, in turn with it on the same program: the same request with no sender holding on
+// ("x plain", the medians' ratio).
 void BM_SecondStartPastHeldConnections(benchmark::State &state)
 {
     RunningInstance running(1024);
     const QString socketPath = rz::RequestChannelPlaceFor(running.folder.path()).socketPath;
     int n = 0, answered = 0, unanswered = 0;
-    for (auto _ : state) {
-        HeldOpenSenders senders(socketPath, 1100);
-        answered = senders.answered;
-        unanswered = senders.unanswered;
+    std::vector<double> held, plain;
+    const auto timedHandOver = [&running, &n, &state] {
         QElapsedTimer clock;
         clock.start();
         if (!running.handOver({QStringLiteral("1,快递单,0,第%1次,值,值,值,值").arg(++n)}))
             state.SkipWithError("the request was not filled");
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    };
+    for (auto _ : state) {
+        plain.push_back(timedHandOver());
+        HeldOpenSenders senders(socketPath, 1100);
+        answered = senders.answered;
+        unanswered = senders.unanswered;
+        held.push_back(timedHandOver());
+        state.SetIterationTime(held.back());
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["plain s"] = median(plain);
+    state.counters["x plain"] = median(held) / std::max(median(plain), 1e-9);
     state.counters["answered"] = answered;
     state.counters["unanswered"] = unanswered;
     state.counters["program ran"] = running.first->process().state() == QProcess::Running ? 1 : 0;
 }
-// target: as without the held connections (BM_SecondStartRequestFilled), the program running on
+// target: x plain near 1 (as without the held connections), the program running on
 BENCHMARK(BM_SecondStartPastHeldConnections)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
