@@ -110,13 +110,15 @@ QHash<int, std::optional<QString>> PrintLedger::lock()
     return stored;
 }
 
-void PrintLedger::commitLater(const RenderDocument &printed, const QHash<int, QString> &next)
+void PrintLedger::commitLater(const RenderDocument &printed, const QHash<int, QString> &next, Keep keep)
 {
     lane_.wait(); // a failure of the commit before was for settle() to give
     recordError_.reset();
     // The record is kept once the numbers are stored, never before.
     std::function<void()> keepRecord;
-    if (records_ && recordFile_) {
+    if (keep == Keep::NumbersOnly) {
+        // no record
+    } else if (records_ && recordFile_) {
         keepRecord = [this, writeRecord = records_->recordWriter(printed)] { storeRecord(writeRecord); };
     } else if (records_) {
         keepRecord = [this, printed] {
@@ -190,6 +192,29 @@ void PrintLedger::storeRecord(const PrintRecordSink::RecordWriter &writeRecord)
     }
 }
 
+bool PrintLedger::dropLastRecord(const Committed &last)
+{
+    if (last.record <= 0)
+        return true;
+    try {
+        recordFile_->execute(QStringLiteral("DELETE FROM \"Record\" WHERE xh = ?"), {last.record});
+        return true;
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
+void PrintLedger::withdrawRecord()
+{
+    try {
+        lane_.wait();
+    } catch (const AppError &) {
+        // The numbers' commit failed: nothing of the document was stored.
+    }
+    rollBack();
+    dropLastRecord(std::exchange(last_, Committed{}));
+}
+
 void PrintLedger::withdraw()
 {
     try {
@@ -200,14 +225,9 @@ void PrintLedger::withdraw()
     rollBack();
     const Committed last = std::exchange(last_, Committed{});
     // The record first, as the commits go the other way: a kill in between leaves a number taken
-    // without its record.
-    if (last.record > 0) {
-        try {
-            recordFile_->execute(QStringLiteral("DELETE FROM \"Record\" WHERE xh = ?"), {last.record});
-        } catch (const AppError &) {
-            return; // the number stays taken, as its record is still there
-        }
-    }
+    // without its record. One that stays keeps its number taken.
+    if (!dropLastRecord(last))
+        return;
     if (!last.stored || !template_)
         return;
     try {

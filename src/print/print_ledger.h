@@ -44,11 +44,13 @@ public:
     // holds it) and gives the stored number of each serial field, nullopt where none is stored.
     QHash<int, std::optional<QString>> lock();
     bool locked() const { return locked_; }
+    enum class Keep { NumbersAndRecord, NumbersOnly };
     // A document's next numbers in a commit that ends the lock, then its record in one of its own,
     // written on the ledger's own thread: the caller goes on, and settle()s before the document's
     // first page goes out or the ledger is used again. What the commits need of the document is
     // taken now. Serial fields missing from `next` keep the number the template holds.
-    void commitLater(const RenderDocument &printed, const QHash<int, QString> &next);
+    void commitLater(const RenderDocument &printed, const QHash<int, QString> &next,
+                     Keep keep = Keep::NumbersAndRecord);
     // Waits for the commit under way. A record that could not be kept was left out and its error
     // is given back; the numbers are stored all the same. A failed commit throws.
     std::optional<AppError> settle();
@@ -62,6 +64,9 @@ public:
     // (then that number is left out, never printed twice). Failures here are left unsaid: the
     // run fails for the document already.
     void withdraw();
+    // The document committed last went out unfinished: once its commits have ended, its record
+    // goes and its numbers stay used. Failures here are left unsaid, as for withdraw().
+    void withdrawRecord();
     // Serial fields that have no List row in the template, so their numbers were not stored.
     QStringList missingRows() const { return missing_; }
 
@@ -89,6 +94,8 @@ private:
         QHash<int, QString> next;                  // the numbers it stored
         QHash<int, std::optional<QString>> before; // the numbers stored before it
     };
+    // Deletes `last`'s record; false when it stays.
+    bool dropLastRecord(const Committed &last);
     Committed last_;
     QHash<int, std::optional<QString>> lockedNumbers_; // as lock() read them
     TaskLane lane_;                                    // declared last: its thread ends before what it uses goes

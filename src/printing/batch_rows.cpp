@@ -78,6 +78,11 @@ QHash<int, QString> DocumentBatchSource::documentValues(qint64 recordNumber)
 
 SerialChoice DocumentBatchSource::serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
 {
+    // An empty field prints no number; the template's, read now, is the one it shows after the run.
+    if (shown.trimmed().isEmpty()) {
+        run_->storedSerials.insert(id, SerialStartValue(stored));
+        return {shown, std::nullopt};
+    }
     // A record's number printed again must not take the template's back to the one after it;
     // where it is the template's own number (a count restarted by hand), it moves on as ever.
     if (const auto reprinted = reprinted_.constFind(id); reprinted != reprinted_.constEnd() && *reprinted == shown) {

@@ -383,8 +383,21 @@ void PrintingDocument::applyRequestValues(const QStringList &values, int lastInd
 
 void PrintingDocument::applySheetRow(const QHash<int, QString> &cells, bool emptyOverwrites)
 {
+    // While 金额一致 holds, the amount the row gives one amount field is every amount field's that
+    // it gives none: figures beside other capitals would void the document.
+    QString rowAmount;
+    if (switches.sameAmount) {
+        for (const int id : fields_.keys()) {
+            if (kindOf(id).isAmount())
+                rowAmount = TrimBlanks(cells.value(id));
+            if (!rowAmount.isEmpty())
+                break;
+        }
+    }
     for (const int id : fields_.keys()) {
-        const QString v = TrimBlanks(cells.value(id));
+        QString v = TrimBlanks(cells.value(id));
+        if (v.isEmpty() && kindOf(id).isAmount())
+            v = rowAmount;
         if (v.isEmpty() && !emptyOverwrites)
             continue;
         applyImportedValue(id, v);
@@ -425,10 +438,18 @@ void PrintingDocument::takeRunNumbers(const PrintingDocument &run)
     for (auto it = run.storedSerials.cbegin(); it != run.storedSerials.cend(); ++it)
         storedSerials.insert(it.key(), it.value());
     for (const int id : run.storedSerials.keys()) {
-        const QString written = run.field(id) ? run.field(id)->value : QString();
-        // A number typed meanwhile stays, unless the run moved the number on.
-        if (written == run.runStart_.value(id).value)
-            continue;
+        QString written = run.field(id) ? run.field(id)->value : QString();
+        const QString atStart = run.runStart_.value(id).value;
+        if (written.trimmed().isEmpty()) {
+            // It printed no number, and the template's number is the next document's, unless
+            // one was typed meanwhile.
+            const PrintingField *shown = field(id);
+            if (shown && shown->value != atStart && !shown->value.trimmed().isEmpty())
+                continue;
+            written = run.storedSerials.value(id);
+        } else if (written == atStart) {
+            continue; // a number typed meanwhile stays, unless the run moved the number on
+        }
         setValue(id, written);
     }
 }

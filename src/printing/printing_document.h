@@ -114,7 +114,8 @@ public:
     // A request's values for fields 0..lastIndex, applied whatever they hold.
     void applyRequestValues(const QStringList &values, int lastIndex);
     // A sheet row by field id (missing or Null cells read as ""); an empty cell keeps the
-    // field's value unless emptyOverwrites.
+    // field's value unless emptyOverwrites. While 金额一致 holds, an amount field the row gives
+    // nothing takes the amount it gives the first amount field it gives one.
     void applySheetRow(const QHash<int, QString> &cells, bool emptyOverwrites);
 
     // Every field's printed value by id.
@@ -126,7 +127,8 @@ public:
     // own. Nobody hears its signals.
     std::unique_ptr<PrintingDocument> runCopy() const;
     // Takes back the serial numbers a run copy of this document moved on while it printed: the
-    // numbers its serial fields show and the template holds, telling the views. Nothing else of
+    // numbers its serial fields show and the template holds, telling the views. A field the run
+    // left empty shows the template's number. Nothing else of
     // the run's copy comes back: this document still shows the first document the run printed,
     // with what it took meanwhile (options, own unit, list items, edits).
     void takeRunNumbers(const PrintingDocument &run);

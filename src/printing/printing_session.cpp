@@ -80,6 +80,7 @@ HandOverSteps PrintingSession::takeHandOver(const PrintingHandOver &handOver, Ha
     HandOverSteps steps;
     switch (handOver.origin) {
     case HandOverOrigin::OutsideRequest:
+        pendingReprint_.reset(); // the later request wins over a record still waiting
         handOver_ = keptForRequest();
         openedByRequest_ = true;
         awaitingCounterparty_ = false;
@@ -105,6 +106,7 @@ HandOverSteps PrintingSession::takeHandOver(const PrintingHandOver &handOver, Ha
     case HandOverOrigin::UnitEditor:
     case HandOverOrigin::SheetImport: break;
     }
+    pendingReprint_.reset(); // the unit chosen after a record wins over it
     const QString keptNumber = handOver_.customerNumber;
     handOver_ = handOver;
     // A batch with nothing ticked names no unit: the one kept so far stays the session's.
@@ -316,7 +318,8 @@ StagedSheet PrintingSession::importSheet(const QString &path)
         EndImportedSeries(handOver_, series_);
         return out;
     }
-    endReprint(); // before row 1, which may bring numbers of its own
+    pendingReprint_.reset(); // row 1 goes in after a record still waiting, and wins over it
+    endReprint();            // before row 1, which may bring numbers of its own
     handOver_.origin = HandOverOrigin::SheetImport;
     handOver_.printCount = out.documents;
     series_.sheetRowsStaged = true;

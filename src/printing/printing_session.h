@@ -110,7 +110,8 @@ public:
 
     // A hand-over while the document `shownDocument` is shown. A unit's refills the fields as
     // `fill` says, and also when the session asked for a counterparty and this brings one. A
-    // request keeps its particulars for its document; a reprint waits for its record's document.
+    // request keeps its particulars for its document; a reprint waits for its record's document,
+    // until another hand-over or an import comes first.
     HandOverSteps takeHandOver(const PrintingHandOver &handOver, HandOverFill fill, const QString &shownDocument);
     // The document box took `name`: a request for another document ends.
     void documentChosen(const QString &name) { request_.documentChosen(name); }

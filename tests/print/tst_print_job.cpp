@@ -67,6 +67,7 @@ private slots:
     void pageSetup();
     void qualityGoesToThePrinter_data();
     void qualityGoesToThePrinter();
+    void drawingFailureEndsTheRun_data();
     void drawingFailureEndsTheRun();
     void runStoresItsResults();
     void recordFailureKeepsSerialsAndContents();
@@ -397,26 +398,50 @@ void TestPrintJob::qualityGoesToThePrinter()
     QCOMPARE(f.seam.lastQualityOptions, options);
 }
 
+void TestPrintJob::drawingFailureEndsTheRun_data()
+{
+    QTest::addColumn<qint64>("failingDocument");
+    QTest::addColumn<int>("failingCopy");
+    QTest::addColumn<int>("pages");           // in the PDF: the unfinished one too
+    QTest::addColumn<QString>("serialAfter"); // the number the source holds after the run
+    QTest::newRow("document 2's first copy") << qint64(2) << 1 << 3 << "0011";
+    QTest::newRow("document 1's second copy") << qint64(1) << 2 << 2 << "0010";
+}
+
 void TestPrintJob::drawingFailureEndsTheRun()
 {
+    QFETCH(qint64, failingDocument);
+    QFETCH(int, failingCopy);
+    QFETCH(int, pages);
+    QFETCH(QString, serialAfter);
     JobFixture f(pdfPath(QStringLiteral("failure.pdf")));
     BatchSource &source = f.source;
-    // Document 2 carries a spacing pitch that is no number: the renderer refuses it.
-    source.onLoad = [&](qint64 i) { source.tmpl.fields[3].JJ = i == 2 ? QStringLiteral("1x") : QStringLiteral("0"); };
+    // From the failing copy on, a spacing pitch that is no number: the renderer refuses it.
+    const auto spoil = [&source] { source.tmpl.fields[3].JJ = QStringLiteral("1x"); };
+    if (failingCopy == 1)
+        source.onLoad = [&](qint64 i) {
+            if (i == failingDocument)
+                spoil();
+        };
+    else
+        QObject::connect(&f.job, &PrintJob::pagePrinted, &f.job, [&](qint64 record, int copy) {
+            if (record == failingDocument && copy == failingCopy - 1)
+                spoil();
+        });
     f.run.copiesText = QStringLiteral("2");
     f.run.recordCount = 3;
     const PrintOutcome out = f.runJob();
     QCOMPARE(out.status, PrintOutcome::Status::Failed);
     QVERIFY2(out.message.startsWith(QStringLiteral("错误13:")), qPrintable(out.message));
     QVERIFY(out.message.contains(QStringLiteral("操作失败！")));
-    QVERIFY(out.message.contains(QStringLiteral("1/3")));
-    // Document 1 went out whole and keeps its record and serial; the page begun for document 2
-    // goes out as far as it was drawn.
-    QCOMPARE(pdfPageCount(f.pdf), 3);
+    QVERIFY2(out.message.contains(QStringLiteral("已打印 1/3 份单据，最后一页未打印完整。")), qPrintable(out.message));
+    // Document 1 went out whole and keeps its record. The page begun for the failing copy goes
+    // out as far as it was drawn, with its number: the count goes on after it.
+    QCOMPARE(pdfPageCount(f.pdf), pages);
     QCOMPARE(pageNames(pdfWords(f.pdf), source.names).mid(0, 2), QStringList({"ALPHA", "ALPHA"}));
     QCOMPARE(f.sink.saved, QStringList{"ALPHA"});
-    QCOMPARE(source.current.value(2), QStringLiteral("0010"));
-    QCOMPARE(source.loads, QList<qint64>({2}));
+    QCOMPARE(source.current.value(2), serialAfter);
+    QCOMPARE(source.loads, failingDocument == 2 ? QList<qint64>({2}) : QList<qint64>());
 }
 
 namespace {

@@ -26,7 +26,7 @@ using namespace rz::test;
 namespace {
 
 const QString kDocument = QStringLiteral("运单");
-enum : int { Input = 1, Serial = 2, OtherName = 3, Yuan = 4, Capitals = 5, OwnName = 6, Choice = 7 };
+enum : int { Input = 1, Serial = 2, OtherName = 3, Yuan = 4, Capitals = 5, OwnName = 6, Choice = 7, YuanSign = 8 };
 const QString kCheque = QStringLiteral("支票");
 // How the documents of a run are made: the one shown, or a series staged in Temp.
 enum Series : int { NoSeries, UnitRows, SheetRows };
@@ -84,6 +84,24 @@ struct FailingRecordsRunner : PrintRunner {
     PrintOutcome run(PrintJobSource &source, const PrintRun &run) override { return job.run(source, run); }
     PrintJob &job;
     RecordingSink sink;
+};
+
+// The print job keeping, for each document it prints, the values of the fields `ids`.
+struct PrintedValuesRunner : PrintRunner, PrintRecordSink {
+    PrintedValuesRunner(PrintJob &j, QList<int> fields) : job(j), ids(std::move(fields)) {}
+    bool isRunning() const override { return job.isRunning(); }
+    void setRecordSink(PrintRecordSink *) override { job.setRecordSink(this); }
+    PrintOutcome run(PrintJobSource &source, const PrintRun &run) override { return job.run(source, run); }
+    void save(const RenderDocument &doc) override
+    {
+        QStringList values;
+        for (const int id : std::as_const(ids))
+            values << doc.values.value(id);
+        printed << values;
+    }
+    PrintJob &job;
+    QList<int> ids;
+    QList<QStringList> printed;
 };
 
 // The print job with an observer that, when the job first asks it between pages, does what the
@@ -430,6 +448,71 @@ private slots:
             QVERIFY2(words.contains(printed), qPrintable(printed + u' ' + words.join(u' ')));
         QVERIFY2(!words.join(u' ').contains(QStringLiteral("33.75")), qPrintable(words.join(u' ')));
         QCOMPARE(storedInitialize(Serial, cheque), NextSerialNumber(serialAfter));
+    }
+
+    // While 金额一致 holds, a sheet row's amount goes to every amount field the row gives none,
+    // each made by its own kind: figures, capitals and the ￥ figures print one amount. A row that
+    // gives two amounts keeps both, and one that gives none leaves the fields as ever (its empty
+    // cells keep values or empty them). With 金额一致 off each field keeps to its own column.
+    void sheetAmountGoesToEveryAmountField_data()
+    {
+        QTest::addColumn<bool>("sameAmount");
+        QTest::addColumn<bool>("emptyOverwrites");
+        QTest::addColumn<QList<QStringList>>("rows");    // cells of 金额_小写, 金额_大写, ￥金额_小写
+        QTest::addColumn<QList<QStringList>>("printed"); // the same fields, per document
+        const QStringList none{"", "", ""};
+        const QStringList hundred{"100.00", "壹佰圆整", "￥100.00"};
+        const QStringList twoHundred{"200.00", "贰佰圆整", "￥200.00"};
+        // clang-format off
+        QTest::newRow("figures given") << true << false
+            << QList<QStringList>{{"100", "", ""}, {"200", "", ""}, none, {"abc", "", ""}}
+            << QList<QStringList>{hundred, twoHundred, twoHundred, none};
+        QTest::newRow("capitals given") << true << false
+            << QList<QStringList>{{"", "300", ""}, {"", "500", ""}}
+            << QList<QStringList>{{"300.00", "叁佰圆整", "￥300.00"}, {"500.00", "伍佰圆整", "￥500.00"}};
+        QTest::newRow("empty cells overwrite") << true << true
+            << QList<QStringList>{{"100", "", ""}, none}
+            << QList<QStringList>{hundred, none};
+        QTest::newRow("two amounts given") << true << false
+            << QList<QStringList>{{"100", "300", ""}}
+            << QList<QStringList>{{"100.00", "叁佰圆整", "￥100.00"}};
+        QTest::newRow("金额一致 off") << false << false
+            << QList<QStringList>{{"100", "", ""}, {"200", "", ""}}
+            << QList<QStringList>{{"100.00", "柒圆整", "￥7.00"}, {"200.00", "柒圆整", "￥7.00"}};
+        // clang-format on
+    }
+    void sheetAmountGoesToEveryAmountField()
+    {
+        QFETCH(bool, sameAmount);
+        QFETCH(bool, emptyOverwrites);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QList<QStringList>, printed);
+        const QString cheque = kCheque;
+        OnWaybill s;
+        writeCheque({{Yuan, QStringLiteral("金额_小写")},
+                     {Capitals, QStringLiteral("金额_大写")},
+                     {YuanSign, QStringLiteral("￥金额_小写")}});
+        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        s.session.setSameAmount(sameAmount, cheque);
+        s.session.setAmountText(QStringLiteral("7"));
+        s.session.options().emptyCellsOverwrite = emptyOverwrites;
+        QByteArray csv = "序号,,,名称,小写,大写,,,￥\n";
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            csv += QStringLiteral("%1,,,单位%1,%2,%3,,,%4\n")
+                       .arg(i + 1)
+                       .arg(rows.at(i).at(0), rows.at(i).at(1), rows.at(i).at(2))
+                       .toUtf8();
+        QCOMPARE(s.importCsv(csv).documents, rows.size());
+
+        PrintedValuesRunner runner(s.job, {Yuan, Capitals, YuanSign});
+        const PrintPress press{cheque, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("7")};
+        QCOMPARE(s.session.print(runner, press).status, PrintOutcome::Status::Completed);
+        QCOMPARE(runner.printed, printed);
+        // The window shows document 1 as it printed, and the next 打印 prints it so.
+        QCOMPARE(QStringList({s.value(Yuan), s.value(Capitals), s.value(YuanSign)}), printed.first());
+        runner.printed.clear();
+        QCOMPARE(s.session.print(runner, press).status, PrintOutcome::Status::Completed);
+        QCOMPARE(runner.printed, QList<QStringList>{printed.first()});
     }
 
     // A print record taken as a reprint goes into its document once loaded: the same date, amount

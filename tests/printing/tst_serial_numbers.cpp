@@ -298,17 +298,41 @@ private slots:
         QCOMPARE(printed, numbers);
     }
 
-    // A document that fails while it is drawn leaves no record and uses no number, whether its
-    // commit goes with serial numbers or holds the record alone.
-    void failedDocumentLeavesNothing_data()
+    // A document that fails while it is drawn has a page on the printer already, whole or not,
+    // and it goes out with the run: the numbers on it stay used, whether its commit goes with
+    // serial numbers or holds the record alone. A document with a whole copy out keeps its
+    // record; the message says how many went out and that the last page is unfinished.
+    void failedDocumentKeepsWhatWentOut_data()
     {
         QTest::addColumn<bool>("numbered");
-        QTest::newRow("record and number") << true;
-        QTest::newRow("record alone") << false;
+        QTest::addColumn<qint64>("documents");
+        QTest::addColumn<QString>("copies");
+        QTest::addColumn<qint64>("failingDocument");
+        QTest::addColumn<int>("failingCopy");
+        QTest::addColumn<QStringList>("records"); // their numbers ("-" without a serial field)
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("printed"); // "已打印 …" of the message
+        // clang-format off
+        QTest::newRow("document 2 of 3") << true << qint64(3) << "1" << qint64(2) << 1
+                                         << QStringList{"0009"} << "0011" << "1/3";
+        QTest::newRow("copy 2 of 2") << true << qint64(1) << "2" << qint64(1) << 2
+                                     << QStringList{"0009"} << "0010" << "1/1";
+        QTest::newRow("the first page") << true << qint64(2) << "1" << qint64(1) << 1
+                                        << QStringList{} << "0010" << "0/2";
+        QTest::newRow("record alone, document 2 of 3") << false << qint64(3) << "1" << qint64(2) << 1
+                                                       << QStringList{"-"} << "" << "1/3";
+        // clang-format on
     }
-    void failedDocumentLeavesNothing()
+    void failedDocumentKeepsWhatWentOut()
     {
         QFETCH(bool, numbered);
+        QFETCH(qint64, documents);
+        QFETCH(QString, copies);
+        QFETCH(qint64, failingDocument);
+        QFETCH(int, failingCopy);
+        QFETCH(QStringList, records);
+        QFETCH(QString, stored);
+        QFETCH(QString, printed);
         TemplateDocument doc;
         doc.header.WH = QStringLiteral("230");
         doc.header.HT = QStringLiteral("127");
@@ -321,18 +345,41 @@ private slots:
             remember(path, Serial, QStringLiteral("0009"));
         OpenDocument window;
         RecordingJob job;
-        // Document 2's picture can no longer be read: the renderer refuses it.
-        QObject::connect(&job.job, &PrintJob::recordStarted, &job.job, [&](qint64 record) {
-            if (record == 2)
-                spoilPicture();
-        });
-        QCOMPARE(window.print(job.job, 3).status, PrintOutcome::Status::Failed);
-        if (numbered) {
-            QCOMPARE(recordedNumbers(), QStringList{"0009"});
-            QCOMPARE(storedNumber(), QStringLiteral("0010"));
-        } else {
-            QCOMPARE(recordCount(), 1);
+        // The picture can no longer be read from the failing copy on: the renderer refuses it,
+        // with the name and the number drawn already.
+        if (failingCopy > 1)
+            QObject::connect(&job.job, &PrintJob::pagePrinted, &job.job, [&](qint64 record, int copy) {
+                if (record == failingDocument && copy == failingCopy - 1)
+                    spoilPicture();
+            });
+        else
+            QObject::connect(&job.job, &PrintJob::recordStarted, &job.job, [&](qint64 record) {
+                if (record == failingDocument)
+                    spoilPicture();
+            });
+        window.session.handOver().printCount = documents;
+        const PrintOutcome out =
+            window.session.print(job.job, {kDocument, copies, QStringLiteral("8.5"), QStringLiteral("0")});
+        QCOMPARE(out.status, PrintOutcome::Status::Failed);
+        QVERIFY2(out.message.contains(QStringLiteral("已打印 %1 份单据，最后一页未打印完整。").arg(printed)),
+                 qPrintable(out.message));
+        if (!numbered) {
+            QCOMPARE(recordCount(), records.size());
+            return;
         }
+        QCOMPARE(recordedNumbers(), records);
+        // Every number on paper, the unfinished page's too, is used: the count goes on after them.
+        QStringList onPaper;
+        for (const PdfWord &w : pdfWords(job.dir.filePath(QStringLiteral("out.pdf"))))
+            if (w.text.startsWith(QLatin1String("00")))
+                onPaper << w.text;
+        onPaper.removeDuplicates();
+        QCOMPARE(NextSerialNumber(onPaper.last()), stored);
+        QCOMPARE(storedNumber(), stored);
+        QCOMPARE(window.doc().field(Serial)->value, stored);
+        QFile::remove(PrintingScratch().fieldPicturePath(Picture)); // no picture draws nothing
+        QCOMPARE(window.print(1, job.dir.filePath(QStringLiteral("next.pdf"))).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers(), records + QStringList{stored});
     }
 
     // Each document's record is stored before its first page goes out: by the time a page is
@@ -525,9 +572,71 @@ private slots:
         QCOMPARE(window.doc().field(Serial)->value, NextSerialNumber(printed.last()));
     }
 
+    // A record still waiting for its document gives way to what the user does after choosing it:
+    // a unit handed over, a sheet imported or a request. The record then never goes in, and the
+    // document prints the template's number for what the user chose.
+    void waitingReprintGivesWayToALaterFill_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("documents");
+        QTest::newRow("a unit handed over, refilling") << int(UnitRefilled) << 1;
+        QTest::newRow("a unit chosen through 选择对方单位") << int(CounterpartyChosen) << 1;
+        QTest::newRow("a sheet imported") << int(SheetWithoutSerial) << 2;
+        QTest::newRow("a request") << int(RequestWithoutSerial) << 1;
+    }
+    void waitingReprintGivesWayToALaterFill()
+    {
+        QFETCH(int, step);
+        QFETCH(int, documents);
+        QTemporaryDir dir;
+        OpenDocument window;
+        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        PrintingSession &session = window.session;
+        // A double click on the record of 0009: it waits for its document to load.
+        QVERIFY(
+            session.takeHandOver(ReprintHandOver({kDocument, recordIds().first()}), HandOverFill::KeepFields, kDocument)
+                .reprintPending);
+        PrintingHandOver unit;
+        unit.counterparty.name = QStringLiteral("近邻");
+        switch (step) {
+        case UnitRefilled: session.takeHandOver(unit, HandOverFill::Refill, kDocument); break;
+        case CounterpartyChosen:
+            session.awaitCounterparty();
+            session.takeHandOver(unit, HandOverFill::KeepFields, kDocument);
+            break;
+        case SheetWithoutSerial: {
+            const QByteArray csv("序号,名称\n1,近邻\n2,远邻\n");
+            QFile file(dir.filePath("rows.csv"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size());
+            file.close();
+            QCOMPARE(session.importSheet(file.fileName()).documents, documents);
+            break;
+        }
+        case RequestWithoutSerial: {
+            PrintingRequest request;
+            request.values = QStringList{QString(), QStringLiteral("近邻")};
+            session.takeHandOver(RequestHandOver(request), HandOverFill::KeepFields, kDocument);
+            break;
+        }
+        }
+        QVERIFY(!session.reprintPending());
+        if (step != SheetWithoutSerial)
+            session.fillFromHandOver(kDocument);
+        QVERIFY(!session.applyPendingReprint(kDocument).applied);
+        QCOMPARE(window.doc().field(Name)->value, QStringLiteral("近邻"));
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0012"));
+
+        QCOMPARE(window.print(documents, dir.filePath("chosen.pdf")).status, PrintOutcome::Status::Completed);
+        QStringList printed{"0012"};
+        if (documents == 2)
+            printed << "0013";
+        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011"}) + printed);
+    }
+
     // A serial field printed empty prints no number and leaves the template's where it stands: a
     // field the user cleared, or a sheet's empty cells where they empty their fields. A number in
-    // a sheet's cell prints and restarts the count, as one typed does.
+    // a sheet's cell prints and restarts the count, as one typed does. Afterwards the field shows
+    // the template's number, so the next document is numbered.
     void emptySerialNumberLeavesTheCount_data()
     {
         QTest::addColumn<QByteArray>("sheet"); // "" for the field cleared by hand
@@ -538,6 +647,8 @@ private slots:
             << QByteArray("序号,名称,编号\n1,近邻,\n2,远邻,\n") << QStringList{"", ""} << "0012";
         QTest::newRow("sheet's cells empty, then a number, then empty")
             << QByteArray("序号,名称,编号\n1,近邻,\n2,远邻,0100\n3,他乡,\n") << QStringList{"", "0100", ""} << "0101";
+        QTest::newRow("sheet's number, then an empty cell")
+            << QByteArray("序号,名称,编号\n1,近邻,0100\n2,远邻,\n") << QStringList{"0100", ""} << "0101";
     }
     void emptySerialNumberLeavesTheCount()
     {
@@ -560,12 +671,22 @@ private slots:
         QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011"}) + printed);
         QCOMPARE(storedNumber(), stored);
 
-        // Once the document loads again, its field shows the template's number, which prints.
-        QCOMPARE(window.session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        // The field shows the template's number at once, beside row 1's values, and the next
+        // document prints it.
         QCOMPARE(window.doc().field(Serial)->value, stored);
+        QCOMPARE(window.doc().field(Name)->value, sheet.isEmpty() ? QStringLiteral("远方") : QStringLiteral("近邻"));
         QCOMPARE(window.print(1, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
         QCOMPARE(recordedNumbers().last(), stored);
-        QCOMPARE(storedNumber(), NextSerialNumber(stored));
+        const QString after = NextSerialNumber(stored);
+        QCOMPARE(storedNumber(), after);
+        QCOMPARE(window.doc().field(Serial)->value, after);
+
+        // Once the document loads again, its field shows the template's number, which prints.
+        QCOMPARE(window.session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        QCOMPARE(window.doc().field(Serial)->value, after);
+        QCOMPARE(window.print(1, dir.filePath("last.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers().last(), after);
+        QCOMPARE(storedNumber(), NextSerialNumber(after));
     }
 
 private:

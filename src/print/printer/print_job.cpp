@@ -131,6 +131,7 @@ struct PrintJob::RunState {
     PrintOutcome out;
     bool failed = false;
     bool stopped = false;
+    bool partPage = false; // a failed document's page went onto the printer unfinished
     QString failure;
     QElapsedTimer sinceAsked; // since the observer was last asked
     qint64 committing = 0;    // the document whose commit is under way, 0 none
@@ -228,12 +229,16 @@ void PrintJob::printDocument(RunState &s, qint64 i)
     const bool early = s.ledger->canWithdraw();
     if (early)
         startCommit(s, i, next);
+    DrawnCopies drawn;
     try {
         for (int c = 1; c <= s.copies; ++c) {
             if (c > 1)
                 settleCommit(s);
             newPage(s);
+            drawn.partPage = true;
             RenderPrintPage(*s.surface, s.doc);
+            drawn.partPage = false;
+            ++drawn.whole;
             ++s.out.pagesPrinted;
             emit pagePrinted(i, c);
             // While this thread holds the template's lock nothing else runs: another window here
@@ -244,17 +249,46 @@ void PrintJob::printDocument(RunState &s, qint64 i)
                 break;
         }
     } catch (...) {
-        // A document that did not print leaves nothing behind.
-        s.committing = 0;
-        if (early)
-            s.ledger->withdraw();
-        else
-            s.ledger->release();
+        keepFailedDocument(s, i, next, after, early, drawn);
         throw;
     }
     ++s.out.documentsPrinted;
     if (!early)
         startCommit(s, i, next);
+    moveNumbersOn(s, next, after);
+}
+
+void PrintJob::keepFailedDocument(RunState &s, qint64 i, const QHash<int, QString> &next,
+                                  const QHash<int, QString> &after, bool early, DrawnCopies drawn)
+{
+    if (drawn.whole == 0 && !drawn.partPage) {
+        // Nothing of it was drawn: it leaves nothing behind.
+        s.committing = 0;
+        if (early)
+            s.ledger->withdraw();
+        else
+            s.ledger->release();
+        return;
+    }
+    // A page once begun goes out with the run, whole or not: the numbers on it stay used. A
+    // document with a whole copy out keeps its record too.
+    s.partPage = s.partPage || drawn.partPage;
+    if (drawn.whole > 0) {
+        ++s.out.documentsPrinted;
+        if (!early)
+            startCommit(s, i, next);
+    } else if (early) {
+        s.committing = 0;
+        s.ledger->withdrawRecord();
+    } else {
+        s.ledger->commitLater(s.doc, next, PrintLedger::Keep::NumbersOnly);
+        s.committing = i;
+    }
+    moveNumbersOn(s, next, after);
+}
+
+void PrintJob::moveNumbersOn(RunState &s, const QHash<int, QString> &next, const QHash<int, QString> &after)
+{
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         s.doc.values.insert(it.key(), it.value());
         // The template holds what the field holds now, unless the field printed empty.
@@ -353,7 +387,10 @@ void PrintJob::composeOutcome(RunState &s)
     if (s.failed) {
         out.status = PrintOutcome::Status::Failed;
         out.message = s.failure;
-        if (out.documentsPrinted > 0)
+        // Every page begun goes out: the user is told what to look for at the printer.
+        if (s.partPage)
+            out.message += QStringLiteral("\r\n已打印 %1 份单据，最后一页未打印完整。").arg(printed);
+        else if (out.documentsPrinted > 0)
             out.message += QStringLiteral("\r\n已打印 %1 份单据。").arg(printed);
     } else if (s.stopped) {
         out.status = PrintOutcome::Status::Stopped;

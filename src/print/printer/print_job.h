@@ -9,6 +9,7 @@
 #include "platform/notice.h"
 #include "print/print_run.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -55,6 +56,11 @@ signals:
 
 private:
     struct RunState;
+    // The copies of the document under way that went onto the printer.
+    struct DrawnCopies {
+        int whole = 0;
+        bool partPage = false; // a page begun and not finished
+    };
     // The run's steps: the printer and its page set-up, each document with its copies, what a
     // printed document leaves (record, next serials), the end of the run and its outcome.
     PrintOutcome runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device);
@@ -62,6 +68,12 @@ private:
     void openPrinter(RunState &s);
     void takeNumbers(RunState &s);
     void printDocument(RunState &s, qint64 record);
+    // What a document that failed after its first page began keeps: its numbers, and its record
+    // when a whole copy went onto the printer.
+    void keepFailedDocument(RunState &s, qint64 record, const QHash<int, QString> &next,
+                            const QHash<int, QString> &after, bool early, DrawnCopies drawn);
+    // The fields hold `after` for the documents that follow; `next` is what the template stores.
+    void moveNumbersOn(RunState &s, const QHash<int, QString> &next, const QHash<int, QString> &after);
     void newPage(RunState &s);
     void startCommit(RunState &s, qint64 record, const QHash<int, QString> &next);
     void settleCommit(RunState &s);
