@@ -323,13 +323,15 @@ void XlsSheetCells::readGlobals(const QByteArray &book, qint64 &sheetStart)
             quint32 total = 0, unique = 0;
             if (!run.readU32(total) || !run.readU32(unique))
                 recordsBroken(path_, QStringLiteral("共享文字表无效"));
-            // Each text takes three bytes at least, whatever count the table claims.
-            sharedTexts_.reserve(qsizetype(std::min<quint64>(unique, quint64(book.size() / 3))));
+            // Some writers count the texts wrong: the table holds what it holds, and a cell that
+            // points past that is refused. Each text takes three bytes at least, whatever the count.
+            sharedTexts_.reserve(qsizetype(std::min<quint64>(unique, quint64(run.bytesLeft() / 3))));
             QString text;
             qint64 following = 0;
-            for (quint32 i = 0; i < unique; ++i) {
+            while (!run.atEnd()) {
+                // A text cut short by the table's end is none of its texts.
                 if (!run.readText(text, following) || !run.skip(following))
-                    recordsBroken(path_, QStringLiteral("共享文字表无效"));
+                    break;
                 sharedTexts_.append(text);
             }
             break;

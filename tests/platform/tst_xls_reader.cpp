@@ -1,8 +1,8 @@
 // The .xls reader against LibreOffice: workbooks it makes with a cell far out, with errors or with
 // long texts, are read with the values it shows; and the reader's answers for what no such
-// workbook holds (texts in records of their own going on in CONTINUE records, every error code of
-// a cell's records, a file too large for the reader process's memory), on workbooks made here
-// record by record.
+// workbook holds (texts in records of their own going on in CONTINUE records, shared string tables
+// that count their texts wrong, every error code of a cell's records, a file too large for the
+// reader process's memory), on workbooks made here record by record.
 #include "rz_test.h"
 #include "sheet_texts.h"
 
@@ -131,6 +131,19 @@ QByteArray formulaOfText(quint16 row, quint16 column)
     return record(0x0006, place(row, column) + result + le16(0) + le32(0) + le16(3) + QByteArray("\x1E\x01\x00", 3));
 }
 
+// A shared string table claiming `count` texts, holding these bytes.
+QByteArray sharedStrings(quint32 count, const QByteArray &texts)
+{
+    return record(0x00FC, le32(count) + le32(count) + texts);
+}
+QByteArray sharedLabel(quint16 row, quint16 column, quint32 index)
+{
+    return record(0x00FD, place(row, column) + le32(index));
+}
+
+// A text claiming ten characters where its table ends after three.
+QByteArray cutSharedText() { return le16(10) + QByteArray(1, '\0') + "abc"; }
+
 // Workbooks made here of what spreadsheet applications write at times and LibreOffice reads.
 struct HandMadeBook {
     QString name;
@@ -146,6 +159,7 @@ QList<HandMadeBook> handMadeBooks()
     const QString b5000(5000, u'b');
     // 32,767 characters, the most a cell holds: in a LABEL record full to its end and three CONTINUE records.
     const QList<QString> longest{QString(8215, u'w'), QString(8223, u'x'), QString(8223, u'y'), QString(8106, u'z')};
+    const QByteArray oneTwo = unicodeText(QStringLiteral("甲")) + unicodeText(QStringLiteral("two"));
     return {
         {QStringLiteral("label-one-byte-then-two"),
          continuedText(0x0204, place(0, 0), 9000, {a8000, han1000}),
@@ -162,6 +176,16 @@ QList<HandMadeBook> handMadeBooks()
          {},
          Rows{{longest.join(QString()), QStringLiteral("后")}},
          true},
+        {QStringLiteral("table-claims-more"), sharedLabel(0, 0, 0) + sharedLabel(0, 1, 1), sharedStrings(5, oneTwo),
+         Rows{{QStringLiteral("甲"), QStringLiteral("two")}}, true},
+        {QStringLiteral("table-claims-2^31"), sharedLabel(0, 0, 0) + sharedLabel(0, 1, 1),
+         sharedStrings(0x80000000u, oneTwo), Rows{{QStringLiteral("甲"), QStringLiteral("two")}}, true},
+        {QStringLiteral("table-cut-unshown"), sharedLabel(0, 0, 0),
+         sharedStrings(2, unicodeText(QStringLiteral("one")) + cutSharedText()), Rows{{QStringLiteral("one")}}, true},
+        // LibreOffice reads as many texts as the table claims and shows the cells past them empty.
+        {QStringLiteral("table-claims-fewer"), sharedLabel(0, 0, 0) + sharedLabel(0, 1, 1) + sharedLabel(0, 2, 2),
+         sharedStrings(1, oneTwo + unicodeText(QStringLiteral("three"))),
+         Rows{{QStringLiteral("甲"), QStringLiteral("two"), QStringLiteral("three")}}, false},
     };
 }
 
@@ -255,7 +279,9 @@ private slots:
     }
 
     // Texts that go on in CONTINUE records are read whole, a record's piece of one byte a character
-    // and the next of two or the other way round, as LibreOffice reads them.
+    // and the next of two or the other way round; a shared string table that counts its texts
+    // wrong is read for the texts it holds. Each as LibreOffice reads it, but where the table
+    // claims fewer texts than its cells show: those LibreOffice shows empty, which would lose them.
     void handMadeWorkbooksRead_data()
     {
         QTest::addColumn<QString>("name");
@@ -279,7 +305,7 @@ private slots:
     }
 
     // A text that claims more characters than its records hold is damaged and refused, saying
-    // where, never handed over cut.
+    // where, never handed over cut; so is a cell showing a shared text the table does not hold.
     void damagedTextsRefused_data()
     {
         QTest::addColumn<QByteArray>("cells");
@@ -297,6 +323,13 @@ private slots:
         QTest::newRow("formula text past its CONTINUE records")
             << formulaOfText(1, 2) + continuedText(0x0207, {}, 32767, {QString(8221, u'x'), QString(4000, u'汉')})
             << QByteArray() << incomplete.arg(2).arg(3);
+        const QByteArray oneTwo = unicodeText(QStringLiteral("one")) + unicodeText(QStringLiteral("two"));
+        QTest::newRow("shared text past the table")
+            << sharedLabel(0, 0, 2) << sharedStrings(3, oneTwo) << QStringLiteral("共享文字索引无效");
+        QTest::newRow("shared text the table's end cuts")
+            << sharedLabel(0, 0, 0) + sharedLabel(0, 1, 1)
+            << sharedStrings(2, unicodeText(QStringLiteral("one")) + cutSharedText())
+            << QStringLiteral("共享文字索引无效");
     }
     void damagedTextsRefused()
     {
