@@ -88,7 +88,7 @@ std::unique_ptr<SheetReader> OpenCsvSheet(const QString &path);
 struct XlsReaderLimits {
     qint64 memoryBytes = qint64(256) << 20; // the process's address space
     int cpuSeconds = 5;
-    int waitMs = 10000; // the whole read, from the start of the process on, by the program's clock
+    int waitMs = 10000; // the program's waiting for the process: its start and each wait for its rows
 };
 // `program`: the reader process's program, XlsReaderProgram() when empty.
 std::unique_ptr<SheetReader> OpenXlsSheet(const QString &path, const XlsReaderLimits &limits = {},

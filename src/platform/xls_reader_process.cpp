@@ -78,6 +78,7 @@ public:
         if (!process_.waitForStarted(static_cast<int>(std::max<qint64>(1, timeLeftMs()))))
             refuseXlsFile(path, QStringLiteral("无法启动读取程序：%1").arg(process_.errorString()));
         end_.emplace(process_.processId(), clock_);
+        endWait();
     }
     ~XlsProcessSheetReader() override { stop(); }
     XlsProcessSheetReader(const XlsProcessSheetReader &) = delete;
@@ -106,10 +107,21 @@ protected:
     }
 
 private:
-    // The whole read, from the start of the process on, by the program's clock: the process's
-    // own limit counts only the time it computes, not a read it keeps going with rows. The clock
-    // stops when the process ends: what the program does with the rows left is none of its time.
-    qint64 timeLeftMs() const { return limits_.waitMs - processTimeMs(); }
+    // The time the program has waited for the reader: its start and each wait for its output, each
+    // up to the process's end. What the caller does between rows (staging them, say) is none of
+    // its time, however long.
+    qint64 timeLeftMs() const
+    {
+        const qint64 waiting = waitingSince_ >= 0 ? std::max<qint64>(0, processTimeMs() - waitingSince_) : 0;
+        return limits_.waitMs - waitedMs_ - waiting;
+    }
+    void beginWait() { waitingSince_ = clock_.elapsed(); }
+    void endWait()
+    {
+        waitedMs_ = limits_.waitMs - timeLeftMs();
+        waitingSince_ = -1;
+    }
+    // The process's lifetime so far, by the program's clock: it stops when the process ends.
     qint64 processTimeMs() const
     {
         const qint64 ended = end_ ? end_->endedAtMs() : -1;
@@ -124,11 +136,10 @@ private:
 
     void readMore()
     {
-        if (timeLeftMs() <= 0)
-            refuseTooLong();
+        beginWait();
         while (process_.bytesAvailable() == 0) {
-            const qint64 left = timeLeftMs();
-            if (left > 0 && process_.waitForReadyRead(static_cast<int>(left)))
+            // With no time left, output already sent is still taken.
+            if (process_.waitForReadyRead(static_cast<int>(std::max<qint64>(0, timeLeftMs()))))
                 break;
             if (process_.bytesAvailable() > 0)
                 break;
@@ -137,6 +148,7 @@ private:
             if (timeLeftMs() <= 0)
                 refuseTooLong();
         }
+        endWait();
         frames_.feed(process_.read(kReaderReadChunk));
     }
 
@@ -192,6 +204,8 @@ private:
     SheetFrameReader frames_;
     QElapsedTimer clock_;
     std::optional<ProcessEndWatch> end_;
+    qint64 waitedMs_ = 0;
+    qint64 waitingSince_ = 0; // by clock_, -1 between waits; the process's start is the first
     bool ended_ = false;
 };
 

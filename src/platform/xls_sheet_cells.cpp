@@ -103,12 +103,20 @@ QString recordText(QByteArrayView data, qsizetype at, int count)
     return QString::fromLatin1(data.data() + p, std::min<qsizetype>(count, data.size() - p));
 }
 
-// The shared string table: its record and the CONTINUE records after it, read as one run of
-// bytes, except that a text's characters that go on in the next record start it with a new
-// flags byte saying whether they are one byte each or two.
-class SharedStringRun {
+// A record and the CONTINUE records after it, read as one run of bytes, except that a text's
+// characters that go on in the next record start it with a new flags byte saying whether they are
+// one byte each or two. A record holds 8,224 bytes at most: the shared string table and any text
+// of a cell longer than that go on so.
+class ContinuedRecord {
 public:
-    explicit SharedStringRun(std::vector<QByteArrayView> parts) : parts_(std::move(parts)) {}
+    // `data` from the first byte to read on; the CONTINUE records after it are taken from `walk`.
+    ContinuedRecord(QByteArrayView data, RecordWalk &walk)
+    {
+        parts_.push_back(data);
+        Record record;
+        while (walk.peekType() == kContinue && walk.next(record))
+            parts_.push_back(record.data);
+    }
 
     bool readU8(quint8 &v) { return readBytes(&v, 1); }
     bool readU16(quint16 &v)
@@ -138,8 +146,20 @@ public:
         }
         return true;
     }
-    // One text: its count, flags, the lengths of what follows its characters, and those.
-    bool readText(QString &text)
+    // Whether every byte has been read.
+    bool atEnd() { return !nextPartIfDone(); }
+    // The bytes not yet read.
+    qint64 bytesLeft() const
+    {
+        qint64 left = part_ < parts_.size() ? parts_[part_].size() - at_ : 0;
+        for (size_t i = part_ + 1; i < parts_.size(); ++i)
+            left += parts_[i].size();
+        return left;
+    }
+    // One text: its count, flags, the lengths of what follows its characters, and those; false when
+    // the records end before its last character. `following`: the bytes of rich text runs and
+    // phonetic data after the characters, left unread.
+    bool readText(QString &text, qint64 &following)
     {
         quint16 count = 0;
         quint8 flags = 0;
@@ -176,7 +196,8 @@ public:
                 at_ += n;
             }
         }
-        return skip(qint64(runs) * 4 + phonetic);
+        following = qint64(runs) * 4 + phonetic;
+        return true;
     }
 
 private:
@@ -203,6 +224,18 @@ private:
     size_t part_ = 0;
     qsizetype at_ = 0;
 };
+
+// The text of a cell's own record (`data` from the text's count on) and of the CONTINUE records
+// after it, whole: one that claims more characters than they hold is damaged, never cut.
+QString cellOwnText(QByteArrayView data, RecordWalk &walk, quint32 row, quint32 column, const QString &path)
+{
+    ContinuedRecord run(data, walk);
+    QString text;
+    qint64 following = 0; // rich text runs, of no use to a cell's value
+    if (!run.readText(text, following))
+        recordsBroken(path, QStringLiteral("第 %1 行第 %2 列的文字不完整").arg(row + 1).arg(column + 1));
+    return text;
+}
 
 // A number of an RK record: a 30-bit integer or the high bits of a double, perhaps a hundredth.
 double rkValue(quint32 rk)
@@ -286,19 +319,19 @@ void XlsSheetCells::readGlobals(const QByteArray &book, qint64 &sheetStart)
                 sheetStart = le32(data, 0);
             break;
         case kSharedStrings: {
-            std::vector<QByteArrayView> parts{data};
-            while (walk.peekType() == kContinue && walk.next(record))
-                parts.push_back(record.data);
-            SharedStringRun run(std::move(parts));
+            ContinuedRecord run(data, walk);
             quint32 total = 0, unique = 0;
             if (!run.readU32(total) || !run.readU32(unique))
                 recordsBroken(path_, QStringLiteral("共享文字表无效"));
-            // Each text takes three bytes at least, whatever count the table claims.
-            sharedTexts_.reserve(qsizetype(std::min<quint64>(unique, quint64(book.size() / 3))));
+            // Some writers count the texts wrong: the table holds what it holds, and a cell that
+            // points past that is refused. Each text takes three bytes at least, whatever the count.
+            sharedTexts_.reserve(qsizetype(std::min<quint64>(unique, quint64(run.bytesLeft() / 3))));
             QString text;
-            for (quint32 i = 0; i < unique; ++i) {
-                if (!run.readText(text))
-                    recordsBroken(path_, QStringLiteral("共享文字表无效"));
+            qint64 following = 0;
+            while (!run.atEnd()) {
+                // A text cut short by the table's end is none of its texts.
+                if (!run.readText(text, following) || !run.skip(following))
+                    break;
                 sharedTexts_.append(text);
             }
             break;
@@ -361,7 +394,7 @@ void XlsSheetCells::readSheet(const QByteArray &book, qsizetype at)
         case kLabel:
         case kRichLabel:
             if (data.size() >= 9) {
-                const QString text = recordText(data, 8, le16(data, 6));
+                const QString text = cellOwnText(data.sliced(6), walk, row, column, path_);
                 if (!text.isEmpty()) {
                     ownTexts_.append(text);
                     hold(row, column, Kind::OwnText, double(ownTexts_.size() - 1));
@@ -397,7 +430,7 @@ void XlsSheetCells::readSheet(const QByteArray &book, qsizetype at)
             break;
         case kFormulaString:
             if (stringPending && data.size() >= 3) {
-                const QString text = recordText(data, 2, le16(data, 0));
+                const QString text = cellOwnText(data, walk, pendingRow, pendingColumn, path_);
                 if (!text.isEmpty()) {
                     ownTexts_.append(text);
                     hold(pendingRow, pendingColumn, Kind::OwnText, double(ownTexts_.size() - 1));

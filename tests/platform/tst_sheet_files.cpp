@@ -1177,33 +1177,96 @@ private slots:
         }
     }
 
-    // A reader whose rows keep coming while the program is busy with those before (here: the
-    // second row a second after the first, taken once it is there) is stopped by the program's
-    // clock, which bounds the whole read; the reader's own limit counts only its computing.
+    // The program's waits for a reader whose rows come slowly add up: here five rows, each some
+    // 0.2 s after the one before, taken as they come, are stopped by a limit of 0.5 s that no
+    // wait alone reaches. The reader's own limit counts only its computing.
     void xlsReadIsBoundedByTheClock()
     {
-        const XlsStandIn reader(QStringLiteral("cat \"$0.first\"; sleep 1; cat \"$0.rest\"; touch \"$0.sent\""));
-        SheetRow first, second;
-        first.number = 1;
-        first.append(1, SheetCell::textCell(QStringLiteral("甲")));
-        second.number = 2;
-        second.append(1, SheetCell::textCell(QStringLiteral("乙")));
-        QVERIFY(writeFile(reader.program + QStringLiteral(".first"), SheetRowFrame(first)));
-        QVERIFY(writeFile(reader.program + QStringLiteral(".rest"), SheetRowFrame(second) + SheetEndFrame()));
+        const XlsStandIn reader(
+            QStringLiteral("for n in 1 2 3 4 5; do sleep 0.2; cat \"$0.$n\"; done; cat \"$0.end\""));
+        for (int n = 1; n <= 5; ++n) {
+            SheetRow row;
+            row.number = n;
+            row.append(1, SheetCell::numberCell(n));
+            QVERIFY(writeFile(reader.program + u'.' + QString::number(n), SheetRowFrame(row)));
+        }
+        QVERIFY(writeFile(reader.program + QStringLiteral(".end"), SheetEndFrame()));
         XlsReaderLimits limits;
-        limits.waitMs = 300;
+        limits.waitMs = 500;
         QString why;
         try {
             auto sheet = OpenXlsSheet(reader.book, limits, reader.program);
             SheetRow row;
-            sheet->next(row);
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reader.program + QStringLiteral(".sent")), 60000);
             while (sheet->next(row)) {
             }
         } catch (const SheetError &e) {
             why = e.description();
         }
-        QVERIFY2(why.contains(QStringLiteral("（读取超过 0.3 秒，")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("（读取超过 0.5 秒，")), qPrintable(why));
+    }
+
+    // What the program does between rows is none of the reader's time: the import stages each row
+    // in its temporary file, which may take long. A caller busy after the first row until the limit
+    // has passed by its own clock, started after the reader's, still gets the rest; a reader that
+    // hangs after the first row is still stopped once the program has waited its limit for it.
+    void xlsReadLeavesOutTheCallersTime_data()
+    {
+        QTest::addColumn<bool>("readerGoesOn");
+        QTest::newRow("reader goes on") << true;
+        QTest::newRow("reader hangs") << false;
+    }
+    void xlsReadLeavesOutTheCallersTime()
+    {
+        QFETCH(bool, readerGoesOn);
+        SheetRow first, second;
+        first.number = 1;
+        first.append(1, SheetCell::textCell(QStringLiteral("甲")));
+        second.number = 2;
+        second.append(1, SheetCell::textCell(QStringLiteral("乙")));
+        // A machine too busy to start the reader well within the limit tries a longer one.
+        for (int waitMs = 500;; waitMs *= 4) {
+            const XlsStandIn reader(QStringLiteral("cat \"$0.first\"; read go < \"$0.go\"; cat \"$0.rest\""));
+            QVERIFY(writeFile(reader.program + QStringLiteral(".first"), SheetRowFrame(first)));
+            QVERIFY(writeFile(reader.program + QStringLiteral(".rest"), SheetRowFrame(second) + SheetEndFrame()));
+            QCOMPARE(::mkfifo(QFile::encodeName(reader.program + QStringLiteral(".go")).constData(), 0600), 0);
+            XlsReaderLimits limits;
+            limits.waitMs = waitMs;
+            QElapsedTimer opened;
+            opened.start();
+            bool firstTaken = false;
+            try {
+                auto sheet = OpenXlsSheet(reader.book, limits, reader.program);
+                SheetRow row;
+                QVERIFY(sheet->next(row));
+                QCOMPARE(row.text(1), QStringLiteral("甲"));
+                firstTaken = true;
+                if (opened.elapsed() >= waitMs / 2) {
+                    QVERIFY2(waitMs < 60000, "the reader never ran within the limit");
+                    continue;
+                }
+                QElapsedTimer busy;
+                busy.start();
+                QVERIFY(QTest::qWaitFor([&] { return busy.elapsed() > waitMs; }, 2 * waitMs));
+                if (readerGoesOn) {
+                    QFile go(reader.program + QStringLiteral(".go"));
+                    QVERIFY(go.open(QIODevice::WriteOnly)); // once the reader waits for it
+                    go.write("\n");
+                    go.close();
+                }
+                QStringList rest;
+                while (sheet->next(row))
+                    rest << row.text(1);
+                QVERIFY2(readerGoesOn, "a reader that hangs was read to its end");
+                QCOMPARE(rest, QStringList{QStringLiteral("乙")});
+                return;
+            } catch (const SheetError &e) {
+                if (!firstTaken && waitMs < 60000)
+                    continue;
+                QVERIFY2(!readerGoesOn, qPrintable(e.description()));
+                QVERIFY2(e.description().contains(QStringLiteral("（读取超过 ")), qPrintable(e.description()));
+                return;
+            }
+        }
     }
 
     // A reader that has sent every row and ended stops the clock: however long the program then

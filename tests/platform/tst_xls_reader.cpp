@@ -1,7 +1,8 @@
-// The .xls reader against LibreOffice: workbooks it makes with a cell far out, or with errors, are
-// read with the values it shows; and the reader's answers for what no such workbook holds (every
-// error code of a cell's records, a file too large for the reader process's memory), on workbooks
-// made here record by record.
+// The .xls reader against LibreOffice: workbooks it makes with a cell far out, with errors or with
+// long texts, are read with the values it shows; and the reader's answers for what no such
+// workbook holds (texts in records of their own going on in CONTINUE records, shared string tables
+// that count their texts wrong, every error code of a cell's records, a file too large for the
+// reader process's memory), on workbooks made here record by record.
 #include "rz_test.h"
 #include "sheet_texts.h"
 
@@ -10,6 +11,8 @@
 #include "platform/sheet_reader.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 using namespace rz;
 using namespace rz::test::xls;
@@ -77,6 +80,115 @@ const char *const kErrorsFixture = R"xml(<?xml version="1.0" encoding="UTF-8"?>
 </table:table></office:spreadsheet></office:body></office:document>
 )xml";
 
+// The length of each cell's text, row by row: where long texts differ, how.
+QStringList textLengths(const Rows &rows)
+{
+    QStringList lengths;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &text : row)
+            cells << QString::number(text.size());
+        lengths << cells.join(u',');
+    }
+    return lengths;
+}
+
+// A text of `count` characters going round `chars`.
+QString cycled(QStringView chars, qsizetype count)
+{
+    QString text(count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i)
+        text[i] = chars.at(i % chars.size());
+    return text;
+}
+
+// A text of 8,999 characters, some Chinese: LibreOffice keeps it among the shared strings, in a
+// CONTINUE record after their table's own.
+QString longSharedText() { return cycled(u"a汉字表格数据", 8999); }
+
+// Formula results longer than a record holds, one byte a character and two: LibreOffice keeps each
+// in a STRING record and the CONTINUE records after it. And a long text of a cell.
+QByteArray longTextsFixture()
+{
+    return R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="长文字">
+<table:table-row><table:table-cell table:formula="of:=REPT(&quot;汉&quot;;6000)"/><table:table-cell table:formula="of:=REPT(&quot;ab&quot;;10000)"/><table:table-cell table:formula="of:=REPT(&quot;x&quot;;32767)"/></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>)xml"
+           + longSharedText().toUtf8() + R"xml(</text:p></table:table-cell></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)xml";
+}
+
+// A FORMULA record whose last result is a text, in the STRING record that is to follow it.
+QByteArray formulaOfText(quint16 row, quint16 column)
+{
+    QByteArray result(8, '\0');
+    result[6] = result[7] = '\xFF';
+    return record(0x0006, place(row, column) + result + le16(0) + le32(0) + le16(3) + QByteArray("\x1E\x01\x00", 3));
+}
+
+// A shared string table claiming `count` texts, holding these bytes.
+QByteArray sharedStrings(quint32 count, const QByteArray &texts)
+{
+    return record(0x00FC, le32(count) + le32(count) + texts);
+}
+QByteArray sharedLabel(quint16 row, quint16 column, quint32 index)
+{
+    return record(0x00FD, place(row, column) + le32(index));
+}
+
+// A text claiming ten characters where its table ends after three.
+QByteArray cutSharedText() { return le16(10) + QByteArray(1, '\0') + "abc"; }
+
+// Workbooks made here of what spreadsheet applications write at times and LibreOffice reads.
+struct HandMadeBook {
+    QString name;
+    QByteArray cells;
+    QByteArray globals;
+    Rows rows;          // as read
+    bool asLibreOffice; // and as LibreOffice reads it
+};
+
+QList<HandMadeBook> handMadeBooks()
+{
+    const QString a8000(8000, u'a'), han1000 = cycled(u"汉字表格", 1000), han4000 = cycled(u"数据", 4000);
+    const QString b5000(5000, u'b');
+    // 32,767 characters, the most a cell holds: in a LABEL record full to its end and three CONTINUE records.
+    const QList<QString> longest{QString(8215, u'w'), QString(8223, u'x'), QString(8223, u'y'), QString(8106, u'z')};
+    const QByteArray oneTwo = unicodeText(QStringLiteral("甲")) + unicodeText(QStringLiteral("two"));
+    return {
+        {QStringLiteral("label-one-byte-then-two"),
+         continuedText(0x0204, place(0, 0), 9000, {a8000, han1000}),
+         {},
+         Rows{{a8000 + han1000}},
+         true},
+        {QStringLiteral("label-two-bytes-then-one"),
+         continuedText(0x0204, place(0, 0), 9000, {han4000, b5000}),
+         {},
+         Rows{{han4000 + b5000}},
+         true},
+        {QStringLiteral("label-of-32767"),
+         continuedText(0x0204, place(0, 0), 32767, longest) + label(0, 1, QStringLiteral("后")),
+         {},
+         Rows{{longest.join(QString()), QStringLiteral("后")}},
+         true},
+        {QStringLiteral("table-claims-more"), sharedLabel(0, 0, 0) + sharedLabel(0, 1, 1), sharedStrings(5, oneTwo),
+         Rows{{QStringLiteral("甲"), QStringLiteral("two")}}, true},
+        {QStringLiteral("table-claims-2^31"), sharedLabel(0, 0, 0) + sharedLabel(0, 1, 1),
+         sharedStrings(0x80000000u, oneTwo), Rows{{QStringLiteral("甲"), QStringLiteral("two")}}, true},
+        {QStringLiteral("table-cut-unshown"), sharedLabel(0, 0, 0),
+         sharedStrings(2, unicodeText(QStringLiteral("one")) + cutSharedText()), Rows{{QStringLiteral("one")}}, true},
+        // LibreOffice reads as many texts as the table claims and shows the cells past them empty.
+        {QStringLiteral("table-claims-fewer"), sharedLabel(0, 0, 0) + sharedLabel(0, 1, 1) + sharedLabel(0, 2, 2),
+         sharedStrings(1, oneTwo + unicodeText(QStringLiteral("three"))),
+         Rows{{QStringLiteral("甲"), QStringLiteral("two"), QStringLiteral("three")}}, false},
+    };
+}
+
 // The error codes of the file format and the texts the spreadsheet shows for them.
 const std::pair<quint8, const char *> kErrorCodes[] = {{0x00, "#NULL!"}, {0x07, "#DIV/0!"}, {0x0F, "#VALUE!"},
                                                        {0x17, "#REF!"},  {0x1D, "#NAME?"},  {0x24, "#NUM!"},
@@ -91,6 +203,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
+        // In sectors of Excel's size, which LibreOffice reads.
+        QStringList handMade;
+        for (const HandMadeBook &book : handMadeBooks()) {
+            const QString path = dir_.filePath(book.name + QStringLiteral(".xls"));
+            QVERIFY(writeFile(path, compoundFile(workbookStream(book.cells, 1, 3, book.globals), 512)));
+            if (book.asLibreOffice)
+                handMade << path;
+        }
         if (test::OfficeProgram().isEmpty())
             return; // the LibreOffice cases skip
         const QList<std::pair<QString, QByteArray>> sources{
@@ -99,6 +219,7 @@ private slots:
             {QStringLiteral("iv65535.csv"), csvWithOneCell(65535, 256)},
             {QStringLiteral("far-remark.fods"), longSheetWithFarRemark()},
             {QStringLiteral("errors.fods"), kErrorsFixture},
+            {QStringLiteral("long-texts.fods"), longTextsFixture()},
         };
         QStringList files;
         for (const auto &[name, bytes] : sources) {
@@ -111,6 +232,7 @@ private slots:
         QStringList books;
         for (const QString &file : files)
             books << dir_.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".xls"));
+        books += handMade;
         QVERIFY(test::OfficeConvert(books, test::OfficeCsvFormat(76), dir_.filePath(QStringLiteral("shown")), profile));
     }
 
@@ -132,6 +254,11 @@ private slots:
             << "far-remark" << 60000 << 1 << Rows{remarked, {"单位2", "2", "2"}};
         QTest::newRow("formula errors") << "errors" << 2 << 1
                                         << Rows{{"#DIV/0!", "#N/A", "#VALUE!", "5"}, {"#DIV/0!", "#DIV/0!"}};
+        // Texts longer than a record holds: they were cut at its end.
+        QTest::newRow("long texts") << "long-texts" << 2 << 1
+                                    << Rows{{QString(6000, u'汉'), QStringLiteral("ab").repeated(10000),
+                                             QString(32767, u'x')},
+                                            {longSharedText()}};
     }
     void libreOfficeWorkbooksRead()
     {
@@ -145,9 +272,79 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(read.size(), rows);
+        QCOMPARE(textLengths(read.mid(row - 1, shownFrom.size())), textLengths(shownFrom));
         QCOMPARE(read.mid(row - 1, shownFrom.size()), shownFrom);
         // Every cell as LibreOffice shows it.
         QCOMPARE(read, test::SheetTexts(dir_.filePath(QStringLiteral("shown/") + name + QStringLiteral(".csv"))));
+    }
+
+    // Texts that go on in CONTINUE records are read whole, a record's piece of one byte a character
+    // and the next of two or the other way round; a shared string table that counts its texts
+    // wrong is read for the texts it holds. Each as LibreOffice reads it, but where the table
+    // claims fewer texts than its cells show: those LibreOffice shows empty, which would lose them.
+    void handMadeWorkbooksRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const HandMadeBook &book : handMadeBooks())
+            QTest::newRow(qPrintable(book.name)) << book.name;
+    }
+    void handMadeWorkbooksRead()
+    {
+        QFETCH(QString, name);
+        const QList<HandMadeBook> books = handMadeBooks();
+        const auto book =
+            std::find_if(books.cbegin(), books.cend(), [&](const HandMadeBook &b) { return b.name == name; });
+        QVERIFY(book != books.cend());
+        const Rows read = readOrFail(dir_.filePath(name + QStringLiteral(".xls")));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(textLengths(read), textLengths(book->rows));
+        QCOMPARE(read, book->rows);
+        if (book->asLibreOffice && !test::OfficeProgram().isEmpty())
+            QCOMPARE(read, test::SheetTexts(dir_.filePath(QStringLiteral("shown/") + name + QStringLiteral(".csv"))));
+    }
+
+    // A text that claims more characters than its records hold is damaged and refused, saying
+    // where, never handed over cut; so is a cell showing a shared text the table does not hold.
+    void damagedTextsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<QByteArray>("globals");
+        QTest::addColumn<QString>("why");
+        const QString incomplete = QStringLiteral("第 %1 行第 %2 列的文字不完整");
+        QTest::newRow("label past its record") << record(0x0204, place(0, 0) + le16(50) + QByteArray(1, '\0') + "abc")
+                                               << QByteArray() << incomplete.arg(1).arg(1);
+        QTest::newRow("label past its CONTINUE records")
+            << continuedText(0x0204, place(2, 3), 9000, {QString(8000, u'a'), QString(100, u'b')}) << QByteArray()
+            << incomplete.arg(3).arg(4);
+        QTest::newRow("formula text past its record")
+            << formulaOfText(1, 2) + continuedText(0x0207, {}, 10, {QStringLiteral("abc")}) << QByteArray()
+            << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text past its CONTINUE records")
+            << formulaOfText(1, 2) + continuedText(0x0207, {}, 32767, {QString(8221, u'x'), QString(4000, u'汉')})
+            << QByteArray() << incomplete.arg(2).arg(3);
+        const QByteArray oneTwo = unicodeText(QStringLiteral("one")) + unicodeText(QStringLiteral("two"));
+        QTest::newRow("shared text past the table")
+            << sharedLabel(0, 0, 2) << sharedStrings(3, oneTwo) << QStringLiteral("共享文字索引无效");
+        QTest::newRow("shared text the table's end cuts")
+            << sharedLabel(0, 0, 0) + sharedLabel(0, 1, 1)
+            << sharedStrings(2, unicodeText(QStringLiteral("one")) + cutSharedText())
+            << QStringLiteral("共享文字索引无效");
+    }
+    void damagedTextsRefused()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QByteArray, globals);
+        QFETCH(QString, why);
+        const QString path = dir_.filePath(QStringLiteral("damaged-text.xls"));
+        QVERIFY(writeFile(path, compoundFile(workbookStream(cells, 3, 4, globals))));
+        try {
+            const Rows read = test::SheetTexts(path);
+            QFAIL(qPrintable(QStringLiteral("read as %1 rows").arg(read.size())));
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+            QCOMPARE(e.description(), QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, why));
+        }
     }
 
     // Each error code, as a formula's last result and as a cell's value, reads as the .xlsx reader
