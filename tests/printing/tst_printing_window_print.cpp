@@ -651,11 +651,11 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch_data()
     QTest::newRow("row 2 empty in A, C, E") << QByteArray("h\n,ALPHA,,x\n9,ZULU,,x\n") << false << QString() << 0;
     QTest::newRow("cancelled") << QByteArray() << false << QString() << 0;
     QTest::newRow("unreadable") << QByteArray("PK\x03\x04 not a workbook") << true << QString() << 0;
-    // Rows of one figure on a template of 203 fields: each row staged holds a column for every
+    // Rows of one figure on a template of 603 fields: each row staged holds a column for every
     // field, past what an import stages before the end.
     QTest::newRow("past what an import stages")
-        << QByteArray("1\n").repeated(300000) << true
-        << QStringLiteral("行要导入的数据在临时文件中已超过 %1 MB）").arg(kStagedSheetBytesLimit >> 20) << 200;
+        << QByteArray("1\n").repeated(140000) << true
+        << QStringLiteral("行要导入的数据在临时文件中已超过 %1 MB）").arg(kStagedSheetBytesLimit >> 20) << 600;
 }
 
 void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()

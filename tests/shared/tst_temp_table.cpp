@@ -352,6 +352,10 @@ private slots:
         QVERIFY2(QFileInfo(temp).size() <= 1 << 20, qPrintable(QString::number(QFileInfo(temp).size())));
         QVERIFY(holdsSeries(temp, columns, 4, QStringLiteral("small")));
         QCOMPARE(integrity(temp), QStringLiteral("ok"));
+        // Keyed as every file: nothing of SQLite's plain header shows.
+        QFile file(temp);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.read(16).startsWith("SQLite format 3"));
         QCOMPARE(tempFiles(temp), QStringList{QStringLiteral("temp.mdb")});
     }
 
