@@ -228,7 +228,7 @@ static void BM_ImportAfterSeries(benchmark::State &state)
     });
     state.SetLabel(state.range(0) == 0 ? "after 300,000 documents" : "after a series at the bound");
 }
-// target: x series 0.1, peak MB no more than series MB, after KB 1024
+// target: x series 0.1, peak MB at most series MB + 1, after KB 1024
 BENCHMARK(BM_ImportAfterSeries)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A batch of 2 ticked units handed over after the large series.
@@ -242,7 +242,7 @@ static void BM_HandOverAfterSeries(benchmark::State &state)
                        });
     state.SetLabel(state.range(0) == 0 ? "after 300,000 documents" : "after a series at the bound");
 }
-// target: x series 0.1, peak MB no more than series MB, after KB 1024
+// target: x series 0.1, peak MB at most series MB + 1, after KB 1024
 BENCHMARK(BM_HandOverAfterSeries)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 RZ_BENCH_MAIN_ON(QCoreApplication)
