@@ -193,7 +193,7 @@ struct PrintingDesk {
         const rz::PrintingHandOver handOver = rz::test::setCounterparty();
         rz::test::writeTemplate(document, rz::bench::waybillForm(false));
         {
-            // The columns the first import adds for the fields beyond the shipped 15, and they stay:
+            // The columns an import on the waybill adds for the fields beyond the shipped 15, there:
             // the bare baseline may run first.
             auto conn = rz::SqlConnection::open(rz::ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
             for (int n = 16; n <= 20; ++n)
@@ -344,7 +344,7 @@ void reportWindowImport(benchmark::State &state, const WindowImport &run, const 
 
 // The bare baseline: the rows the import of the "a,b" lines stages (field 1 "b", fields 2 to 20
 // empty), inserted into Temp of the same file with one prepared statement in one transaction,
-// the rows there deleted first, as the import does.
+// its rows deleted first.
 double bareInsertSeconds(qint64 rows, double *cpuSeconds = nullptr)
 {
     emptyTemp();

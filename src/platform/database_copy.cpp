@@ -40,12 +40,6 @@ int syncToDisk(const QString &path, bool folder)
     return error;
 }
 
-void removeScratch(const QString &path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
-}
-
 } // namespace
 
 void CopyDatabase(SqlConnection &from, SqlConnection &to)
@@ -110,22 +104,26 @@ std::unique_ptr<SqlConnection> CopyDatabaseToMemory(SqlConnection &from)
     return copy;
 }
 
-void ReplaceDatabaseFile(SqlConnection &from, const QString &scratchPath, const QString &path)
+void CreateScratchDatabaseFile(const QString &scratchPath)
 {
-    removeScratch(scratchPath);
+    RemoveScratchDatabaseFile(scratchPath);
+    // An empty file is an empty database.
+    const int fd =
+        ::open(QFile::encodeName(scratchPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        cannotReplace(scratchPath, errno);
+    ::close(fd);
+}
+
+void RemoveScratchDatabaseFile(const QString &scratchPath)
+{
+    QFile::remove(scratchPath);
+    QFile::remove(scratchPath + QStringLiteral("-journal"));
+}
+
+void PutDatabaseFileInPlace(const QString &scratchPath, const QString &path)
+{
     try {
-        {
-            // A fresh empty file, owner-only from the start (an empty file is an empty database):
-            // a stop before it takes the place of the live file leaves it readable by no other.
-            const int fd = ::open(QFile::encodeName(scratchPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                  S_IRUSR | S_IWUSR);
-            if (fd < 0)
-                cannotReplace(scratchPath, errno);
-            ::close(fd);
-            auto copy = SqlConnection::open(scratchPath);
-            copy->execute(QStringLiteral("PRAGMA journal_mode=OFF")); // a new file: no old content
-            CopyDatabase(from, *copy);
-        }
         if (const int error = syncToDisk(scratchPath, false))
             cannotReplace(scratchPath, error);
         const QFileInfo target(path);
@@ -134,11 +132,25 @@ void ReplaceDatabaseFile(SqlConnection &from, const QString &scratchPath, const 
         if (std::rename(QFile::encodeName(scratchPath).constData(), QFile::encodeName(path).constData()) != 0)
             cannotReplace(path, errno);
     } catch (...) {
-        removeScratch(scratchPath);
+        RemoveScratchDatabaseFile(scratchPath);
         throw;
     }
-    // The new file is in place whatever this says: a failure here is no failure of the copy.
+    // The new file is in place whatever this says: a failure here is no failure of the move.
     syncToDisk(QFileInfo(path).absolutePath(), true);
+}
+
+void ReplaceDatabaseFile(SqlConnection &from, const QString &scratchPath, const QString &path)
+{
+    CreateScratchDatabaseFile(scratchPath);
+    try {
+        auto copy = SqlConnection::open(scratchPath);
+        copy->execute(QStringLiteral("PRAGMA journal_mode=OFF")); // a new file: no old content
+        CopyDatabase(from, *copy);
+    } catch (...) {
+        RemoveScratchDatabaseFile(scratchPath);
+        throw;
+    }
+    PutDatabaseFileInPlace(scratchPath, path);
 }
 
 } // namespace rz

@@ -24,6 +24,21 @@ void CopyDatabaseToFile(SqlConnection &from, const QString &path);
 // before it is written out. Every page is read and checked against its key once.
 std::unique_ptr<SqlConnection> CopyDatabaseToMemory(SqlConnection &from);
 
+// A new empty database file at scratchPath for a database to be written into, owner-only from the
+// start (an earlier one there is removed, its journal too): a stop before it takes the place of a
+// live file leaves it readable by no other. Failures raise DbError.
+void CreateScratchDatabaseFile(const QString &scratchPath);
+
+// Removes the scratch file at scratchPath and its journal.
+void RemoveScratchDatabaseFile(const QString &scratchPath);
+
+// Puts the database written at scratchPath (its connections closed) in the place of `path` in one
+// step: makes it durable, gives it the permissions of the file at `path` and renames it over
+// `path`, then syncs the folder. Whoever opens `path` finds the old file or the new one, never a
+// mix. scratchPath must be on the file system of `path`. Failures raise DbError, remove the scratch
+// file and leave `path` as it was.
+void PutDatabaseFileInPlace(const QString &scratchPath, const QString &path);
+
 // Writes `from` into a new file at scratchPath (an earlier one there is removed; the new one is
 // owner-only until then), makes it durable, gives it the permissions of the file at `path` and
 // renames it over `path` in one step: whoever opens `path` finds the old file or the new one, never a mix. scratchPath

@@ -1,7 +1,9 @@
 #include "shared/temp_table.h"
 
+#include "platform/database_copy.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_row_binder.h"
+#include "platform/table_definition.h"
 
 #include <limits>
 
@@ -85,38 +87,106 @@ TempRow TempRowStream::rowById(qint64 rowId)
     return row;
 }
 
-TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList &columns)
-    : conn_(SqlConnection::open(tempDbPath))
+namespace {
+
+const QString kTempTable = QStringLiteral("Temp");
+
+// The columns of the shipped Temp, which every series keeps: id and the units' slots "1".."15".
+bool IsShippedTempColumn(const QString &name)
 {
-    transaction_ = std::make_unique<SqlTransaction>(*conn_);
-    QStringList present;
+    if (name.compare(u"id", Qt::CaseInsensitive) == 0)
+        return true;
+    bool number = false;
+    const int slot = name.toInt(&number);
+    return number && slot >= 1 && slot <= 15 && QString::number(slot) == name;
+}
+
+// The names of the columns of Temp on a connection, in order.
+QStringList TempColumnsOn(SqlConnection &conn)
+{
+    QStringList names;
+    SqlStatement st(conn, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(kTempTable)));
+    while (st.step())
+        names << st.value(1).toString();
+    return names;
+}
+
+} // namespace
+
+// The new temp.mdb, beside the file it is to replace.
+struct TempSeriesWriter::Scratch {
+    QString path;
+    bool inPlace = false;
+    ~Scratch()
     {
-        SqlStatement st(*conn_, QStringLiteral("PRAGMA table_info(Temp)"));
-        while (st.step())
-            present << st.value(1).toString();
+        if (!inPlace)
+            RemoveScratchDatabaseFile(path);
     }
-    tableColumns_ = int(present.size());
-    QStringList names{QStringLiteral("id")};
-    for (const QString &column : columns) {
-        if (!present.contains(column)) {
-            conn_->addColumn(QStringLiteral("Temp"), column, sqltype::Memo);
-            ++tableColumns_;
+};
+
+TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList &columns)
+    : path_(tempDbPath), live_(SqlConnection::open(tempDbPath))
+{
+    // No other writer comes between reading the file's Temp and putting the new file in its place
+    // (nor leaves a journal there that would belong to the old file).
+    liveHold_ = std::make_unique<SqlTransaction>(*live_);
+    QString definition;
+    QStringList onTable; // Temp's indexes and triggers
+    {
+        SqlStatement st(*live_, QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
+                                               "AND sql IS NOT NULL ORDER BY rowid"));
+        st.bind({kTempTable});
+        while (st.step()) {
+            if (st.value(0).toString() == u"table")
+                definition = st.value(1).toString();
+            else
+                onTable << st.value(1).toString();
         }
-        names << QuoteSqlName(column);
     }
+    if (definition.isEmpty())
+        throw DbError(DbErrorNumber::TableNotFound, QStringLiteral("找不到表 '%1'。").arg(kTempTable));
+    const QStringList present = TempColumnsOn(*live_);
+    QStringList kept, dropped, added, addedDefinitions;
+    for (const QString &column : present)
+        (IsShippedTempColumn(column) || columns.contains(column, Qt::CaseInsensitive) ? kept : dropped) << column;
+    for (const QString &column : columns) {
+        if (!present.contains(column, Qt::CaseInsensitive)) {
+            added << column;
+            addedDefinitions << QuoteSqlName(column) + QLatin1Char(' ') + sqltype::Memo;
+        }
+    }
+
+    scratch_ = std::make_unique<Scratch>(Scratch{tempDbPath + QStringLiteral(".new")});
+    CreateScratchDatabaseFile(scratch_->path);
+    conn_ = SqlConnection::open(scratch_->path);
+    conn_->execute(QStringLiteral("PRAGMA journal_mode=OFF")); // a new file: nothing to go back to
+    transaction_ = std::make_unique<SqlTransaction>(*conn_);
+    // Temp as the file defines it, less the columns no longer used and with the new ones, all
+    // added in one statement: one by one they cost a second on a template of a thousand fields.
+    conn_->execute(EditedTableDefinition(definition, dropped, addedDefinitions));
+    for (const QString &sql : onTable)
+        conn_->execute(sql);
+    const QStringList made = TempColumnsOn(*conn_);
+    if (made != kept + added)
+        throw DbError(DbErrorNumber::ColumnNotFound,
+                      QStringLiteral("表 '%1' 的字段与定义不符：%2").arg(kTempTable, definition.left(80)));
+    tableColumns_ = int(made.size());
     pageSize_ = conn_->selectValue(QStringLiteral("PRAGMA page_size")).toInt();
-    conn_->execute(QStringLiteral("DELETE FROM Temp"));
+    QStringList names{QStringLiteral("id")};
+    for (const QString &column : columns)
+        names << QuoteSqlName(column);
     insert_ = std::make_unique<SqlRowBinder>(
-        *conn_,
-        QStringLiteral("INSERT INTO Temp (%1) VALUES (%2)")
-            .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        *conn_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(QuoteSqlName(kTempTable), names.join(QLatin1Char(',')),
+                         QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
 }
 
 TempSeriesWriter::~TempSeriesWriter()
 {
-    // The statement goes before the transaction it belongs to is rolled back.
+    // The statement goes before its transaction, the new file's connection before the file.
     insert_.reset();
     transaction_.reset();
+    conn_.reset();
 }
 
 void TempSeriesWriter::add(qint64 id, const QStringList &values) { insert_->run(id, values); }
@@ -130,6 +200,13 @@ void TempSeriesWriter::commit()
 {
     insert_.reset();
     transaction_->commit();
+    transaction_.reset();
+    conn_.reset();
+    PutDatabaseFileInPlace(scratch_->path, path_);
+    scratch_->inPlace = true;
+    // The old file was never written: letting it go rolls nothing back, and its space goes with it.
+    liveHold_.reset();
+    live_.reset();
 }
 
 } // namespace rz

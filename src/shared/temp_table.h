@@ -24,7 +24,8 @@ using TempRow = std::optional<QHash<QString, QString>>;
 // Row `rowId` of Temp in the file `tempDbPath`; fails (DbError) without the file.
 TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId);
 
-// Temp's rows in id order through one connection and one statement, for a whole run.
+// Temp's rows in id order through one connection and one statement, for a whole run. A stream
+// open while a new series takes the file's place (TempSeriesWriter) reads on in its own series.
 class TempRowStream {
 public:
     explicit TempRowStream(const QString &tempDbPath);
@@ -49,11 +50,17 @@ private:
 // of which is its byte of the row's header.
 inline constexpr qint64 kStagedColumnTimeBytes = 3;
 
-// A new series in place of Temp's rows, in one transaction: nothing changes until commit(), and
-// a writer ended without it leaves Temp (rows and columns) as it was.
+// A new series in place of Temp's rows. It is written into a new temp.mdb beside the file, which
+// then takes the file's place in one step at commit(): the old series is never read, copied to a
+// journal or kept in the file, so replacing a large series costs what the new one costs, and the
+// space of the old one goes with its file. Nothing changes until commit(), and a writer ended
+// without it leaves the file (rows and columns) as it was; a stop at any point leaves the old
+// series or the new one whole. The file must exist: it is never made afresh.
 class TempSeriesWriter {
 public:
-    // `columns`: the text columns each row fills after its id; those Temp lacks are added.
+    // `columns`: the text columns each row fills after its id. The new Temp has the shipped
+    // columns (id and "1".."15"), those among `columns` Temp had, in their place, and a Memo column
+    // for each of the others; no column only an earlier series used.
     TempSeriesWriter(const QString &tempDbPath, const QStringList &columns);
     ~TempSeriesWriter();
     TempSeriesWriter(const TempSeriesWriter &) = delete;
@@ -63,15 +70,20 @@ public:
     void commit();
 
     // What adding a row of these values costs, in bytes of the file: those it takes there
-    // (SqlRowFileBytes, a column for every column of Temp), and for the time staging spends over
-    // each of those columns, kStagedColumnTimeBytes more a column.
+    // (SqlRowFileBytes, a column for every column of the new Temp), and for the time staging spends
+    // over each of those columns, kStagedColumnTimeBytes more a column.
     qint64 stagedBytes(const QStringList &values) const;
 
 private:
+    struct Scratch;
+    QString path_;
     int tableColumns_ = 0;
     int pageSize_ = 0;
-    std::unique_ptr<SqlConnection> conn_;
-    std::unique_ptr<SqlTransaction> transaction_;
+    std::unique_ptr<SqlConnection> live_;         // the file in place, held for writing till the end
+    std::unique_ptr<SqlTransaction> liveHold_;    // writes nothing: only keeps other writers out
+    std::unique_ptr<Scratch> scratch_;            // the new file, removed unless it took the place
+    std::unique_ptr<SqlConnection> conn_;         // on the new file
+    std::unique_ptr<SqlTransaction> transaction_; // on the new file
     std::unique_ptr<SqlRowBinder> insert_;
 };
 

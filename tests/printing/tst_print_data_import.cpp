@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(tempRows(columns), rows);
     }
 
-    // Columns the template has and Temp lacks are added as Memo columns; they stay.
+    // Columns the template has and Temp lacks are added as Memo columns.
     void missingColumnsAdded()
     {
         const QString path = folder_->file(QStringLiteral("data.csv"));
@@ -159,6 +159,40 @@ private slots:
                  QStringLiteral("LONGTEXT"));
         QVERIFY(!conn->declaredType(QStringLiteral("Temp"), QStringLiteral("16")).isEmpty());
         QCOMPARE(tempRows({"0", "40"}), (QStringList{"1|a|x", "2|y|"}));
+    }
+
+    // An import is counted on its own template's columns, whatever an import before it added:
+    // after one on a template of 998 fields, 70,000 lines of one field stage as into a fresh
+    // temp.mdb, in as large a file. Before, each of those rows was counted with the 998 columns,
+    // some 4 KB, and the sheet was refused at row 59,617.
+    void laterImportCountsItsOwnColumns()
+    {
+        const QString fresh = folder_->file(QStringLiteral("fresh.mdb"));
+        QVERIFY(QFile::copy(tempPath(), fresh));
+        QList<int> wide;
+        for (int id = 0; id < 998; ++id)
+            wide << id;
+        const QString widePath = folder_->file(QStringLiteral("wide.csv"));
+        QFile wideSheet(widePath);
+        QVERIFY(wideSheet.open(QIODevice::WriteOnly));
+        wideSheet.write("h\na" + QByteArray(",b").repeated(997) + "\n");
+        wideSheet.close();
+        QCOMPARE(ImportPrintDataSheet(widePath, wide, tempPath()), 1);
+
+        const qint64 lines = 70000;
+        const QString path = folder_->file(QStringLiteral("lines.csv"));
+        QFile sheet(path);
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write("h\n" + QByteArray("a\n").repeated(lines));
+        sheet.close();
+        QCOMPARE(ImportPrintDataSheet(path, {0}, fresh), lines);
+        try {
+            QCOMPARE(ImportPrintDataSheet(path, {0}, tempPath()), lines);
+        } catch (const SheetError &e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        QCOMPARE(QFileInfo(tempPath()).size(), QFileInfo(fresh).size());
+        QCOMPARE(tempRows({"0"}).constLast(), QStringLiteral("70000|a"));
     }
 
     // Nothing to print, an unreadable file or a failure part way leave the staged batch whole.

@@ -43,7 +43,8 @@ const QString kQueue = QStringLiteral("RZ-PDF");
 
 enum : int { Name = 1, Serial = 2, Input = 3 };
 
-QString waybillTemplate()
+// The waybill, with `inputFields` more input boxes (ids 16 on), empty.
+QString waybillTemplate(int inputFields = 0)
 {
     TemplateDocument doc;
     doc.header.WH = QStringLiteral("230");
@@ -62,6 +63,8 @@ QString waybillTemplate()
     add(Name, "单位名称_对方", 20, 30);
     add(Serial, "连续编号", 20, 60);
     add(Input, "输入框", 120, 60);
+    for (int id = 16; id < 16 + inputFields; ++id)
+        add(id, "输入框", 120, 90);
     const QString path = writeTemplate(kDocument, doc);
     remember(path, Serial, QStringLiteral("No.0009"));
     remember(path, Input, QStringLiteral("易碎"));
@@ -642,16 +645,17 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch_data()
 {
     QTest::addColumn<QByteArray>("file"); // "" = the dialog is cancelled
     QTest::addColumn<bool>("failure");
-    QTest::addColumn<QString>("saying"); // in the failure's message
-    QTest::newRow("headings only") << QByteArray("序号,名称,编号,备注\n") << false << QString();
-    QTest::newRow("row 2 empty in A, C, E") << QByteArray("h\n,ALPHA,,x\n9,ZULU,,x\n") << false << QString();
-    QTest::newRow("cancelled") << QByteArray() << false << QString();
-    QTest::newRow("unreadable") << QByteArray("PK\x03\x04 not a workbook") << true << QString();
-    // Rows of one figure, in a Temp of 616 columns an import on a template of many fields left:
-    // each row staged holds them all, past what an import stages before the end.
+    QTest::addColumn<QString>("saying");  // in the failure's message
+    QTest::addColumn<int>("inputFields"); // the template's beyond the waybill's
+    QTest::newRow("headings only") << QByteArray("序号,名称,编号,备注\n") << false << QString() << 0;
+    QTest::newRow("row 2 empty in A, C, E") << QByteArray("h\n,ALPHA,,x\n9,ZULU,,x\n") << false << QString() << 0;
+    QTest::newRow("cancelled") << QByteArray() << false << QString() << 0;
+    QTest::newRow("unreadable") << QByteArray("PK\x03\x04 not a workbook") << true << QString() << 0;
+    // Rows of one figure on a template of 603 fields: each row staged holds a column for every
+    // field, past what an import stages before the end.
     QTest::newRow("past what an import stages")
         << QByteArray("1\n").repeated(140000) << true
-        << QStringLiteral("行要导入的数据在临时文件中已超过 %1 MB）").arg(kStagedSheetBytesLimit >> 20);
+        << QStringLiteral("行要导入的数据在临时文件中已超过 %1 MB）").arg(kStagedSheetBytesLimit >> 20) << 600;
 }
 
 void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
@@ -659,15 +663,13 @@ void TestPrintingWindowPrint::importWithoutDocumentsKeepsTheBatch()
     QFETCH(QByteArray, file);
     QFETCH(bool, failure);
     QFETCH(QString, saying);
+    QFETCH(int, inputFields);
     Fixture f;
+    if (inputFields)
+        waybillTemplate(inputFields);
     PrintingWindow *w = f.open();
     f.stageUnits(w);
     const bool workbook = file.startsWith("PK");
-    if (failure && !workbook) {
-        auto conn = SqlConnection::open(ProgramFolder::rel(QStringLiteral("data/temp.mdb")));
-        for (int n = 16; n < 616; ++n)
-            conn->addColumn(QStringLiteral("Temp"), QString::number(n), sqltype::Memo);
-    }
     const QString name = workbook ? QStringLiteral("data.xlsx") : QStringLiteral("data.csv");
     f.importSheet(w, file.isEmpty() ? std::nullopt : std::optional(f.writeFile(name, file)));
     if (failure) {

@@ -171,6 +171,31 @@ private slots:
         QCOMPARE(session.usualDocumentCustomer(), QStringLiteral("S00004"));
     }
 
+    // The batch keeps to the units' columns: Temp has them alone afterwards, whatever columns an
+    // imported sheet added before. Before, those stayed, and every unit's row held them.
+    void batchKeepsToTheUnitColumns()
+    {
+        {
+            auto conn = SqlConnection::open(TempDatabasePath());
+            for (const QString &column : {QStringLiteral("0"), QStringLiteral("16"), QStringLiteral("400")})
+                conn->addColumn(QStringLiteral("Temp"), column, sqltype::Memo);
+        }
+        putOldTempRows(TempDatabasePath(), 2);
+        const QList<HandedUnit> units{unit(QStringLiteral("S1"), QStringLiteral("甲")),
+                                      unit(QStringLiteral("S2"), QStringLiteral("乙"))};
+        HandOverBatch(units, TempDatabasePath());
+        QCOMPARE(tempRows(TempDatabasePath()), (QStringList{expectedRow(1, units[0]), expectedRow(2, units[1])}));
+        auto conn = SqlConnection::open(TempDatabasePath());
+        SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(Temp)"));
+        QStringList columns;
+        while (st.step())
+            columns << st.value(1).toString();
+        QStringList shipped{QStringLiteral("id")};
+        for (int k = 1; k <= 15; ++k)
+            shipped << QString::number(k);
+        QCOMPARE(columns, shipped);
+    }
+
     // A failure on the way rolls the whole batch back: Temp keeps its rows, the hand-over its unit.
     void failurePartWayChangesNothing()
     {
