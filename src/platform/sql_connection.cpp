@@ -382,6 +382,15 @@ void SqlConnection::rollback()
 
 bool SqlConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+QStringList SqlConnection::columnNames(const QString &table)
+{
+    QStringList names;
+    SqlStatement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table)));
+    while (st.step())
+        names << st.value(1).toString();
+    return names;
+}
+
 QString SqlConnection::declaredType(const QString &table, const QString &column, const QString &schema)
 {
     const QString prefix = schema.isEmpty() ? QString() : QuoteSqlName(schema) + QLatin1Char('.');
@@ -591,13 +600,7 @@ const QStringList &SqlStatement::storedAmountTypes()
         return *storedAmountTypes_;
     storedAmountTypes_.emplace();
     sqlite3 *db = conn_.handle();
-    auto tableColumns = [this](const QString &table) {
-        QStringList names;
-        SqlStatement st(conn_, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table)));
-        while (st.step())
-            names << st.value(1).toString();
-        return names;
-    };
+    auto tableColumns = [this](const QString &table) { return conn_.columnNames(table); };
     const StoredParameters stored = StoredColumnsOfParameters(QString::fromUtf8(sqlite3_sql(stmt_)), tableColumns);
     if (stored.table.isEmpty())
         return *storedAmountTypes_;

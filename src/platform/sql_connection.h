@@ -93,6 +93,8 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // The names of a table's columns in order; none when it is missing.
+    QStringList columnNames(const QString &table);
     // Declared type of a column, "" when the table or column is missing.
     QString declaredType(const QString &table, const QString &column, const QString &schema = {});
     // Adds a column of the declared type (sqltype), with a default when `defaultValue` is not

@@ -116,11 +116,10 @@ void PrintLedger::commitLater(const RenderDocument &printed, const QHash<int, QS
     recordError_.reset();
     // The record is kept once the numbers are stored, never before.
     std::function<void()> keepRecord;
-    if (keep == Keep::NumbersOnly) {
-        // no record
-    } else if (records_ && recordFile_) {
+    const bool withRecord = keep == Keep::NumbersAndRecord && records_;
+    if (withRecord && recordFile_) {
         keepRecord = [this, writeRecord = records_->recordWriter(printed)] { storeRecord(writeRecord); };
-    } else if (records_) {
+    } else if (withRecord) {
         keepRecord = [this, printed] {
             try {
                 records_->save(printed);

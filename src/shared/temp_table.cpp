@@ -101,16 +101,6 @@ bool IsShippedTempColumn(const QString &name)
     return number && slot >= 1 && slot <= 15 && QString::number(slot) == name;
 }
 
-// The names of the columns of Temp on a connection, in order.
-QStringList TempColumnsOn(SqlConnection &conn)
-{
-    QStringList names;
-    SqlStatement st(conn, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(kTempTable)));
-    while (st.step())
-        names << st.value(1).toString();
-    return names;
-}
-
 } // namespace
 
 // The new temp.mdb, beside the file it is to replace.
@@ -145,7 +135,7 @@ TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList 
     }
     if (definition.isEmpty())
         throw DbError(DbErrorNumber::TableNotFound, QStringLiteral("找不到表 '%1'。").arg(kTempTable));
-    const QStringList present = TempColumnsOn(*live_);
+    const QStringList present = live_->columnNames(kTempTable);
     QStringList kept, dropped, added, addedDefinitions;
     for (const QString &column : present)
         (IsShippedTempColumn(column) || columns.contains(column, Qt::CaseInsensitive) ? kept : dropped) << column;
@@ -166,7 +156,7 @@ TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList 
     conn_->execute(EditedTableDefinition(definition, dropped, addedDefinitions));
     for (const QString &sql : onTable)
         conn_->execute(sql);
-    const QStringList made = TempColumnsOn(*conn_);
+    const QStringList made = conn_->columnNames(kTempTable);
     if (made != kept + added)
         throw DbError(DbErrorNumber::ColumnNotFound,
                       QStringLiteral("表 '%1' 的字段与定义不符：%2").arg(kTempTable, definition.left(80)));

@@ -21,18 +21,9 @@ namespace {
 // Jet's number for a value that the unique index already holds.
 constexpr int kDuplicateInIndex = 3022;
 
-QStringList columnsOf(SqlConnection &conn, const QString &table)
-{
-    QStringList columns;
-    SqlStatement st(conn, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table)));
-    while (st.step())
-        columns << st.value(1).toString();
-    return columns;
-}
-
 void requireColumns(SqlConnection &backup, const QString &table, const QStringList &needed)
 {
-    const QStringList have = columnsOf(backup, table);
+    const QStringList have = backup.columnNames(table);
     if (have.isEmpty())
         throw DbError(DbErrorNumber::TableNotFound, QStringLiteral("备份文件中没有表 %1，无法恢复。").arg(table));
     for (const QString &column : needed)

@@ -15,15 +15,6 @@ QString definitionOf(SqlConnection &conn, const QString &table)
     return conn.selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table}).toString();
 }
 
-QStringList columnsOf(SqlConnection &conn, const QString &table)
-{
-    QStringList names;
-    SqlStatement st(conn, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteSqlName(table)));
-    while (st.step())
-        names << st.value(1).toString();
-    return names;
-}
-
 } // namespace
 
 class TestTableDefinition : public QObject {
@@ -81,7 +72,7 @@ private slots:
         const QString edited = EditedTableDefinition(definition, dropped, addedList);
         auto conn = SqlConnection::createInMemory();
         conn->execute(edited);
-        QCOMPARE(columnsOf(*conn, QStringLiteral("t")), columns);
+        QCOMPARE(conn->columnNames(QStringLiteral("t")), columns);
         if (added.isEmpty())
             return;
         // Added where SQLite adds a column.

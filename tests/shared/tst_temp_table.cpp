@@ -258,12 +258,7 @@ void writeSeries(const QString &tempPath, const QStringList &columns, qint64 row
 
 QStringList tempColumns(const QString &tempPath)
 {
-    auto conn = SqlConnection::open(tempPath);
-    QStringList names;
-    SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(Temp)"));
-    while (st.step())
-        names << st.value(1).toString();
-    return names;
+    return SqlConnection::open(tempPath)->columnNames(QStringLiteral("Temp"));
 }
 
 // Whether Temp holds just the series `writeSeries` wrote, read as the print run reads it: every

@@ -185,11 +185,7 @@ private slots:
                                       unit(QStringLiteral("S2"), QStringLiteral("乙"))};
         HandOverBatch(units, TempDatabasePath());
         QCOMPARE(tempRows(TempDatabasePath()), (QStringList{expectedRow(1, units[0]), expectedRow(2, units[1])}));
-        auto conn = SqlConnection::open(TempDatabasePath());
-        SqlStatement st(*conn, QStringLiteral("PRAGMA table_info(Temp)"));
-        QStringList columns;
-        while (st.step())
-            columns << st.value(1).toString();
+        const QStringList columns = SqlConnection::open(TempDatabasePath())->columnNames(QStringLiteral("Temp"));
         QStringList shipped{QStringLiteral("id")};
         for (int k = 1; k <= 15; ++k)
             shipped << QString::number(k);
