@@ -19,6 +19,8 @@ struct RenderDocument {
     const TemplateDocument *tmpl = nullptr;
     // The value of every field by id; a missing id is the empty text.
     QHash<int, QString> values;
+    // The amount the document's print record keeps (金额); not drawn.
+    QString recordAmount;
     // The smallest size of automatic shrinking, the printing window's text as typed.
     QString minFontSize = QStringLiteral("8.5");
     // Folder holding the picture of picture field n as "<n>.jpg".

@@ -37,6 +37,9 @@ public:
     virtual RenderDocument currentDocument() = 0;
     // The values of document `recordNumber` (2 .. count), asked in rising order before it prints.
     virtual QHash<int, QString> documentValues(qint64 recordNumber) = 0;
+    // Document `recordNumber` (2 .. count) into `doc`, which holds the one before: its values,
+    // and what its record keeps.
+    virtual void takeDocument(qint64 recordNumber, RenderDocument &doc) { doc.values = documentValues(recordNumber); }
     // The number serial field `id` prints, given the number the document holds and the one its
     // template holds now (nullopt: none), read under the run's lock. By default the held number
     // prints and moves on; a source that answers another number keeps it as the field's value.

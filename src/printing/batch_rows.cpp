@@ -53,10 +53,13 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series)
 
 DocumentBatchSource::DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath,
                                          TempRowRules rules, const UnitDetails &counterparty,
-                                         QHash<int, QString> reprinted)
+                                         QHash<int, QString> reprinted, qint64 documents)
     : run_(doc.runCopy()), base_(std::move(base)), tempDbPath_(std::move(tempDbPath)), rules_(rules),
       counterparty_(counterparty), reprinted_(std::move(reprinted))
 {
+    // The open file is the series staged now, whatever takes its place later.
+    if (documents > 1)
+        rows_ = std::make_unique<TempRowStream>(tempDbPath_);
 }
 
 DocumentBatchSource::~DocumentBatchSource() = default;
@@ -70,10 +73,16 @@ RenderDocument DocumentBatchSource::currentDocument()
 
 QHash<int, QString> DocumentBatchSource::documentValues(qint64 recordNumber)
 {
-    if (!rows_)
+    if (!rows_) // a source made for one document, asked for more
         rows_ = std::make_unique<TempRowStream>(tempDbPath_);
     ApplyTempRow(*run_, rows_->row(recordNumber), rules_, counterparty_);
     return run_->values();
+}
+
+void DocumentBatchSource::takeDocument(qint64 recordNumber, RenderDocument &doc)
+{
+    doc.values = documentValues(recordNumber);
+    doc.recordAmount = run_->recordAmount();
 }
 
 SerialChoice DocumentBatchSource::serialToPrint(int id, const QString &shown, const std::optional<QString> &stored)
@@ -106,11 +115,7 @@ void DocumentBatchSource::serialMovedOn(int id, const QString &next, bool stored
         run_->storedSerials.insert(id, next);
 }
 
-void DocumentBatchSource::beginRun()
-{
-    runBegun_ = true;
-    rows_.reset(); // each run reads the series from its start
-}
+void DocumentBatchSource::beginRun() { runBegun_ = true; }
 
 void DocumentBatchSource::endRun()
 {

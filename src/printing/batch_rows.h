@@ -56,18 +56,22 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 // staged in Temp. Document 1 is what the document holds when the run starts; row i goes into the
 // copy before document i, read on through one connection for the run; the copy keeps the serial
 // numbers the run moves on. The run changes neither the document nor the hand-over's unit: the
-// session takes the numbers the copy moved on afterwards (runDocument).
+// session takes the numbers the copy moved on afterwards (runDocument). A series is held from
+// the moment the source is made: a series staged meanwhile (a batch handed over while the run
+// lets events in) takes Temp's place, and the run prints the one it began with.
 class DocumentBatchSource : public PrintJobSource {
 public:
     // `base` carries what a render document needs besides the template and the values (minimum
     // font size, print settings, pictures); `counterparty` is the unit the units' rows replace;
-    // `reprinted` are the numbers a reprint put into serial fields, by field id.
+    // `reprinted` are the numbers a reprint put into serial fields, by field id. With more than one
+    // of `documents`, the series in Temp is held now (DbError when it cannot be read).
     DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath, TempRowRules rules,
-                        const UnitDetails &counterparty, QHash<int, QString> reprinted = {});
+                        const UnitDetails &counterparty, QHash<int, QString> reprinted = {}, qint64 documents = 1);
     ~DocumentBatchSource() override;
 
     RenderDocument currentDocument() override;
     QHash<int, QString> documentValues(qint64 recordNumber) override;
+    void takeDocument(qint64 recordNumber, RenderDocument &doc) override;
     // A reprinted number prints again and keeps the template's number, which the field shows
     // afterwards. Otherwise the template's number prints, unless the field was typed over since
     // the document last read or wrote it: another program may have printed the one shown.
@@ -92,7 +96,7 @@ private:
     UnitDetails counterparty_;
     QHash<int, QString> reprinted_;
     bool runBegun_ = false;
-    std::unique_ptr<TempRowStream> rows_;
+    std::unique_ptr<TempRowStream> rows_; // the series held, from its start
 };
 
 } // namespace rz

@@ -20,10 +20,7 @@ PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &docu
     return row;
 }
 
-RunRecordSink::RunRecordSink(QString documentName, std::function<QString()> amountText)
-    : documentName_(std::move(documentName)), amountText_(std::move(amountText))
-{
-}
+RunRecordSink::RunRecordSink(QString documentName) : documentName_(std::move(documentName)) {}
 
 qint64 RunRecordSink::saveOn(PrintRecordLog &log, const PrintRecordRow &row)
 {
@@ -43,14 +40,14 @@ void RunRecordSink::save(const RenderDocument &doc)
         log_ = std::make_unique<PrintRecordLog>();
         logConnection_ = nullptr;
     }
-    saveOn(*log_, MakePrintRecordRow(doc, documentName_, amountText_ ? amountText_() : QString()));
+    saveOn(*log_, MakePrintRecordRow(doc, documentName_, doc.recordAmount));
 }
 
 PrintRecordSink::RecordWriter RunRecordSink::recordWriter(const RenderDocument &doc)
 {
     // The row is made here, from the document as it printed; the writer only stores it.
-    return [this, row = MakePrintRecordRow(doc, documentName_, amountText_ ? amountText_() : QString())](
-               SqlConnection &conn, const QString &schema) {
+    return [this, row = MakePrintRecordRow(doc, documentName_, doc.recordAmount)](SqlConnection &conn,
+                                                                                  const QString &schema) {
         if (!log_ || logConnection_ != &conn) {
             log_ = std::make_unique<PrintRecordLog>(conn, schema);
             logConnection_ = &conn;

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace rz {
@@ -21,12 +20,13 @@ PrintRecordRow MakePrintRecordRow(const RenderDocument &doc, const QString &docu
                                   const QDateTime &savedAt = QDateTime::currentDateTime());
 
 // The print job's records: each printed document gets its row with the document name and the
-// amount box as they are, written within the job's commit of the document (with its serial
+// document's amount, written within the job's commit of the document (with its serial
 // numbers, if any); where that cannot be, on Record.mdb opened at the first document of a run and
 // closed at its end. A run's writers run one at a time and share what they open.
 class RunRecordSink : public PrintRecordSink {
 public:
-    RunRecordSink(QString documentName, std::function<QString()> amountText);
+    // Each record keeps the amount its document gives (RenderDocument::recordAmount).
+    explicit RunRecordSink(QString documentName);
     void save(const RenderDocument &doc) override;
     QString databasePath() const override { return RecordDatabasePath(); }
     RecordWriter recordWriter(const RenderDocument &doc) override;
@@ -36,7 +36,6 @@ private:
     qint64 saveOn(PrintRecordLog &log, const PrintRecordRow &row);
 
     QString documentName_;
-    std::function<QString()> amountText_;
     std::unique_ptr<PrintRecordLog> log_;
     SqlConnection *logConnection_ = nullptr; // the borrowed connection log_ stands on, if any
 };

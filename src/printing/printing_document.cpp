@@ -64,9 +64,10 @@ void PrintingDocument::applyAmount(int id, const AmountOutcome &outcome)
 void PrintingDocument::formatAmountField(int id, const QString &amount)
 {
     AmountOutcome outcome = AmountFieldValue(kindOf(id), amount, spaced(id), inputs.amount);
-    // Every amount kind keeps the raw amount it shows, so that entering it shows that amount.
-    if (outcome.value && IsNumberText(amount))
-        outcome.storedAmount = amount;
+    // Every amount kind keeps the raw amount it shows, so that entering it shows that amount;
+    // one that shows none keeps none, so that passing through it brings back no earlier amount.
+    if (outcome.value)
+        outcome.storedAmount = IsNumberText(amount) ? amount : QString();
     applyAmount(id, outcome);
 }
 
@@ -143,6 +144,17 @@ void PrintingDocument::moneyChange()
     for (const int id : fields_.keys())
         if (kindOf(id).isAmount())
             formatAmountField(id, inputs.amountText);
+}
+
+void PrintingDocument::refreshAmountFields()
+{
+    if (!switches.sameAmount) {
+        moneyChange();
+        return;
+    }
+    for (const int id : fields_.keys())
+        if (kindOf(id).isAmount())
+            formatAmountField(id, field(id)->storedAmount);
 }
 
 void PrintingDocument::dateChange()
@@ -329,7 +341,7 @@ QString PrintingDocument::editingText(int id) const
     const PrintingField *f = field(id);
     if (!f || !kindOf(id).isAmount())
         return f ? f->value : QString();
-    return switches.sameAmount ? inputs.amountText : f->storedAmount;
+    return f->storedAmount;
 }
 
 std::optional<QString> PrintingDocument::beginAmountEdit(int id)
@@ -354,8 +366,8 @@ void PrintingDocument::endAmountEdit(int id)
         applyAmountFieldEdit(id);
         return;
     }
-    const PrintingField *f = field(id);
-    formatAmountField(id, switches.sameAmount ? inputs.amountText : f->storedAmount);
+    // The amount it showed, which after a sheet row need not be the box's.
+    formatAmountField(id, field(id)->storedAmount);
 }
 
 void PrintingDocument::applyImportedValue(int id, const QString &v)
@@ -383,25 +395,40 @@ void PrintingDocument::applyRequestValues(const QStringList &values, int lastInd
 
 void PrintingDocument::applySheetRow(const QHash<int, QString> &cells, bool emptyOverwrites)
 {
-    // While 金额一致 holds, the amount the row gives one amount field is every amount field's that
-    // it gives none: figures beside other capitals would void the document.
+    // While 金额一致 holds, every amount field prints the row's amount unless the row gives it
+    // another: figures beside other capitals would void the document.
     QString rowAmount;
     if (switches.sameAmount) {
         for (const int id : fields_.keys()) {
-            if (kindOf(id).isAmount())
-                rowAmount = TrimBlanks(cells.value(id));
-            if (!rowAmount.isEmpty())
+            if (!kindOf(id).isAmount())
+                continue;
+            const QString v = TrimBlanks(cells.value(id));
+            if (IsNumberText(v)) {
+                rowAmount = v;
                 break;
+            }
+            if (rowAmount.isEmpty())
+                rowAmount = v;
         }
     }
+    const bool rowHasAmount = IsNumberText(rowAmount);
     for (const int id : fields_.keys()) {
         QString v = TrimBlanks(cells.value(id));
-        if (v.isEmpty() && kindOf(id).isAmount())
+        if (kindOf(id).isAmount() && (v.isEmpty() || (rowHasAmount && !IsNumberText(v))))
             v = rowAmount;
         if (v.isEmpty() && !emptyOverwrites)
             continue;
         applyImportedValue(id, v);
     }
+}
+
+QString PrintingDocument::recordAmount() const
+{
+    if (switches.sameAmount)
+        for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+            if (kindOf(it.key()).isAmount())
+                return it->storedAmount;
+    return inputs.amountText;
 }
 
 QHash<int, QString> PrintingDocument::values() const
@@ -417,6 +444,7 @@ void PrintingDocument::fillRenderDocument(RenderDocument &doc) const
 {
     doc.tmpl = &tmpl;
     doc.values = values();
+    doc.recordAmount = recordAmount();
 }
 
 std::unique_ptr<PrintingDocument> PrintingDocument::runCopy() const

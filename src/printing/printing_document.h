@@ -78,7 +78,11 @@ public:
     void deriveAll(const UnitDetails &party, const QTime &now);
     void setListItems(int id, const QStringList &items);
 
-    void moneyChange();                  // every amount field from the amount box
+    void moneyChange(); // every amount field from the amount box, which changed
+    // The capitals settings changed: every amount field made again. While 金额一致 holds each
+    // keeps the amount it shows (a sheet row's may differ from the box's); otherwise all take
+    // the box's, as moneyChange.
+    void refreshAmountFields();
     void dateChange();                   // every date field from the date box
     void fillOwnUnitFields();            // every own-unit field from inputs.ownUnit
     void refreshClock(const QTime &now); // the minute timer; nothing unless clockFieldsPresent
@@ -95,7 +99,7 @@ public:
     void propagateFrom(int id);                     // key released in field box id
     void evaluateFieldFormula(int id);
     void applyAmountFieldEdit(int id); // an amount field left after editing, or given a formula's result
-    // What an amount field shows while it is being edited: the raw amount.
+    // What an amount field shows while it is being edited: the raw amount it shows.
     QString editingText(int id) const;
 
     // Entering amount field id, by mouse or keyboard: its shown text becomes the raw amount, once
@@ -114,9 +118,14 @@ public:
     // A request's values for fields 0..lastIndex, applied whatever they hold.
     void applyRequestValues(const QStringList &values, int lastIndex);
     // A sheet row by field id (missing or Null cells read as ""); an empty cell keeps the
-    // field's value unless emptyOverwrites. While 金额一致 holds, an amount field the row gives
-    // nothing takes the amount it gives the first amount field it gives one.
+    // field's value unless emptyOverwrites. While 金额一致 holds, the row's amount is its first
+    // amount cell that holds an amount (else its first amount cell not empty), and an amount
+    // field whose cell is empty, or holds no amount beside one that does, takes it.
     void applySheetRow(const QHash<int, QString> &cells, bool emptyOverwrites);
+
+    // The amount the document's print record keeps (金额): while 金额一致 holds, the one its
+    // amount fields were made from (the box's, or a sheet row's); otherwise the box's.
+    QString recordAmount() const;
 
     // Every field's printed value by id.
     QHash<int, QString> values() const;

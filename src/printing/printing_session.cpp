@@ -106,7 +106,6 @@ HandOverSteps PrintingSession::takeHandOver(const PrintingHandOver &handOver, Ha
     case HandOverOrigin::UnitEditor:
     case HandOverOrigin::SheetImport: break;
     }
-    pendingReprint_.reset(); // the unit chosen after a record wins over it
     const QString keptNumber = handOver_.customerNumber;
     handOver_ = handOver;
     // A batch with nothing ticked names no unit: the one kept so far stays the session's.
@@ -122,6 +121,10 @@ HandOverSteps PrintingSession::takeHandOver(const PrintingHandOver &handOver, Ha
         fill = HandOverFill::Refill;
     }
     steps.fill = fill == HandOverFill::Refill;
+    // A unit that fills the document after a record wins over it; one that leaves the fields as
+    // they are leaves the record to fill them.
+    if (steps.fill)
+        pendingReprint_.reset();
     return steps;
 }
 
@@ -249,7 +252,7 @@ void PrintingSession::setAmountText(const QString &text)
 void PrintingSession::moneyChange()
 {
     doc_.inputs.amount.moneyCap = options_.MoneyCAP;
-    doc_.moneyChange();
+    doc_.refreshAmountFields();
 }
 
 void PrintingSession::dateChange()
@@ -271,7 +274,7 @@ void PrintingSession::setSealing(bool on, const QString &highestPlace)
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MLock"),
                   on ? QStringLiteral("1") : QStringLiteral("0"));
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MMax"), highestPlace);
-    doc_.moneyChange();
+    doc_.refreshAmountFields();
 }
 
 void PrintingSession::setHighestPlace(const QString &highestPlace)
@@ -279,7 +282,7 @@ void PrintingSession::setHighestPlace(const QString &highestPlace)
     doc_.inputs.amount.highestPlace = highestPlace;
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("MMax"), highestPlace);
     if (doc_.inputs.amount.sealing)
-        doc_.moneyChange();
+        doc_.refreshAmountFields();
 }
 
 void PrintingSession::setSameAmount(bool on, const QString &documentName)
@@ -307,6 +310,9 @@ void PrintingSession::fillFieldsFromTempRow(qint64 rowId)
 StagedSheet PrintingSession::importSheet(const QString &path)
 {
     StagedSheet out;
+    // An amount field's open edit is settled first: ended later, it would make the field anew
+    // from what it held before the rows went in.
+    doc_.endAmountEdit(doc_.amountEditField());
     try {
         out.documents = ImportPrintDataSheet(path, doc_.tmpl.fields.keys(), TempDatabasePath());
     } catch (const AppError &e) {
@@ -372,7 +378,7 @@ PrintOutcome PrintingSession::print(PrintRunner &printer, const PrintPress &pres
     run.recordCount = TakeRunDocumentCount(handOver_, series_);
     run.copiesText = press.copiesText;
     run.documentName = press.documentName;
-    RunRecordSink records(run.documentName, [amount = press.amountText] { return amount; });
+    RunRecordSink records(run.documentName);
     printer.setRecordSink(options_.keepsRecords ? &records : nullptr);
     // The run prints a copy of the document, reading the series' rows into it.
     RenderDocument base;
@@ -380,7 +386,7 @@ PrintOutcome PrintingSession::print(PrintRunner &printer, const PrintPress &pres
     base.minFontSize = press.minFontSize;
     base.settings = options_.printer;
     DocumentBatchSource source(doc_, base, TempDatabasePath(), tempRowRules(), handOver_.counterparty,
-                               reprintedSerials_);
+                               reprintedSerials_, run.recordCount);
     RunStores stores;
     run.pagesDone = [&](qint64 documentsPrinted) {
         if (run.storeRunResults && documentsPrinted > 0)
@@ -461,7 +467,8 @@ void PrintingSession::finishRun(DocumentBatchSource &source, const PrintRun &run
 
 void PrintingSession::saveRecord(const PrintPress &press) const
 {
-    SavePrintRecord(MakePrintRecordRow(renderDocument(press.minFontSize), press.documentName, press.amountText));
+    const RenderDocument doc = renderDocument(press.minFontSize);
+    SavePrintRecord(MakePrintRecordRow(doc, press.documentName, doc.recordAmount));
 }
 
 } // namespace rz

@@ -67,7 +67,6 @@ struct PrintPress {
     QString documentName; // 单据名称 (Combo2)
     QString copiesText;   // 打印份数 (Text1)
     QString minFontSize;  // 最小字号 (Text3)
-    QString amountText;   // 金额 (Text5), kept with the print records
 };
 
 class PrintingSession {
@@ -111,7 +110,7 @@ public:
     // A hand-over while the document `shownDocument` is shown. A unit's refills the fields as
     // `fill` says, and also when the session asked for a counterparty and this brings one. A
     // request keeps its particulars for its document; a reprint waits for its record's document,
-    // until another hand-over or an import comes first.
+    // until a hand-over or an import that fills the document comes first.
     HandOverSteps takeHandOver(const PrintingHandOver &handOver, HandOverFill fill, const QString &shownDocument);
     // The document box took `name`: a request for another document ends.
     void documentChosen(const QString &name) { request_.documentChosen(name); }
@@ -140,7 +139,8 @@ public:
                                         OwnUnitChoice::Way way = OwnUnitChoice::Way::Chosen);
 
     // The amount box's and the date box's texts as typed, and the refresh of their fields by
-    // the capitals formats as they are now.
+    // the capitals formats as they are now (while 金额一致 holds, each amount field keeps its
+    // amount: only a new text in the box gives them the box's).
     void setAmountText(const QString &text);
     void setDateText(const QString &text) { doc_.inputs.dateText = text; }
     void moneyChange();

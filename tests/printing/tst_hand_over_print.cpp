@@ -98,7 +98,7 @@ struct HandedDocument {
     // 打印 of the session's documents.
     PrintOutcome print(const QString &copies = QStringLiteral("1"))
     {
-        return session.print(job, {kDocument, copies, QStringLiteral("8.5"), QStringLiteral("0.00")});
+        return session.print(job, {kDocument, copies, QStringLiteral("8.5")});
     }
     QStringList pages(const QStringList &names) const { return pageNames(pdfWords(pdf), names); }
     QString value(int id) const { return session.document().field(id)->value; }

@@ -16,6 +16,7 @@
 #include "printing/print_records.h"
 #include "printing/printing_session.h"
 #include "shared/ini_settings.h"
+#include "shared/temp_table.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,6 +69,27 @@ QString storedInitialize(int id, const QString &document = kDocument)
     return st.step() ? st.text(0) : QStringLiteral("<no row>");
 }
 
+// The 金额 of every print record, in the order they were kept.
+QStringList recordedAmounts()
+{
+    std::unique_ptr<SqlConnection> conn = SqlConnection::open(RecordDatabasePath());
+    SqlStatement rows(*conn, QStringLiteral("SELECT JE FROM Record ORDER BY xh"));
+    QStringList amounts;
+    while (rows.step())
+        amounts << rows.value(0).toString();
+    return amounts;
+}
+
+// A new series in Temp, as a batch of units handed over from the unit list stages it: each
+// unit's name in slot 1.
+void stageUnits(const QStringList &names)
+{
+    TempSeriesWriter writer(TempDatabasePath(), {QStringLiteral("1")});
+    for (qsizetype i = 0; i < names.size(); ++i)
+        writer.add(i + 1, {names.at(i)});
+    writer.commit();
+}
+
 QString usualDocumentOf(const QString &number)
 {
     std::unique_ptr<SqlConnection> data = SqlConnection::open(dataMdb());
@@ -98,10 +120,12 @@ struct PrintedValuesRunner : PrintRunner, PrintRecordSink {
         for (const int id : std::as_const(ids))
             values << doc.values.value(id);
         printed << values;
+        recordAmounts << doc.recordAmount;
     }
     PrintJob &job;
     QList<int> ids;
     QList<QStringList> printed;
+    QStringList recordAmounts; // what each document's record keeps as its 金额
 };
 
 // The print job with an observer that, when the job first asks it between pages, does what the
@@ -150,7 +174,7 @@ struct OnWaybill {
     }
     PrintPress press(const QString &copies = QStringLiteral("1")) const
     {
-        return {kDocument, copies, QStringLiteral("8.5"), QStringLiteral("12.5")};
+        return {kDocument, copies, QStringLiteral("8.5")};
     }
     QString value(int id) const { return session.document().field(id)->value; }
     // Sheet rows staged by 导入EXCEL数据打印: column B field 1, column D field 3.
@@ -296,8 +320,7 @@ private slots:
             conn->execute(QStringLiteral("DROP TABLE List"));
             conn->execute(QStringLiteral("ALTER TABLE OldList RENAME TO List"));
         }
-        const PrintOutcome out =
-            session.print(job, {kDocument, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("0")});
+        const PrintOutcome out = session.print(job, {kDocument, QStringLiteral("1"), QStringLiteral("8.5")});
         QCOMPARE(out.status, PrintOutcome::Status::Completed);
         QVERIFY2(out.problems.isEmpty(), qPrintable(out.problems.join(u'\n')));
         QCOMPARE(storedInitialize(Input), QStringLiteral("ALPHA"));
@@ -387,7 +410,7 @@ private slots:
         PrintOutcome out;
         {
             Watchdog watchdog("a run with 选项 applied during it");
-            out = s.session.print(runner, {cheque, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("12.5")});
+            out = s.session.print(runner, {cheque, QStringLiteral("1"), QStringLiteral("8.5")});
         }
         QVERIFY(!runner.meanwhile);
         QCOMPARE(out.status, PrintOutcome::Status::Completed);
@@ -429,7 +452,7 @@ private slots:
         QCOMPARE(s.value(Capitals), QStringLiteral("玖圆整"));
         QCOMPARE(s.value(OtherName), QStringLiteral("甲公司"));
 
-        const PrintPress press{cheque, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("9")};
+        const PrintPress press{cheque, QStringLiteral("1"), QStringLiteral("8.5")};
         PrintOutcome out = s.session.print(s.job, press);
         QCOMPARE(out.status, PrintOutcome::Status::Completed);
         QCOMPARE(out.documentsPrinted, 3);
@@ -460,25 +483,39 @@ private slots:
         QTest::addColumn<bool>("emptyOverwrites");
         QTest::addColumn<QList<QStringList>>("rows");    // cells of 金额_小写, 金额_大写, ￥金额_小写
         QTest::addColumn<QList<QStringList>>("printed"); // the same fields, per document
+        QTest::addColumn<QStringList>("recorded");       // each document's record's 金额
         const QStringList none{"", "", ""};
         const QStringList hundred{"100.00", "壹佰圆整", "￥100.00"};
         const QStringList twoHundred{"200.00", "贰佰圆整", "￥200.00"};
         // clang-format off
         QTest::newRow("figures given") << true << false
             << QList<QStringList>{{"100", "", ""}, {"200", "", ""}, none, {"abc", "", ""}}
-            << QList<QStringList>{hundred, twoHundred, twoHundred, none};
+            << QList<QStringList>{hundred, twoHundred, twoHundred, none}
+            << QStringList{"100", "200", "200", ""};
         QTest::newRow("capitals given") << true << false
             << QList<QStringList>{{"", "300", ""}, {"", "500", ""}}
-            << QList<QStringList>{{"300.00", "叁佰圆整", "￥300.00"}, {"500.00", "伍佰圆整", "￥500.00"}};
+            << QList<QStringList>{{"300.00", "叁佰圆整", "￥300.00"}, {"500.00", "伍佰圆整", "￥500.00"}}
+            << QStringList{"300", "500"};
         QTest::newRow("empty cells overwrite") << true << true
             << QList<QStringList>{{"100", "", ""}, none}
-            << QList<QStringList>{hundred, none};
+            << QList<QStringList>{hundred, none}
+            << QStringList{"100", ""};
         QTest::newRow("two amounts given") << true << false
             << QList<QStringList>{{"100", "300", ""}}
-            << QList<QStringList>{{"100.00", "叁佰圆整", "￥100.00"}};
+            << QList<QStringList>{{"100.00", "叁佰圆整", "￥100.00"}}
+            << QStringList{"100"};
+        QTest::newRow("first amount cell no amount") << true << false
+            << QList<QStringList>{{"一百", "", "100"}, {"200", "两百", ""}}
+            << QList<QStringList>{hundred, twoHundred}
+            << QStringList{"100", "200"};
+        QTest::newRow("no amount given") << true << false
+            << QList<QStringList>{none, none}
+            << QList<QStringList>{{"7.00", "柒圆整", "￥7.00"}, {"7.00", "柒圆整", "￥7.00"}}
+            << QStringList{"7", "7"};
         QTest::newRow("金额一致 off") << false << false
             << QList<QStringList>{{"100", "", ""}, {"200", "", ""}}
-            << QList<QStringList>{{"100.00", "柒圆整", "￥7.00"}, {"200.00", "柒圆整", "￥7.00"}};
+            << QList<QStringList>{{"100.00", "柒圆整", "￥7.00"}, {"200.00", "柒圆整", "￥7.00"}}
+            << QStringList{"7", "7"};
         // clang-format on
     }
     void sheetAmountGoesToEveryAmountField()
@@ -487,6 +524,7 @@ private slots:
         QFETCH(bool, emptyOverwrites);
         QFETCH(QList<QStringList>, rows);
         QFETCH(QList<QStringList>, printed);
+        QFETCH(QStringList, recorded);
         const QString cheque = kCheque;
         OnWaybill s;
         writeCheque({{Yuan, QStringLiteral("金额_小写")},
@@ -505,14 +543,163 @@ private slots:
         QCOMPARE(s.importCsv(csv).documents, rows.size());
 
         PrintedValuesRunner runner(s.job, {Yuan, Capitals, YuanSign});
-        const PrintPress press{cheque, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("7")};
+        const PrintPress press{cheque, QStringLiteral("1"), QStringLiteral("8.5")};
         QCOMPARE(s.session.print(runner, press).status, PrintOutcome::Status::Completed);
         QCOMPARE(runner.printed, printed);
+        QCOMPARE(runner.recordAmounts, recorded);
         // The window shows document 1 as it printed, and the next 打印 prints it so.
         QCOMPARE(QStringList({s.value(Yuan), s.value(Capitals), s.value(YuanSign)}), printed.first());
         runner.printed.clear();
+        runner.recordAmounts.clear();
         QCOMPARE(s.session.print(runner, press).status, PrintOutcome::Status::Completed);
         QCOMPARE(runner.printed, QList<QStringList>{printed.first()});
+        QCOMPARE(runner.recordAmounts, QStringList{recorded.first()});
+    }
+
+    // After a sheet run the window shows row 1's amount beside the box's other one. While 金额一致
+    // holds the amount fields keep it whatever is done short of typing a new amount: entering and
+    // leaving each, a key released in the box, 选项 applied. Each record keeps the amount its
+    // document printed, and a reprint of one shows and prints that. Typing an amount into a field
+    // still makes every amount field follow it.
+    void sheetRunAmountStaysThroughEdits()
+    {
+        const QString cheque = kCheque;
+        OnWaybill s;
+        writeCheque({{Yuan, QStringLiteral("金额_小写")},
+                     {Capitals, QStringLiteral("金额_大写")},
+                     {YuanSign, QStringLiteral("￥金额_小写")}});
+        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        s.session.setAmountText(QStringLiteral("7"));
+        s.session.options().keepsRecords = true;
+        QCOMPARE(s.importCsv("序号,,,名称,小写\n1,,,甲,100\n2,,,乙,200\n").documents, 2);
+        const PrintPress press{cheque, QStringLiteral("1"), QStringLiteral("8.5")};
+        QCOMPARE(s.session.print(s.job, press).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedAmounts(), QStringList({"100", "200"}));
+
+        PrintingDocument &doc = s.session.document();
+        const auto amounts = [&] { return QStringList({s.value(Yuan), s.value(Capitals), s.value(YuanSign)}); };
+        const auto passThrough = [&](const QString &raw) {
+            for (const int id : {Yuan, Capitals, YuanSign}) {
+                QCOMPARE(doc.beginAmountEdit(id), std::optional<QString>(raw));
+                doc.endAmountEdit(id);
+            }
+        };
+        const QStringList hundred{"100.00", "壹佰圆整", "￥100.00"};
+        QCOMPARE(amounts(), hundred);
+        passThrough(QStringLiteral("100"));
+        QCOMPARE(amounts(), hundred);
+        s.session.moneyChange(); // a key released in the box, its text unchanged
+        s.session.applyOptions(s.session.options());
+        QCOMPARE(amounts(), hundred);
+        QCOMPARE(doc.inputs.amountText, QStringLiteral("7"));
+        QCOMPARE(s.session.print(s.job, press).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedAmounts(), QStringList({"100", "200", "100"}));
+
+        // The record of document 2 taken back: its amount is in the box and the fields.
+        QVERIFY(s.session.takeHandOver(ReprintHandOver({cheque, 2}), HandOverFill::KeepFields, cheque).reprintPending);
+        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        QVERIFY(s.session.applyPendingReprint(cheque).applied);
+        const QStringList twoHundred{"200.00", "贰佰圆整", "￥200.00"};
+        QCOMPARE(doc.inputs.amountText, QStringLiteral("200.00"));
+        QCOMPARE(amounts(), twoHundred);
+        passThrough(QStringLiteral("200.00"));
+        QCOMPARE(amounts(), twoHundred);
+        QCOMPARE(s.session.print(s.job, press).status, PrintOutcome::Status::Completed);
+        QCOMPARE(pageNames(pdfWords(s.pdf), {"壹佰圆整", "贰佰圆整", "柒圆整"}), QStringList{"贰佰圆整"});
+        QCOMPARE(recordedAmounts().last(), QStringLiteral("200"));
+
+        // A new amount typed into a field: every amount field and the box follow it.
+        QVERIFY(doc.beginAmountEdit(Capitals));
+        doc.setFieldText(Capitals, QStringLiteral("300"));
+        doc.endAmountEdit(Capitals);
+        QCOMPARE(amounts(), QStringList({"300.00", "叁佰圆整", "￥300.00"}));
+        QCOMPARE(doc.inputs.amountText, QStringLiteral("300"));
+    }
+
+    // An amount field's edit still open when 导入EXCEL数据打印 reads its rows (the menu and the
+    // file dialog leave it open) is settled first: the rows' amount is what the fields show and
+    // what prints, and ending the edit afterwards changes nothing. An amount typed before the
+    // import is the box's and every field's, where the rows give none.
+    void openAmountEditIsSettledBeforeAnImport_data()
+    {
+        QTest::addColumn<QString>("typed"); // "" for nothing typed
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QStringList>("shown"); // 金额_小写, 金额_大写, ￥金额_小写 after the import
+        QTest::addColumn<QString>("box");
+        // clang-format off
+        QTest::newRow("nothing typed") << "" << QByteArray("序号,,,名称,小写\n1,,,甲,100\n2,,,乙,200\n")
+            << QStringList{"100.00", "壹佰圆整", "￥100.00"} << "7";
+        QTest::newRow("an amount typed, rows without one") << "50"
+            << QByteArray("序号,,,名称,小写\n1,,,甲,\n2,,,乙,\n")
+            << QStringList{"50.00", "伍拾圆整", "￥50.00"} << "50";
+        // clang-format on
+    }
+    void openAmountEditIsSettledBeforeAnImport()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sheet);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, box);
+        const QString cheque = kCheque;
+        OnWaybill s;
+        writeCheque({{Yuan, QStringLiteral("金额_小写")},
+                     {Capitals, QStringLiteral("金额_大写")},
+                     {YuanSign, QStringLiteral("￥金额_小写")}});
+        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        s.session.setAmountText(QStringLiteral("7"));
+        PrintingDocument &doc = s.session.document();
+        QCOMPARE(doc.beginAmountEdit(Capitals), std::optional<QString>(QStringLiteral("7")));
+        if (!typed.isEmpty())
+            doc.setFieldText(Capitals, typed);
+        QCOMPARE(s.importCsv(sheet).documents, 2);
+        const auto amounts = [&] { return QStringList({s.value(Yuan), s.value(Capitals), s.value(YuanSign)}); };
+        QCOMPARE(amounts(), shown);
+        QCOMPARE(doc.inputs.amountText, box);
+        doc.endAmountEdit(Capitals); // the window's focus leaves the field
+        QCOMPARE(amounts(), shown);
+        PrintedValuesRunner runner(s.job, {Yuan, Capitals, YuanSign});
+        QCOMPARE(s.session.print(runner, {cheque, QStringLiteral("1"), QStringLiteral("8.5")}).status,
+                 PrintOutcome::Status::Completed);
+        QCOMPARE(runner.printed.first(), shown);
+    }
+
+    // A run prints the series staged when it began. While it lets events in, a batch of units
+    // handed over from the unit list stages a series of its own at once (its hand-over waits for
+    // the run): the run's later documents are still its own rows, never the new batch's.
+    void runPrintsTheSeriesItBegan_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QStringList>("pages"); // what each page shows of the words looked for
+        QTest::addColumn<QStringList>("words");
+        // clang-format off
+        QTest::newRow("a batch of units") << int(UnitRows)
+            << QStringList{"甲公司", "乙公司", "丙公司"} << QStringList{"甲公司", "乙公司", "丙公司", "XRAY", "YANKEE"};
+        QTest::newRow("sheet rows") << int(SheetRows)
+            << QStringList{"ALPHA", "BRAVO", "CHARLIE"} << QStringList{"ALPHA", "BRAVO", "CHARLIE", "XRAY", "YANKEE"};
+        // clang-format on
+    }
+    void runPrintsTheSeriesItBegan()
+    {
+        QFETCH(int, series);
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, words);
+        OnWaybill s;
+        if (series == UnitRows) {
+            stageUnits({QStringLiteral("甲公司"), QStringLiteral("乙公司"), QStringLiteral("丙公司")});
+            s.session.handOver().origin = HandOverOrigin::UnitBatch;
+            s.session.handOver().printCount = 3;
+        } else {
+            QCOMPARE(s.importRows({"ALPHA", "BRAVO", "CHARLIE"}, {"甲", "乙", "丙"}).documents, 3);
+        }
+        MeanwhileRunner runner(s.job, [] { stageUnits({QStringLiteral("XRAY"), QStringLiteral("YANKEE")}); });
+        const PrintOutcome out = s.session.print(runner, s.press());
+        QVERIFY(!runner.meanwhile);
+        QCOMPARE(out.status, PrintOutcome::Status::Completed);
+        QCOMPARE(out.documentsPrinted, 3);
+        QCOMPARE(pageNames(pdfWords(s.pdf), words), pages);
+        QCOMPARE(storedInitialize(Serial), QStringLiteral("0012"));
+        // The new batch is staged for the next run.
+        QCOMPARE(ReadTempRow(TempDatabasePath(), 2)->value(QStringLiteral("1")), QStringLiteral("YANKEE"));
     }
 
     // A print record taken as a reprint goes into its document once loaded: the same date, amount

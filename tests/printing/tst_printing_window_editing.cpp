@@ -5,14 +5,18 @@
 #include "printing_fixture.h"
 
 #include "platform/program_folder.h"
+#include "print/printer/printer_seam.h"
 #include "printing/ui/printing_page.h"
 #include "printing/ui/printing_window.h"
+#include "printing/ui/printing_window_print.h"
 #include "shared/date_pattern.h"
 #include "shared/ini_settings.h"
 #include "shared/ui/mouse_wheel_hook.h"
 #include "shared/ui/screen_twips.h"
 #include "document/document_name.h"
 #include "document/field_kinds.h"
+
+#include "../print/pdf_reading.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,9 +28,13 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rz;
@@ -130,6 +138,7 @@ private slots:
     void clickIntoAnAmountField();
     void anotherWindowTakingTheFocusLeavesTheEdit();
     void printFromThePopupSettlesTheEdit();
+    void sheetRunAmountSurvivesTabsAndClicks();
     void dateBoxRefusesToBeLeftWithoutADate();
     void ownUnitIsReadWhenTheChoiceSettles();
     void ownUnitAddedAfterItsMessageIsRead_data();
@@ -271,6 +280,72 @@ void TestPrintingWindowEditing::printFromThePopupSettlesTheEdit()
     QCOMPARE(printed, (QStringList{"捌拾捌圆整", "捌拾捌圆整"}));
     QCOMPARE(f.amountBox()->text(), QStringLiteral("88"));
     QCOMPARE(w->session().document().amountEditField(), -1);
+}
+
+// After a spreadsheet run the window shows row 1's amount while the box keeps its own. Passing
+// through the amount fields by mouse and by Tab, typing nothing, leaves that amount in every
+// field, and so does an import started while an amount field's edit is open: 打印 prints one
+// amount, the rows'.
+void TestPrintingWindowEditing::sheetRunAmountSurvivesTabsAndClicks()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdfinfo, pdftotext) are not installed");
+    Fixture f;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PdfPrinterSeam seam(pdf, {QStringLiteral("RZ-PDF")});
+    SetPrintingWindowPrinters(&seam);
+    const auto resetPrinters = qScopeGuard([] { SetPrintingWindowPrinters(nullptr); });
+    PrintingWindow *w = f.open();
+    QVERIFY(w->session().document().switches.sameAmount);
+    f.typeAmount(QStringLiteral("7"));
+    // Field 2 is 金额_小写: the sheet's column C.
+    const auto import = [&](const QByteArray &csv) {
+        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size());
+        file.close();
+        f.ui().fileAnswers << path;
+        auto *item = child<QAction>(w, QStringLiteral("LMDJDYEXCEL"));
+        emit qobject_cast<QMenu *>(item->parent())->aboutToShow();
+        item->trigger();
+        QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+        // The run's progress window had the keyboard: the user's next click is on this one.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    };
+    import("序号,￥,小写\n1,,100\n2,,200\n");
+    const QStringList shown = f.amounts();
+    QCOMPARE(shown.mid(0, 3), (QStringList{"￥100.00", "100.00", "壹佰圆整"}));
+    QCOMPARE(f.amountBox()->text(), QStringLiteral("7"));
+
+    // Clicked into 金额_小写, then Tab twice; then Tab from the input box through every field.
+    QTest::mouseClick(f.box(Figures)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(f.text(Figures), QStringLiteral("100"));
+    pressTab();
+    pressTab();
+    f.box(Input)->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 20; ++step)
+        pressTab();
+    QTest::mouseClick(f.box(Input)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(f.amounts(), shown);
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QStringList words;
+    for (const PdfWord &word : pdfWords(pdf))
+        words << word.text;
+    QVERIFY2(words.contains(QStringLiteral("壹佰圆整")) && !words.contains(QStringLiteral("柒圆整")),
+             qPrintable(words.join(u' ')));
+
+    // An import while 金额_大写's edit is open, as the menu and its file dialog leave it.
+    QTest::mouseClick(f.box(Capitals)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(f.text(Capitals), QStringLiteral("100"));
+    import("序号,￥,小写\n1,,300\n2,,400\n");
+    QTest::mouseClick(f.box(Input)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(f.amounts().mid(0, 3), (QStringList{"￥300.00", "300.00", "叁佰圆整"}));
+    QCOMPARE(f.amountBox()->text(), QStringLiteral("7"));
 }
 
 void TestPrintingWindowEditing::dateBoxRefusesToBeLeftWithoutADate()

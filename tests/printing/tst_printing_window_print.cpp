@@ -17,6 +17,7 @@
 #include "printing/ui/printing_window.h"
 #include "printing/ui/printing_window_print.h"
 #include "shared/ini_settings.h"
+#include "shared/temp_table.h"
 #include "document/field_kinds.h"
 
 #include "../print/print_job_fixture.h"
@@ -316,21 +317,37 @@ void TestPrintingWindowPrint::handOverDuringARunWaitsForItsEnd()
     Fixture f;
     PrintingWindow *w = f.open();
     f.stageUnits(w);
+    // 打印所有勾选单位 in the unit list while the run goes: its series is staged at once, its
+    // hand-over waits for the run.
     PrintingHandOver next = f.handOver;
-    next.counterparty.name = QStringLiteral("DELTA");
+    next.origin = HandOverOrigin::UnitBatch;
+    next.counterparty.name = QStringLiteral("XRAY");
     next.customerNumber = QStringLiteral("S00002");
+    next.printCount = 2;
     QStringList duringRun;
     QObject::connect(&PrintingJob(), &PrintJob::pagePrinted, w, [&](qint64 record) {
-        if (record == 1)
+        if (record == 1) {
+            TempSeriesWriter writer(TempDatabasePath(), {QStringLiteral("1")});
+            writer.add(1, {QStringLiteral("XRAY")});
+            writer.add(2, {QStringLiteral("YANKEE")});
+            writer.commit();
             w->takeHandOver(next, HandOverFill::Refill);
+        }
         duringRun << w->session().handOver().customerNumber;
     });
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
-    QCOMPARE(f.pageNamesOf({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}), QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
+    const QStringList names{"ALPHA", "BRAVO", "CHARLIE", "XRAY", "YANKEE"};
+    QCOMPARE(f.pageNamesOf(names), QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
     QCOMPARE(duringRun, QStringList({"S00001", "S00001", "S00001"}));
+    QCOMPARE(f.stored(Serial), QStringLiteral("No.0012"));
     QTRY_COMPARE(w->session().handOver().customerNumber, QStringLiteral("S00002"));
-    QTRY_COMPARE(w->renderDocument().values.value(Name), QStringLiteral("DELTA"));
+    QTRY_COMPARE(w->renderDocument().values.value(Name), QStringLiteral("XRAY"));
+    // The batch handed over meanwhile is the next 打印's.
+    QObject::disconnect(&PrintingJob(), &PrintJob::pagePrinted, w, nullptr);
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(f.pageNamesOf(names), QStringList({"XRAY", "YANKEE"}));
 }
 
 // After a template that is missing or fails to load, 打印 and 打印预览 print nothing: no

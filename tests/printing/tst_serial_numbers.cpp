@@ -115,7 +115,7 @@ struct OpenDocument {
     PrintOutcome print(PrintJob &job, qint64 count)
     {
         session.handOver().printCount = count;
-        return session.print(job, {kDocument, QStringLiteral("1"), QStringLiteral("8.5"), QStringLiteral("0")});
+        return session.print(job, {kDocument, QStringLiteral("1"), QStringLiteral("8.5")});
     }
     // 打印 of `count` documents into `pdf`; once document `dieAt` is drawn, the program is killed.
     PrintOutcome print(qint64 count, const QString &pdf, qint64 dieAt = 0)
@@ -358,8 +358,7 @@ private slots:
                     spoilPicture();
             });
         window.session.handOver().printCount = documents;
-        const PrintOutcome out =
-            window.session.print(job.job, {kDocument, copies, QStringLiteral("8.5"), QStringLiteral("0")});
+        const PrintOutcome out = window.session.print(job.job, {kDocument, copies, QStringLiteral("8.5")});
         QCOMPARE(out.status, PrintOutcome::Status::Failed);
         QVERIFY2(out.message.contains(QStringLiteral("已打印 %1 份单据，最后一页未打印完整。").arg(printed)),
                  qPrintable(out.message));
@@ -396,7 +395,7 @@ private slots:
                 seen << QStringLiteral("document %1 copy %2: %3 records").arg(record).arg(copy).arg(count);
         });
         window.session.handOver().printCount = 4;
-        const PrintPress twoCopies{kDocument, QStringLiteral("2"), QStringLiteral("8.5"), QStringLiteral("0")};
+        const PrintPress twoCopies{kDocument, QStringLiteral("2"), QStringLiteral("8.5")};
         QCOMPARE(window.session.print(job.job, twoCopies).status, PrintOutcome::Status::Completed);
         QCOMPARE(seen, QStringList());
         QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011", "0012"}));
@@ -631,6 +630,42 @@ private slots:
         if (documents == 2)
             printed << "0013";
         QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011"}) + printed);
+    }
+
+    // A hand-over that leaves the document's fields as they are does not end a record waiting for
+    // its document: a unit double-clicked while the window keeps its fields, or 打印所有勾选单位
+    // with nothing ticked. The record then goes in and prints again with its own number.
+    void waitingReprintOutlivesAHandOverKeepingTheFields_data()
+    {
+        QTest::addColumn<bool>("emptyBatch");
+        QTest::newRow("a unit, the fields kept") << false;
+        QTest::newRow("a batch with nothing ticked") << true;
+    }
+    void waitingReprintOutlivesAHandOverKeepingTheFields()
+    {
+        QFETCH(bool, emptyBatch);
+        QTemporaryDir dir;
+        OpenDocument window;
+        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        PrintingSession &session = window.session;
+        QVERIFY(
+            session.takeHandOver(ReprintHandOver({kDocument, recordIds().first()}), HandOverFill::KeepFields, kDocument)
+                .reprintPending);
+        PrintingHandOver unit;
+        unit.counterparty.name = QStringLiteral("近邻");
+        if (emptyBatch) {
+            unit.origin = HandOverOrigin::UnitBatch;
+            unit.printCount = 0;
+        }
+        QVERIFY(!session.takeHandOver(unit, HandOverFill::KeepFields, kDocument).fill);
+        QVERIFY(session.reprintPending());
+        QCOMPARE(session.loadDocument(kDocument, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        QVERIFY(session.applyPendingReprint(kDocument).applied);
+        QCOMPARE(window.doc().field(Name)->value, QStringLiteral("远方"));
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("0009"));
+        QCOMPARE(window.print(1, dir.filePath("reprint.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(recordedNumbers(), QStringList({"0009", "0010", "0011", "0009"}));
+        QCOMPARE(storedNumber(), QStringLiteral("0012"));
     }
 
     // A serial field printed empty prints no number and leaves the template's where it stands: a

@@ -202,7 +202,7 @@ void PrintJob::printDocument(RunState &s, qint64 i)
     if (cancelled_)
         return;
     if (count > 1 && i > 1)
-        s.doc.values = s.source.documentValues(i);
+        s.source.takeDocument(i, s.doc);
     // The commit of the document before ends before this one takes numbers or sends its page.
     settleCommit(s);
     if (s.stopped)

@@ -429,6 +429,12 @@ void PrintingWindow::loadTemplateForPrinting()
 {
     BusyScope busy(busy_);
     const QString name = documentName();
+    // The list's current item is the document loaded: Tab out of the box is then no choice of it,
+    // which would load it again (the box chooses the item its text names when it is left).
+    if (const int item = documentBox_->findText(name); item >= 0 && item != documentBox_->currentIndex()) {
+        const QSignalBlocker quiet(documentBox_);
+        documentBox_->setCurrentIndex(item);
+    }
     page_->hide();
     page_->clearDrawing();
     const DocumentLoad load = session_.loadDocument(name, PrintingSystemHooks().clock());

@@ -95,7 +95,7 @@ void SetPrintingWindowPrinters(PrinterSeam *seam) { seamSlot() = seam; }
 void PrintingWindow::printWithJob()
 {
     WindowPrintRunner runner(PrintingJob(), this);
-    const PrintPress press{documentName(), copiesText(), minFontSize(), amountText()};
+    const PrintPress press{documentName(), copiesText(), minFontSize()};
     QPointer<PrintingWindow> alive(this);
     const PrintOutcome out = session_.print(runner, press);
     ShowPrintOutcome(out);
@@ -144,9 +144,10 @@ void PrintingWindow::showOptions()
 
 void PrintingWindow::saveRecord()
 {
+    settleFieldEdit(); // the record keeps what would print
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        session_.saveRecord({documentName(), copiesText(), minFontSize(), amountText()});
+        session_.saveRecord({documentName(), copiesText(), minFontSize()});
         QApplication::restoreOverrideCursor();
         ui().message(QStringLiteral("已保存至打印记录！"), PromptTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const AppError &e) {
@@ -169,6 +170,8 @@ void PrintingWindow::importSheet()
         ui().message(NoDocumentMessage, PromptTitle, MsgButtons::Ok, MsgIcon::Information);
         return;
     }
+    // An amount field's edit ends before the menu's file dialog, not after the rows went in.
+    settleFieldEdit();
     const std::optional<QString> path = ui().openFile(
         {QStringLiteral("选择打印数据文件"), QStringLiteral("EXCEL打印数据文件 (*.xls *.xlsx *.csv)"), {}, {}});
     if (!path)
