@@ -26,4 +26,8 @@ constexpr int UpdateNotSupported = -2147217911; // the recordset cannot change r
 constexpr int ValueTooLong = -2147217887;       // a text longer than its column's declared length
 } // namespace DbErrorNumber
 
+// How a file still busy after the wait, and a full disk, are said, naming the file.
+inline QString FileBusyText(const QString &path) { return QStringLiteral("文件已被占用。(%1)").arg(path); }
+inline QString DiskFullText(const QString &path) { return QStringLiteral("磁盘已满。(%1)").arg(path); }
+
 } // namespace rz

@@ -10,6 +10,7 @@
 
 #include <openssl/evp.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,8 +22,6 @@
 namespace rz {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 2000;
 
 struct KeyCache {
     QString password;
@@ -70,9 +69,6 @@ QString errorText(sqlite3 *db, int rc)
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-// Busy after the wait, said as every other message is.
-QString fileBusyText(const QString &path) { return QStringLiteral("文件已被占用。(%1)").arg(path); }
-
 int errorNumber(int rc)
 {
     switch (rc & 0xFF) {
@@ -83,6 +79,27 @@ int errorNumber(int rc)
     case SQLITE_CANTOPEN: return DbErrorNumber::FileNotFound;
     default: return -2147217900 + (rc & 0xFF); // provider-style numbers for statement errors
     }
+}
+
+// Out of room for the file: SQLite says SQLITE_FULL when a write finds no room, and passes the
+// system's error on when a sync or a resize finds none.
+bool isDiskFull(sqlite3 *db, int rc)
+{
+    if ((rc & 0xFF) == SQLITE_FULL)
+        return true;
+    const int system = db && (rc & 0xFF) == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
+    return system == ENOSPC || system == EDQUOT;
+}
+
+// A failure as every other message says it: busy after the wait and a full disk in words of our
+// own, naming the file; others with SQLite's text.
+DbError sqliteFailure(sqlite3 *db, int rc, const QString &path)
+{
+    if (isDiskFull(db, rc))
+        return DbError(ErrorNumber::DiskFull, DiskFullText(path));
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        return DbError(DbErrorNumber::FileLocked, FileBusyText(path));
+    return DbError(errorNumber(rc), errorText(db, rc));
 }
 
 [[noreturn]] void currencyOverflow() { throw DbError(ErrorNumber::Overflow, QStringLiteral("溢出")); }
@@ -267,11 +284,14 @@ std::unique_ptr<SqlConnection> SqlConnection::openWithFlags(const QString &path,
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = errorText(db, rc);
+        const bool full = isDiskFull(db, rc);
         sqlite3_close_v2(db);
+        if (full)
+            throw DbError(ErrorNumber::DiskFull, DiskFullText(path));
         throw DbError(errorNumber(rc), msg + QStringLiteral(" (") + path + QLatin1Char(')'));
     }
     std::unique_ptr<SqlConnection> conn(new SqlConnection(db, path));
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
     sqlite3_extended_result_codes(db, 1);
     RegisterChineseCollation(db);
     const QByteArray keySql = keyPragma();
@@ -282,7 +302,7 @@ std::unique_ptr<SqlConnection> SqlConnection::openWithFlags(const QString &path,
         const int prc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (prc != SQLITE_OK) {
             if ((prc & 0xFF) == SQLITE_BUSY || (prc & 0xFF) == SQLITE_LOCKED)
-                throw DbError(DbErrorNumber::FileLocked, fileBusyText(path));
+                throw DbError(DbErrorNumber::FileLocked, FileBusyText(path));
             throw DbError(DbErrorNumber::NotADatabase,
                           QStringLiteral("不可识别的数据库格式或密码无效。(%1)").arg(path));
         }
@@ -319,12 +339,7 @@ void SqlConnection::resetKeyCache()
     keyCache() = KeyCache();
 }
 
-void SqlConnection::raise(int rc) const
-{
-    if (errorNumber(rc) == DbErrorNumber::FileLocked)
-        throw DbError(DbErrorNumber::FileLocked, fileBusyText(path_));
-    throw DbError(errorNumber(rc), errorText(db_, rc));
-}
+void SqlConnection::raise(int rc) const { throw sqliteFailure(db_, rc, path_); }
 
 QString QuoteSqlName(const QString &name)
 {

@@ -32,6 +32,10 @@ inline const QString Currency = QStringLiteral("CURRENCY");
 inline QString Text(int size) { return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(size); }
 } // namespace sqltype
 
+// How long a statement waits for a file another connection holds before it fails (FileLocked),
+// unless the connection is told otherwise.
+inline constexpr int kBusyWaitMilliseconds = 2000;
+
 // A table's or column's name quoted for a statement's text.
 QString QuoteSqlName(const QString &name);
 

@@ -109,16 +109,20 @@ struct TempSeriesWriter::Scratch {
     bool inPlace = false;
     ~Scratch()
     {
-        if (!inPlace)
+        if (!inPlace && !path.isEmpty())
             RemoveScratchDatabaseFile(path);
     }
 };
 
 TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList &columns)
-    : path_(tempDbPath), live_(SqlConnection::open(tempDbPath))
+    : path_(tempDbPath), lock_(std::make_unique<DatabaseFolderLock>(tempDbPath))
 {
-    // No other writer comes between reading the file's Temp and putting the new file in its place
-    // (nor leaves a journal there that would belong to the old file).
+    // Another writer's new file goes with its turn: one there now was left by a writer stopped.
+    RemoveLeftoverDatabaseFiles(tempDbPath);
+    // The file in place now, which no writer replaces before this one ends. Held for writing all
+    // the same, so that nothing writes into it meanwhile (nor leaves a journal that would belong to
+    // the old file); readers go on.
+    live_ = SqlConnection::open(tempDbPath);
     liveHold_ = std::make_unique<SqlTransaction>(*live_);
     QString definition;
     QStringList onTable; // Temp's indexes and triggers
@@ -146,8 +150,8 @@ TempSeriesWriter::TempSeriesWriter(const QString &tempDbPath, const QStringList 
         }
     }
 
-    scratch_ = std::make_unique<Scratch>(Scratch{tempDbPath + QStringLiteral(".new")});
-    CreateScratchDatabaseFile(scratch_->path);
+    scratch_ = std::make_unique<Scratch>();
+    scratch_->path = CreateDatabaseFileBeside(tempDbPath);
     conn_ = SqlConnection::open(scratch_->path);
     conn_->execute(QStringLiteral("PRAGMA journal_mode=OFF")); // a new file: nothing to go back to
     transaction_ = std::make_unique<SqlTransaction>(*conn_);
@@ -197,6 +201,7 @@ void TempSeriesWriter::commit()
     // The old file was never written: letting it go rolls nothing back, and its space goes with it.
     liveHold_.reset();
     live_.reset();
+    lock_.reset();
 }
 
 } // namespace rz

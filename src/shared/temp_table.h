@@ -13,6 +13,7 @@
 
 namespace rz {
 
+class DatabaseFolderLock;
 class SqlConnection;
 class SqlRowBinder;
 class SqlStatement;
@@ -56,6 +57,12 @@ inline constexpr qint64 kStagedColumnTimeBytes = 3;
 // space of the old one goes with its file. Nothing changes until commit(), and a writer ended
 // without it leaves the file (rows and columns) as it was; a stop at any point leaves the old
 // series or the new one whole. The file must exist: it is never made afresh.
+//
+// Writers, of this program or of others on the folder, take turns on the folder's lock, from
+// before they open temp.mdb until their file is in place or removed: each works on the file in
+// place when its turn comes, in a new file of its own beside it, and whoever commits finds its
+// series there when commit() returns. A writer waits for its turn as long as for a busy file, and
+// is then refused as for one. Readers (TempRowStream) neither wait for writers nor keep them waiting.
 class TempSeriesWriter {
 public:
     // `columns`: the text columns each row fills after its id. The new Temp has the shipped
@@ -79,6 +86,7 @@ private:
     QString path_;
     int tableColumns_ = 0;
     int pageSize_ = 0;
+    std::unique_ptr<DatabaseFolderLock> lock_;    // this writer's turn, till the end
     std::unique_ptr<SqlConnection> live_;         // the file in place, held for writing till the end
     std::unique_ptr<SqlTransaction> liveHold_;    // writes nothing: only keeps other writers out
     std::unique_ptr<Scratch> scratch_;            // the new file, removed unless it took the place

@@ -125,6 +125,38 @@ private slots:
         QCOMPARE(st.text(st.columnIndex(QStringLiteral("Version"))), QStringLiteral("4.48"));
     }
 
+    // A write that finds the disk full is said as the program's other messages are, with the
+    // number of a full disk and the file's name, whichever way the statement ran. (SQLite's page
+    // limit stands in for the disk: it fails the write as a full disk does.) Before, SQLite's
+    // English "database or disk is full" reached the user.
+    void fullDiskIsSaidInChinese_data()
+    {
+        QTest::addColumn<bool>("script");
+        QTest::newRow("a statement") << false;
+        QTest::newRow("a script") << true;
+    }
+    void fullDiskIsSaidInChinese()
+    {
+        QFETCH(bool, script);
+        test::TempProgramFolder folder;
+        const QString path = folder.file(QStringLiteral("full.mdb"));
+        auto conn = SqlConnection::create(path);
+        conn->executeScript(QStringLiteral("CREATE TABLE t (x BLOB)"));
+        const QVariant pages = conn->selectValue(QStringLiteral("PRAGMA page_count"));
+        conn->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.toLongLong() + 1));
+        try {
+            if (script)
+                conn->executeScript(QStringLiteral("INSERT INTO t VALUES (zeroblob(100000))"));
+            else
+                conn->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QByteArray(100000, 'x')});
+            QFAIL("the write went in");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), ErrorNumber::DiskFull);
+            QCOMPARE(e.description(), QStringLiteral("磁盘已满。(%1)").arg(path));
+        }
+        QCOMPARE(conn->selectValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    }
+
     // Tasks run one after another on the lane's thread, away from the caller; a task's failure
     // reaches the caller that waits for it, and only that one; the lane goes on after it. A task
     // given before the one under way has ended waits for it.

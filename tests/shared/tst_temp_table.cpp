@@ -1,10 +1,12 @@
 // The series staged in Temp of temp.mdb replaced by another (TempSeriesWriter): what replacing a
-// large series costs, which columns Temp keeps, and what a refusal or a kill leaves. SQLite's files
-// are watched through a file system wrapped round its own, which counts the bytes read and the most
-// the open files take at once, and in a second program (this one started again, its childRun slot)
-// kills the program at a moment of the replacement.
+// large series costs, which columns Temp keeps, what a refusal, a kill or a full disk leaves, and
+// writers that overlap. SQLite's files are watched through a file system wrapped round its own,
+// which counts the bytes read and the most the open files take at once, tells a writer's thread when
+// it waits, finds a new file's disk full on request, and in a second program (this one started
+// again, its childRun slot) kills the program at a moment of the replacement.
 #include "rz_test.h"
 
+#include "platform/db_error.h"
 #include "platform/program_folder.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_row_binder.h"
@@ -17,9 +19,21 @@
 
 #include <sqlite3.h>
 
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace rz;
 
@@ -34,14 +48,20 @@ enum class KillPoint {
     OldFileLetGo,   // temp.mdb, held for writing, let go
 };
 
+// Writers run on threads of their own in some cases: what they count is counted atomically.
 struct Watch {
-    qint64 readBytes = 0;
-    qint64 openBytes = 0; // what the open database files and journals take
-    qint64 peakBytes = 0;
+    std::atomic<qint64> readBytes = 0;
+    std::atomic<qint64> openBytes = 0; // what the open database files and journals take
+    std::atomic<qint64> peakBytes = 0;
     QByteArray livePath; // temp.mdb as SQLite names it
     KillPoint killAt = KillPoint::None;
-    int newFileWrites = 0;
+    std::atomic<int> newFileWrites = 0;
+    int fullAtNewFileWrite = 0;  // from this write of a new database file on, the disk is full (0: never)
+    std::atomic<int> sleeps = 0; // waits for a file or a turn
 };
+
+// Told, on the thread it is set for, when that thread waits for a file or for its turn.
+thread_local std::function<void()> *tOnWait = nullptr;
 
 Watch &watch()
 {
@@ -78,7 +98,7 @@ void resize(sqlite3_file *f, qint64 size)
         return;
     watch().openBytes += size - w.size;
     w.size = size;
-    watch().peakBytes = std::max(watch().peakBytes, watch().openBytes);
+    watch().peakBytes = std::max(watch().peakBytes.load(), watch().openBytes.load());
 }
 
 void killHere(KillPoint point)
@@ -99,8 +119,14 @@ int readWatched(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 }
 int writeWatched(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
 {
-    if (watched(f).newFile && ++watch().newFileWrites == 5)
-        killHere(KillPoint::WritingNewFile);
+    if (watched(f).newFile) {
+        const int write = ++watch().newFileWrites;
+        if (write == 5)
+            killHere(KillPoint::WritingNewFile);
+        // What SQLite's own file system answers when a write finds no room.
+        if (watch().fullAtNewFileWrite > 0 && write >= watch().fullAtNewFileWrite)
+            return SQLITE_FULL;
+    }
     resize(f, std::max(watched(f).size, qint64(o + n)));
     return innerIo(f)->xWrite(innerFile(f), b, n, o);
 }
@@ -208,7 +234,12 @@ void WatchSqliteFiles()
     };
     vfs.xDlClose = [](sqlite3_vfs *, void *handle) { wrappedVfs()->xDlClose(wrappedVfs(), handle); };
     vfs.xRandomness = [](sqlite3_vfs *, int n, char *out) { return wrappedVfs()->xRandomness(wrappedVfs(), n, out); };
-    vfs.xSleep = [](sqlite3_vfs *, int us) { return wrappedVfs()->xSleep(wrappedVfs(), us); };
+    vfs.xSleep = [](sqlite3_vfs *, int us) {
+        ++watch().sleeps;
+        if (tOnWait)
+            (*tOnWait)();
+        return wrappedVfs()->xSleep(wrappedVfs(), us);
+    };
     vfs.xCurrentTime = [](sqlite3_vfs *, double *out) { return wrappedVfs()->xCurrentTime(wrappedVfs(), out); };
     vfs.xGetLastError = [](sqlite3_vfs *, int n, char *out) {
         return wrappedVfs()->xGetLastError(wrappedVfs(), n, out);
@@ -221,7 +252,10 @@ void StartWatching(const QString &tempPath)
 {
     Watch &w = watch();
     w.readBytes = 0;
-    w.peakBytes = w.openBytes;
+    w.peakBytes = w.openBytes.load();
+    w.newFileWrites = 0;
+    w.fullAtNewFileWrite = 0;
+    w.sleeps = 0;
     w.livePath = QFile::encodeName(QFileInfo(tempPath).absoluteFilePath());
 }
 
@@ -295,6 +329,149 @@ QStringList tempFiles(const QString &tempPath)
 }
 
 const QStringList kSheetColumns{QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("20")};
+
+// A writer of `rows` rows tagged `tag` in `columns` on a thread of its own, as a second program on
+// the folder would be, going on a step at a time when the case says: it opens, waiting for its turn
+// when another writer has it, then on go() writes its rows and commits (or ends without) and looks
+// at once whether Temp holds its series.
+class SteppedWriter {
+public:
+    enum class Stage { Starting, Waiting, Holding, Done };
+
+    SteppedWriter(QString tempPath, QStringList columns, qint64 rows, QString tag)
+        : path_(std::move(tempPath)), columns_(std::move(columns)), rows_(rows), tag_(std::move(tag))
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~SteppedWriter()
+    {
+        go(false);
+        thread_.join();
+    }
+    SteppedWriter(const SteppedWriter &) = delete;
+    SteppedWriter &operator=(const SteppedWriter &) = delete;
+
+    // Waits (a minute at most) for the writer to get past `stage`; where it stands then.
+    Stage passed(Stage stage)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::minutes(1), [&] { return stage_ > stage; });
+        return stage_;
+    }
+    void go(bool commit)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!told_) {
+            told_ = true;
+            commit_ = commit;
+        }
+        changed_.notify_all();
+    }
+    // Once done: the failure it met ("" for none) and whether Temp held its series as commit() returned.
+    QString error()
+    {
+        passed(Stage::Holding);
+        return error_;
+    }
+    int errorNumber()
+    {
+        passed(Stage::Holding);
+        return errorNumber_;
+    }
+    bool foundItsSeries()
+    {
+        passed(Stage::Holding);
+        return found_;
+    }
+
+private:
+    void moveTo(Stage stage)
+    {
+        const std::lock_guard lock(mutex_);
+        stage_ = std::max(stage_, stage);
+        changed_.notify_all();
+    }
+    void run()
+    {
+        std::function<void()> onWait = [this] { moveTo(Stage::Waiting); };
+        tOnWait = &onWait;
+        try {
+            TempSeriesWriter series(path_, columns_);
+            tOnWait = nullptr;
+            moveTo(Stage::Holding);
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return told_; });
+            }
+            if (commit_) {
+                for (qint64 id = 1; id <= rows_; ++id)
+                    series.add(id, rowTexts(tag_, id, columns_.size()));
+                series.commit();
+                found_ = holdsSeries(path_, columns_, rows_, tag_);
+            }
+        } catch (const AppError &e) {
+            error_ = e.description();
+            errorNumber_ = e.number();
+        }
+        tOnWait = nullptr;
+        moveTo(Stage::Done);
+    }
+
+    const QString path_;
+    const QStringList columns_;
+    const qint64 rows_;
+    const QString tag_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Stage stage_ = Stage::Starting;
+    bool told_ = false;
+    bool commit_ = false;
+    QString error_;
+    int errorNumber_ = 0;
+    bool found_ = false;
+    std::thread thread_;
+};
+
+// The file's owner, group and permission bits.
+struct FileOwnership {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    bool operator==(const FileOwnership &) const = default;
+};
+
+FileOwnership ownershipOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+char *toString(const FileOwnership &o)
+{
+    return QTest::toString(QStringLiteral("%1:%2 %3").arg(o.owner).arg(o.group).arg(o.mode, 4, 8, QLatin1Char('0')));
+}
+
+// A group of this user's other than its own, for a new file to be given; none when it has no other.
+std::optional<gid_t> anotherGroupOfMine()
+{
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != ::getegid())
+            return groups[i];
+    return std::nullopt;
+}
+
+// Files beside temp.mdb that are no files of ours: a folder with a file in it, at `name`.
+void plantFolder(const QString &tempPath, const QString &name)
+{
+    const QString folder = QFileInfo(tempPath).dir().filePath(name);
+    QVERIFY(QDir().mkpath(folder));
+    QFile inside(folder + QStringLiteral("/kept"));
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+}
 
 } // namespace
 
@@ -452,6 +629,276 @@ private slots:
         writeSeries(temp, kUnitColumns, 2, QStringLiteral("next"));
         QVERIFY(holdsSeries(temp, kUnitColumns, 2, QStringLiteral("next")));
         QCOMPARE(tempFiles(temp), QStringList{QStringLiteral("temp.mdb")});
+    }
+
+    // Three writers overlapping as two programs on one folder let them: the second opens while the
+    // first holds its turn, the third after the first has ended and before the second goes on.
+    // Each works on the file in place when its turn comes and in a new file of its own: the second
+    // finds its series in Temp when its commit returns, and Temp then holds the third's series, or
+    // the second's when the third is refused at its end. Before, the second waited on the lock of
+    // the file the first replaced, the third (taking the lock of the new file at once) removed the
+    // second's new file and wrote its own under the same name, and the second's commit put the
+    // third's unfinished file in place.
+    void writersTakeTurns_data()
+    {
+        QTest::addColumn<bool>("thirdCommits");
+        QTest::newRow("third stages its series") << true;
+        QTest::newRow("third refused at its end") << false;
+    }
+    void writersTakeTurns()
+    {
+        QFETCH(bool, thirdCommits);
+        const QString temp = TempDatabasePath();
+        writeSeries(temp, columnRange(0, 25), 30, QStringLiteral("old"));
+        StartWatching(temp);
+        using Stage = SteppedWriter::Stage;
+
+        SteppedWriter first(temp, columnRange(0, 5), 40, QStringLiteral("first"));
+        QCOMPARE(first.passed(Stage::Starting), Stage::Holding);
+        SteppedWriter second(temp, kSheetColumns, 60, QStringLiteral("second"));
+        QCOMPARE(second.passed(Stage::Starting), Stage::Waiting);
+        first.go(true);
+        QCOMPARE(first.error(), QString());
+        QVERIFY(first.foundItsSeries());
+        QCOMPARE(second.passed(Stage::Waiting), Stage::Holding);
+
+        SteppedWriter third(temp, kUnitColumns, 50, QStringLiteral("third"));
+        third.passed(Stage::Starting);
+        second.go(true);
+        QCOMPARE(second.error(), QString());
+        QVERIFY(second.foundItsSeries());
+        QCOMPARE(third.passed(Stage::Waiting), Stage::Holding);
+        third.go(thirdCommits);
+        QCOMPARE(third.error(), QString());
+        QCOMPARE(third.foundItsSeries(), thirdCommits);
+
+        QCOMPARE(integrity(temp), QStringLiteral("ok"));
+        if (thirdCommits)
+            QVERIFY(holdsSeries(temp, kUnitColumns, 50, QStringLiteral("third")));
+        else
+            QVERIFY(holdsSeries(temp, kSheetColumns, 60, QStringLiteral("second")));
+        QCOMPARE(tempFiles(temp), QStringList{QStringLiteral("temp.mdb")});
+        writeSeries(temp, columnRange(3, 4), 2, QStringLiteral("later"));
+        QVERIFY(holdsSeries(temp, columnRange(3, 4), 2, QStringLiteral("later")));
+    }
+
+    // A writer that does not get its turn while a busy file is waited for is refused as for a busy
+    // file, and changes nothing; the one that had it goes on.
+    void writerRefusedAfterTheWait()
+    {
+        const QString temp = TempDatabasePath();
+        using Stage = SteppedWriter::Stage;
+        SteppedWriter first(temp, kSheetColumns, 20, QStringLiteral("first"));
+        QCOMPARE(first.passed(Stage::Starting), Stage::Holding);
+        {
+            SteppedWriter second(temp, kUnitColumns, 20, QStringLiteral("second"));
+            QCOMPARE(second.passed(Stage::Holding), Stage::Done);
+            QCOMPARE(second.errorNumber(), DbErrorNumber::FileLocked);
+            QCOMPARE(second.error(), FileBusyText(temp));
+        }
+        first.go(true);
+        QCOMPARE(first.error(), QString());
+        QVERIFY(first.foundItsSeries());
+        QCOMPARE(tempFiles(temp), QStringList{QStringLiteral("temp.mdb")});
+    }
+
+    // A print run reads the series staged when it began through one stream for the whole run; a
+    // batch handed over meanwhile is staged at once, neither waiting for the stream nor keeping it
+    // from its own rows, and the next stream reads the new series.
+    void readerKeepsItsSeriesWhileAWriterReplacesIt()
+    {
+        const QString temp = TempDatabasePath();
+        const QStringList oldColumns = columnRange(0, 25);
+        writeSeries(temp, oldColumns, 300, QStringLiteral("old"));
+        TempRowStream run(temp);
+        for (qint64 id = 1; id <= 100; ++id)
+            QVERIFY(run.row(id));
+        StartWatching(temp);
+        writeSeries(temp, kUnitColumns, 2, QStringLiteral("batch"));
+        QCOMPARE(watch().sleeps.load(), 0); // it never waited
+        for (qint64 id = 101; id <= 300; ++id) {
+            const TempRow row = run.row(id);
+            QVERIFY(row);
+            QCOMPARE(row->value(QStringLiteral("25")), rowTexts(QStringLiteral("old"), id, 26).last());
+        }
+        QVERIFY(!run.row(301));
+        QVERIFY(holdsSeries(temp, kUnitColumns, 2, QStringLiteral("batch")));
+    }
+
+    // What another user left beside temp.mdb, which this one may not remove, stands in no writer's
+    // way: its new file is of a name of its own. Before, a leftover at the one name every new file
+    // took refused every import with "File exists". (A folder with a file in it stands for such a
+    // leftover, as even root cannot remove it as a file.)
+    void leftoverOfAnotherUserIsNoObstacle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folder"); // else a file of another owner that nobody may read or write
+        QTest::newRow("folder at the name new files had") << QStringLiteral("temp.mdb.new") << true;
+        QTest::newRow("folder at a name of a writer's own") << QStringLiteral("temp.mdb.new-Ab12Cd") << true;
+        QTest::newRow("stranger's file at the name new files had") << QStringLiteral("temp.mdb.new") << false;
+    }
+    void leftoverOfAnotherUserIsNoObstacle()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, folder);
+        const QString temp = TempDatabasePath();
+        writeSeries(temp, kSheetColumns, 5, QStringLiteral("old"));
+        const QString leftover = QFileInfo(temp).dir().filePath(name);
+        if (folder) {
+            plantFolder(temp, name);
+        } else {
+            QFile file(leftover);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            if (::geteuid() == 0)
+                QCOMPARE(::chown(QFile::encodeName(leftover).constData(), 12345, 23456), 0);
+            QVERIFY(file.setPermissions({}));
+        }
+        for (int round = 0; round < 2; ++round) {
+            const QString tag = QStringLiteral("new%1").arg(round);
+            QVERIFY_THROWS_NO_EXCEPTION(writeSeries(temp, kUnitColumns, 3, tag));
+            QVERIFY(holdsSeries(temp, kUnitColumns, 3, tag));
+        }
+        if (folder)
+            QVERIFY(QFileInfo(leftover).isDir());
+        QCOMPARE(tempFiles(temp), QStringList{QStringLiteral("temp.mdb")});
+    }
+
+    // The new temp.mdb keeps the owner, group and permissions of the one it replaces, so that the
+    // other users of a folder shared by a group can still use it; it is the writer's own and
+    // owner-only while written. Before, it kept the permissions only and went to the writer's group.
+    void newFileKeepsOwnerGroupAndMode()
+    {
+        const QString temp = TempDatabasePath();
+        FileOwnership old = ownershipOf(temp);
+        if (::geteuid() == 0) {
+            old.owner = 12345;
+            old.group = 23456;
+        } else if (const std::optional<gid_t> group = anotherGroupOfMine()) {
+            old.group = *group;
+        } else {
+            QSKIP("needs root, or a user in a group besides its own");
+        }
+        old.mode = 0640;
+        QCOMPARE(::chown(QFile::encodeName(temp).constData(), old.owner, old.group), 0);
+        QCOMPARE(::chmod(QFile::encodeName(temp).constData(), old.mode), 0);
+        {
+            TempSeriesWriter series(temp, kSheetColumns);
+            series.add(1, rowTexts(QStringLiteral("new"), 1, kSheetColumns.size()));
+            QStringList beside = tempFiles(temp);
+            beside.removeOne(QStringLiteral("temp.mdb"));
+            QCOMPARE(beside.size(), 1);
+            const FileOwnership written = ownershipOf(QFileInfo(temp).dir().filePath(beside.first()));
+            QCOMPARE(written, (FileOwnership{::geteuid(), written.group, 0600}));
+            series.commit();
+        }
+        QCOMPARE(ownershipOf(temp), old);
+        QVERIFY(holdsSeries(temp, kSheetColumns, 1, QStringLiteral("new")));
+    }
+
+    // A disk that fills while the new series is written: the import is refused in words of the
+    // program's own, naming the file, with the number of a full disk; Temp keeps its series whole
+    // and nothing is left beside it. Before, SQLite's English "database or disk is full" reached
+    // the user.
+    void fullDiskIsSaidInChinese_data()
+    {
+        QTest::addColumn<qint64>("rows");
+        QTest::newRow("while the rows go in") << qint64(12000); // more than SQLite keeps in memory
+        QTest::newRow("at commit") << qint64(4);
+    }
+    void fullDiskIsSaidInChinese()
+    {
+        QFETCH(qint64, rows);
+        const QString temp = TempDatabasePath();
+        const QStringList oldColumns = columnRange(0, 25);
+        writeSeries(temp, oldColumns, 300, QStringLiteral("old"));
+        StartWatching(temp);
+        watch().fullAtNewFileWrite = 1;
+        int number = 0;
+        QString said;
+        try {
+            writeSeries(temp, columnRange(0, 20), rows, QStringLiteral("new"));
+        } catch (const DbError &e) {
+            number = e.number();
+            said = e.description();
+        }
+        watch().fullAtNewFileWrite = 0;
+        QCOMPARE(number, ErrorNumber::DiskFull);
+        QVERIFY2(said.startsWith(QStringLiteral("磁盘已满。(") + temp), qPrintable(said));
+        QVERIFY(holdsSeries(temp, oldColumns, 300, QStringLiteral("old")));
+        QCOMPARE(integrity(temp), QStringLiteral("ok"));
+        QCOMPARE(tempFiles(temp), QStringList{QStringLiteral("temp.mdb")});
+    }
+
+    // What a second program does when fullDiskOnAFileSystem starts it in a mount namespace of its
+    // own: temp.mdb with its series on a small file system mounted there, and a new series in its
+    // place that finds the disk full.
+    void fullDiskChild()
+    {
+        const QString folder = qEnvironmentVariable("RZ_FULL_DISK_FOLDER");
+        if (folder.isEmpty())
+            QSKIP("the second program of the full disk cases");
+        QFile(folder + QStringLiteral("/started")).open(QIODevice::WriteOnly);
+        const QString mounted = folder + QStringLiteral("/small");
+        QVERIFY(QDir().mkpath(mounted));
+        const QString source = folder + QStringLiteral("/data/temp.mdb");
+        const QString options = qEnvironmentVariable("RZ_FULL_DISK_ROOM") == u"files"
+                                    ? QStringLiteral("nr_inodes=2")
+                                    : QStringLiteral("size=%1").arg(QFileInfo(source).size() + 64 * 1024);
+        if (::mount("tmpfs", QFile::encodeName(mounted).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.toLatin1().constData())
+            != 0) {
+            QFile(folder + QStringLiteral("/unmounted")).open(QIODevice::WriteOnly);
+            QSKIP("no tmpfs can be mounted here");
+        }
+        const QString temp = mounted + QStringLiteral("/temp.mdb");
+        QVERIFY(QFile::copy(source, temp));
+        int number = 0;
+        QString said;
+        try {
+            writeSeries(temp, columnRange(0, 20), 12000, QStringLiteral("new"));
+        } catch (const DbError &e) {
+            number = e.number();
+            said = e.description();
+        }
+        QCOMPARE(number, ErrorNumber::DiskFull);
+        QVERIFY2(said.startsWith(QStringLiteral("磁盘已满。(") + temp), qPrintable(said));
+        QVERIFY(holdsSeries(temp, columnRange(0, 25), 300, QStringLiteral("old")));
+        QCOMPARE(integrity(temp), QStringLiteral("ok"));
+        QCOMPARE(tempFiles(temp), QStringList{QStringLiteral("temp.mdb")});
+    }
+
+    // A disk really full, on a small file system in a mount namespace of a second program (skipped
+    // where none can be made): no room for the rows (SQLite's writes), or for another file (the new
+    // file's own making). Either is said as a full disk and leaves Temp whole.
+    void fullDiskOnAFileSystem_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::newRow("no room for the rows") << QStringLiteral("bytes");
+        QTest::newRow("no room for another file") << QStringLiteral("files");
+    }
+    void fullDiskOnAFileSystem()
+    {
+        QFETCH(QString, room);
+        writeSeries(TempDatabasePath(), columnRange(0, 25), 300, QStringLiteral("old"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RZ_FULL_DISK_FOLDER"), folder_->path());
+        env.insert(QStringLiteral("RZ_FULL_DISK_ROOM"), room);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList arguments{QStringLiteral("--mount")};
+        if (::geteuid() != 0)
+            arguments.prepend(QStringLiteral("--map-root-user"));
+        child.start(QStringLiteral("unshare"),
+                    arguments + QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("fullDiskChild")});
+        child.waitForFinished(60000);
+        if (!QFile::exists(folder_->file(QStringLiteral("started"))))
+            QSKIP("no mount namespace can be made here");
+        if (QFile::exists(folder_->file(QStringLiteral("unmounted"))))
+            QSKIP("no tmpfs can be mounted here");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     // The file must be there: it is never made afresh.
