@@ -400,20 +400,30 @@ void TestPrintJob::qualityGoesToThePrinter()
 
 void TestPrintJob::drawingFailureEndsTheRun_data()
 {
+    QTest::addColumn<int>("copies");
     QTest::addColumn<qint64>("failingDocument");
     QTest::addColumn<int>("failingCopy");
     QTest::addColumn<int>("pages");           // in the PDF: the unfinished one too
     QTest::addColumn<QString>("serialAfter"); // the number the source holds after the run
-    QTest::newRow("document 2's first copy") << qint64(2) << 1 << 3 << "0011";
-    QTest::newRow("document 1's second copy") << qint64(1) << 2 << 2 << "0010";
+    QTest::addColumn<QString>("printed");     // what the message says went out
+    // With more than one copy a document counts as printed with one whole copy: the whole pages
+    // are told beside it.
+    QTest::newRow("document 2's first copy") << 2 << qint64(2) << 1 << 3 << "0011"
+                                             << "已打印 1/3 份单据（完整打印 2/6 张），最后一页未打印完整。";
+    QTest::newRow("document 1's second copy") << 2 << qint64(1) << 2 << 2 << "0010"
+                                              << "已打印 1/3 份单据（完整打印 1/6 张），最后一页未打印完整。";
+    QTest::newRow("document 2, one copy") << 1 << qint64(2) << 1 << 2 << "0011"
+                                          << "已打印 1/3 份单据，最后一页未打印完整。";
 }
 
 void TestPrintJob::drawingFailureEndsTheRun()
 {
+    QFETCH(int, copies);
     QFETCH(qint64, failingDocument);
     QFETCH(int, failingCopy);
     QFETCH(int, pages);
     QFETCH(QString, serialAfter);
+    QFETCH(QString, printed);
     JobFixture f(pdfPath(QStringLiteral("failure.pdf")));
     BatchSource &source = f.source;
     // From the failing copy on, a spacing pitch that is no number: the renderer refuses it.
@@ -428,17 +438,17 @@ void TestPrintJob::drawingFailureEndsTheRun()
             if (record == failingDocument && copy == failingCopy - 1)
                 spoil();
         });
-    f.run.copiesText = QStringLiteral("2");
+    f.run.copiesText = QString::number(copies);
     f.run.recordCount = 3;
     const PrintOutcome out = f.runJob();
     QCOMPARE(out.status, PrintOutcome::Status::Failed);
     QVERIFY2(out.message.startsWith(QStringLiteral("错误13:")), qPrintable(out.message));
     QVERIFY(out.message.contains(QStringLiteral("操作失败！")));
-    QVERIFY2(out.message.contains(QStringLiteral("已打印 1/3 份单据，最后一页未打印完整。")), qPrintable(out.message));
+    QVERIFY2(out.message.endsWith(QStringLiteral("\r\n") + printed), qPrintable(out.message));
     // Document 1 went out whole and keeps its record. The page begun for the failing copy goes
     // out as far as it was drawn, with its number: the count goes on after it.
     QCOMPARE(pdfPageCount(f.pdf), pages);
-    QCOMPARE(pageNames(pdfWords(f.pdf), source.names).mid(0, 2), QStringList({"ALPHA", "ALPHA"}));
+    QCOMPARE(pageNames(pdfWords(f.pdf), source.names).mid(0, copies), QStringList(copies, QStringLiteral("ALPHA")));
     QCOMPARE(f.sink.saved, QStringList{"ALPHA"});
     QCOMPARE(source.current.value(2), serialAfter);
     QCOMPARE(source.loads, failingDocument == 2 ? QList<qint64>({2}) : QList<qint64>());

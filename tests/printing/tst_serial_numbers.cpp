@@ -301,7 +301,8 @@ private slots:
     // A document that fails while it is drawn has a page on the printer already, whole or not,
     // and it goes out with the run: the numbers on it stay used, whether its commit goes with
     // serial numbers or holds the record alone. A document with a whole copy out keeps its
-    // record; the message says how many went out and that the last page is unfinished.
+    // record; the message says how many went out (and with more copies, how many whole pages) and
+    // that the last page is unfinished.
     void failedDocumentKeepsWhatWentOut_data()
     {
         QTest::addColumn<bool>("numbered");
@@ -311,16 +312,22 @@ private slots:
         QTest::addColumn<int>("failingCopy");
         QTest::addColumn<QStringList>("records"); // their numbers ("-" without a serial field)
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("printed"); // "已打印 …" of the message
+        QTest::addColumn<QString>("printed"); // the message's last line
         // clang-format off
         QTest::newRow("document 2 of 3") << true << qint64(3) << "1" << qint64(2) << 1
-                                         << QStringList{"0009"} << "0011" << "1/3";
-        QTest::newRow("copy 2 of 2") << true << qint64(1) << "2" << qint64(1) << 2
-                                     << QStringList{"0009"} << "0010" << "1/1";
+                                         << QStringList{"0009"} << "0011" << "已打印 1/3 份单据，最后一页未打印完整。";
+        // A document counts as printed with one whole copy: the whole pages are told beside it.
+        QTest::newRow("copy 2 of 2") << true << qint64(1) << "2" << qint64(1) << 2 << QStringList{"0009"} << "0010"
+                                     << "已打印 1/1 份单据（完整打印 1/2 张），最后一页未打印完整。";
+        QTest::newRow("copy 2 of 3") << true << qint64(1) << "3" << qint64(1) << 2 << QStringList{"0009"} << "0010"
+                                     << "已打印 1/1 份单据（完整打印 1/3 张），最后一页未打印完整。";
+        QTest::newRow("document 2 of 3, copy 1 of 2") << true << qint64(3) << "2" << qint64(2) << 1
+                                                      << QStringList{"0009"} << "0011"
+                                                      << "已打印 1/3 份单据（完整打印 2/6 张），最后一页未打印完整。";
         QTest::newRow("the first page") << true << qint64(2) << "1" << qint64(1) << 1
-                                        << QStringList{} << "0010" << "0/2";
+                                        << QStringList{} << "0010" << "已打印 0/2 份单据，最后一页未打印完整。";
         QTest::newRow("record alone, document 2 of 3") << false << qint64(3) << "1" << qint64(2) << 1
-                                                       << QStringList{"-"} << "" << "1/3";
+                                                       << QStringList{"-"} << "" << "已打印 1/3 份单据，最后一页未打印完整。";
         // clang-format on
     }
     void failedDocumentKeepsWhatWentOut()
@@ -361,8 +368,7 @@ private slots:
         const PrintOutcome out =
             window.session.print(job.job, {kDocument, copies, QStringLiteral("8.5"), QStringLiteral("0")});
         QCOMPARE(out.status, PrintOutcome::Status::Failed);
-        QVERIFY2(out.message.contains(QStringLiteral("已打印 %1 份单据，最后一页未打印完整。").arg(printed)),
-                 qPrintable(out.message));
+        QVERIFY2(out.message.endsWith(QStringLiteral("\r\n") + printed), qPrintable(out.message));
         if (!numbered) {
             QCOMPARE(recordCount(), records.size());
             return;

@@ -387,11 +387,15 @@ void PrintJob::composeOutcome(RunState &s)
     if (s.failed) {
         out.status = PrintOutcome::Status::Failed;
         out.message = s.failure;
-        // Every page begun goes out: the user is told what to look for at the printer.
+        // Every page begun goes out: the user is told what to look for at the printer. A document
+        // counts as printed with one whole copy, so with more copies the whole pages are told too.
+        const QString pages = s.copies > 1
+                                  ? QStringLiteral("（完整打印 %1/%2 张）").arg(out.pagesPrinted).arg(count * s.copies)
+                                  : QString();
         if (s.partPage)
-            out.message += QStringLiteral("\r\n已打印 %1 份单据，最后一页未打印完整。").arg(printed);
+            out.message += QStringLiteral("\r\n已打印 %1 份单据%2，最后一页未打印完整。").arg(printed, pages);
         else if (out.documentsPrinted > 0)
-            out.message += QStringLiteral("\r\n已打印 %1 份单据。").arg(printed);
+            out.message += QStringLiteral("\r\n已打印 %1 份单据%2。").arg(printed, pages);
     } else if (s.stopped) {
         out.status = PrintOutcome::Status::Stopped;
         out.icon = MsgIcon::Exclamation;
