@@ -71,6 +71,8 @@ private slots:
     void drawingFailureEndsTheRun();
     void runStoresItsResults();
     void recordFailureKeepsSerialsAndContents();
+    void numberNotStoredStopsTheRun_data();
+    void numberNotStoredStopsTheRun();
 
 private:
     QString pdfPath(const QString &name) { return dir_.filePath(name); }
@@ -517,6 +519,67 @@ void TestPrintJob::recordFailureKeepsSerialsAndContents()
     // Document 2 printed: its number is used and the next run starts after it.
     QCOMPARE(f.source.current.value(2), QStringLiteral("0011"));
     QCOMPARE(storedInitialize(name, 2), QStringLiteral("0011"));
+}
+
+// Where the records are saved on their own, the numbers are still stored before a document is
+// drawn: one whose next number the template refuses (as a full disk would) is not drawn, and the
+// run fails saying why. The documents before it keep their numbers and records.
+void TestPrintJob::numberNotStoredStopsTheRun_data()
+{
+    QTest::addColumn<qint64>("documents");
+    QTest::addColumn<qint64>("refused");      // the document whose next number is refused
+    QTest::addColumn<QStringList>("pages");   // their names
+    QTest::addColumn<QString>("stored");      // in the template, which starts with none
+    QTest::addColumn<QString>("serialAfter"); // the number the source holds after the run
+    QTest::addColumn<QString>("printed");     // the message's line on what went out, "" none
+    // clang-format off
+    QTest::newRow("document 1 of 1") << qint64(1) << qint64(1) << QStringList() << "" << "0009" << "";
+    QTest::newRow("document 2 of 3") << qint64(3) << qint64(2) << QStringList{"ALPHA", "ALPHA"} << "0010" << "0010"
+                                     << "已打印 1/3 份单据（完整打印 2/6 张）。";
+    // clang-format on
+}
+
+void TestPrintJob::numberNotStoredStopsTheRun()
+{
+    QFETCH(qint64, documents);
+    QFETCH(qint64, refused);
+    QFETCH(QStringList, pages);
+    QFETCH(QString, stored);
+    QFETCH(QString, serialAfter);
+    QFETCH(QString, printed);
+    TempProgramFolder folder;
+    JobFixture f(pdfPath(QStringLiteral("number-refused.pdf")));
+    const QString name = QStringLiteral("运单");
+    writeTemplate(f.source, name);
+    const QString refusedNumber = refused == 1 ? QStringLiteral("0010") : QStringLiteral("0011");
+    SqlConnection::open(TemplatePathFor(name))
+        ->execute(QStringLiteral("CREATE TRIGGER refuse_number BEFORE UPDATE OF initialize ON List "
+                                 "WHEN NEW.initialize = '%1' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                      .arg(refusedNumber));
+    f.run.copiesText = QStringLiteral("2");
+    f.run.recordCount = documents;
+    f.run.documentName = name;
+    f.run.storeRunResults = true;
+    const PrintOutcome out = f.runJob();
+
+    QCOMPARE(out.status, PrintOutcome::Status::Failed);
+    const QString refusal =
+        QStringLiteral("\r\n第%1份单据的连续编号未能保存，该单据未打印。\r\n操作失败！").arg(refused);
+    QVERIFY2(out.message.startsWith(QStringLiteral("错误")) && out.message.contains(refusal), qPrintable(out.message));
+    QVERIFY2(out.message.endsWith(printed.isEmpty() ? refusal : QStringLiteral("\r\n") + printed),
+             qPrintable(out.message));
+    const QList<PdfWord> words = pdfWords(f.pdf);
+    QCOMPARE(pageNames(words, f.source.names), pages);
+    QStringList numbers;
+    for (const PdfWord &w : words)
+        if (w.text.startsWith(QLatin1String("00")))
+            numbers << w.text;
+    QCOMPARE(numbers, QStringList(pages.size(), QStringLiteral("0009")));
+    QStringList recorded = pages;
+    recorded.removeDuplicates();
+    QCOMPARE(f.sink.saved, recorded);
+    QCOMPARE(storedInitialize(name, 2), stored);
+    QCOMPARE(f.source.current.value(2), serialAfter);
 }
 
 RZ_TEST_MAIN(TestPrintJob)
