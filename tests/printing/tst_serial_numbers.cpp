@@ -476,6 +476,25 @@ private slots:
         QCOMPARE(storedNumber(), NextSerialNumber(stored));
     }
 
+    // A number typed in full-width figures (a Chinese input method in full-width mode) counts on
+    // in full width, and the template's number moves past the ones printed.
+    void fullWidthNumberCountsOn()
+    {
+        QTemporaryDir dir;
+        OpenDocument window;
+        window.doc().setFieldText(Serial, QStringLiteral("００１２"));
+        QCOMPARE(window.print(3, dir.filePath("wide.pdf")).status, PrintOutcome::Status::Completed);
+        const QStringList printed{QStringLiteral("００１２"), QStringLiteral("００１３"), QStringLiteral("００１４")};
+        QCOMPARE(numbersOnPaper(dir.filePath("wide.pdf")), printed);
+        QCOMPARE(recordedNumbers(), printed);
+        QCOMPARE(storedNumber(), QStringLiteral("００１５"));
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("００１５"));
+
+        QCOMPARE(window.print(1, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(numbersOnPaper(dir.filePath("next.pdf")), QStringList{QStringLiteral("００１５")});
+        QCOMPARE(storedNumber(), QStringLiteral("００１６"));
+    }
+
     // Each document's record is stored before its first page goes out: by the time a page is
     // drawn, the page before it has gone out, and so its record is there.
     void recordIsStoredBeforeItsPageGoesOut()
