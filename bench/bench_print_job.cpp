@@ -7,6 +7,9 @@
 // Each runs 100 rows and RZ_BENCH_DOCS rows (default 1000); RZ_BENCH_ROWS names a rows CSV to
 // use instead of running the workload generator; RZ_BENCH_PDF keeps a copy of the window's PDF
 // and, beside it with ".bare" added, of the bare loop's.
+// BM_WindowPrintNumbered prints the same rows with print records on the form with a serial number
+// (连续编号) beside its 20 fields, as most waybills are numbered: each document stores its next
+// number in the template before its page is drawn.
 // Counters: docs_per_s; vs_bare, the window's median run over the bare loop's median for as many
 // rows, the two run in turn (a bare run before or after each window run, outside the window's
 // timing), so that a change of load on the machine weighs on both alike; vs_no_records, the run
@@ -46,6 +49,8 @@ using namespace rz;
 namespace {
 
 const QString kDocument = QStringLiteral("运单");
+const QString kNumberedDocument = QStringLiteral("运单编号");
+constexpr int kSerialField = 21;
 
 int largeCount()
 {
@@ -102,6 +107,7 @@ struct Workload {
     QList<QStringList> rows;
     std::map<qsizetype, QList<QList<DrawOp>>> pages; // for the bare loop, by row count
     qsizetype staged = 0;
+    bool numberedWritten = false;
 };
 
 // Released at the end of main: a program folder left to the exit handlers would go after the
@@ -137,6 +143,45 @@ Workload &workload()
         std::exit(1);
     }
     return w;
+}
+
+// The form with a serial number below its fields, numbered from 000001, and a Temp column for it
+// that the rows leave empty, so the field keeps its number.
+void writeNumberedForm(Workload &w)
+{
+    if (w.numberedWritten)
+        return;
+    TemplateDocument t = w.tmpl;
+    TemplateField serial = t.fields.value(1);
+    serial.id = kSerialField;
+    serial.LB = QStringLiteral("连续编号");
+    serial.PX = Twips(172 * TwipsPerMm);
+    serial.PY = Twips(96 * TwipsPerMm);
+    serial.WH = Twips(50 * TwipsPerMm);
+    t.fields.insert(serial.id, serial);
+    const QString path = TemplatePathFor(kNumberedDocument);
+    QFile::copy(BlankTemplatePath(), path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    WriteTemplateFile(path, t);
+    SqlConnection::open(path)->execute(QStringLiteral("UPDATE List SET initialize = '000001' WHERE Id = ?"),
+                                       {QString::number(kSerialField)});
+    SqlConnection::open(TempDatabasePath())
+        ->addColumn(QStringLiteral("Temp"), QString::number(kSerialField), sqltype::Memo);
+    w.numberedWritten = true;
+}
+
+QString storedSerial()
+{
+    return SqlConnection::open(TemplatePathFor(kNumberedDocument))
+        ->selectValue(QStringLiteral("SELECT initialize FROM List WHERE Id = ?"), {QString::number(kSerialField)})
+        .toString();
+}
+
+// The window on `document`, loaded.
+bool showDocument(Workload &w, const QString &document)
+{
+    w.window->setDocumentName(document);
+    return QTest::qWaitFor([&] { return w.window->templateReady(); }, 10000);
 }
 
 qsizetype rowCount(const benchmark::State &state, const Workload &w)
@@ -210,11 +255,20 @@ std::optional<double> pressPrint(Workload &w, qsizetype count, bool records, QSt
 }
 
 // The window's runs, each with the run it is compared with beside it, outside the timing: the bare
-// loop for the run without records, the run without records for the run with them.
-void printThroughWindow(benchmark::State &state, bool records)
+// loop for the run without records and for the numbered run, the run without records for the run
+// with them.
+void printThroughWindow(benchmark::State &state, bool records, bool numbered = false)
 {
     Workload &w = workload();
     const qsizetype count = rowCount(state, w);
+    if (numbered) {
+        writeNumberedForm(w);
+        if (!showDocument(w, kNumberedDocument)) {
+            state.SkipWithError("the numbered template did not load");
+            return;
+        }
+    }
+    const QString numberBefore = numbered ? storedSerial() : QString();
     if (w.staged != count) {
         stageRows(w.rows, count);
         w.staged = count;
@@ -227,7 +281,7 @@ void printThroughWindow(benchmark::State &state, bool records)
     std::vector<double> windowRuns;
     std::vector<double> pairedRuns;
     auto pairedRun = [&] {
-        return records ? pressPrint(w, count, false, said) : std::optional<double>(runBareLoop(w, count));
+        return records && !numbered ? pressPrint(w, count, false, said) : std::optional<double>(runBareLoop(w, count));
     };
     bool pairedFirst = true;
     for (auto _ : state) {
@@ -254,11 +308,20 @@ void printThroughWindow(benchmark::State &state, bool records)
         windowRuns.push_back(*seconds);
         pairedRuns.push_back(*paired);
     }
+    if (numbered) {
+        // Each run stored its numbers: the count moved on from where it stood.
+        const bool movedOn = storedSerial() != numberBefore;
+        showDocument(w, kDocument);
+        if (!movedOn) {
+            state.SkipWithError("the serial number was not stored");
+            return;
+        }
+    }
     const double seconds = median(windowRuns);
     state.counters["docs_per_s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_mib"] = peakRssMib();
     if (!pairedRuns.empty())
-        state.counters[records ? "vs_no_records" : "vs_bare"] = seconds / median(pairedRuns);
+        state.counters[records && !numbered ? "vs_no_records" : "vs_bare"] = seconds / median(pairedRuns);
     const QString keep = qEnvironmentVariable("RZ_BENCH_PDF");
     if (!keep.isEmpty()) {
         QFile::remove(keep);
@@ -270,6 +333,7 @@ void printThroughWindow(benchmark::State &state, bool records)
 
 void BM_WindowPrint(benchmark::State &state) { printThroughWindow(state, false); }
 void BM_WindowPrintWithRecords(benchmark::State &state) { printThroughWindow(state, true); }
+void BM_WindowPrintNumbered(benchmark::State &state) { printThroughWindow(state, true, true); }
 
 BENCHMARK(BM_BarePainterLoop)
     ->Arg(100)
@@ -282,6 +346,14 @@ BENCHMARK(BM_BarePainterLoop)
 BENCHMARK(BM_WindowPrint)->Arg(100)->Arg(largeCount())->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 // target: at most 1.5 x the run without records (vs_no_records)
 BENCHMARK(BM_WindowPrintWithRecords)
+    ->Arg(100)
+    ->Arg(largeCount())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
+
+// The numbers' commit before each page is drawn, beside the records' run.
+BENCHMARK(BM_WindowPrintNumbered)
     ->Arg(100)
     ->Arg(largeCount())
     ->Unit(benchmark::kMillisecond)

@@ -103,56 +103,19 @@ QHash<int, std::optional<QString>> PrintLedger::lock()
         }
         readNumber_->reset();
     } catch (...) {
-        release();
+        rollBack();
         throw;
     }
     lockedNumbers_ = stored;
     return stored;
 }
 
-void PrintLedger::commitLater(const RenderDocument &printed, const QHash<int, QString> &next, Keep keep)
+void PrintLedger::commitNumbers(const QHash<int, QString> &next)
 {
-    lane_.wait(); // a failure of the commit before was for settle() to give
-    recordError_.reset();
-    // The record is kept once the numbers are stored, never before.
-    std::function<void()> keepRecord;
-    const bool withRecord = keep == Keep::NumbersAndRecord && records_;
-    if (withRecord && recordFile_) {
-        keepRecord = [this, writeRecord = records_->recordWriter(printed)] { storeRecord(writeRecord); };
-    } else if (withRecord) {
-        keepRecord = [this, printed] {
-            try {
-                records_->save(printed);
-            } catch (const AppError &e) {
-                recordError_ = e;
-            }
-        };
-    }
-    if (!template_ && !recordFile_) {
-        if (keepRecord)
-            keepRecord(); // nothing of the ledger's own: saved here
+    lane_.wait(); // the record before is the caller's to have settled
+    last_ = Committed{0, {}, std::exchange(lockedNumbers_, {})};
+    if (!template_)
         return;
-    }
-    last_ = Committed{false, 0, next, std::exchange(lockedNumbers_, {})};
-    lane_.run([this, keepRecord = std::move(keepRecord), next] {
-        storeNumbers(next);
-        if (keepRecord)
-            keepRecord();
-    });
-}
-
-std::optional<AppError> PrintLedger::settle()
-{
-    lane_.wait();
-    return std::exchange(recordError_, std::nullopt);
-}
-
-void PrintLedger::storeNumbers(const QHash<int, QString> &next)
-{
-    if (!template_) {
-        last_.stored = true;
-        return;
-    }
     if (!locked_) {
         template_->beginTransaction();
         locked_ = true;
@@ -170,11 +133,37 @@ void PrintLedger::storeNumbers(const QHash<int, QString> &next)
         storeNumber_->reset();
         template_->commit();
         locked_ = false;
-        last_.stored = true;
     } catch (...) {
+        storeNumber_->reset();
         rollBack();
+        last_ = Committed{};
         throw;
     }
+    last_.next = next;
+}
+
+void PrintLedger::commitRecord(const RenderDocument &printed)
+{
+    lane_.wait(); // a failure of the commit before was for settle() to give
+    recordError_.reset();
+    if (!records_)
+        return;
+    if (recordFile_) {
+        lane_.run([this, writeRecord = records_->recordWriter(printed)] { storeRecord(writeRecord); });
+        return;
+    }
+    // Saved on its own, after the pages were drawn: nothing of it needs taking back.
+    try {
+        records_->save(printed);
+    } catch (const AppError &e) {
+        recordError_ = e;
+    }
+}
+
+std::optional<AppError> PrintLedger::settle()
+{
+    lane_.wait();
+    return std::exchange(recordError_, std::nullopt);
 }
 
 void PrintLedger::storeRecord(const PrintRecordSink::RecordWriter &writeRecord)
@@ -208,7 +197,7 @@ void PrintLedger::withdrawRecord()
     try {
         lane_.wait();
     } catch (const AppError &) {
-        // The numbers' commit failed: nothing of the document was stored.
+        // The record's commit failed: it was not stored.
     }
     rollBack();
     dropLastRecord(std::exchange(last_, Committed{}));
@@ -219,7 +208,7 @@ void PrintLedger::withdraw()
     try {
         lane_.wait();
     } catch (const AppError &) {
-        // The numbers' commit failed: nothing of the document was stored.
+        // The record's commit failed: it was not stored.
     }
     rollBack();
     const Committed last = std::exchange(last_, Committed{});
@@ -227,7 +216,7 @@ void PrintLedger::withdraw()
     // without its record. One that stays keeps its number taken.
     if (!dropLastRecord(last))
         return;
-    if (!last.stored || !template_)
+    if (last.next.isEmpty() || !template_)
         return;
     try {
         template_->beginTransaction();
@@ -242,12 +231,6 @@ void PrintLedger::withdraw()
     } catch (const AppError &) {
         rollBack();
     }
-}
-
-void PrintLedger::release()
-{
-    lane_.wait();
-    rollBack();
 }
 
 void PrintLedger::rollBack()

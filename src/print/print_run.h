@@ -119,7 +119,7 @@ struct PrintOutcome {
         Completed,    // every document printed
         Cancelled,    // stopped by the user after a page
         Stopped,      // a print record could not be kept: the run stopped after that document
-        Failed,       // the printer or the drawing failed
+        Failed,       // the printer or the drawing failed, or a serial number could not be stored
     };
     Status status = Status::Refused;
     QString message; // what to show, "" for none

@@ -1,33 +1,57 @@
 #include "print/serial_number.h"
 
+#include <optional>
+
 namespace rz {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+// A Chinese input method in full-width mode types U+FF10 .. U+FF19: figures as much as 0 .. 9.
+constexpr char16_t kWideZero = u'\uFF10';
 
-// Adds one to a run of figures, keeping its width ("0099" -> "0100", "99" -> "100").
+// The value of an ASCII or a full-width figure, -1 for any other character.
+int figureValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= QChar(kWideZero) && c <= QChar(char16_t(kWideZero + 9)))
+        return c.unicode() - kWideZero;
+    return -1;
+}
+
+bool isFigure(QChar c) { return figureValue(c) >= 0; }
+
+// Full-width forms of ASCII characters: U+FF01 .. U+FF5E.
+bool isFullWidth(QChar c) { return c >= u'\uFF01' && c <= u'\uFF5E'; }
+
+// The figure of `value` (0 .. 9) in the width of `like`.
+QChar figureLike(QChar like, int value) { return QChar(char16_t((isFullWidth(like) ? kWideZero : u'0') + value)); }
+
+// Adds one to a run of figures, keeping its width and each figure's own ("0099" -> "0100", "99"
+// -> "100"); a new leading figure takes the width of the one after it.
 QString incrementFigures(QString figures)
 {
     for (qsizetype i = figures.size() - 1; i >= 0; --i) {
-        if (figures.at(i) != QLatin1Char('9')) {
-            figures[i] = QChar(figures.at(i).unicode() + 1);
+        const int value = figureValue(figures.at(i));
+        if (value != 9) {
+            figures[i] = figureLike(figures.at(i), value + 1);
             return figures;
         }
-        figures[i] = QLatin1Char('0');
+        figures[i] = figureLike(figures.at(i), 0);
     }
-    return QLatin1Char('1') + figures;
+    return figureLike(figures.isEmpty() ? QChar(u'0') : figures.at(0), 1) + figures;
 }
 
 // Takes one from a run of figures that is not all zeros, keeping its width ("0100" -> "0099").
 QString decrementFigures(QString figures)
 {
     for (qsizetype i = figures.size() - 1; i >= 0; --i) {
-        if (figures.at(i) != QLatin1Char('0')) {
-            figures[i] = QChar(figures.at(i).unicode() - 1);
+        const int value = figureValue(figures.at(i));
+        if (value != 0) {
+            figures[i] = figureLike(figures.at(i), value - 1);
             return figures;
         }
-        figures[i] = QLatin1Char('9');
+        figures[i] = figureLike(figures.at(i), 9);
     }
     return figures;
 }
@@ -35,87 +59,97 @@ QString decrementFigures(QString figures)
 bool allZeros(const QString &figures)
 {
     for (QChar c : figures)
-        if (c != QLatin1Char('0'))
+        if (figureValue(c) != 0)
             return false;
     return true;
 }
 
-// Sign, whole figures and decimal figures of a plain number; false for anything else.
-bool splitPlainNumber(const QString &text, bool *negative, QString *whole, QString *decimals)
+// A plain number as typed: its sign (as typed, nothing for none), whole figures, point (as typed)
+// and decimal figures.
+struct PlainNumber {
+    QChar sign;
+    QString whole;
+    QChar point;
+    QString decimals;
+    bool negative() const { return sign == u'-' || sign == u'\uFF0D'; }
+};
+
+// A plain number: an optional sign, figures and an optional decimal part, in either width; nullopt
+// for any other text.
+std::optional<PlainNumber> splitPlainNumber(const QString &text)
 {
+    PlainNumber n;
     qsizetype i = 0;
-    *negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        *negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
+    if (i < text.size()
+        && (text.at(i) == u'-' || text.at(i) == u'+' || text.at(i) == u'\uFF0D' || text.at(i) == u'\uFF0B'))
+        n.sign = text.at(i++);
     const qsizetype wholeStart = i;
-    while (i < text.size() && isDigit(text.at(i)))
+    while (i < text.size() && isFigure(text.at(i)))
         ++i;
-    *whole = text.mid(wholeStart, i - wholeStart);
-    decimals->clear();
-    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+    n.whole = text.mid(wholeStart, i - wholeStart);
+    if (i < text.size() && (text.at(i) == u'.' || text.at(i) == u'\uFF0E')) {
+        n.point = text.at(i);
         const qsizetype decStart = ++i;
-        while (i < text.size() && isDigit(text.at(i)))
+        while (i < text.size() && isFigure(text.at(i)))
             ++i;
-        *decimals = text.mid(decStart, i - decStart);
-        if (decimals->isEmpty())
-            return false;
+        n.decimals = text.mid(decStart, i - decStart);
+        if (n.decimals.isEmpty())
+            return std::nullopt;
     }
-    return i == text.size() && !whole->isEmpty();
+    if (i != text.size() || n.whole.isEmpty())
+        return std::nullopt;
+    return n;
 }
 
-QString joinNumber(bool negative, const QString &whole, const QString &decimals)
+// The number with `whole` and `decimals`, negative or not: a minus as typed, never before zero; a
+// plus is left out.
+QString joinNumber(const PlainNumber &n, bool negative, const QString &whole, const QString &decimals)
 {
     QString out;
     if (negative && !(allZeros(whole) && allZeros(decimals)))
-        out += QLatin1Char('-');
+        out += n.sign;
     out += whole;
     if (!decimals.isEmpty())
-        out += QLatin1Char('.') + decimals;
+        out += n.point + decimals;
     return out;
 }
 
-QString nextPlainNumber(bool negative, const QString &whole, const QString &decimals)
+QString nextPlainNumber(const PlainNumber &n)
 {
-    if (!negative)
-        return joinNumber(false, incrementFigures(whole), decimals);
-    if (!allZeros(whole)) // -n.f + 1 = -(n-1).f
-        return joinNumber(true, decrementFigures(whole), decimals);
+    if (!n.negative())
+        return joinNumber(n, false, incrementFigures(n.whole), n.decimals);
+    if (!allZeros(n.whole)) // -n.f + 1 = -(n-1).f
+        return joinNumber(n, true, decrementFigures(n.whole), n.decimals);
     // -0.f + 1 = 0.(1 - 0.f): the decimals' complement to one.
-    if (allZeros(decimals))
-        return joinNumber(false, incrementFigures(whole), decimals);
-    QString complement = decimals;
+    if (allZeros(n.decimals))
+        return joinNumber(n, false, incrementFigures(n.whole), n.decimals);
+    QString complement = n.decimals;
     for (QChar &c : complement)
-        c = QChar(u'9' - (c.unicode() - u'0'));
-    complement = incrementFigures(complement);
-    return joinNumber(false, whole, complement);
+        c = figureLike(c, 9 - figureValue(c));
+    return joinNumber(n, false, n.whole, incrementFigures(complement));
 }
 
 } // namespace
 
 QString NextSerialNumber(const QString &text)
 {
-    bool negative = false;
-    QString whole, decimals;
-    if (splitPlainNumber(text, &negative, &whole, &decimals))
-        return nextPlainNumber(negative, whole, decimals);
+    if (const std::optional<PlainNumber> number = splitPlainNumber(text))
+        return nextPlainNumber(*number);
 
     qsizetype end = text.size();
-    while (end > 0 && !isDigit(text.at(end - 1)))
+    while (end > 0 && !isFigure(text.at(end - 1)))
         --end;
     if (end > 0) {
         qsizetype start = end;
-        while (start > 0 && isDigit(text.at(start - 1)))
+        while (start > 0 && isFigure(text.at(start - 1)))
             --start;
         return text.left(start) + incrementFigures(text.mid(start, end - start)) + text.mid(end);
     }
     // No figures: the text reads as 0, so the next number is "1", after the text's leading
-    // characters as far as they are longer than it.
-    const QString next = QStringLiteral("1");
-    if (text.size() > next.size())
-        return text.left(text.size() - next.size()) + next;
-    return next;
+    // characters as far as they are longer than it, in the width of the character it replaces.
+    if (text.size() > 1)
+        return text.left(text.size() - 1) + figureLike(text.back(), 1);
+    return QString(figureLike(text.isEmpty() ? QChar(u'0') : text.front(), 1));
 }
 
 } // namespace rz

@@ -71,6 +71,8 @@ private slots:
     void drawingFailureEndsTheRun();
     void runStoresItsResults();
     void recordFailureKeepsSerialsAndContents();
+    void numberNotStoredStopsTheRun_data();
+    void numberNotStoredStopsTheRun();
 
 private:
     QString pdfPath(const QString &name) { return dir_.filePath(name); }
@@ -400,20 +402,30 @@ void TestPrintJob::qualityGoesToThePrinter()
 
 void TestPrintJob::drawingFailureEndsTheRun_data()
 {
+    QTest::addColumn<int>("copies");
     QTest::addColumn<qint64>("failingDocument");
     QTest::addColumn<int>("failingCopy");
     QTest::addColumn<int>("pages");           // in the PDF: the unfinished one too
     QTest::addColumn<QString>("serialAfter"); // the number the source holds after the run
-    QTest::newRow("document 2's first copy") << qint64(2) << 1 << 3 << "0011";
-    QTest::newRow("document 1's second copy") << qint64(1) << 2 << 2 << "0010";
+    QTest::addColumn<QString>("printed");     // what the message says went out
+    // With more than one copy a document counts as printed with one whole copy: the whole pages
+    // are told beside it.
+    QTest::newRow("document 2's first copy") << 2 << qint64(2) << 1 << 3 << "0011"
+                                             << "已打印 1/3 份单据（完整打印 2/6 张），最后一页未打印完整。";
+    QTest::newRow("document 1's second copy") << 2 << qint64(1) << 2 << 2 << "0010"
+                                              << "已打印 1/3 份单据（完整打印 1/6 张），最后一页未打印完整。";
+    QTest::newRow("document 2, one copy") << 1 << qint64(2) << 1 << 2 << "0011"
+                                          << "已打印 1/3 份单据，最后一页未打印完整。";
 }
 
 void TestPrintJob::drawingFailureEndsTheRun()
 {
+    QFETCH(int, copies);
     QFETCH(qint64, failingDocument);
     QFETCH(int, failingCopy);
     QFETCH(int, pages);
     QFETCH(QString, serialAfter);
+    QFETCH(QString, printed);
     JobFixture f(pdfPath(QStringLiteral("failure.pdf")));
     BatchSource &source = f.source;
     // From the failing copy on, a spacing pitch that is no number: the renderer refuses it.
@@ -428,17 +440,17 @@ void TestPrintJob::drawingFailureEndsTheRun()
             if (record == failingDocument && copy == failingCopy - 1)
                 spoil();
         });
-    f.run.copiesText = QStringLiteral("2");
+    f.run.copiesText = QString::number(copies);
     f.run.recordCount = 3;
     const PrintOutcome out = f.runJob();
     QCOMPARE(out.status, PrintOutcome::Status::Failed);
     QVERIFY2(out.message.startsWith(QStringLiteral("错误13:")), qPrintable(out.message));
     QVERIFY(out.message.contains(QStringLiteral("操作失败！")));
-    QVERIFY2(out.message.contains(QStringLiteral("已打印 1/3 份单据，最后一页未打印完整。")), qPrintable(out.message));
+    QVERIFY2(out.message.endsWith(QStringLiteral("\r\n") + printed), qPrintable(out.message));
     // Document 1 went out whole and keeps its record. The page begun for the failing copy goes
     // out as far as it was drawn, with its number: the count goes on after it.
     QCOMPARE(pdfPageCount(f.pdf), pages);
-    QCOMPARE(pageNames(pdfWords(f.pdf), source.names).mid(0, 2), QStringList({"ALPHA", "ALPHA"}));
+    QCOMPARE(pageNames(pdfWords(f.pdf), source.names).mid(0, copies), QStringList(copies, QStringLiteral("ALPHA")));
     QCOMPARE(f.sink.saved, QStringList{"ALPHA"});
     QCOMPARE(source.current.value(2), serialAfter);
     QCOMPARE(source.loads, failingDocument == 2 ? QList<qint64>({2}) : QList<qint64>());
@@ -507,6 +519,67 @@ void TestPrintJob::recordFailureKeepsSerialsAndContents()
     // Document 2 printed: its number is used and the next run starts after it.
     QCOMPARE(f.source.current.value(2), QStringLiteral("0011"));
     QCOMPARE(storedInitialize(name, 2), QStringLiteral("0011"));
+}
+
+// Where the records are saved on their own, the numbers are still stored before a document is
+// drawn: one whose next number the template refuses (as a full disk would) is not drawn, and the
+// run fails saying why. The documents before it keep their numbers and records.
+void TestPrintJob::numberNotStoredStopsTheRun_data()
+{
+    QTest::addColumn<qint64>("documents");
+    QTest::addColumn<qint64>("refused");      // the document whose next number is refused
+    QTest::addColumn<QStringList>("pages");   // their names
+    QTest::addColumn<QString>("stored");      // in the template, which starts with none
+    QTest::addColumn<QString>("serialAfter"); // the number the source holds after the run
+    QTest::addColumn<QString>("printed");     // the message's line on what went out, "" none
+    // clang-format off
+    QTest::newRow("document 1 of 1") << qint64(1) << qint64(1) << QStringList() << "" << "0009" << "";
+    QTest::newRow("document 2 of 3") << qint64(3) << qint64(2) << QStringList{"ALPHA", "ALPHA"} << "0010" << "0010"
+                                     << "已打印 1/3 份单据（完整打印 2/6 张）。";
+    // clang-format on
+}
+
+void TestPrintJob::numberNotStoredStopsTheRun()
+{
+    QFETCH(qint64, documents);
+    QFETCH(qint64, refused);
+    QFETCH(QStringList, pages);
+    QFETCH(QString, stored);
+    QFETCH(QString, serialAfter);
+    QFETCH(QString, printed);
+    TempProgramFolder folder;
+    JobFixture f(pdfPath(QStringLiteral("number-refused.pdf")));
+    const QString name = QStringLiteral("运单");
+    writeTemplate(f.source, name);
+    const QString refusedNumber = refused == 1 ? QStringLiteral("0010") : QStringLiteral("0011");
+    SqlConnection::open(TemplatePathFor(name))
+        ->execute(QStringLiteral("CREATE TRIGGER refuse_number BEFORE UPDATE OF initialize ON List "
+                                 "WHEN NEW.initialize = '%1' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                      .arg(refusedNumber));
+    f.run.copiesText = QStringLiteral("2");
+    f.run.recordCount = documents;
+    f.run.documentName = name;
+    f.run.storeRunResults = true;
+    const PrintOutcome out = f.runJob();
+
+    QCOMPARE(out.status, PrintOutcome::Status::Failed);
+    const QString refusal =
+        QStringLiteral("\r\n第%1份单据的连续编号未能保存，该单据未打印。\r\n操作失败！").arg(refused);
+    QVERIFY2(out.message.startsWith(QStringLiteral("错误")) && out.message.contains(refusal), qPrintable(out.message));
+    QVERIFY2(out.message.endsWith(printed.isEmpty() ? refusal : QStringLiteral("\r\n") + printed),
+             qPrintable(out.message));
+    const QList<PdfWord> words = pdfWords(f.pdf);
+    QCOMPARE(pageNames(words, f.source.names), pages);
+    QStringList numbers;
+    for (const PdfWord &w : words)
+        if (w.text.startsWith(QLatin1String("00")))
+            numbers << w.text;
+    QCOMPARE(numbers, QStringList(pages.size(), QStringLiteral("0009")));
+    QStringList recorded = pages;
+    recorded.removeDuplicates();
+    QCOMPARE(f.sink.saved, recorded);
+    QCOMPARE(storedInitialize(name, 2), stored);
+    QCOMPARE(f.source.current.value(2), serialAfter);
 }
 
 RZ_TEST_MAIN(TestPrintJob)

@@ -41,6 +41,26 @@ void TestSerialNumber::next_data()
     QTest::newRow("no figures") << "ABC" << "AB1";
     QTest::newRow("one letter") << "A" << "1";
     QTest::newRow("empty") << "" << "1";
+    // Full-width figures (a Chinese input method's full-width mode) count as figures and stay
+    // full width; so do a full-width sign and point.
+    QTest::newRow("full width") << "００１２" << "００１３";
+    QTest::newRow("full width, carry inside the width") << "００９９" << "０１００";
+    QTest::newRow("full width, carry into a new figure") << "９９" << "１００";
+    QTest::newRow("full width, decimals kept") << "２．５０" << "３．５０";
+    QTest::newRow("full-width plus sign dropped") << "＋７" << "８";
+    QTest::newRow("full-width negative") << "－０００５" << "－０００４";
+    QTest::newRow("full-width negative to zero") << "－１" << "０";
+    QTest::newRow("full-width negative fraction crosses zero") << "－０．２５" << "０．７５";
+    QTest::newRow("full width, prefix") << "No.００９" << "No.０１０";
+    QTest::newRow("full width, Chinese around") << "运单第００９号" << "运单第０１０号";
+    QTest::newRow("full width, last run only") << "２０２４－００９９" << "２０２４－０１００";
+    QTest::newRow("full-width blank before the number") << "　１２" << "　１３";
+    // Mixed widths: each figure keeps its own, a new leading figure takes the next one's.
+    QTest::newRow("mixed, carry") << "0９９" << "1００";
+    QTest::newRow("mixed, new leading figure") << "９9" << "１０0";
+    QTest::newRow("mixed, new leading ASCII figure") << "9９" << "10０";
+    QTest::newRow("no figures, full width") << "ＡＢＣ" << "ＡＢ１";
+    QTest::newRow("one full-width letter") << "Ａ" << "１";
     // clang-format on
 }
 

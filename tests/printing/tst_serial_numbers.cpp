@@ -82,6 +82,16 @@ QList<qint64> recordIds()
     return ids;
 }
 
+// The numbers in a PDF, page by page: its words that start with a figure.
+QStringList numbersOnPaper(const QString &pdf)
+{
+    QStringList numbers;
+    for (const PdfWord &w : pdfWords(pdf))
+        if (!w.text.isEmpty() && w.text.at(0).isDigit())
+            numbers << w.text;
+    return numbers;
+}
+
 QString storedNumber()
 {
     std::unique_ptr<SqlConnection> conn = SqlConnection::open(TemplatePathFor(kDocument));
@@ -301,7 +311,8 @@ private slots:
     // A document that fails while it is drawn has a page on the printer already, whole or not,
     // and it goes out with the run: the numbers on it stay used, whether its commit goes with
     // serial numbers or holds the record alone. A document with a whole copy out keeps its
-    // record; the message says how many went out and that the last page is unfinished.
+    // record; the message says how many went out (and with more copies, how many whole pages) and
+    // that the last page is unfinished.
     void failedDocumentKeepsWhatWentOut_data()
     {
         QTest::addColumn<bool>("numbered");
@@ -311,16 +322,22 @@ private slots:
         QTest::addColumn<int>("failingCopy");
         QTest::addColumn<QStringList>("records"); // their numbers ("-" without a serial field)
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("printed"); // "已打印 …" of the message
+        QTest::addColumn<QString>("printed"); // the message's last line
         // clang-format off
         QTest::newRow("document 2 of 3") << true << qint64(3) << "1" << qint64(2) << 1
-                                         << QStringList{"0009"} << "0011" << "1/3";
-        QTest::newRow("copy 2 of 2") << true << qint64(1) << "2" << qint64(1) << 2
-                                     << QStringList{"0009"} << "0010" << "1/1";
+                                         << QStringList{"0009"} << "0011" << "已打印 1/3 份单据，最后一页未打印完整。";
+        // A document counts as printed with one whole copy: the whole pages are told beside it.
+        QTest::newRow("copy 2 of 2") << true << qint64(1) << "2" << qint64(1) << 2 << QStringList{"0009"} << "0010"
+                                     << "已打印 1/1 份单据（完整打印 1/2 张），最后一页未打印完整。";
+        QTest::newRow("copy 2 of 3") << true << qint64(1) << "3" << qint64(1) << 2 << QStringList{"0009"} << "0010"
+                                     << "已打印 1/1 份单据（完整打印 1/3 张），最后一页未打印完整。";
+        QTest::newRow("document 2 of 3, copy 1 of 2") << true << qint64(3) << "2" << qint64(2) << 1
+                                                      << QStringList{"0009"} << "0011"
+                                                      << "已打印 1/3 份单据（完整打印 2/6 张），最后一页未打印完整。";
         QTest::newRow("the first page") << true << qint64(2) << "1" << qint64(1) << 1
-                                        << QStringList{} << "0010" << "0/2";
+                                        << QStringList{} << "0010" << "已打印 0/2 份单据，最后一页未打印完整。";
         QTest::newRow("record alone, document 2 of 3") << false << qint64(3) << "1" << qint64(2) << 1
-                                                       << QStringList{"-"} << "" << "1/3";
+                                                       << QStringList{"-"} << "" << "已打印 1/3 份单据，最后一页未打印完整。";
         // clang-format on
     }
     void failedDocumentKeepsWhatWentOut()
@@ -360,8 +377,7 @@ private slots:
         window.session.handOver().printCount = documents;
         const PrintOutcome out = window.session.print(job.job, {kDocument, copies, QStringLiteral("8.5")});
         QCOMPARE(out.status, PrintOutcome::Status::Failed);
-        QVERIFY2(out.message.contains(QStringLiteral("已打印 %1 份单据，最后一页未打印完整。").arg(printed)),
-                 qPrintable(out.message));
+        QVERIFY2(out.message.endsWith(QStringLiteral("\r\n") + printed), qPrintable(out.message));
         if (!numbered) {
             QCOMPARE(recordCount(), records.size());
             return;
@@ -379,6 +395,102 @@ private slots:
         QFile::remove(PrintingScratch().fieldPicturePath(Picture)); // no picture draws nothing
         QCOMPARE(window.print(1, job.dir.filePath(QStringLiteral("next.pdf"))).status, PrintOutcome::Status::Completed);
         QCOMPARE(recordedNumbers(), records + QStringList{stored});
+    }
+
+    // The template refuses to store a document's next number (as a full disk or an I/O error
+    // would): that document is not drawn, since a page once drawn goes out with the job, and the
+    // run fails saying why. The documents before it went out with their numbers stored and their
+    // records kept; no number on paper is one the next 打印 prints again.
+    void numberNotStoredStopsTheRun_data()
+    {
+        QTest::addColumn<qint64>("documents");
+        QTest::addColumn<QString>("copies");
+        QTest::addColumn<bool>("records");        // 打印记录
+        QTest::addColumn<qint64>("refused");      // the document whose next number is refused
+        QTest::addColumn<QStringList>("onPaper"); // page by page
+        QTest::addColumn<QString>("printed");     // the message's line on what went out, "" none
+        // clang-format off
+        QTest::newRow("document 1 of 1") << qint64(1) << "1" << true << qint64(1) << QStringList{} << "";
+        QTest::newRow("document 2 of 3") << qint64(3) << "1" << true << qint64(2) << QStringList{"0009"}
+                                         << "已打印 1/3 份单据。";
+        QTest::newRow("document 2 of 3, no records") << qint64(3) << "1" << false << qint64(2) << QStringList{"0009"}
+                                                     << "已打印 1/3 份单据。";
+        QTest::newRow("document 2 of 3, copies 2") << qint64(3) << "2" << true << qint64(2)
+                                                   << QStringList{"0009", "0009"} << "已打印 1/3 份单据（完整打印 2/6 张）。";
+        QTest::newRow("document 1 of 1, copies 2, no records") << qint64(1) << "2" << false << qint64(1)
+                                                               << QStringList{} << "";
+        // clang-format on
+    }
+    void numberNotStoredStopsTheRun()
+    {
+        QFETCH(qint64, documents);
+        QFETCH(QString, copies);
+        QFETCH(bool, records);
+        QFETCH(qint64, refused);
+        QFETCH(QStringList, onPaper);
+        QFETCH(QString, printed);
+        OpenDocument window;
+        window.session.options().keepsRecords = records;
+        // The loader refuses a template that holds a trigger: the refusal comes once the window
+        // has the document.
+        QString refusedNumber = QStringLiteral("0009");
+        for (qint64 i = 0; i < refused; ++i)
+            refusedNumber = NextSerialNumber(refusedNumber);
+        execOn(TemplatePathFor(kDocument),
+               QStringLiteral("CREATE TRIGGER refuse_number BEFORE UPDATE OF initialize ON List "
+                              "WHEN NEW.Id = '2' AND NEW.initialize = '%1' "
+                              "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                   .arg(refusedNumber));
+        RecordingJob job;
+        window.session.handOver().printCount = documents;
+        const PrintOutcome out = window.session.print(job.job, {kDocument, copies, QStringLiteral("8.5")});
+        QCOMPARE(out.status, PrintOutcome::Status::Failed);
+        const QString refusal =
+            QStringLiteral("\r\n第%1份单据的连续编号未能保存，该单据未打印。\r\n操作失败！").arg(refused);
+        QVERIFY2(out.message.startsWith(QStringLiteral("错误")) && out.message.contains(refusal),
+                 qPrintable(out.message));
+        QVERIFY2(out.message.endsWith(printed.isEmpty() ? refusal : QStringLiteral("\r\n") + printed),
+                 qPrintable(out.message));
+        QVERIFY(!out.message.contains(QStringLiteral("操作完成")));
+
+        // Every number on paper is stored as used, with its record; the template and the window
+        // hold the first number that is not on paper.
+        QCOMPARE(numbersOnPaper(job.dir.filePath(QStringLiteral("out.pdf"))), onPaper);
+        const QString stored = onPaper.isEmpty() ? QStringLiteral("0009") : NextSerialNumber(onPaper.last());
+        QCOMPARE(storedNumber(), stored);
+        QStringList recorded = onPaper;
+        recorded.removeDuplicates();
+        if (records && !recorded.isEmpty())
+            QCOMPARE(recordedNumbers(), recorded);
+        else
+            QCOMPARE(recordCount(), 0);
+        QCOMPARE(window.doc().field(Serial)->value, stored);
+
+        // Once the template takes numbers again, the next 打印 prints one that is not on paper.
+        execOn(TemplatePathFor(kDocument), QStringLiteral("DROP TRIGGER refuse_number"));
+        QCOMPARE(window.print(1, job.dir.filePath(QStringLiteral("next.pdf"))).status, PrintOutcome::Status::Completed);
+        QCOMPARE(numbersOnPaper(job.dir.filePath(QStringLiteral("next.pdf"))), QStringList{stored});
+        QVERIFY(!onPaper.contains(stored));
+        QCOMPARE(storedNumber(), NextSerialNumber(stored));
+    }
+
+    // A number typed in full-width figures (a Chinese input method in full-width mode) counts on
+    // in full width, and the template's number moves past the ones printed.
+    void fullWidthNumberCountsOn()
+    {
+        QTemporaryDir dir;
+        OpenDocument window;
+        window.doc().setFieldText(Serial, QStringLiteral("００１２"));
+        QCOMPARE(window.print(3, dir.filePath("wide.pdf")).status, PrintOutcome::Status::Completed);
+        const QStringList printed{QStringLiteral("００１２"), QStringLiteral("００１３"), QStringLiteral("００１４")};
+        QCOMPARE(numbersOnPaper(dir.filePath("wide.pdf")), printed);
+        QCOMPARE(recordedNumbers(), printed);
+        QCOMPARE(storedNumber(), QStringLiteral("００１５"));
+        QCOMPARE(window.doc().field(Serial)->value, QStringLiteral("００１５"));
+
+        QCOMPARE(window.print(1, dir.filePath("next.pdf")).status, PrintOutcome::Status::Completed);
+        QCOMPARE(numbersOnPaper(dir.filePath("next.pdf")), QStringList{QStringLiteral("００１５")});
+        QCOMPARE(storedNumber(), QStringLiteral("００１６"));
     }
 
     // Each document's record is stored before its first page goes out: by the time a page is

@@ -134,7 +134,7 @@ struct PrintJob::RunState {
     bool partPage = false; // a failed document's page went onto the printer unfinished
     QString failure;
     QElapsedTimer sinceAsked; // since the observer was last asked
-    qint64 committing = 0;    // the document whose commit is under way, 0 none
+    qint64 committing = 0;    // the document whose record's commit is under way, 0 none
     QStringList problems;     // of the run's own steps (a record not kept)
 };
 
@@ -158,7 +158,7 @@ PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, i
     if (records_)
         records_->beginRun();
     try {
-        for (qint64 i = 1; i <= run.recordCount && !cancelled_ && !s.stopped; ++i)
+        for (qint64 i = 1; i <= run.recordCount && !cancelled_ && !s.stopped && !s.failed; ++i)
             printDocument(s, i);
     } catch (const AppError &e) {
         s.failed = true;
@@ -203,15 +203,15 @@ void PrintJob::printDocument(RunState &s, qint64 i)
         return;
     if (count > 1 && i > 1)
         s.source.takeDocument(i, s.doc);
-    // The commit of the document before ends before this one takes numbers or sends its page.
+    // The record of the document before ends before this one takes numbers or sends its page.
     settleCommit(s);
     if (s.stopped)
         return;
     s.doc.paperTopOffset = s.page.paperTopOffset;
     takeNumbers(s);
-    // The record keeps the numbers that printed; the serials go up even when it fails, so a
-    // printed number is never issued again. A number printed again leaves the template's alone,
-    // and so does an empty field, which prints no number: the count after "" would start at 1.
+    // The record keeps the numbers that printed. A number printed again leaves the template's
+    // alone, and so does an empty field, which prints no number: the count after "" would start
+    // at 1.
     QHash<int, QString> next;  // what the template stores
     QHash<int, QString> after; // what the fields hold after the document
     for (const int id : std::as_const(s.serialIds)) {
@@ -224,11 +224,21 @@ void PrintJob::printDocument(RunState &s, qint64 i)
             after.insert(id, next.value(id));
         }
     }
-    // Where all of it can be taken back, the commit is written while the pages are drawn; it
-    // ends before the first of them goes out.
-    const bool early = s.ledger->canWithdraw();
+    // A page drawn goes out with the job whatever comes after, so the numbers are stored before
+    // any of it is drawn: a number the template did not take is never on paper.
+    try {
+        s.ledger->commitNumbers(next);
+    } catch (const AppError &e) {
+        s.failed = true;
+        s.failure = failureText(e) + QStringLiteral("\r\n第%1份单据的连续编号未能保存，该单据未打印。").arg(i)
+                    + QStringLiteral("\r\n操作失败！");
+        return;
+    }
+    // Where it can be taken back, the record is written while the pages are drawn; it ends before
+    // the first of them goes out.
+    const bool early = s.ledger->recordsBeforeDrawing();
     if (early)
-        startCommit(s, i, next);
+        startCommit(s, i);
     DrawnCopies drawn;
     try {
         for (int c = 1; c <= s.copies; ++c) {
@@ -241,10 +251,7 @@ void PrintJob::printDocument(RunState &s, qint64 i)
             ++drawn.whole;
             ++s.out.pagesPrinted;
             emit pagePrinted(i, c);
-            // While this thread holds the template's lock nothing else runs: another window here
-            // might wait for it. Once the commit has it, the ledger's own thread lets it go.
-            if (s.committing || !s.ledger->locked())
-                askObserver(s, i);
+            askObserver(s, i);
             if (cancelled_)
                 break;
         }
@@ -254,7 +261,7 @@ void PrintJob::printDocument(RunState &s, qint64 i)
     }
     ++s.out.documentsPrinted;
     if (!early)
-        startCommit(s, i, next);
+        startCommit(s, i);
     moveNumbersOn(s, next, after);
 }
 
@@ -264,10 +271,7 @@ void PrintJob::keepFailedDocument(RunState &s, qint64 i, const QHash<int, QStrin
     if (drawn.whole == 0 && !drawn.partPage) {
         // Nothing of it was drawn: it leaves nothing behind.
         s.committing = 0;
-        if (early)
-            s.ledger->withdraw();
-        else
-            s.ledger->release();
+        s.ledger->withdraw();
         return;
     }
     // A page once begun goes out with the run, whole or not: the numbers on it stay used. A
@@ -276,13 +280,10 @@ void PrintJob::keepFailedDocument(RunState &s, qint64 i, const QHash<int, QStrin
     if (drawn.whole > 0) {
         ++s.out.documentsPrinted;
         if (!early)
-            startCommit(s, i, next);
+            startCommit(s, i);
     } else if (early) {
         s.committing = 0;
         s.ledger->withdrawRecord();
-    } else {
-        s.ledger->commitLater(s.doc, next, PrintLedger::Keep::NumbersOnly);
-        s.committing = i;
     }
     moveNumbersOn(s, next, after);
 }
@@ -335,9 +336,9 @@ void PrintJob::newPage(RunState &s)
     }
 }
 
-void PrintJob::startCommit(RunState &s, qint64 i, const QHash<int, QString> &next)
+void PrintJob::startCommit(RunState &s, qint64 i)
 {
-    s.ledger->commitLater(s.doc, next);
+    s.ledger->commitRecord(s.doc);
     s.committing = i;
 }
 
@@ -387,11 +388,15 @@ void PrintJob::composeOutcome(RunState &s)
     if (s.failed) {
         out.status = PrintOutcome::Status::Failed;
         out.message = s.failure;
-        // Every page begun goes out: the user is told what to look for at the printer.
+        // Every page begun goes out: the user is told what to look for at the printer. A document
+        // counts as printed with one whole copy, so with more copies the whole pages are told too.
+        const QString pages = s.copies > 1
+                                  ? QStringLiteral("（完整打印 %1/%2 张）").arg(out.pagesPrinted).arg(count * s.copies)
+                                  : QString();
         if (s.partPage)
-            out.message += QStringLiteral("\r\n已打印 %1 份单据，最后一页未打印完整。").arg(printed);
+            out.message += QStringLiteral("\r\n已打印 %1 份单据%2，最后一页未打印完整。").arg(printed, pages);
         else if (out.documentsPrinted > 0)
-            out.message += QStringLiteral("\r\n已打印 %1 份单据。").arg(printed);
+            out.message += QStringLiteral("\r\n已打印 %1 份单据%2。").arg(printed, pages);
     } else if (s.stopped) {
         out.status = PrintOutcome::Status::Stopped;
         out.icon = MsgIcon::Exclamation;

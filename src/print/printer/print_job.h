@@ -75,7 +75,7 @@ private:
     // The fields hold `after` for the documents that follow; `next` is what the template stores.
     void moveNumbersOn(RunState &s, const QHash<int, QString> &next, const QHash<int, QString> &after);
     void newPage(RunState &s);
-    void startCommit(RunState &s, qint64 record, const QHash<int, QString> &next);
+    void startCommit(RunState &s, qint64 record);
     void settleCommit(RunState &s);
     void endRun(RunState &s);
     void composeOutcome(RunState &s);
