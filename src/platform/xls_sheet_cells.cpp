@@ -162,8 +162,13 @@ public:
     bool readText(QString &text, qint64 &following)
     {
         quint16 count = 0;
+        return readU16(count) && readTextAfterCount(count, text, following);
+    }
+    // The rest of a text whose count has been read, as above.
+    bool readTextAfterCount(quint16 count, QString &text, qint64 &following)
+    {
         quint8 flags = 0;
-        if (!readU16(count) || !readU8(flags))
+        if (!readU8(flags))
             return false;
         quint16 runs = 0;
         quint32 phonetic = 0;
@@ -225,14 +230,18 @@ private:
     qsizetype at_ = 0;
 };
 
-// The text of a cell's own record (`data` from the text's count on) and of the CONTINUE records
-// after it, whole: one that claims more characters than they hold is damaged, never cut.
-QString cellOwnText(QByteArrayView data, RecordWalk &walk, quint32 row, quint32 column, const QString &path)
+// The text of a cell's own record and of the CONTINUE records after it (`run`, `skipped` bytes
+// before the text's count), whole: one that claims more characters than they hold is damaged,
+// never cut. The record may end anywhere before the text's characters too, its count or flags byte
+// going on in the next record.
+QString cellOwnText(ContinuedRecord &run, qint64 skipped, quint32 row, quint32 column, const QString &path)
 {
-    ContinuedRecord run(data, walk);
     QString text;
+    quint16 count = 0;
     qint64 following = 0; // rich text runs, of no use to a cell's value
-    if (!run.readText(text, following))
+    // A text of no characters lacks nothing when its records end before its flags byte.
+    if (!run.skip(skipped) || !run.readU16(count)
+        || !((count == 0 && run.atEnd()) || run.readTextAfterCount(count, text, following)))
         recordsBroken(path, QStringLiteral("第 %1 行第 %2 列的文字不完整").arg(row + 1).arg(column + 1));
     return text;
 }
@@ -392,15 +401,16 @@ void XlsSheetCells::readSheet(const QByteArray &book, qsizetype at)
             }
             break;
         case kLabel:
-        case kRichLabel:
-            if (data.size() >= 9) {
-                const QString text = cellOwnText(data.sliced(6), walk, row, column, path_);
-                if (!text.isEmpty()) {
-                    ownTexts_.append(text);
-                    hold(row, column, Kind::OwnText, double(ownTexts_.size() - 1));
-                }
-            }
+        case kRichLabel: {
+            // Read through its CONTINUE records from the start: a record that ends before its text
+            // goes on there, perhaps before its place is whole.
+            ContinuedRecord run(data, walk);
+            quint16 textRow = 0, textColumn = 0;
+            if (!run.readU16(textRow) || !run.readU16(textColumn))
+                recordsBroken(path_, QStringLiteral("文字单元格的记录不完整"));
+            holdOwnText(textRow, textColumn, cellOwnText(run, 2, textRow, textColumn, path_)); // past the cell format
             break;
+        }
         case kBooleanOrError:
             if (data.size() >= 8) {
                 if (data.at(7))
@@ -429,12 +439,9 @@ void XlsSheetCells::readSheet(const QByteArray &book, qsizetype at)
             }
             break;
         case kFormulaString:
-            if (stringPending && data.size() >= 3) {
-                const QString text = cellOwnText(data, walk, pendingRow, pendingColumn, path_);
-                if (!text.isEmpty()) {
-                    ownTexts_.append(text);
-                    hold(pendingRow, pendingColumn, Kind::OwnText, double(ownTexts_.size() - 1));
-                }
+            if (stringPending) {
+                ContinuedRecord run(data, walk);
+                holdOwnText(pendingRow, pendingColumn, cellOwnText(run, 0, pendingRow, pendingColumn, path_));
             }
             stringPending = false;
             break;
@@ -448,6 +455,14 @@ void XlsSheetCells::hold(quint32 row, quint32 column, Kind kind, double value)
     // A workbook of this kind has 256 columns; a record that claims one past them is left out.
     if (column < kBiff8Columns)
         cells_.push_back({row, quint16(column), kind, value});
+}
+
+void XlsSheetCells::holdOwnText(quint32 row, quint32 column, const QString &text)
+{
+    if (text.isEmpty())
+        return; // an empty text is no cell
+    ownTexts_.append(text);
+    hold(row, column, Kind::OwnText, double(ownTexts_.size() - 1));
 }
 
 void XlsSheetCells::holdNumber(quint32 row, quint32 column, int xf, double value)

@@ -144,7 +144,26 @@ QByteArray sharedLabel(quint16 row, quint16 column, quint32 index)
 // A text claiming ten characters where its table ends after three.
 QByteArray cutSharedText() { return le16(10) + QByteArray(1, '\0') + "abc"; }
 
-// Workbooks made here of what spreadsheet applications write at times and LibreOffice reads.
+// A record that ends after `first` and goes on in a CONTINUE record for each of `more`: a writer
+// may cut a record where it likes, before a text's count or its flags byte too.
+QByteArray splitRecord(quint16 type, const QByteArray &first, const QList<QByteArray> &more)
+{
+    QByteArray records = record(type, first);
+    for (const QByteArray &part : more)
+        records += record(0x003C, part);
+    return records;
+}
+
+// A text's flags byte and characters, as a record holds them after its count.
+QByteArray flaggedChars(const QString &text)
+{
+    bool wide = false;
+    const QByteArray chars = textChars(text, wide);
+    return QByteArray(1, wide ? '\x01' : '\x00') + chars;
+}
+
+// Workbooks made here of records as spreadsheet applications write them at times, or could, and what
+// LibreOffice reads of them.
 struct HandMadeBook {
     QString name;
     QByteArray cells;
@@ -160,7 +179,82 @@ QList<HandMadeBook> handMadeBooks()
     // 32,767 characters, the most a cell holds: in a LABEL record full to its end and three CONTINUE records.
     const QList<QString> longest{QString(8215, u'w'), QString(8223, u'x'), QString(8223, u'y'), QString(8106, u'z')};
     const QByteArray oneTwo = unicodeText(QStringLiteral("甲")) + unicodeText(QStringLiteral("two"));
+    const QString hello = QStringLiteral("hello"), han = QStringLiteral("汉字"), after = QStringLiteral("后");
+    const QByteArray nextCell = label(0, 1, after); // read after the CONTINUE records, at its place
     return {
+        // A text cell's record that ends before its text: the rest follows in a CONTINUE record, the
+        // flags byte first where the record ends after the count.
+        {QStringLiteral("label-flags-in-continue"),
+         splitRecord(0x0204, place(0, 0) + le16(5), {flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         true},
+        {QStringLiteral("label-wide-flags-in-continue"),
+         splitRecord(0x0204, place(0, 0) + le16(2), {flaggedChars(han)}) + nextCell,
+         {},
+         Rows{{han, after}},
+         true},
+        {QStringLiteral("label-flags-in-continue-text-in-two"),
+         splitRecord(0x0204, place(0, 0) + le16(8), {flaggedChars(hello), flaggedChars(han + u'x')}) + nextCell,
+         {},
+         Rows{{hello + han + u'x', after}},
+         true},
+        {QStringLiteral("rich-label-flags-in-continue"),
+         splitRecord(0x00D6, place(0, 0) + le16(5), {flaggedChars(hello) + le16(0)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         true},
+        {QStringLiteral("label-count-in-continue"),
+         splitRecord(0x0204, place(0, 0), {le16(5) + flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         true},
+        {QStringLiteral("label-format-in-continue"),
+         splitRecord(0x0204, le16(0) + le16(0), {le16(0) + le16(5) + flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         true},
+        // LibreOffice takes no number split between two records and shows the cell empty.
+        {QStringLiteral("label-count-split"),
+         splitRecord(0x0204, place(0, 0) + QByteArray(1, '\x05'), {QByteArray(1, '\0') + flaggedChars(hello)})
+             + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        // A text of no characters lacks nothing without its flags byte.
+        {QStringLiteral("label-empty-without-flags"),
+         record(0x0204, place(0, 0) + le16(0)) + nextCell,
+         {},
+         Rows{{QString(), after}},
+         true},
+        // A formula's text the same way. LibreOffice works every formula out again on reading and
+        // never reads these records.
+        {QStringLiteral("formula-text-flags-in-continue"),
+         formulaOfText(0, 0) + splitRecord(0x0207, le16(5), {flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        {QStringLiteral("formula-wide-text-flags-in-continue"),
+         formulaOfText(0, 0) + splitRecord(0x0207, le16(2), {flaggedChars(han)}) + nextCell,
+         {},
+         Rows{{han, after}},
+         false},
+        {QStringLiteral("formula-text-count-split"),
+         formulaOfText(0, 0) + splitRecord(0x0207, QByteArray(1, '\x05'), {QByteArray(1, '\0') + flaggedChars(hello)})
+             + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        {QStringLiteral("formula-text-count-in-continue"),
+         formulaOfText(0, 0) + splitRecord(0x0207, {}, {le16(5) + flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        {QStringLiteral("formula-empty-text-without-flags"),
+         formulaOfText(0, 0) + record(0x0207, le16(0)) + nextCell,
+         {},
+         Rows{{QString(), after}},
+         false},
         {QStringLiteral("label-one-byte-then-two"),
          continuedText(0x0204, place(0, 0), 9000, {a8000, han1000}),
          {},
@@ -279,9 +373,10 @@ private slots:
     }
 
     // Texts that go on in CONTINUE records are read whole, a record's piece of one byte a character
-    // and the next of two or the other way round; a shared string table that counts its texts
-    // wrong is read for the texts it holds. Each as LibreOffice reads it, but where the table
-    // claims fewer texts than its cells show: those LibreOffice shows empty, which would lose them.
+    // and the next of two or the other way round, and so is a text whose record ends before its
+    // flags byte or its count; a shared string table that counts its texts wrong is read for the
+    // texts it holds. Each as LibreOffice reads it, but where the table claims fewer texts than its
+    // cells show and where a count is split: those LibreOffice shows empty, which would lose them.
     void handMadeWorkbooksRead_data()
     {
         QTest::addColumn<QString>("name");
@@ -322,6 +417,30 @@ private slots:
             << incomplete.arg(2).arg(3);
         QTest::newRow("formula text past its CONTINUE records")
             << formulaOfText(1, 2) + continuedText(0x0207, {}, 32767, {QString(8221, u'x'), QString(4000, u'汉')})
+            << QByteArray() << incomplete.arg(2).arg(3);
+        // A text cell's record that ends before its text, and what CONTINUE records follow lack some.
+        const QByteArray hello = flaggedChars(QStringLiteral("hello"));
+        QTest::newRow("label's count alone")
+            << record(0x0204, place(2, 3) + le16(5)) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("label's place alone") << record(0x0204, place(2, 3)) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("label's row and column alone")
+            << record(0x0204, le16(2) + le16(3)) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("label cut in its place")
+            << record(0x0204, le16(2)) << QByteArray() << QStringLiteral("文字单元格的记录不完整");
+        QTest::newRow("label's flags in a CONTINUE short of its count")
+            << splitRecord(0x0204, place(2, 3) + le16(9), {hello}) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("rich label's flags in a CONTINUE short of its count")
+            << splitRecord(0x00D6, place(2, 3) + le16(9), {hello}) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("formula text's count alone")
+            << formulaOfText(1, 2) + record(0x0207, le16(5)) << QByteArray() << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text's count cut")
+            << formulaOfText(1, 2) + record(0x0207, QByteArray(1, '\x05')) << QByteArray() << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text of no bytes")
+            << formulaOfText(1, 2) + record(0x0207, {}) << QByteArray() << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text's flags in a CONTINUE short of its count")
+            << formulaOfText(1, 2) + splitRecord(0x0207, le16(9), {hello}) << QByteArray() << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text's count split, a CONTINUE short of it")
+            << formulaOfText(1, 2) + splitRecord(0x0207, QByteArray(1, '\x09'), {QByteArray(1, '\0') + hello})
             << QByteArray() << incomplete.arg(2).arg(3);
         const QByteArray oneTwo = unicodeText(QStringLiteral("one")) + unicodeText(QStringLiteral("two"));
         QTest::newRow("shared text past the table")
