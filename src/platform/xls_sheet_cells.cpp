@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace rz {
 
@@ -35,8 +36,11 @@ enum RecordType : quint16 {
     kLabel = 0x0204,
     kBooleanOrError = 0x0205,
     kFormulaString = 0x0207,
+    kArray = 0x0221,
+    kTable = 0x0236,
     kRk = 0x027E,
     kNumberFormat = 0x041E,
+    kSharedFormula = 0x04BC,
     kBeginOfStream = 0x0809,
 };
 
@@ -44,6 +48,24 @@ enum RecordType : quint16 {
 {
     throw SheetError(SheetErrorNumber::Unreadable,
                      QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, why));
+}
+
+// Where a cell record is.
+struct CellPlace {
+    quint32 row = 0;
+    quint32 column = 0;
+};
+
+// A cell record cut short after its place: refused naming the cell and what of it is missing.
+[[noreturn]] void cellBroken(const QString &path, CellPlace cell, const QString &what)
+{
+    recordsBroken(path, QStringLiteral("第 %1 行第 %2 列的%3").arg(cell.row + 1).arg(cell.column + 1).arg(what));
+}
+
+// A cell record cut before its row and column are whole: no cell to name. `kind` says what it holds.
+[[noreturn]] void cellRecordCut(const QString &path, const QString &kind)
+{
+    recordsBroken(path, QStringLiteral("%1单元格的记录不完整").arg(kind));
 }
 
 quint16 le16(QByteArrayView b, qsizetype at) { return qFromLittleEndian<quint16>(b.data() + at); }
@@ -162,8 +184,13 @@ public:
     bool readText(QString &text, qint64 &following)
     {
         quint16 count = 0;
+        return readU16(count) && readTextAfterCount(count, text, following);
+    }
+    // The rest of a text whose count has been read, as above.
+    bool readTextAfterCount(quint16 count, QString &text, qint64 &following)
+    {
         quint8 flags = 0;
-        if (!readU16(count) || !readU8(flags))
+        if (!readU8(flags))
             return false;
         quint16 runs = 0;
         quint32 phonetic = 0;
@@ -225,16 +252,48 @@ private:
     qsizetype at_ = 0;
 };
 
-// The text of a cell's own record (`data` from the text's count on) and of the CONTINUE records
-// after it, whole: one that claims more characters than they hold is damaged, never cut.
-QString cellOwnText(QByteArrayView data, RecordWalk &walk, quint32 row, quint32 column, const QString &path)
+// The text of a cell's own record and of the CONTINUE records after it (`run`, `skipped` bytes
+// before the text's count), whole: one that claims more characters than they hold is damaged,
+// never cut. The record may end anywhere before the text's characters too, its count or flags byte
+// going on in the next record.
+QString cellOwnText(ContinuedRecord &run, qint64 skipped, quint32 row, quint32 column, const QString &path)
 {
-    ContinuedRecord run(data, walk);
     QString text;
+    quint16 count = 0;
     qint64 following = 0; // rich text runs, of no use to a cell's value
-    if (!run.readText(text, following))
-        recordsBroken(path, QStringLiteral("第 %1 行第 %2 列的文字不完整").arg(row + 1).arg(column + 1));
+    // A text of no characters lacks nothing when its records end before its flags byte.
+    if (!run.skip(skipped) || !run.readU16(count)
+        || !((count == 0 && run.atEnd()) || run.readTextAfterCount(count, text, following)))
+        cellBroken(path, {row, column}, QStringLiteral("文字不完整"));
     return text;
+}
+
+// The first `length` bytes of a cell record, read as one run of bytes with the CONTINUE records
+// after it where the record itself is shorter: a writer may cut a record anywhere, within a number
+// too. Fewer where those records end first. `joined` keeps the bytes when they are taken so.
+QByteArrayView cellRecordBytes(QByteArrayView data, RecordWalk &walk, qsizetype length, QByteArray &joined)
+{
+    if (data.size() >= length || walk.peekType() != kContinue)
+        return data;
+    joined = data.toByteArray();
+    Record more;
+    while (joined.size() < length && walk.peekType() == kContinue && walk.next(more))
+        joined += more.data;
+    return joined;
+}
+
+// The place a cell record starts with; one cut before it is refused as damaged.
+CellPlace cellPlaceOf(QByteArrayView cell, const QString &kind, const QString &path)
+{
+    if (cell.size() < 4)
+        cellRecordCut(path, kind);
+    return {le16(cell, 0), le16(cell, 2)};
+}
+
+// What may come between a formula whose last result is a text and the STRING record holding it.
+bool comesBeforeFormulaText(quint16 type)
+{
+    return type == kFormulaString || type == kContinue || type == kSharedFormula || type == kArray || type == kTable;
 }
 
 // A number of an RK record: a 30-bit integer or the high bits of a double, perhaps a hundredth.
@@ -348,8 +407,12 @@ void XlsSheetCells::readSheet(const QByteArray &book, qsizetype at)
     Record record;
     int depth = 0; // a chart kept in the sheet has records of its own, between a BOF and an EOF
     bool stringPending = false;
-    quint32 pendingRow = 0, pendingColumn = 0;
+    CellPlace pending;
+    const QString noFormulaText = QStringLiteral("公式文字结果缺失");
     while (walk.next(record)) {
+        // A formula's text is in the STRING record after it: we do not work formulas out again.
+        if (stringPending && !comesBeforeFormulaText(record.type))
+            cellBroken(path_, pending, noFormulaText);
         const QByteArrayView data = record.data;
         if (depth == 0 && record.type != kBeginOfStream)
             recordsBroken(path_, QStringLiteral("工作表起始位置无效"));
@@ -364,83 +427,99 @@ void XlsSheetCells::readSheet(const QByteArray &book, qsizetype at)
         }
         if (depth > 1)
             continue;
-        const bool placed = data.size() >= 6;
-        const quint32 row = placed ? le16(data, 0) : 0;
-        const quint32 column = placed ? le16(data, 2) : 0;
-        const int xf = placed ? le16(data, 4) : 0;
+        // A cell record shorter than its kind is read on in the CONTINUE records after it.
+        QByteArray joined;
         switch (record.type) {
         case kNumber:
-            if (data.size() >= 14)
-                holdNumber(row, column, xf, le64f(data, 6));
+        case kRk: {
+            const qsizetype length = record.type == kNumber ? 14 : 10;
+            const QByteArrayView cell = cellRecordBytes(data, walk, length, joined);
+            const CellPlace place = cellPlaceOf(cell, QStringLiteral("数字"), path_);
+            if (cell.size() < length)
+                cellBroken(path_, place, QStringLiteral("数字不完整"));
+            const double value = record.type == kNumber ? le64f(cell, 6) : rkValue(le32(cell, 6));
+            holdNumber(place.row, place.column, le16(cell, 4), value);
             break;
-        case kRk:
-            if (data.size() >= 10)
-                holdNumber(row, column, xf, rkValue(le32(data, 6)));
-            break;
-        case kMultipleRk:
+        }
+        case kMultipleRk: {
             // row, first column, then a cell format and an RK number for each column, last column
-            for (qsizetype p = 4, c = column; p + 6 <= data.size() - 2; p += 6, ++c)
-                holdNumber(row, quint32(c), le16(data, p), rkValue(le32(data, p + 2)));
+            const QByteArrayView cell = cellRecordBytes(data, walk, std::numeric_limits<qsizetype>::max(), joined);
+            const CellPlace place = cellPlaceOf(cell, QStringLiteral("数字"), path_);
+            const qsizetype numbers = std::max<qsizetype>(cell.size() - 6, 0) / 6;
+            // A piece of a number, or fewer numbers than its last column claims, is a record cut short.
+            if (cell.size() < 6 || (cell.size() - 6) % 6 != 0 || le16(cell, cell.size() - 2) >= place.column + numbers)
+                cellBroken(path_, {place.row, place.column + quint32(numbers)}, QStringLiteral("数字不完整"));
+            for (qsizetype i = 0; i < numbers; ++i)
+                holdNumber(place.row, place.column + quint32(i), le16(cell, 4 + 6 * i), rkValue(le32(cell, 6 + 6 * i)));
             break;
-        case kSharedLabel:
-            if (data.size() >= 10) {
-                const quint32 index = le32(data, 6);
-                if (index >= quint32(sharedTexts_.size()))
-                    recordsBroken(path_, QStringLiteral("共享文字索引无效"));
-                if (!sharedTexts_.at(index).isEmpty())
-                    hold(row, column, Kind::SharedText, index);
-            }
+        }
+        case kSharedLabel: {
+            const QByteArrayView cell = cellRecordBytes(data, walk, 10, joined);
+            const CellPlace place = cellPlaceOf(cell, QStringLiteral("共享文字"), path_);
+            if (cell.size() < 10)
+                cellBroken(path_, place, QStringLiteral("共享文字索引不完整"));
+            const quint32 index = le32(cell, 6);
+            if (index >= quint32(sharedTexts_.size()))
+                recordsBroken(path_, QStringLiteral("共享文字索引无效"));
+            if (!sharedTexts_.at(index).isEmpty())
+                hold(place.row, place.column, Kind::SharedText, index);
             break;
+        }
         case kLabel:
-        case kRichLabel:
-            if (data.size() >= 9) {
-                const QString text = cellOwnText(data.sliced(6), walk, row, column, path_);
-                if (!text.isEmpty()) {
-                    ownTexts_.append(text);
-                    hold(row, column, Kind::OwnText, double(ownTexts_.size() - 1));
-                }
-            }
+        case kRichLabel: {
+            // Read through its CONTINUE records from the start: a record that ends before its text
+            // goes on there, perhaps before its place is whole.
+            ContinuedRecord run(data, walk);
+            quint16 textRow = 0, textColumn = 0;
+            if (!run.readU16(textRow) || !run.readU16(textColumn))
+                cellRecordCut(path_, QStringLiteral("文字"));
+            holdOwnText(textRow, textColumn, cellOwnText(run, 2, textRow, textColumn, path_)); // past the cell format
             break;
-        case kBooleanOrError:
-            if (data.size() >= 8) {
-                if (data.at(7))
-                    hold(row, column, Kind::Error, quint8(data.at(6)));
-                else
-                    hold(row, column, Kind::Boolean, data.at(6) != 0);
-            }
+        }
+        case kBooleanOrError: {
+            const QByteArrayView cell = cellRecordBytes(data, walk, 8, joined);
+            const CellPlace place = cellPlaceOf(cell, QStringLiteral("逻辑值或错误值"), path_);
+            if (cell.size() < 8)
+                cellBroken(path_, place, QStringLiteral("逻辑值或错误值不完整"));
+            if (cell.at(7))
+                hold(place.row, place.column, Kind::Error, quint8(cell.at(6)));
+            else
+                hold(place.row, place.column, Kind::Boolean, cell.at(6) != 0);
             break;
-        case kFormula: // its last result
-            stringPending = false;
-            if (data.size() < 20)
-                break;
-            if (le16(data, 12) != 0xFFFF) {
-                holdNumber(row, column, xf, le64f(data, 6));
+        }
+        case kFormula: { // its last result; the formula after it is not needed
+            const QByteArrayView cell = cellRecordBytes(data, walk, 14, joined);
+            const CellPlace place = cellPlaceOf(cell, QStringLiteral("公式"), path_);
+            if (cell.size() < 14)
+                cellBroken(path_, place, QStringLiteral("公式结果不完整"));
+            if (le16(cell, 12) != 0xFFFF) {
+                holdNumber(place.row, place.column, le16(cell, 4), le64f(cell, 6));
                 break;
             }
-            switch (data.at(6)) {
+            switch (cell.at(6)) {
             case 0: // a text, in the STRING record that follows
                 stringPending = true;
-                pendingRow = row;
-                pendingColumn = column;
+                pending = place;
                 break;
-            case 1: hold(row, column, Kind::Boolean, data.at(8) != 0); break;
-            case 2: hold(row, column, Kind::Error, quint8(data.at(8))); break;
-            default: break; // an empty text
+            case 1: hold(place.row, place.column, Kind::Boolean, cell.at(8) != 0); break;
+            case 2: hold(place.row, place.column, Kind::Error, quint8(cell.at(8))); break;
+            case 3: break; // an empty text
+            default: cellBroken(path_, place, QStringLiteral("公式结果无效"));
             }
             break;
+        }
         case kFormulaString:
-            if (stringPending && data.size() >= 3) {
-                const QString text = cellOwnText(data, walk, pendingRow, pendingColumn, path_);
-                if (!text.isEmpty()) {
-                    ownTexts_.append(text);
-                    hold(pendingRow, pendingColumn, Kind::OwnText, double(ownTexts_.size() - 1));
-                }
+            if (stringPending) {
+                ContinuedRecord run(data, walk);
+                holdOwnText(pending.row, pending.column, cellOwnText(run, 0, pending.row, pending.column, path_));
             }
             stringPending = false;
             break;
         default: break;
         }
     }
+    if (stringPending) // the stream ends after the formula
+        cellBroken(path_, pending, noFormulaText);
 }
 
 void XlsSheetCells::hold(quint32 row, quint32 column, Kind kind, double value)
@@ -448,6 +527,14 @@ void XlsSheetCells::hold(quint32 row, quint32 column, Kind kind, double value)
     // A workbook of this kind has 256 columns; a record that claims one past them is left out.
     if (column < kBiff8Columns)
         cells_.push_back({row, quint16(column), kind, value});
+}
+
+void XlsSheetCells::holdOwnText(quint32 row, quint32 column, const QString &text)
+{
+    if (text.isEmpty())
+        return; // an empty text is no cell
+    ownTexts_.append(text);
+    hold(row, column, Kind::OwnText, double(ownTexts_.size() - 1));
 }
 
 void XlsSheetCells::holdNumber(quint32 row, quint32 column, int xf, double value)

@@ -35,6 +35,7 @@ private:
     void readSheet(const QByteArray &book, qsizetype at);
     void hold(quint32 row, quint32 column, Kind kind, double value);
     void holdNumber(quint32 row, quint32 column, int xf, double value);
+    void holdOwnText(quint32 row, quint32 column, const QString &text);
     SheetCell cellOf(const HeldCell &held) const;
 
     QString path_;

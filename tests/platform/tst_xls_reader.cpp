@@ -1,8 +1,9 @@
 // The .xls reader against LibreOffice: workbooks it makes with a cell far out, with errors or with
 // long texts, are read with the values it shows; and the reader's answers for what no such
-// workbook holds (texts in records of their own going on in CONTINUE records, shared string tables
-// that count their texts wrong, every error code of a cell's records, a file too large for the
-// reader process's memory), on workbooks made here record by record.
+// workbook holds (texts in records of their own and other cell records going on in CONTINUE records
+// or cut short, shared string tables that count their texts wrong, every error code of a cell's
+// records, a file too large for the reader process's memory), on workbooks made here record by
+// record.
 #include "rz_test.h"
 #include "sheet_texts.h"
 
@@ -144,7 +145,53 @@ QByteArray sharedLabel(quint16 row, quint16 column, quint32 index)
 // A text claiming ten characters where its table ends after three.
 QByteArray cutSharedText() { return le16(10) + QByteArray(1, '\0') + "abc"; }
 
-// Workbooks made here of what spreadsheet applications write at times and LibreOffice reads.
+// A record that ends after `first` and goes on in a CONTINUE record for each of `more`: a writer
+// may cut a record where it likes, before a text's count or its flags byte too.
+QByteArray splitRecord(quint16 type, const QByteArray &first, const QList<QByteArray> &more)
+{
+    QByteArray records = record(type, first);
+    for (const QByteArray &part : more)
+        records += record(0x003C, part);
+    return records;
+}
+
+// A text's flags byte and characters, as a record holds them after its count.
+QByteArray flaggedChars(const QString &text)
+{
+    bool wide = false;
+    const QByteArray chars = textChars(text, wide);
+    return QByteArray(1, wide ? '\x01' : '\x00') + chars;
+}
+
+// A number as a NUMBER record keeps it.
+QByteArray numberBytes(double value)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// An RK number holding a whole number.
+QByteArray rkInteger(qint32 value) { return le32(quint32(value) << 2 | 0x02); }
+
+// A MULRK record's cells: the row and first column, then a cell format and an RK number for each of
+// these whole numbers; its last column follows them.
+QByteArray rkNumbers(quint16 row, quint16 column, const QList<qint32> &values)
+{
+    QByteArray bytes = le16(row) + le16(column);
+    for (const qint32 value : values)
+        bytes += le16(0) + rkInteger(value);
+    return bytes;
+}
+
+// A FORMULA record's last result (a number), place first, and the formula "=1" after it.
+QByteArray numberFormula(quint16 row, quint16 column, double result)
+{
+    return place(row, column) + numberBytes(result) + le16(0) + le32(0) + le16(3) + QByteArray("\x1E\x01\x00", 3);
+}
+
+// Workbooks made here of records as spreadsheet applications write them at times, or could, and what
+// LibreOffice reads of them.
 struct HandMadeBook {
     QString name;
     QByteArray cells;
@@ -160,7 +207,157 @@ QList<HandMadeBook> handMadeBooks()
     // 32,767 characters, the most a cell holds: in a LABEL record full to its end and three CONTINUE records.
     const QList<QString> longest{QString(8215, u'w'), QString(8223, u'x'), QString(8223, u'y'), QString(8106, u'z')};
     const QByteArray oneTwo = unicodeText(QStringLiteral("甲")) + unicodeText(QStringLiteral("two"));
+    const QString hello = QStringLiteral("hello"), han = QStringLiteral("汉字"), after = QStringLiteral("后");
+    const QByteArray nextCell = label(0, 1, after); // read after the CONTINUE records, at its place
+    const QByteArray twelve = numberBytes(12.5), seven = rkInteger(7);
+    const QByteArray oneTwoTable =
+        sharedStrings(2, unicodeText(QStringLiteral("one")) + unicodeText(QStringLiteral("two")));
+    const QByteArray oneToThree = rkNumbers(0, 0, {1, 2, 3}) + le16(2);
+    const QString twelveText = QStringLiteral("12.5"), sevenText = QStringLiteral("7");
     return {
+        // A cell record of another kind that goes on in a CONTINUE record is read as one run of
+        // bytes, wherever it is cut. LibreOffice takes none of its numbers split between two
+        // records, and shows 0, the first shared text or the cells empty there.
+        {QStringLiteral("number-value-in-continue"),
+         splitRecord(0x0203, place(0, 0), {twelve}) + nextCell,
+         {},
+         Rows{{twelveText, after}},
+         true},
+        {QStringLiteral("number-row-alone"),
+         splitRecord(0x0203, le16(0), {le16(0) + le16(0) + twelve}) + nextCell,
+         {},
+         Rows{{twelveText, after}},
+         true},
+        {QStringLiteral("number-value-split"),
+         splitRecord(0x0203, place(0, 0) + twelve.first(4), {twelve.sliced(4)}) + nextCell,
+         {},
+         Rows{{twelveText, after}},
+         false},
+        {QStringLiteral("number-value-in-two"),
+         splitRecord(0x0203, place(0, 0), {twelve.first(3), twelve.sliced(3)}) + nextCell,
+         {},
+         Rows{{twelveText, after}},
+         false},
+        {QStringLiteral("rk-value-in-continue"),
+         splitRecord(0x027E, place(0, 0), {seven}) + nextCell,
+         {},
+         Rows{{sevenText, after}},
+         true},
+        {QStringLiteral("rk-value-split"),
+         splitRecord(0x027E, place(0, 0) + seven.first(2), {seven.sliced(2)}) + nextCell,
+         {},
+         Rows{{sevenText, after}},
+         false},
+        {QStringLiteral("error-kind-in-continue"),
+         splitRecord(0x0205, place(0, 0) + QByteArray(1, '\x07'), {QByteArray(1, '\x01')}) + nextCell,
+         {},
+         Rows{{QStringLiteral("#DIV/0!"), after}},
+         true},
+        {QStringLiteral("shared-index-in-continue"), splitRecord(0x00FD, place(0, 0), {le32(1)}) + nextCell,
+         oneTwoTable, Rows{{QStringLiteral("two"), after}}, true},
+        {QStringLiteral("shared-index-split"), splitRecord(0x00FD, place(0, 0) + le16(1), {le16(0)}) + nextCell,
+         oneTwoTable, Rows{{QStringLiteral("two"), after}}, false},
+        {QStringLiteral("numbers-split-between-two"),
+         splitRecord(0x00BD, oneToThree.first(10), {oneToThree.sliced(10)}) + label(0, 3, after),
+         {},
+         Rows{{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), after}},
+         true},
+        {QStringLiteral("numbers-split-within-one"),
+         splitRecord(0x00BD, oneToThree.first(14), {oneToThree.sliced(14)}) + label(0, 3, after),
+         {},
+         Rows{{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), after}},
+         false},
+        // A formula's last result the same way; and one whose record ends after its result, the
+        // formula itself being of no use here.
+        {QStringLiteral("formula-result-split"),
+         splitRecord(0x0006, numberFormula(0, 0, 12.5).first(10), {numberFormula(0, 0, 12.5).sliced(10)}) + nextCell,
+         {},
+         Rows{{twelveText, after}},
+         false},
+        {QStringLiteral("formula-result-alone"),
+         record(0x0006, numberFormula(0, 0, 12.5).first(14)) + nextCell,
+         {},
+         Rows{{twelveText, after}},
+         false},
+        // What may come between a formula and its text: a shared formula's record, for one.
+        {QStringLiteral("formula-text-after-shared-formula"),
+         formulaOfText(0, 0) + record(0x04BC, QByteArray(10, '\0')) + record(0x0207, unicodeText(hello)) + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        // A text cell's record that ends before its text: the rest follows in a CONTINUE record, the
+        // flags byte first where the record ends after the count.
+        {QStringLiteral("label-flags-in-continue"),
+         splitRecord(0x0204, place(0, 0) + le16(5), {flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         true},
+        {QStringLiteral("label-wide-flags-in-continue"),
+         splitRecord(0x0204, place(0, 0) + le16(2), {flaggedChars(han)}) + nextCell,
+         {},
+         Rows{{han, after}},
+         true},
+        {QStringLiteral("label-flags-in-continue-text-in-two"),
+         splitRecord(0x0204, place(0, 0) + le16(8), {flaggedChars(hello), flaggedChars(han + u'x')}) + nextCell,
+         {},
+         Rows{{hello + han + u'x', after}},
+         true},
+        {QStringLiteral("rich-label-flags-in-continue"),
+         splitRecord(0x00D6, place(0, 0) + le16(5), {flaggedChars(hello) + le16(0)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         true},
+        {QStringLiteral("label-count-in-continue"),
+         splitRecord(0x0204, place(0, 0), {le16(5) + flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         true},
+        {QStringLiteral("label-format-in-continue"),
+         splitRecord(0x0204, le16(0) + le16(0), {le16(0) + le16(5) + flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         true},
+        // LibreOffice takes no number split between two records and shows the cell empty.
+        {QStringLiteral("label-count-split"),
+         splitRecord(0x0204, place(0, 0) + QByteArray(1, '\x05'), {QByteArray(1, '\0') + flaggedChars(hello)})
+             + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        // A text of no characters lacks nothing without its flags byte.
+        {QStringLiteral("label-empty-without-flags"),
+         record(0x0204, place(0, 0) + le16(0)) + nextCell,
+         {},
+         Rows{{QString(), after}},
+         true},
+        // A formula's text the same way. LibreOffice works every formula out again on reading and
+        // never reads these records.
+        {QStringLiteral("formula-text-flags-in-continue"),
+         formulaOfText(0, 0) + splitRecord(0x0207, le16(5), {flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        {QStringLiteral("formula-wide-text-flags-in-continue"),
+         formulaOfText(0, 0) + splitRecord(0x0207, le16(2), {flaggedChars(han)}) + nextCell,
+         {},
+         Rows{{han, after}},
+         false},
+        {QStringLiteral("formula-text-count-split"),
+         formulaOfText(0, 0) + splitRecord(0x0207, QByteArray(1, '\x05'), {QByteArray(1, '\0') + flaggedChars(hello)})
+             + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        {QStringLiteral("formula-text-count-in-continue"),
+         formulaOfText(0, 0) + splitRecord(0x0207, {}, {le16(5) + flaggedChars(hello)}) + nextCell,
+         {},
+         Rows{{hello, after}},
+         false},
+        {QStringLiteral("formula-empty-text-without-flags"),
+         formulaOfText(0, 0) + record(0x0207, le16(0)) + nextCell,
+         {},
+         Rows{{QString(), after}},
+         false},
         {QStringLiteral("label-one-byte-then-two"),
          continuedText(0x0204, place(0, 0), 9000, {a8000, han1000}),
          {},
@@ -279,9 +476,12 @@ private slots:
     }
 
     // Texts that go on in CONTINUE records are read whole, a record's piece of one byte a character
-    // and the next of two or the other way round; a shared string table that counts its texts
-    // wrong is read for the texts it holds. Each as LibreOffice reads it, but where the table
-    // claims fewer texts than its cells show: those LibreOffice shows empty, which would lose them.
+    // and the next of two or the other way round, and so is a text whose record ends before its
+    // flags byte or its count; a shared string table that counts its texts wrong is read for the
+    // texts it holds; other cell records that go on so are read the same way. Each as LibreOffice
+    // reads it, but where the table claims fewer texts than its cells show and where a count or a
+    // number is split: those LibreOffice shows empty or wrong, which would lose them. LibreOffice
+    // works formulas out again and never reads their last results.
     void handMadeWorkbooksRead_data()
     {
         QTest::addColumn<QString>("name");
@@ -323,6 +523,30 @@ private slots:
         QTest::newRow("formula text past its CONTINUE records")
             << formulaOfText(1, 2) + continuedText(0x0207, {}, 32767, {QString(8221, u'x'), QString(4000, u'汉')})
             << QByteArray() << incomplete.arg(2).arg(3);
+        // A text cell's record that ends before its text, and what CONTINUE records follow lack some.
+        const QByteArray hello = flaggedChars(QStringLiteral("hello"));
+        QTest::newRow("label's count alone")
+            << record(0x0204, place(2, 3) + le16(5)) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("label's place alone") << record(0x0204, place(2, 3)) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("label's row and column alone")
+            << record(0x0204, le16(2) + le16(3)) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("label cut in its place")
+            << record(0x0204, le16(2)) << QByteArray() << QStringLiteral("文字单元格的记录不完整");
+        QTest::newRow("label's flags in a CONTINUE short of its count")
+            << splitRecord(0x0204, place(2, 3) + le16(9), {hello}) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("rich label's flags in a CONTINUE short of its count")
+            << splitRecord(0x00D6, place(2, 3) + le16(9), {hello}) << QByteArray() << incomplete.arg(3).arg(4);
+        QTest::newRow("formula text's count alone")
+            << formulaOfText(1, 2) + record(0x0207, le16(5)) << QByteArray() << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text's count cut")
+            << formulaOfText(1, 2) + record(0x0207, QByteArray(1, '\x05')) << QByteArray() << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text of no bytes")
+            << formulaOfText(1, 2) + record(0x0207, {}) << QByteArray() << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text's flags in a CONTINUE short of its count")
+            << formulaOfText(1, 2) + splitRecord(0x0207, le16(9), {hello}) << QByteArray() << incomplete.arg(2).arg(3);
+        QTest::newRow("formula text's count split, a CONTINUE short of it")
+            << formulaOfText(1, 2) + splitRecord(0x0207, QByteArray(1, '\x09'), {QByteArray(1, '\0') + hello})
+            << QByteArray() << incomplete.arg(2).arg(3);
         const QByteArray oneTwo = unicodeText(QStringLiteral("one")) + unicodeText(QStringLiteral("two"));
         QTest::newRow("shared text past the table")
             << sharedLabel(0, 0, 2) << sharedStrings(3, oneTwo) << QStringLiteral("共享文字索引无效");
@@ -331,21 +555,73 @@ private slots:
             << sharedStrings(2, unicodeText(QStringLiteral("one")) + cutSharedText())
             << QStringLiteral("共享文字索引无效");
     }
-    void damagedTextsRefused()
+    void damagedTextsRefused() { refusedAsDamaged(); }
+
+    // A cell record of another kind that its CONTINUE records leave short is refused the same way,
+    // saying where when its row and column are whole; so is a formula whose text result is missing
+    // (formulas are not worked out again here) or of a kind the file format has not.
+    void damagedCellRecordsRefused_data()
     {
-        QFETCH(QByteArray, cells);
-        QFETCH(QByteArray, globals);
-        QFETCH(QString, why);
-        const QString path = dir_.filePath(QStringLiteral("damaged-text.xls"));
-        QVERIFY(writeFile(path, compoundFile(workbookStream(cells, 3, 4, globals))));
-        try {
-            const Rows read = test::SheetTexts(path);
-            QFAIL(qPrintable(QStringLiteral("read as %1 rows").arg(read.size())));
-        } catch (const SheetError &e) {
-            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
-            QCOMPARE(e.description(), QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, why));
-        }
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<QByteArray>("globals");
+        QTest::addColumn<QString>("why");
+        const QString number = QStringLiteral("第 3 行第 4 列的数字不完整");
+        const QByteArray twelve = numberBytes(12.5);
+        QTest::newRow("number's value cut") << record(0x0203, place(2, 3) + twelve.first(4)) << QByteArray() << number;
+        QTest::newRow("number's value in a CONTINUE short of it")
+            << splitRecord(0x0203, place(2, 3), {twelve.first(5)}) << QByteArray() << number;
+        QTest::newRow("number's place alone") << record(0x0203, place(2, 3)) << QByteArray() << number;
+        QTest::newRow("number cut in its place")
+            << record(0x0203, le16(2)) << QByteArray() << QStringLiteral("数字单元格的记录不完整");
+        QTest::newRow("RK number cut") << record(0x027E, place(2, 3) + le16(0)) << QByteArray() << number;
+        QTest::newRow("RK number's row and column alone")
+            << record(0x027E, le16(2) + le16(3)) << QByteArray() << number;
+        // The cell named is the first whose number is not whole.
+        const QString sixth = QStringLiteral("第 3 行第 6 列的数字不完整");
+        const QByteArray oneTwoThree = rkNumbers(2, 3, {1, 2, 3});
+        QTest::newRow("numbers' last one cut")
+            << record(0x00BD, oneTwoThree.first(oneTwoThree.size() - 2) + le16(5)) << QByteArray() << sixth;
+        QTest::newRow("numbers without their last column") << record(0x00BD, oneTwoThree) << QByteArray() << sixth;
+        QTest::newRow("numbers fewer than their last column claims")
+            << record(0x00BD, rkNumbers(2, 3, {1, 2}) + le16(5)) << QByteArray() << sixth;
+        QTest::newRow("numbers' last one in a CONTINUE short of it")
+            << splitRecord(0x00BD, oneTwoThree.first(16), {oneTwoThree.sliced(16, 3)}) << QByteArray() << sixth;
+        QTest::newRow("numbers' row and column alone")
+            << record(0x00BD, le16(2) + le16(3)) << QByteArray() << QStringLiteral("第 3 行第 4 列的数字不完整");
+        QTest::newRow("numbers cut in their place")
+            << record(0x00BD, le16(2)) << QByteArray() << QStringLiteral("数字单元格的记录不完整");
+        QTest::newRow("error's kind cut") << record(0x0205, place(2, 3) + QByteArray(1, '\x07')) << QByteArray()
+                                          << QStringLiteral("第 3 行第 4 列的逻辑值或错误值不完整");
+        QTest::newRow("boolean cut in its place")
+            << record(0x0205, le16(2)) << QByteArray() << QStringLiteral("逻辑值或错误值单元格的记录不完整");
+        const QByteArray oneTwo =
+            sharedStrings(2, unicodeText(QStringLiteral("one")) + unicodeText(QStringLiteral("two")));
+        const QString index = QStringLiteral("第 3 行第 4 列的共享文字索引不完整");
+        QTest::newRow("shared text's index cut") << record(0x00FD, place(2, 3) + le16(1)) << oneTwo << index;
+        QTest::newRow("shared text's index in a CONTINUE short of it")
+            << splitRecord(0x00FD, place(2, 3), {le16(1)}) << oneTwo << index;
+        QTest::newRow("shared text's place alone") << record(0x00FD, place(2, 3)) << oneTwo << index;
+        QTest::newRow("shared text cut in its place")
+            << record(0x00FD, le16(2)) << oneTwo << QStringLiteral("共享文字单元格的记录不完整");
+        QTest::newRow("formula's result cut") << record(0x0006, numberFormula(1, 2, 12.5).first(13)) << QByteArray()
+                                              << QStringLiteral("第 2 行第 3 列的公式结果不完整");
+        QTest::newRow("formula cut in its place")
+            << record(0x0006, le16(1)) << QByteArray() << QStringLiteral("公式单元格的记录不完整");
+        QByteArray unknown = formulaOfText(1, 2);
+        unknown[4 + 6] = '\x05'; // a result of no kind the file format has
+        QTest::newRow("formula's result of no known kind")
+            << unknown << QByteArray() << QStringLiteral("第 2 行第 3 列的公式结果无效");
+        const QString noText = QStringLiteral("第 2 行第 3 列的公式文字结果缺失");
+        QTest::newRow("formula text, a cell before its STRING")
+            << formulaOfText(1, 2) + label(1, 3, QStringLiteral("x")) + record(0x0207, unicodeText(QStringLiteral("y")))
+            << QByteArray() << noText;
+        // Its STRING is the next formula's.
+        QTest::newRow("formula text, a formula of text after it")
+            << formulaOfText(1, 2) + formulaOfText(1, 3) + record(0x0207, unicodeText(QStringLiteral("y")))
+            << QByteArray() << noText;
+        QTest::newRow("formula text at the sheet's end") << formulaOfText(1, 2) << QByteArray() << noText;
     }
+    void damagedCellRecordsRefused() { refusedAsDamaged(); }
 
     // Each error code, as a formula's last result and as a cell's value, reads as the .xlsx reader
     // reads an error cell: the code the spreadsheet shows.
@@ -403,6 +679,23 @@ private slots:
     }
 
 private:
+    // The workbook of a refusal case's cells and globals is refused as damaged, for its reason.
+    void refusedAsDamaged()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QByteArray, globals);
+        QFETCH(QString, why);
+        const QString path = dir_.filePath(QStringLiteral("damaged.xls"));
+        QVERIFY(writeFile(path, compoundFile(workbookStream(cells, 3, 4, globals))));
+        try {
+            const Rows read = test::SheetTexts(path);
+            QFAIL(qPrintable(QStringLiteral("read as %1 rows").arg(read.size())));
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), SheetErrorNumber::Unreadable);
+            QCOMPARE(e.description(), QStringLiteral("无法读取 Excel 工作簿（.xls）：%1（%2）").arg(path, why));
+        }
+    }
+
     // The rows of the file; a refusal fails the case with its reason.
     static Rows readOrFail(const QString &path)
     {
