@@ -5,8 +5,7 @@
 // amount, which then prints.
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
-#include "x_display.h"
-#include "x_input.h"
+#include "x_widget_test.h"
 
 #include "../print/pdf_reading.h"
 
@@ -15,7 +14,6 @@
 #include "printing/ui/printing_window_print.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -31,41 +29,13 @@ namespace {
 const QString kDocument = QStringLiteral("支票");
 enum : int { Yuan = 1, Figures = 2, Capitals = 3, Input = 5 };
 
-// Counts the Shift releases the program receives: once a Shift pressed after some input has
-// arrived, everything that input did has happened.
-class InputMarks : public QObject {
-public:
-    InputMarks() { qApp->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Shift)
-            ++seen_;
-        return false;
-    }
-    bool settle()
-    {
-        const int before = seen_;
-        return PressKey(QStringLiteral("shift")) && QTest::qWaitFor([&] { return seen_ > before; }, 60000);
-    }
-
-private:
-    int seen_ = 0;
-};
-
-bool holdsKeyboard(QWidget *w)
-{
-    return QTest::qWaitFor(
-        [w] { return QGuiApplication::focusWindow() == w->windowHandle() && QApplication::activeWindow() == w; },
-        60000);
-}
-
 struct Fixture {
     TempProgramFolder folder;
     QTemporaryDir dir;
     QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     PdfPrinterSeam printers{pdf, {QStringLiteral("RZ-PDF")}};
     QPointer<PrintingWindow> window;
-    InputMarks marks;
+    XInputMarks marks;
 
     Fixture()
     {
@@ -97,7 +67,7 @@ struct Fixture {
     bool activate()
     {
         window->activateWindow();
-        return holdsKeyboard(window);
+        return HoldsKeyboard(window);
     }
     bool click(int id)
     {
@@ -195,18 +165,6 @@ private slots:
     }
 };
 
-// The X server starts before the application object, which connects to it.
-int main(int argc, char *argv[])
-{
-    rz::test::prepareEnvironment();
-    rz::test::XDisplay display;
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    rz::InstallFontSubstitutions();
-    rz::installScriptedUi();
-    TestAmountEditKeys tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+RZ_X_WIDGET_TEST_MAIN(TestAmountEditKeys)
 
 #include "tst_amount_edit_keys.moc"

@@ -6,8 +6,7 @@
 // window Qt counted as active not being the same.
 #include "rz_widget_test.h"
 #include "printing_fixture.h"
-#include "x_display.h"
-#include "x_input.h"
+#include "x_widget_test.h"
 
 #include "print/printer/printer_seam.h"
 #include "print/ui/preview_window.h"
@@ -29,37 +28,6 @@ using namespace rz::test;
 
 namespace {
 
-// Counts the Shift releases the program receives. The X server hands events over in order, so
-// once a Shift pressed after a key has come through, everything that key did has happened.
-class KeyMarks : public QObject {
-public:
-    KeyMarks() { qApp->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Shift)
-            ++seen_;
-        return false;
-    }
-    // Presses Shift and waits until it has arrived.
-    bool settle()
-    {
-        const int before = seen_;
-        return PressKey(QStringLiteral("shift")) && QTest::qWaitFor([&] { return seen_ > before; }, 60000);
-    }
-
-private:
-    int seen_ = 0;
-};
-
-// X has given the window the keyboard and Qt counts it as the active window. (QWindow::isActive()
-// is true for a dialog already when its parent window has the keyboard.)
-bool holdsKeyboard(QWidget *w)
-{
-    return QTest::qWaitFor(
-        [w] { return QGuiApplication::focusWindow() == w->windowHandle() && QApplication::activeWindow() == w; },
-        60000);
-}
-
 struct Fixture {
     TempProgramFolder folder;
     // The printers 选项 lists, whether or not the machine has a print queue.
@@ -67,7 +35,7 @@ struct Fixture {
     QPointer<PrintingWindow> window;
     QPointer<PrintOptionsDialog> dialog;
     QPointer<PreviewWindow> preview;
-    KeyMarks marks;
+    XInputMarks marks;
 
     Fixture()
     {
@@ -91,7 +59,7 @@ struct Fixture {
         window = new PrintingWindow(setCounterparty());
         window->show();
         window->activateWindow();
-        if (!holdsKeyboard(window))
+        if (!HoldsKeyboard(window))
             return false;
         window->setAmountText(QStringLiteral("123"));
         return true;
@@ -101,7 +69,7 @@ struct Fixture {
     {
         test::child<QAction>(window, QStringLiteral("LM_SHEZHI"))->trigger();
         dialog = window->findChild<PrintOptionsDialog *>(QStringLiteral("FormPRTset"));
-        return dialog && holdsKeyboard(dialog);
+        return dialog && HoldsKeyboard(dialog);
     }
     // A click on the printer box's arrow drops its list down.
     bool dropPrinters()
@@ -172,7 +140,7 @@ void TestEscapeKey::oneEscapeClosesOneThing()
     // Without a window manager the window has the keyboard again once clicked. The amount box
     // refuses Esc as a typed character; the window takes it.
     QVERIFY(ClickAt(amount->mapToGlobal(amount->rect().center())));
-    QVERIFY(holdsKeyboard(f.window));
+    QVERIFY(HoldsKeyboard(f.window));
     QCOMPARE(QApplication::focusWidget(), amount);
     QVERIFY(PressKey(QStringLiteral("Escape")));
     QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
@@ -186,7 +154,7 @@ void TestEscapeKey::windowEscapeWaitsForItsDialog()
     QVERIFY(f.open());
     QVERIFY(f.openOptions());
     f.window->activateWindow();
-    QVERIFY(holdsKeyboard(f.window));
+    QVERIFY(HoldsKeyboard(f.window));
     QSignalSpy exitPressed(test::child<QPushButton>(f.window, QStringLiteral("Command2")), &QPushButton::pressed);
 
     QVERIFY(PressKey(QStringLiteral("Escape")));
@@ -214,7 +182,7 @@ void TestEscapeKey::escapeLeavesThePreviewAndItsWindow()
     QVERIFY(f.open());
     QTRY_VERIFY_WITH_TIMEOUT(f.window->templateReady(), 60000);
     QVERIFY(f.openPreview());
-    QVERIFY(holdsKeyboard(f.preview));
+    QVERIFY(HoldsKeyboard(f.preview));
     QSignalSpy exitPressed(test::child<QPushButton>(f.window, QStringLiteral("Command2")), &QPushButton::pressed);
 
     QVERIFY(PressKey(QStringLiteral("Escape")));
@@ -224,7 +192,7 @@ void TestEscapeKey::escapeLeavesThePreviewAndItsWindow()
     QCOMPARE(test::child<QLineEdit>(f.window, QStringLiteral("Text5"))->text(), QStringLiteral("123"));
 
     f.window->activateWindow();
-    QVERIFY(holdsKeyboard(f.window));
+    QVERIFY(HoldsKeyboard(f.window));
     QVERIFY(PressKey(QStringLiteral("Escape")));
     QVERIFY(f.marks.settle());
     QVERIFY(f.previewOpen());
@@ -234,23 +202,11 @@ void TestEscapeKey::escapeLeavesThePreviewAndItsWindow()
     test::child<QAction>(f.preview->popupMenu(), QStringLiteral("LMYLTC"))->trigger(); // 退出
     QVERIFY(!f.previewOpen());
     f.window->activateWindow();
-    QVERIFY(holdsKeyboard(f.window));
+    QVERIFY(HoldsKeyboard(f.window));
     QVERIFY(PressKey(QStringLiteral("Escape")));
     QTRY_VERIFY_WITH_TIMEOUT(!f.windowOpen(), 60000);
 }
 
-// The X server starts before the application object, which connects to it.
-int main(int argc, char *argv[])
-{
-    rz::test::prepareEnvironment();
-    rz::test::XDisplay display;
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    rz::InstallFontSubstitutions();
-    rz::installScriptedUi();
-    TestEscapeKey tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+RZ_X_WIDGET_TEST_MAIN(TestEscapeKey)
 
 #include "tst_escape_key.moc"

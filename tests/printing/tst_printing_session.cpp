@@ -177,6 +177,16 @@ struct OnWaybill {
         return {kDocument, copies, QStringLiteral("8.5")};
     }
     QString value(int id) const { return session.document().field(id)->value; }
+    // The cheque with 金额_小写, 金额_大写 and ￥金额_小写 loaded, the amount box at 7.
+    void openAmountCheque()
+    {
+        writeCheque({{Yuan, QStringLiteral("金额_小写")},
+                     {Capitals, QStringLiteral("金额_大写")},
+                     {YuanSign, QStringLiteral("￥金额_小写")}});
+        if (session.loadDocument(kCheque, QTime(9, 7)).status != TemplateLoadStatus::Loaded)
+            qFatal("the cheque did not load");
+        session.setAmountText(QStringLiteral("7"));
+    }
     // Sheet rows staged by 导入EXCEL数据打印: column B field 1, column D field 3.
     StagedSheet importRows(const QStringList &inputs, const QStringList &names)
     {
@@ -527,12 +537,8 @@ private slots:
         QFETCH(QStringList, recorded);
         const QString cheque = kCheque;
         OnWaybill s;
-        writeCheque({{Yuan, QStringLiteral("金额_小写")},
-                     {Capitals, QStringLiteral("金额_大写")},
-                     {YuanSign, QStringLiteral("￥金额_小写")}});
-        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
+        s.openAmountCheque();
         s.session.setSameAmount(sameAmount, cheque);
-        s.session.setAmountText(QStringLiteral("7"));
         s.session.options().emptyCellsOverwrite = emptyOverwrites;
         QByteArray csv = "序号,,,名称,小写,大写,,,￥\n";
         for (qsizetype i = 0; i < rows.size(); ++i)
@@ -565,11 +571,7 @@ private slots:
     {
         const QString cheque = kCheque;
         OnWaybill s;
-        writeCheque({{Yuan, QStringLiteral("金额_小写")},
-                     {Capitals, QStringLiteral("金额_大写")},
-                     {YuanSign, QStringLiteral("￥金额_小写")}});
-        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
-        s.session.setAmountText(QStringLiteral("7"));
+        s.openAmountCheque();
         s.session.options().keepsRecords = true;
         QCOMPARE(s.importCsv("序号,,,名称,小写\n1,,,甲,100\n2,,,乙,200\n").documents, 2);
         const PrintPress press{cheque, QStringLiteral("1"), QStringLiteral("8.5")};
@@ -642,11 +644,7 @@ private slots:
         QFETCH(QString, box);
         const QString cheque = kCheque;
         OnWaybill s;
-        writeCheque({{Yuan, QStringLiteral("金额_小写")},
-                     {Capitals, QStringLiteral("金额_大写")},
-                     {YuanSign, QStringLiteral("￥金额_小写")}});
-        QCOMPARE(s.session.loadDocument(cheque, QTime(9, 7)).status, TemplateLoadStatus::Loaded);
-        s.session.setAmountText(QStringLiteral("7"));
+        s.openAmountCheque();
         PrintingDocument &doc = s.session.document();
         QCOMPARE(doc.beginAmountEdit(Capitals), std::optional<QString>(QStringLiteral("7")));
         if (!typed.isEmpty())

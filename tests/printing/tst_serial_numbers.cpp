@@ -121,6 +121,15 @@ struct OpenDocument {
             || !session.applyPendingReprint(kDocument).applied)
             qFatal("the record did not go back into the window");
     }
+    // 0009 to 0011 printed, then a double click on the record of 0009: it waits for its document.
+    bool printThreeThenChooseTheFirst(const QTemporaryDir &dir)
+    {
+        return print(3, dir.filePath(QStringLiteral("first.pdf"))).status == PrintOutcome::Status::Completed
+               && session
+                      .takeHandOver(ReprintHandOver({kDocument, recordIds().first()}), HandOverFill::KeepFields,
+                                    kDocument)
+                      .reprintPending;
+    }
     // 打印 of `count` documents with print records through `job`.
     PrintOutcome print(PrintJob &job, qint64 count)
     {
@@ -701,12 +710,8 @@ private slots:
         QFETCH(int, documents);
         QTemporaryDir dir;
         OpenDocument window;
-        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        QVERIFY(window.printThreeThenChooseTheFirst(dir));
         PrintingSession &session = window.session;
-        // A double click on the record of 0009: it waits for its document to load.
-        QVERIFY(
-            session.takeHandOver(ReprintHandOver({kDocument, recordIds().first()}), HandOverFill::KeepFields, kDocument)
-                .reprintPending);
         PrintingHandOver unit;
         unit.counterparty.name = QStringLiteral("近邻");
         switch (step) {
@@ -758,11 +763,8 @@ private slots:
         QFETCH(bool, emptyBatch);
         QTemporaryDir dir;
         OpenDocument window;
-        QCOMPARE(window.print(3, dir.filePath("first.pdf")).status, PrintOutcome::Status::Completed);
+        QVERIFY(window.printThreeThenChooseTheFirst(dir));
         PrintingSession &session = window.session;
-        QVERIFY(
-            session.takeHandOver(ReprintHandOver({kDocument, recordIds().first()}), HandOverFill::KeepFields, kDocument)
-                .reprintPending);
         PrintingHandOver unit;
         unit.counterparty.name = QStringLiteral("近邻");
         if (emptyBatch) {

@@ -47,12 +47,13 @@ int runTests(QObject &tests, int argc, char *argv[]);
 
 } // namespace rz::test
 
-// main() of a test program on the given application class.
-#define RZ_TEST_MAIN_ON(AppClass, TestObject)                                                                          \
+// main() of a test program on the given application class; `BeforeApp` is a statement run before
+// the application object is made (empty for none).
+#define RZ_TEST_MAIN_ON_AFTER(AppClass, TestObject, BeforeApp)                                                         \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         rz::test::prepareEnvironment();                                                                                \
-        AppClass app(argc, argv);                                                                                      \
+        BeforeApp AppClass app(argc, argv);                                                                            \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         rz::InstallFontSubstitutions();                                                                                \
         rz::installScriptedUi();                                                                                       \
@@ -61,4 +62,5 @@ int runTests(QObject &tests, int argc, char *argv[]);
         return rz::test::runTests(tc, argc, argv);                                                                     \
     }
 
+#define RZ_TEST_MAIN_ON(AppClass, TestObject) RZ_TEST_MAIN_ON_AFTER(AppClass, TestObject, )
 #define RZ_TEST_MAIN(TestObject) RZ_TEST_MAIN_ON(QGuiApplication, TestObject)
