@@ -1,6 +1,7 @@
 #include "platform/task_lane.h"
 
 #include <chrono>
+#include <utility>
 
 namespace rz {
 
