@@ -161,6 +161,8 @@ private slots:
     void closeWaitsForTheRun();
     void inputIsHeldWhilePagesGoOut();
     void handOverDuringARunWaitsForItsEnd();
+    void handOverAtTheQuestionWaitsForTheRun_data();
+    void handOverAtTheQuestionWaitsForTheRun();
     void missingTemplatePrintsNothing_data();
     void missingTemplatePrintsNothing();
     void emptyBatchPrintsNothing();
@@ -347,6 +349,65 @@ void TestPrintingWindowPrint::handOverDuringARunWaitsForItsEnd()
     QObject::disconnect(&PrintingJob(), &PrintJob::pagePrinted, w, nullptr);
     child<QPushButton>(w, QStringLiteral("Command4"))->click();
     QCOMPARE(f.ui().lastMessage(), QStringLiteral("操作完成！"));
+    QCOMPARE(f.pageNamesOf(names), QStringList({"XRAY", "YANKEE"}));
+}
+
+// 打印所有勾选单位 in the unit list while 确定打印吗？ waits: the run is under way from its question
+// on, so the batch staged then is the next run's, whole, after this run printed its own series.
+void TestPrintingWindowPrint::handOverAtTheQuestionWaitsForTheRun_data()
+{
+    QTest::addColumn<bool>("sheet"); // the run's series: a sheet's rows, else a batch of units
+    QTest::newRow("a sheet's rows") << true;
+    QTest::newRow("a batch of units") << false;
+}
+
+void TestPrintingWindowPrint::handOverAtTheQuestionWaitsForTheRun()
+{
+    QFETCH(bool, sheet);
+    // Answers 确定打印吗？ once the unit list has staged and handed over its batch.
+    class HandOverAtQuestion : public ScriptedUi {
+    public:
+        std::function<void()> meanwhile;
+        MsgResult message(const QString &text, const QString &title, MsgButtons buttons, MsgIcon icon) override
+        {
+            if (text == ConfirmPrintMessage && meanwhile)
+                std::exchange(meanwhile, {})();
+            return ScriptedUi::message(text, title, buttons, icon);
+        }
+    };
+    Fixture f;
+    auto scripted = std::make_unique<HandOverAtQuestion>();
+    HandOverAtQuestion &ui = *scripted;
+    setUi(std::move(scripted));
+    PrintingWindow *w = f.open();
+    PrintingHandOver next = f.handOver;
+    next.origin = HandOverOrigin::UnitBatch;
+    next.counterparty.name = QStringLiteral("XRAY");
+    next.customerNumber = QStringLiteral("S00002");
+    next.printCount = 2;
+    ui.meanwhile = [&] {
+        TempSeriesWriter writer(TempDatabasePath(), {QStringLiteral("1")});
+        writer.add(1, {QStringLiteral("XRAY")});
+        writer.add(2, {QStringLiteral("YANKEE")});
+        writer.commit();
+        w->takeHandOver(next, HandOverFill::Refill);
+        // Nothing of it reaches the window before the run.
+        QCOMPARE(w->session().handOver().customerNumber, QStringLiteral("S00001"));
+    };
+    if (sheet) {
+        f.importSheet(w, f.sheet({"ALPHA", "BRAVO", "CHARLIE"}));
+    } else {
+        f.stageUnits(w);
+        child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    }
+    QVERIFY(!ui.meanwhile);
+    QCOMPARE(ui.lastMessage(), QStringLiteral("操作完成！"));
+    const QStringList names{"ALPHA", "BRAVO", "CHARLIE", "XRAY", "YANKEE"};
+    QCOMPARE(f.pageNamesOf(names), QStringList({"ALPHA", "BRAVO", "CHARLIE"}));
+    QTRY_COMPARE(w->renderDocument().values.value(Name), QStringLiteral("XRAY"));
+    QCOMPARE(w->session().handOver().printCount, 2);
+    child<QPushButton>(w, QStringLiteral("Command4"))->click();
+    QCOMPARE(ui.lastMessage(), QStringLiteral("操作完成！"));
     QCOMPARE(f.pageNamesOf(names), QStringList({"XRAY", "YANKEE"}));
 }
 

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace rz {
@@ -80,6 +81,11 @@ PrintOutcome PrintJob::run(PrintJobSource &source, const PrintRun &run)
         out.message = NothingToPrintMessage;
         return out;
     }
+    // From the question on the run is under way: what comes meanwhile (a hand-over, a record to
+    // show again, a close) waits for its end, as it does while pages go out, and a series staged
+    // meanwhile is the next run's.
+    RunningFlag flag(running_);
+    const auto idleAfter = qScopeGuard([this] { QTimer::singleShot(0, this, &PrintJob::runQueued); });
     if (run.confirm && !run.confirm()) {
         out.status = PrintOutcome::Status::NotConfirmed;
         return out;
@@ -103,7 +109,6 @@ PrintOutcome PrintJob::run(PrintJobSource &source, const PrintRun &run)
 
     out = runChecked(source, run, *copies, device);
     emit runFinished(out);
-    QTimer::singleShot(0, this, &PrintJob::runQueued);
     return out;
 }
 
@@ -140,7 +145,6 @@ struct PrintJob::RunState {
 
 PrintOutcome PrintJob::runChecked(PrintJobSource &source, const PrintRun &run, int copies, const QString &device)
 {
-    RunningFlag flag(running_);
     cancelled_ = false;
     RunState s(source, run, copies, device);
     try {

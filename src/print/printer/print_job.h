@@ -35,6 +35,7 @@ public:
     // whether to stop; a second run meanwhile is refused.
     PrintOutcome run(PrintJobSource &source, const PrintRun &run) override;
 
+    // A run is going: from its confirmation question to its last page.
     bool isRunning() const override { return running_; }
     // Runs `task` now when no run is going, else queued, after the run (in arrival order).
     void whenIdle(std::function<void()> task);
