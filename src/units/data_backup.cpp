@@ -316,6 +316,9 @@ QString BackupVersionText(SqlConnection &backup)
 
 RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPath, const QString &stagingPath)
 {
+    // One restore at a time, another program's too: each works on the file in place once it has its
+    // turn, and the staging file is its own till it ends.
+    const DatabaseFolderLock turn(dataPath);
     ScratchDatabase scratch(stagingPath);
     // The whole backup in memory, each page checked against the key as it is read, then checked
     // as a database: nothing of it is read from the file again.

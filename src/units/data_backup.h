@@ -57,8 +57,10 @@ struct RestoredData {
 // is written at stagingPath (on the file system of dataPath; an earlier one there is removed)
 // and renamed over dataPath. The unit numbers keep the backup's values; every PYM is computed from
 // the restored name; Mail, AddDate and cydj are left empty; users, search categories and the live
-// Version row stay as they are. No other writer may change the live file meanwhile. Failures
-// raise AppError with the reason and change nothing.
+// Version row stay as they are. No other writer may change the live file meanwhile. Restores take
+// turns on the folder of dataPath (DatabaseFolderLock), with Temp's writers when it is theirs:
+// one still busy after the wait is refused as a busy file. Failures raise AppError with the
+// reason and change nothing.
 RestoredData RestoreDataBackup(const QString &backupPath, const QString &dataPath, const QString &stagingPath);
 
 // Puts a checked print-records backup in place of Record.mdb at recordPath, in one step.

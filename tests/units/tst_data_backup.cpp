@@ -1,5 +1,6 @@
 #include "rz_test.h"
 
+#include "platform/database_copy.h"
 #include "platform/db_error.h"
 #include "platform/sql_connection.h"
 #include "shared/pinyin_initials.h"
@@ -524,6 +525,32 @@ private slots:
         writer.reset();
         QCOMPARE(liveSnapshot(), before);
         QVERIFY(!QFile::exists(stagingPath()));
+    }
+
+    // Two programs restoring at once take turns: while another restore holds its turn (its staging
+    // file half written), this one waits, then gives up with nothing changed, its staging file
+    // left alone. Before, it removed the other's staging file and wrote its own in its place.
+    void restoresTakeTurns()
+    {
+        seedLive(QStringLiteral("A"));
+        StampBackupVersion(dataPath());
+        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
+        BackUpDatabase(dataPath(), backup);
+        run(dataPath(), QStringLiteral("DELETE FROM khxx"));
+        const QStringList before = liveSnapshot();
+        const DatabaseFolderLock otherRestore(dataPath());
+        QVERIFY(writeFile(stagingPath(), "the other restore's file, half written"));
+        try {
+            RestoreDataBackup(backup, dataPath(), stagingPath());
+            QFAIL("restored during another restore");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), DbErrorNumber::FileLocked);
+            QCOMPARE(e.description(), QStringLiteral("文件已被占用。(%1)").arg(dataPath()));
+        }
+        QCOMPARE(liveSnapshot(), before);
+        QFile staging(stagingPath());
+        QVERIFY(staging.open(QIODevice::ReadOnly));
+        QCOMPARE(staging.readAll(), QByteArray("the other restore's file, half written"));
     }
 
     void printRecords()
