@@ -28,6 +28,7 @@
 // added; staged MB, temp.mdb's size then; rows, the documents staged (-1: refused). Beside the
 // pair's seconds, their processor seconds ("cpu s", "bare cpu s"): on a busy machine their ratio
 // is the one a quiet machine shows.
+#include "pdf_printing_window.h"
 #include "bench_main.h"
 #include "first_message_watch.h"
 #include "process_memory.h"
@@ -46,7 +47,6 @@
 #include "print/printer/printer_seam.h"
 #include "printing/print_data_import.h"
 #include "printing/ui/printing_window.h"
-#include "printing/ui/printing_window_print.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -200,16 +200,10 @@ struct PrintingDesk {
                 conn->addColumn(QStringLiteral("Temp"), QString::number(n), rz::sqltype::Memo);
         }
         seam = std::make_unique<rz::PdfPrinterSeam>(folder.file(QStringLiteral("window.pdf")));
-        rz::PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("PDF")}; };
-        rz::PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("PDF"); };
-        rz::SetPrintingWindowPrinters(seam.get());
         auto watch = std::make_unique<rz::bench::FirstMessageWatch>();
         ui = watch.get();
         rz::setUi(std::move(watch));
-        window = new rz::PrintingWindow(handOver);
-        window->show();
-        if (!QTest::qWaitFor([this] { return window->templateReady(); }, 10000))
-            qFatal("bench_print_data_import: the template did not load");
+        window = rz::bench::OpenPrintingWindowOnPdf(*seam, handOver, "bench_print_data_import");
 
         for (const int fields : {100, 250}) {
             rz::TemplateDocument wide = rz::bench::waybillForm(false);

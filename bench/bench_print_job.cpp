@@ -21,9 +21,9 @@
 #include "platform/sql_connection.h"
 #include "print/printer/printer_seam.h"
 #include "printing/ui/printing_window.h"
-#include "printing/ui/printing_window_print.h"
 #include "rz_test.h"
 #include "shared/ini_settings.h"
+#include "pdf_printing_window.h"
 #include "waybill_workload.h"
 #include "document/document_name.h"
 #include "document/template_file.h"
@@ -133,15 +133,7 @@ Workload &workload()
     WriteIniValue(DataIniPath(), UnnamedSection, QStringLiteral("DJMC"), kDocument);
 
     w.seam = std::make_unique<PdfPrinterSeam>(w.folder->file(QStringLiteral("window.pdf")));
-    PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("PDF")}; };
-    PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("PDF"); };
-    SetPrintingWindowPrinters(w.seam.get());
-    w.window = new PrintingWindow;
-    w.window->show();
-    if (!QTest::qWaitFor([&] { return w.window->templateReady(); }, 10000)) {
-        std::fprintf(stderr, "bench_print_job: the template did not load\n");
-        std::exit(1);
-    }
+    w.window = bench::OpenPrintingWindowOnPdf(*w.seam, {}, "bench_print_job");
     return w;
 }
 

@@ -11,6 +11,7 @@
 // ("peak MB": the file, its journal and any file staged beside it, at the most), and then, as its
 // bare baseline, the same small one into a fresh copy of the shipped temp.mdb ("fresh s", "x fresh"
 // the ratio). "after KB" is temp.mdb's size once the small series is in.
+#include "pdf_printing_window.h"
 #include "bench_main.h"
 #include "first_message_watch.h"
 #include "rz_test.h"
@@ -23,7 +24,6 @@
 #include "platform/ui_services.h"
 #include "print/printer/printer_seam.h"
 #include "printing/ui/printing_window.h"
-#include "printing/ui/printing_window_print.h"
 #include "shared/temp_table.h"
 #include "units/unit_hand_over.h"
 
@@ -166,16 +166,10 @@ struct SeriesDesk {
         if (!QFile::copy(rz::TempDatabasePath(), freshTemp))
             qFatal("bench_series_replace: cannot keep a fresh temp.mdb");
         seam = std::make_unique<rz::PdfPrinterSeam>(folder.file(QStringLiteral("window.pdf")));
-        rz::PrintingSystemHooks().installedPrinters = [] { return QStringList{QStringLiteral("PDF")}; };
-        rz::PrintingSystemHooks().currentPrinter = [] { return QStringLiteral("PDF"); };
-        rz::SetPrintingWindowPrinters(seam.get());
         auto watch = std::make_unique<rz::bench::FirstMessageWatch>();
         ui = watch.get();
         rz::setUi(std::move(watch));
-        window = new rz::PrintingWindow(handOver);
-        window->show();
-        if (!QTest::qWaitFor([this] { return window->templateReady(); }, 10000))
-            qFatal("bench_series_replace: the template did not load");
+        window = rz::bench::OpenPrintingWindowOnPdf(*seam, handOver, "bench_series_replace");
     }
 
     // 导入EXCEL数据打印 of `path` up to its question, answered with Cancel: the series stays staged.
