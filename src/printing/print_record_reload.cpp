@@ -35,6 +35,9 @@ QString ReprintAmountText(const QString &storedAmount)
 
 void ApplyPrintRecord(PrintingDocument &doc, const StoredPrintRecord &record)
 {
+    // An amount field's open edit ends first: the record's text would count as typed into it, and
+    // leaving the field would make that text its amount.
+    doc.endAmountEdit(doc.amountEditField());
     doc.inputs.dateText = record.date;
     doc.inputs.amountText = ReprintAmountText(record.amount);
     doc.moneyChange();

@@ -661,6 +661,37 @@ private slots:
         QCOMPARE(runner.printed.first(), shown);
     }
 
+    // A record shown again in the document on screen while one of its amount fields is being
+    // edited (the user went to the records window from the field): the edit is settled first, and
+    // leaving the field afterwards keeps the record's amount. The record's capitals were printed in
+    // another format than 选项 gives now, so its text is not what the field would show.
+    void openAmountEditIsSettledBeforeAReprint()
+    {
+        const QString cheque = kCheque;
+        OnWaybill s;
+        s.openAmountCheque();
+        s.session.options().keepsRecords = true;
+        s.session.setAmountText(QStringLiteral("100"));
+        QCOMPARE(s.session.print(s.job, {cheque, QStringLiteral("1"), QStringLiteral("8.5")}).status,
+                 PrintOutcome::Status::Completed);
+        PrintOptions options = s.session.options();
+        options.MoneyCAP = AmountCapitalsFormat::Format3;
+        s.session.applyOptions(options);
+        s.session.setAmountText(QStringLiteral("7"));
+        PrintingDocument &doc = s.session.document();
+        QCOMPARE(doc.beginAmountEdit(Capitals), std::optional<QString>(QStringLiteral("7")));
+        const HandOverSteps steps =
+            s.session.takeHandOver(ReprintHandOver({cheque, 1}), HandOverFill::KeepFields, cheque);
+        QVERIFY(steps.reprintPending && !steps.documentName && !steps.reloadDocument);
+        QVERIFY(s.session.applyPendingReprint(cheque).applied);
+        const QStringList hundred{"100.00", "壹佰圆整", "￥100.00"};
+        const auto amounts = [&] { return QStringList({s.value(Yuan), s.value(Capitals), s.value(YuanSign)}); };
+        QCOMPARE(amounts(), hundred);
+        doc.endAmountEdit(Capitals); // the window's focus leaves the field
+        QCOMPARE(amounts(), hundred);
+        QCOMPARE(doc.inputs.amountText, QStringLiteral("100.00"));
+    }
+
     // A run prints the series staged when it began. While it lets events in, a batch of units
     // handed over from the unit list stages a series of its own at once (its hand-over waits for
     // the run): the run's later documents are still its own rows, never the new batch's.

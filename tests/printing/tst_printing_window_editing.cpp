@@ -139,6 +139,7 @@ private slots:
     void anotherWindowTakingTheFocusLeavesTheEdit();
     void printFromThePopupSettlesTheEdit();
     void sheetRunAmountSurvivesTabsAndClicks();
+    void reprintIntoAnOpenAmountEdit();
     void dateBoxRefusesToBeLeftWithoutADate();
     void ownUnitIsReadWhenTheChoiceSettles();
     void ownUnitAddedAfterItsMessageIsRead_data();
@@ -346,6 +347,29 @@ void TestPrintingWindowEditing::sheetRunAmountSurvivesTabsAndClicks()
     QTest::mouseClick(f.box(Input)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(f.amounts().mid(0, 3), (QStringList{"￥300.00", "300.00", "叁佰圆整"}));
     QCOMPARE(f.amountBox()->text(), QStringLiteral("7"));
+}
+
+// A record of the document shown, taken back while an amount field's edit is open (a double click
+// in the records window): the record's amount stays when the field is left, though its capitals
+// were printed in another format than 选项 gives now.
+void TestPrintingWindowEditing::reprintIntoAnOpenAmountEdit()
+{
+    Fixture f;
+    PrintingWindow *w = f.open();
+    f.typeAmount(QStringLiteral("100"));
+    child<QAction>(w, QStringLiteral("LMBC"))->trigger(); // 保存至打印记录: record 1
+    PrintOptions options = w->session().options();
+    options.MoneyCAP = AmountCapitalsFormat::Format3;
+    w->session().applyOptions(options);
+    f.typeAmount(QStringLiteral("7"));
+    QTest::mouseClick(f.box(Capitals)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(f.text(Capitals), QStringLiteral("7"));
+    w->takeHandOver(ReprintHandOver({QStringLiteral("快递单"), 1}), HandOverFill::KeepFields);
+    QTRY_COMPARE(f.amountBox()->text(), QStringLiteral("100.00"));
+    QTest::mouseClick(f.box(Input)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(f.text(Figures), QStringLiteral("100.00"));
+    QCOMPARE(f.text(Yuan), QStringLiteral("￥100.00"));
+    QCOMPARE(f.amountBox()->text(), QStringLiteral("100.00"));
 }
 
 void TestPrintingWindowEditing::dateBoxRefusesToBeLeftWithoutADate()

@@ -557,6 +557,7 @@ void PrintingWindow::onReprintTimer()
     if (!session_.reprintPending())
         return;
     BusyScope busy(busy_);
+    settleFieldEdit(); // the record's texts replace what a field being edited shows
     const ReprintShown shown = session_.applyPendingReprint(documentName());
     if (shown.refusal) {
         ShowNotice(*shown.refusal);
