@@ -36,8 +36,10 @@ qint64 TakeRunDocumentCount(PrintingHandOver &handOver, SeriesState &series)
     if (series.importPrinting) {
         series.importPrinting = false; // the import's run keeps its count and layout
     } else {
-        if (series.sheetRowsStaged)
+        if (series.sheetRowsStaged) {
             handOver.printCount = 1;
+            handOver.series.reset();
+        }
         series.sheetRowsStaged = false;
     }
     return handOver.printCount;
@@ -48,18 +50,20 @@ void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series)
     if (!series.sheetRowsStaged)
         return;
     handOver.printCount = 1;
+    handOver.series.reset();
     series.sheetRowsStaged = false;
 }
 
 DocumentBatchSource::DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath,
                                          TempRowRules rules, const UnitDetails &counterparty,
-                                         QHash<int, QString> reprinted, qint64 documents)
+                                         QHash<int, QString> reprinted, qint64 documents,
+                                         std::shared_ptr<TempRowStream> series)
     : run_(doc.runCopy()), base_(std::move(base)), tempDbPath_(std::move(tempDbPath)), rules_(rules),
       counterparty_(counterparty), reprinted_(std::move(reprinted))
 {
     // The open file is the series staged now, whatever takes its place later.
     if (documents > 1)
-        rows_ = std::make_unique<TempRowStream>(tempDbPath_);
+        rows_ = series ? std::move(series) : std::make_shared<TempRowStream>(tempDbPath_);
 }
 
 DocumentBatchSource::~DocumentBatchSource() = default;
@@ -74,7 +78,7 @@ RenderDocument DocumentBatchSource::currentDocument()
 QHash<int, QString> DocumentBatchSource::documentValues(qint64 recordNumber)
 {
     if (!rows_) // a source made for one document, asked for more
-        rows_ = std::make_unique<TempRowStream>(tempDbPath_);
+        rows_ = std::make_shared<TempRowStream>(tempDbPath_);
     ApplyTempRow(*run_, rows_->row(recordNumber), rules_, counterparty_);
     return run_->values();
 }
@@ -115,7 +119,12 @@ void DocumentBatchSource::serialMovedOn(int id, const QString &next, bool stored
         run_->storedSerials.insert(id, next);
 }
 
-void DocumentBatchSource::beginRun() { runBegun_ = true; }
+void DocumentBatchSource::beginRun()
+{
+    runBegun_ = true;
+    if (rows_)
+        rows_->rewind(); // a series held from its staging may have printed before
+}
 
 void DocumentBatchSource::endRun()
 {

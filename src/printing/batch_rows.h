@@ -47,9 +47,10 @@ void FillFieldsFromTempRow(PrintingDocument &doc, const QString &tempDbPath, qin
                            UnitDetails &counterparty);
 
 // What 打印 covers, decided before the run from the hand-over and the import flags: a press
-// after an import the user did not print covers the document on screen only.
+// after an import the user did not print covers the document on screen only, and lets its series go.
 qint64 TakeRunDocumentCount(PrintingHandOver &handOver, SeriesState &series);
-// After the run: an imported series is printed once, then the session is back to one document.
+// After the run: an imported series is printed once, then the session is back to one document and
+// lets the series go.
 void EndImportedSeries(PrintingHandOver &handOver, SeriesState &series);
 
 // The session's document as the print job reads it: a copy of the document and the series
@@ -64,9 +65,11 @@ public:
     // `base` carries what a render document needs besides the template and the values (minimum
     // font size, print settings, pictures); `counterparty` is the unit the units' rows replace;
     // `reprinted` are the numbers a reprint put into serial fields, by field id. With more than one
-    // of `documents`, the series in Temp is held now (DbError when it cannot be read).
+    // of `documents`, the run reads `series`, held since its staging, else the series in Temp is held
+    // now (DbError when it cannot be read).
     DocumentBatchSource(const PrintingDocument &doc, RenderDocument base, QString tempDbPath, TempRowRules rules,
-                        const UnitDetails &counterparty, QHash<int, QString> reprinted = {}, qint64 documents = 1);
+                        const UnitDetails &counterparty, QHash<int, QString> reprinted = {}, qint64 documents = 1,
+                        std::shared_ptr<TempRowStream> series = {});
     ~DocumentBatchSource() override;
 
     RenderDocument currentDocument() override;
@@ -96,7 +99,7 @@ private:
     UnitDetails counterparty_;
     QHash<int, QString> reprinted_;
     bool runBegun_ = false;
-    std::unique_ptr<TempRowStream> rows_; // the series held, from its start
+    std::shared_ptr<TempRowStream> rows_; // the series held
 };
 
 } // namespace rz

@@ -10,7 +10,8 @@
 
 namespace rz {
 
-qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds, const QString &tempDbPath)
+qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds, const QString &tempDbPath,
+                            std::shared_ptr<TempRowStream> *held)
 {
     QList<int> fields = fieldIds;
     std::sort(fields.begin(), fields.end());
@@ -39,7 +40,9 @@ qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds
     }
     if (documents == 0)
         return 0; // Temp stays as it was
-    series.commit();
+    std::shared_ptr<TempRowStream> rows = series.commit();
+    if (held)
+        *held = std::move(rows);
     return documents;
 }
 

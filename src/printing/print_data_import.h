@@ -7,14 +7,20 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace rz {
+
+class TempRowStream;
 
 // Reads the sheet (.xls, .xlsx or CSV) and, when it holds at least one document, replaces the
 // rows of Temp with them in one step (TempSeriesWriter): Temp then has the shipped columns and one
 // for each field id, a Memo column where Temp lacked it, and no column an earlier import added.
 // Returns the number of documents (not capped at 32,767). A sheet without documents, a file that
 // cannot be read or whose rows would stage past StagedSheetBytesLimit (SheetError) and a failure
-// part way (AppError) leave Temp as it was, so a batch staged before stays whole.
-qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds, const QString &tempDbPath);
+// part way (AppError) leave Temp as it was, so a batch staged before stays whole. `held`, when given,
+// takes the series staged, held (TempSeriesWriter::commit).
+qint64 ImportPrintDataSheet(const QString &sheetPath, const QList<int> &fieldIds, const QString &tempDbPath,
+                            std::shared_ptr<TempRowStream> *held = nullptr);
 
 } // namespace rz

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace rz {
+
+class TempRowStream;
 
 enum class HandOverOrigin {
     UnitList,       // a double click on a unit of the list
@@ -48,6 +52,10 @@ struct PrintingHandOver {
     qint64 printCount = 1;
     PrintingRequest request;    // OutsideRequest
     PrintRecordReprint reprint; // RecordReprint
+    // The series this hand-over staged in Temp, held from its staging (UnitBatch, SheetImport): a
+    // series another program stages meanwhile takes temp.mdb's place, never this one's. None: the
+    // rows are read from temp.mdb as it is when a run begins.
+    std::shared_ptr<TempRowStream> series;
 
     // Rows of Temp make up the documents (row 1 is the one on screen).
     bool isSeries() const { return printCount > 1; }

@@ -304,7 +304,10 @@ TempRowRules PrintingSession::tempRowRules() const
 
 void PrintingSession::fillFieldsFromTempRow(qint64 rowId)
 {
-    FillFieldsFromTempRow(doc_, TempDatabasePath(), rowId, tempRowRules(), handOver_.counterparty);
+    if (handOver_.series)
+        ApplyTempRow(doc_, handOver_.series->rowById(rowId), tempRowRules(), handOver_.counterparty);
+    else
+        FillFieldsFromTempRow(doc_, TempDatabasePath(), rowId, tempRowRules(), handOver_.counterparty);
 }
 
 StagedSheet PrintingSession::importSheet(const QString &path)
@@ -313,8 +316,9 @@ StagedSheet PrintingSession::importSheet(const QString &path)
     // An amount field's open edit is settled first: ended later, it would make the field anew
     // from what it held before the rows went in.
     doc_.endAmountEdit(doc_.amountEditField());
+    std::shared_ptr<TempRowStream> staged;
     try {
-        out.documents = ImportPrintDataSheet(path, doc_.tmpl.fields.keys(), TempDatabasePath());
+        out.documents = ImportPrintDataSheet(path, doc_.tmpl.fields.keys(), TempDatabasePath(), &staged);
     } catch (const AppError &e) {
         out.failure = e;
         return out;
@@ -328,6 +332,7 @@ StagedSheet PrintingSession::importSheet(const QString &path)
     endReprint();            // before row 1, which may bring numbers of its own
     handOver_.origin = HandOverOrigin::SheetImport;
     handOver_.printCount = out.documents;
+    handOver_.series = std::move(staged);
     series_.sheetRowsStaged = true;
     series_.importPrinting = true;
     try {
@@ -386,7 +391,7 @@ PrintOutcome PrintingSession::print(PrintRunner &printer, const PrintPress &pres
     base.minFontSize = press.minFontSize;
     base.settings = options_.printer;
     DocumentBatchSource source(doc_, base, TempDatabasePath(), tempRowRules(), handOver_.counterparty,
-                               reprintedSerials_, run.recordCount);
+                               reprintedSerials_, run.recordCount, handOver_.series);
     RunStores stores;
     run.pagesDone = [&](qint64 documentsPrinted) {
         if (run.storeRunResults && documentsPrinted > 0)

@@ -76,6 +76,12 @@ void TempRowStream::stop()
     reader_->done = true;
 }
 
+void TempRowStream::rewind()
+{
+    stop();
+    reader_->done = false;
+}
+
 TempRow TempRowStream::rowById(qint64 rowId)
 {
     Reader &r = *reader_;
@@ -190,18 +196,21 @@ qint64 TempSeriesWriter::stagedBytes(const QStringList &values) const
     return SqlRowFileBytes(tableColumns_, values, pageSize_) + kStagedColumnTimeBytes * tableColumns_;
 }
 
-void TempSeriesWriter::commit()
+std::shared_ptr<TempRowStream> TempSeriesWriter::commit()
 {
     insert_.reset();
     transaction_->commit();
     transaction_.reset();
     conn_.reset();
+    // Opened on the new file before it takes the place: its rows are this series' for good.
+    auto held = std::make_shared<TempRowStream>(scratch_->path);
     PutDatabaseFileInPlace(scratch_->path, path_);
     scratch_->inPlace = true;
     // The old file was never written: letting it go rolls nothing back, and its space goes with it.
     liveHold_.reset();
     live_.reset();
     lock_.reset();
+    return held;
 }
 
 } // namespace rz

@@ -26,7 +26,8 @@ using TempRow = std::optional<QHash<QString, QString>>;
 TempRow ReadTempRow(const QString &tempDbPath, qint64 rowId);
 
 // Temp's rows in id order through one connection and one statement, for a whole run. A stream
-// open while a new series takes the file's place (TempSeriesWriter) reads on in its own series.
+// open while a new series takes the file's place (TempSeriesWriter) reads on in its own series:
+// held, a series outlives the file's later series, of this program or of another.
 class TempRowStream {
 public:
     explicit TempRowStream(const QString &tempDbPath);
@@ -37,6 +38,8 @@ public:
     TempRow row(qint64 rowId);
     // Ends the stream, and with it its hold on the file; rowById still works.
     void stop();
+    // Back to the series' first row, for another run over it.
+    void rewind();
     // Row `rowId` looked up on its own, wherever the stream stands.
     TempRow rowById(qint64 rowId);
 
@@ -74,7 +77,8 @@ public:
     TempSeriesWriter &operator=(const TempSeriesWriter &) = delete;
     // Adds row `id` with one text per column, in the columns' order (a null text as "").
     void add(qint64 id, const QStringList &values);
-    void commit();
+    // Puts the series in place, and gives it held (its rows, whatever takes the file's place later).
+    std::shared_ptr<TempRowStream> commit();
 
     // What adding a row of these values costs, in bytes of the file: those it takes there
     // (SqlRowFileBytes, a column for every column of the new Temp), and for the time staging spends

@@ -37,9 +37,8 @@ PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &te
             row << unit.details[detail]; // a null text goes in as ""
         series.add(++id, row);
     }
-    series.commit();
-
     PrintingHandOver h;
+    h.series = series.commit();
     h.origin = HandOverOrigin::UnitBatch;
     h.printCount = units.size();
     if (!units.isEmpty()) {

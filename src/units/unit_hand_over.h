@@ -44,7 +44,8 @@ PrintingHandOver HandOverUnit(const HandedUnit &unit, HandOverSource source);
 // A ticked batch, in list order: Temp is emptied and gets one row per unit (id 1..N, columns
 // "1".."15" by the details' slot numbers, and no other) in one step on tempDbPath; the hand-over
 // has the first unit's details and number and the print count N. An empty batch leaves Temp empty and
-// gives empty details and a print count of 0. A database failure (DbError) leaves Temp as it was.
+// gives empty details and a print count of 0. The hand-over holds the series it staged (series). A
+// database failure (DbError) leaves Temp as it was.
 PrintingHandOver HandOverBatch(const QList<HandedUnit> &units, const QString &tempDbPath);
 
 } // namespace rz

@@ -81,13 +81,13 @@ QStringList recordedAmounts()
 }
 
 // A new series in Temp, as a batch of units handed over from the unit list stages it: each
-// unit's name in slot 1.
-void stageUnits(const QStringList &names)
+// unit's name in slot 1. Gives the series held, as the batch's hand-over keeps it.
+std::shared_ptr<TempRowStream> stageUnits(const QStringList &names)
 {
     TempSeriesWriter writer(TempDatabasePath(), {QStringLiteral("1")});
     for (qsizetype i = 0; i < names.size(); ++i)
         writer.add(i + 1, {names.at(i)});
-    writer.commit();
+    return writer.commit();
 }
 
 QString usualDocumentOf(const QString &number)
@@ -659,6 +659,45 @@ private slots:
         QCOMPARE(s.session.print(runner, {cheque, QStringLiteral("1"), QStringLiteral("8.5")}).status,
                  PrintOutcome::Status::Completed);
         QCOMPARE(runner.printed.first(), shown);
+    }
+
+    // A series staged by this program and not printed yet stays its own when another program on the
+    // folder stages one of its own meanwhile: a batch handed over from the unit list, printed twice,
+    // or a sheet's rows. Each document's counterparty comes from this program's rows.
+    void stagedSeriesOutlivesAnotherProgramsSeries_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QStringList>("pages");
+        // clang-format off
+        QTest::newRow("a batch of units, printed twice") << int(UnitRows)
+            << QStringList{"甲公司", "乙公司", "丙公司", "甲公司", "乙公司", "丙公司"};
+        QTest::newRow("sheet rows") << int(SheetRows) << QStringList{"ALPHA", "BRAVO", "CHARLIE"};
+        // clang-format on
+    }
+    void stagedSeriesOutlivesAnotherProgramsSeries()
+    {
+        QFETCH(int, series);
+        QFETCH(QStringList, pages);
+        OnWaybill s;
+        if (series == UnitRows) {
+            PrintingHandOver batch = s.session.handOver();
+            batch.origin = HandOverOrigin::UnitBatch;
+            batch.counterparty.name = QStringLiteral("甲公司");
+            batch.printCount = 3;
+            batch.series = stageUnits({QStringLiteral("甲公司"), QStringLiteral("乙公司"), QStringLiteral("丙公司")});
+            s.session.takeHandOver(batch, HandOverFill::Refill, kDocument);
+            s.session.fillFromHandOver(kDocument);
+        } else {
+            QCOMPARE(s.importRows({"ALPHA", "BRAVO", "CHARLIE"}, {"甲", "乙", "丙"}).documents, 3);
+        }
+        stageUnits({QStringLiteral("XRAY"), QStringLiteral("YANKEE"), QStringLiteral("ZULU")}); // the other program
+        const QStringList words = pages + QStringList{"XRAY", "YANKEE", "ZULU"};
+        QStringList printed;
+        for (int press = 0; press < (series == UnitRows ? 2 : 1); ++press) {
+            QCOMPARE(s.session.print(s.job, s.press()).status, PrintOutcome::Status::Completed);
+            printed << pageNames(pdfWords(s.pdf), words);
+        }
+        QCOMPARE(printed, pages);
     }
 
     // A record shown again in the document on screen while one of its amount fields is being

@@ -142,6 +142,23 @@ private slots:
         QVERIFY(!session.openedByRequest());
     }
 
+    // The hand-over holds the series it staged: a batch another program stages afterwards takes
+    // temp.mdb's place, and this batch's rows are still there to print.
+    void batchHoldsItsSeries()
+    {
+        const QList<HandedUnit> units{unit(QStringLiteral("S00001"), QStringLiteral("甲")),
+                                      unit(QStringLiteral("S00002"), QStringLiteral("乙"))};
+        handOver_ = HandOverBatch(units, TempDatabasePath());
+        HandOverBatch({unit(QStringLiteral("S00009"), QStringLiteral("远"))}, TempDatabasePath());
+        QVERIFY(handOver_.series);
+        for (qint64 id : {1, 2}) {
+            const TempRow row = handOver_.series->row(id);
+            QVERIFY(row);
+            QCOMPARE(row->value(QStringLiteral("1")), units.at(id - 1).details.name);
+        }
+        QVERIFY(!handOver_.series->row(3));
+    }
+
     void batchKeepsEmptyValuesAsEmptyTexts()
     {
         HandedUnit u = unit(QStringLiteral("S00009"), QStringLiteral("丁"));
