@@ -502,18 +502,34 @@ private slots:
         QVERIFY2(free.value(0).toInt() < 50, qPrintable(free.value(0).toString()));
     }
 
-    // While another connection writes the live file the restore waits, then gives up unchanged,
-    // saying so in Chinese.
+    // While another connection writes the live file, or another program's restore holds its turn
+    // (its staging file half written), the restore waits, then gives up unchanged, saying so in
+    // Chinese. The other restore's staging file stays: before, it was removed and written over.
+    void restoreWaitsForNoOtherWriter_data()
+    {
+        QTest::addColumn<bool>("otherRestore");
+        QTest::newRow("a writer of the live file") << false;
+        QTest::newRow("another restore") << true;
+    }
     void restoreWaitsForNoOtherWriter()
     {
+        QFETCH(bool, otherRestore);
         seedLive(QStringLiteral("A"));
         StampBackupVersion(dataPath());
         const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
         BackUpDatabase(dataPath(), backup);
         run(dataPath(), QStringLiteral("DELETE FROM khxx"));
         const QStringList before = liveSnapshot();
-        auto writer = SqlConnection::open(dataPath());
-        writer->beginTransaction();
+        const QByteArray halfWritten("the other restore's file, half written");
+        std::unique_ptr<DatabaseFolderLock> turn;
+        std::unique_ptr<SqlConnection> writer;
+        if (otherRestore) {
+            turn = std::make_unique<DatabaseFolderLock>(dataPath());
+            QVERIFY(writeFile(stagingPath(), halfWritten));
+        } else {
+            writer = SqlConnection::open(dataPath());
+            writer->beginTransaction();
+        }
         try {
             RestoreDataBackup(backup, dataPath(), stagingPath());
             QFAIL("restored under another writer");
@@ -521,36 +537,17 @@ private slots:
             QCOMPARE(e.number(), DbErrorNumber::FileLocked);
             QCOMPARE(e.description(), QStringLiteral("文件已被占用。(%1)").arg(dataPath()));
         }
-        writer->rollback();
+        if (writer)
+            writer->rollback();
         writer.reset();
         QCOMPARE(liveSnapshot(), before);
-        QVERIFY(!QFile::exists(stagingPath()));
-    }
-
-    // Two programs restoring at once take turns: while another restore holds its turn (its staging
-    // file half written), this one waits, then gives up with nothing changed, its staging file
-    // left alone. Before, it removed the other's staging file and wrote its own in its place.
-    void restoresTakeTurns()
-    {
-        seedLive(QStringLiteral("A"));
-        StampBackupVersion(dataPath());
-        const QString backup = folder_->file(QStringLiteral("RARIzavezev.mdb.bak"));
-        BackUpDatabase(dataPath(), backup);
-        run(dataPath(), QStringLiteral("DELETE FROM khxx"));
-        const QStringList before = liveSnapshot();
-        const DatabaseFolderLock otherRestore(dataPath());
-        QVERIFY(writeFile(stagingPath(), "the other restore's file, half written"));
-        try {
-            RestoreDataBackup(backup, dataPath(), stagingPath());
-            QFAIL("restored during another restore");
-        } catch (const AppError &e) {
-            QCOMPARE(e.number(), DbErrorNumber::FileLocked);
-            QCOMPARE(e.description(), QStringLiteral("文件已被占用。(%1)").arg(dataPath()));
+        if (otherRestore) {
+            QFile staging(stagingPath());
+            QVERIFY(staging.open(QIODevice::ReadOnly));
+            QCOMPARE(staging.readAll(), halfWritten);
+        } else {
+            QVERIFY(!QFile::exists(stagingPath()));
         }
-        QCOMPARE(liveSnapshot(), before);
-        QFile staging(stagingPath());
-        QVERIFY(staging.open(QIODevice::ReadOnly));
-        QCOMPARE(staging.readAll(), QByteArray("the other restore's file, half written"));
     }
 
     void printRecords()
